@@ -1,0 +1,51 @@
+# Shared build rules: warnings, how a source folder feeds the two libraries,
+# how tests and benchmarks are registered.
+
+function(tessaro_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
+                                               QT_NO_CAST_FROM_BYTEARRAY)
+endfunction()
+
+# Adds every .cpp/.h/.ui of the calling folder to a library. Windows (files
+# named frm*, Frm*, MDImain*) and the widget pieces named after GUI go to
+# tessaro_gui; everything else is core, which must never need Qt Widgets.
+#   tessaro_folder(GUI PictureButton flexgrid)
+function(tessaro_folder)
+  cmake_parse_arguments(ARG "" "" "GUI" ${ARGN})
+  file(GLOB files CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  foreach(f IN LISTS files)
+    get_filename_component(base ${f} NAME_WE)
+    if(base MATCHES "^(frm|Frm|MDImain)" OR base IN_LIST ARG_GUI)
+      target_sources(tessaro_gui PRIVATE ${f})
+    else()
+      target_sources(tessaro_core PRIVATE ${f})
+    endif()
+  endforeach()
+endfunction()
+
+# One QtTest executable per tst_*.cpp of the calling folder, labelled with the
+# folder's name. Extra sources a test needs live in tests/support.
+function(tessaro_folder_tests label)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(f IN LISTS tests)
+    get_filename_component(name ${f} NAME_WE)
+    tessaro_add_test(${name} LABEL ${label} SOURCES ${f})
+  endforeach()
+endfunction()
+
+function(tessaro_add_test name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tessaro_testsupport)
+  tessaro_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${ARG_LABEL}"
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARO_APP_TEMPLATE=${TESSARO_APP_DIR};TESSARO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESSARO_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,176 @@
+#include "shell/bytetext.h"
+
+#include "platform/cp949.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Iterates the code points of an NFC text with their byte widths.
+template <typename F> void ForEachCodePoint(const QString& t, F&& f)
+{
+    const qsizetype len = t.size();
+    const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
+    for (qsizetype i = 0; i < len; ++i) {
+        const char16_t u = d[i];
+        if (QChar::isHighSurrogate(u) && i + 1 < len && QChar::isLowSurrogate(d[i + 1])) {
+            if (!f(i, 2, 1))
+                return;
+            ++i;
+        } else {
+            if (!f(i, 1, cp949::CharWidth(u)))
+                return;
+        }
+    }
+}
+
+QString Nfc(const QString& text)
+{
+    return cp949::IsNfc(text) ? text : text.normalized(QString::NormalizationForm_C);
+}
+} // namespace
+
+int LenByte(const QString& text)
+{
+    return cp949::ByteLength(text);
+}
+
+QString MidByte(const QString& text, int start, int length)
+{
+    if (start < 1 || length < 0)
+        return {};
+    const QString t = Nfc(text) + QString(length, u' ');
+    // Walk by characters, so a cut never splits the bytes of one character:
+    // a character that begins before Start or ends after the last byte is
+    // represented by a blank for each of its bytes inside the range.
+    const qint64 first = start;                  // first byte wanted (1-based)
+    const qint64 last = qint64(start) + length - 1; // last byte wanted
+    QString out;
+    qint64 pos = 1; // byte position of the current character
+    ForEachCodePoint(t, [&](qsizetype i, int units, int width) {
+        const qint64 end = pos + width - 1;
+        if (pos > last)
+            return false;
+        if (end >= first) {
+            if (pos >= first && end <= last) {
+                // Unrepresentable characters come back as "?", as decoded.
+                const char16_t u = t.at(i).unicode();
+                if (units == 2 || (u >= 0x80 && width == 1))
+                    out += u'?';
+                else
+                    out += t.at(i);
+            } else {
+                out += u' '; // half of a double-byte character
+            }
+        }
+        pos = end + 1;
+        return true;
+    });
+    return out;
+}
+
+QString RemoveCtrlChar(const QString& text, int mode)
+{
+    if (mode != 0 && mode != 1)
+        return {};
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 1 && u <= 32) {
+            if (mode == 0 && (u == 10 || u == 13))
+                out += c;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString PadBlank(const QString& text, int width)
+{
+    const qsizetype n = text.size();
+    if (n > width)
+        return {};
+    return text + QString(2 * (width - n + 1), u' ');
+}
+
+QString FillZero(qint64 value, int width)
+{
+    const QString s = QString::number(value);
+    if (width <= 0)
+        return {};
+    if (s.size() >= width)
+        return s.left(width);
+    return QString(width - s.size(), u'0') + s;
+}
+
+QString GetBracketText(const QString& text, int start)
+{
+    if (start < 1)
+        return {};
+    const qsizetype p = text.indexOf(u'[', start - 1);
+    if (p < 0)
+        return {};
+    const qsizetype q = text.indexOf(u']', p + 1);
+    if (q < 0)
+        return {};
+    return text.mid(p + 1, q - p - 1);
+}
+
+QString GetTabField(int index, const QString& line)
+{
+    if (index < 1)
+        return {};
+    qsizetype p = line.indexOf(u'\t');
+    QString field;
+    for (int k = 0; k < index; ++k) {
+        if (p < 0)
+            return {};
+        const qsizetype next = line.indexOf(u'\t', p + 1);
+        field = next < 0 ? line.mid(p + 1) : line.mid(p + 1, next - p - 1);
+        p = next;
+    }
+    field.remove(u'-');
+    return field;
+}
+
+QString GetNumberOnly(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        if (IsAsciiDigit(c))
+            out += c;
+    return out;
+}
+
+QString MakeSMSPage(const QString& text)
+{
+    const QString t = Nfc(text);
+    QString r;
+    r.reserve(t.size() + 80);
+    int n = 0;
+    ForEachCodePoint(t, [&](qsizetype i, int units, int width) {
+        if (width == 2 && n % 80 == 79) {
+            r += u' ';
+            ++n;
+        }
+        if (n >= 240)
+            return false;
+        r += QStringView(t).mid(i, units);
+        n += width;
+        return true;
+    });
+    if (n % 80 != 0)
+        r += QString(80 - n % 80, u' ');
+    return r;
+}
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b) == u' ')
+        ++b;
+    while (e > b && text.at(e - 1) == u' ')
+        --e;
+    return text.mid(b, e - b);
+}

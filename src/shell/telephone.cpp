@@ -1,0 +1,72 @@
+#include "shell/telephone.h"
+
+#include "shell/bytetext.h"
+
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QString Cleaned(const QString& number)
+{
+    QString t = TrimBlanks(number);
+    t.remove(u'-');
+    return t;
+}
+} // namespace
+
+QString FormatHandPhone(const QString& number)
+{
+    const QString t = Cleaned(number);
+    const qsizetype L = t.size();
+    if (L >= 11)
+        return t.left(3) + u'-' + t.mid(3, 4) + u'-' + t.mid(7);
+    if (L >= 7)
+        return t.left(3) + u'-' + t.mid(3, 3) + u'-' + t.mid(6, 4);
+    if (L >= 4)
+        return t.left(3) + u'-' + t.mid(3, 3);
+    if (L == 3)
+        return t;
+    return number;
+}
+
+QString FormatTelNo(const QString& number)
+{
+    const QString t = Cleaned(number);
+    const qsizetype L = t.size();
+    if (L == 0)
+        return number;
+    if (t.startsWith(u'0')) {
+        const qsizetype a = t.startsWith(u"02"_s) ? 2 : 3;
+        const qsizetype r = L - a;
+        if (r >= 8)
+            return t.left(a) + u'-' + t.mid(a, 4) + u'-' + t.mid(a + 4);
+        if (r >= 4)
+            return t.left(a) + u'-' + t.mid(a, 3) + u'-' + t.mid(a + 3);
+        if (r >= 1)
+            return t.left(a) + u'-' + t.mid(a, 3);
+        return t;
+    }
+    if (L >= 8)
+        return t.left(4) + u'-' + t.mid(4);
+    if (L >= 4)
+        return t.left(3) + u'-' + t.mid(3);
+    return t;
+}
+
+int CheckHandPhone(const QString& number)
+{
+    const int n = LenByte(number);
+    if (n != 10 && n != 11)
+        return -1;
+    for (QChar c : number)
+        if (!IsAsciiDigit(c))
+            return -1;
+    static const std::array<QString, 7> prefixes = {u"010"_s, u"011"_s, u"016"_s, u"017"_s,
+                                                    u"018"_s, u"019"_s, u"013"_s};
+    const QString head = number.left(3);
+    for (const QString& p : prefixes)
+        if (head == p)
+            return 0;
+    return -2;
+}

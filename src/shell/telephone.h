@@ -1,0 +1,12 @@
+#pragma once
+// Korean telephone numbers: dash formatting and the mobile-number check.
+// Both formatters return their own result unchanged.
+
+#include <QString>
+
+QString FormatHandPhone(const QString& number);
+QString FormatTelNo(const QString& number);
+
+// 0 valid; -1 not 10 or 11 bytes or not all ASCII digits; -2 prefix not one of
+// 010 011 016 017 018 019 013. The number is tested as given.
+int CheckHandPhone(const QString& number);
