@@ -29,6 +29,13 @@ bool Digits(const QByteArray& b, qsizetype from, qsizetype count) {
     }
     return true;
 }
+
+bool Letters(const QByteArray& b, qsizetype from, qsizetype count) {
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (b.at(i) < 'A' || b.at(i) > 'Z') return false;
+    }
+    return true;
+}
 } // namespace
 
 Session::Session(LocalServer* server, QTcpSocket* socket, const QString& name)
@@ -66,8 +73,9 @@ void Session::cutFrames() {
     };
     while (m_buffer.size() >= 4) {
         const int length = Digits(m_buffer, 0, 4) ? m_buffer.left(4).toInt() : 0;
-        if (length < 7) {
-            // No frame can begin here: try the next byte.
+        if (length < 7 || (m_buffer.size() >= 7 && !Letters(m_buffer, 4, 3))) {
+            // No frame begins here (length below 7 or no upper-case code): try the
+            // next byte.
             m_buffer.remove(0, 1);
             ++skipped;
             continue;

@@ -222,10 +222,13 @@ void frmSocket::Timer1_Timer() {
 void frmSocket::Timer2_Timer() {
     if (gLimitTime == 0 || IsEnding()) return;
     if (IdleCount < gLimitTime) {
-        emit idleMinutesLeft(QString::number(gLimitTime - IdleCount) + u"분 후"_s);
+        const QString left = QString::number(gLimitTime - IdleCount) + u"분 후"_s;
         ++IdleCount;
+        emit idleMinutesLeft(left);
         return;
     }
+    // The program ends from here (the main window closes): one logout only.
+    Timer2->stop();
     LogOut();
     emit idleLimitReached();
 }
