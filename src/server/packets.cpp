@@ -4,25 +4,24 @@
 
 namespace {
 
-// Collects the fields of one request after its code. A number that does not
-// fit its field spoils the frame, which then comes out empty.
+// Collects one request: the length digits (filled in last), the code and the
+// fields. A number that does not fit its field spoils the frame, which then
+// comes out empty.
 class FrameWriter {
 public:
-    FrameWriter(const char* code, const QString& userId, int expectedSize = 64) : code_(code) {
-        body_.reserve(expectedSize);
-        body_ += ID8(userId);
+    FrameWriter(const char* code, const QString& userId, int expectedSize = 64) {
+        frame_.reserve(expectedSize);
+        frame_ += "0000";
+        frame_ += code;
+        AppendTextField(frame_, userId, 8);
     }
 
-    void text(const QString& value, int width) { body_ += TextField(value, width); }
-    void phone(const QString& number) { body_ += PhoneField(number); }
-    void literal(const char* value) { body_ += value; }
-    void bytes(const QByteArray& value) { body_ += value; }
+    void text(const QString& value, int width) { AppendTextField(frame_, value, width); }
+    void phone(const QString& number) { AppendPhoneField(frame_, number); }
+    void literal(const char* value) { frame_ += value; }
+    void bytes(const QByteArray& value) { frame_ += value; }
     void digits(qint64 value, int width) {
-        if (!FitsDigits(value, width)) {
-            ok_ = false;
-            return;
-        }
-        body_ += DigitsField(value, width);
+        if (!AppendDigitsField(frame_, value, width)) ok_ = false;
     }
     void date(const QDate& day) {
         if (!day.isValid() || day.year() < 1000 || day.year() > 9999) {
@@ -31,32 +30,29 @@ public:
         }
         // Built from the numbers, never through a locale.
         digits(day.year(), 4);
-        body_ += '-';
+        frame_ += '-';
         digits(day.month(), 2);
-        body_ += '-';
+        frame_ += '-';
         digits(day.day(), 2);
     }
     void refuse() { ok_ = false; }
 
-    // The length digits and the code in front of the fields.
-    QByteArray finish() const {
-        const qint64 length = 7 + body_.size();
+    QByteArray finish() {
+        const qsizetype length = frame_.size();
         if (!ok_ || length > kMaxFrameLength) return {};
-        QByteArray frame = DigitsField(length, 4);
-        frame.reserve(length);
-        frame += code_;
-        frame += body_;
-        return frame;
+        for (int i = 3, n = static_cast<int>(length); i >= 0; --i, n /= 10)
+            frame_[i] = static_cast<char>('0' + n % 10);
+        return frame_;
     }
 
 private:
-    const char* code_;
-    QByteArray body_;
+    QByteArray frame_;
     bool ok_ = true;
 };
 
 QByteArray IdOnly(const char* code, const QString& userId) {
-    return FrameWriter(code, userId).finish();
+    FrameWriter w(code, userId);
+    return w.finish();
 }
 
 QByteArray DateRange(const char* code, const QString& userId, const QDate& first, const QDate& last) {
@@ -120,7 +116,7 @@ QByteArray BuildSTQ(const QString& userId, const QDate& first, const QDate& last
 QByteArray BuildSCQ(const QString& userId, const QString& sendTime, const QString& sendLevel,
                     const QString& setTime, qint64 packetCount, qint64 packetNo,
                     const QList<RecipientRecord>& records) {
-    FrameWriter w("SCQ", userId, 70 + 115 * records.size());
+    FrameWriter w("SCQ", userId, 77 + 115 * records.size());
     if (records.isEmpty() || records.size() > kMaxScqRecords) w.refuse();
     w.text(sendTime, 19);
     w.literal("X");
@@ -142,7 +138,7 @@ QByteArray BuildSCQ(const QString& userId, const QString& sendTime, const QStrin
 QByteArray BuildMCQ(const QString& userId, const QString& sendTime, const QString& sendLevel,
                     const QString& setTime, const QString& callback, const QString& pageText,
                     qint64 packetCount, qint64 packetNo, qint64 firstRunningNo, const QStringList& numbers) {
-    FrameWriter w("MCQ", userId, 164 + 14 * numbers.size());
+    FrameWriter w("MCQ", userId, 170 + 14 * numbers.size());
     if (numbers.isEmpty() || numbers.size() > kMaxMcqNumbers) w.refuse();
     w.text(sendTime, 19);
     w.text(sendLevel, 1);
@@ -171,7 +167,7 @@ QByteArray BuildCTQ(const QString& userId) {
 }
 
 QByteArray BuildCFQ(const QString& userId, const QList<TemplateRequest>& items) {
-    FrameWriter w("CFQ", userId, 12 + 11 * items.size());
+    FrameWriter w("CFQ", userId, 18 + 11 * items.size());
     w.digits(items.size(), 3);
     for (const TemplateRequest& item : items) {
         w.text(item.list, 1);
@@ -191,7 +187,7 @@ QByteArray BuildSUQ(const QString& userId, qint64 groupNo) {
 }
 
 QByteArray BuildRGQ(const QString& userId, const QList<WebAddressRecord>& records) {
-    FrameWriter w("RGQ", userId, 12 + 94 * records.size());
+    FrameWriter w("RGQ", userId, 18 + 94 * records.size());
     if (records.isEmpty() || records.size() > kMaxRgqRecords) w.refuse();
     w.digits(records.size(), 3);
     for (const WebAddressRecord& r : records) {
@@ -207,7 +203,7 @@ QByteArray BuildRGQ(const QString& userId, const QList<WebAddressRecord>& record
 }
 
 QByteArray BuildXCA(const QString& userId, const QString& sendTime, const QList<qint64>& runningNumbers) {
-    FrameWriter w("XCA", userId, 31 + 7 * runningNumbers.size());
+    FrameWriter w("XCA", userId, 37 + 7 * runningNumbers.size());
     w.text(sendTime, 19);
     w.digits(runningNumbers.size(), 3);
     for (qint64 n : runningNumbers)

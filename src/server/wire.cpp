@@ -2,35 +2,92 @@
 
 #include "platform/cp949.h"
 
-namespace {
+#include <cstring>
 
-bool IsAscii(const QString& text) {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) return false;
-    return true;
-}
+namespace {
 
 // The widest digits field read as a number; wider ones cannot be summed in
 // 64 bits and no message has one.
 constexpr int kMaxNumberWidth = 18;
+constexpr int kPhoneWidth = 14;
+
+// Appends the code-page-949 bytes of Encoded cut or blank-padded to Width.
+void AppendCut(QByteArray& out, const QByteArray& encoded, int width) {
+    if (encoded.size() <= width) {
+        out.append(encoded);
+        out.append(width - encoded.size(), ' ');
+        return;
+    }
+    // In code page 949 a byte of 0x80 or above starts a two-byte character;
+    // walk the characters to see whether the cut splits one.
+    int i = 0;
+    while (i < width)
+        i += static_cast<uchar>(encoded.at(i)) < 0x80 ? 1 : 2;
+    if (i > width) {
+        out.append(encoded.constData(), width - 1);
+        out.append(' ');
+    } else {
+        out.append(encoded.constData(), width);
+    }
+}
+
+// Appends Count blanks-to-be and returns where they start.
+char* Grow(QByteArray& out, int count) {
+    const qsizetype start = out.size();
+    out.resize(start + count);
+    return out.data() + start;
+}
 
 } // namespace
 
-QByteArray TextField(const QString& value, int width) {
-    if (width <= 0) return {};
-    QByteArray bytes = IsAscii(value) ? value.toLatin1() : cp949::Encode(value);
-    if (bytes.size() > width) {
-        // In code page 949 a byte of 0x80 or above starts a two-byte
-        // character; walk the characters to see whether the cut splits one.
-        int i = 0;
-        while (i < width)
-            i += static_cast<uchar>(bytes.at(i)) < 0x80 ? 1 : 2;
-        bytes.truncate(width);
-        if (i > width) bytes[width - 1] = ' ';
-    } else if (bytes.size() < width) {
-        bytes.append(width - bytes.size(), ' ');
+void AppendTextField(QByteArray& out, const QString& value, int width) {
+    if (width <= 0) return;
+    const char16_t* d = reinterpret_cast<const char16_t*>(value.constData());
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (d[i] >= 0x80) {
+            AppendCut(out, cp949::Encode(value), width);
+            return;
+        }
+    // ASCII: one byte per character, nothing to normalise.
+    const int k = static_cast<int>(qMin<qsizetype>(n, width));
+    char* p = Grow(out, width);
+    for (int i = 0; i < k; ++i)
+        p[i] = static_cast<char>(d[i]);
+    std::memset(p + k, ' ', width - k);
+}
+
+void AppendPhoneField(QByteArray& out, const QString& number) {
+    const char16_t* d = reinterpret_cast<const char16_t*>(number.constData());
+    const qsizetype n = number.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (d[i] >= 0x80) {
+            QString digits = number;
+            digits.remove(u'-');
+            AppendTextField(out, digits, kPhoneWidth);
+            return;
+        }
+    char* p = Grow(out, kPhoneWidth);
+    int k = 0;
+    for (qsizetype i = 0; i < n && k < kPhoneWidth; ++i)
+        if (d[i] != u'-') p[k++] = static_cast<char>(d[i]);
+    std::memset(p + k, ' ', kPhoneWidth - k);
+}
+
+bool AppendDigitsField(QByteArray& out, qint64 value, int width) {
+    if (!FitsDigits(value, width)) return false;
+    char* p = Grow(out, width);
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
     }
-    return bytes;
+    return true;
+}
+
+QByteArray TextField(const QString& value, int width) {
+    QByteArray out;
+    AppendTextField(out, value, width);
+    return out;
 }
 
 QByteArray ID8(const QString& userId) {
@@ -42,9 +99,9 @@ QByteArray PW8(const QString& password) {
 }
 
 QByteArray PhoneField(const QString& number) {
-    QString digits = number;
-    digits.remove(u'-');
-    return TextField(digits, 14);
+    QByteArray out;
+    AppendPhoneField(out, number);
+    return out;
 }
 
 bool FitsDigits(qint64 value, int width) {
@@ -56,11 +113,10 @@ bool FitsDigits(qint64 value, int width) {
 }
 
 QByteArray DigitsField(qint64 value, int width) {
-    if (!FitsDigits(value, width)) return {};
-    const QByteArray digits = QByteArray::number(value);
-    return QByteArray(width - digits.size(), '0') + digits;
+    QByteArray out;
+    AppendDigitsField(out, value, width);
+    return out;
 }
-
 qint64 ReadNumber(const QByteArray& frame, int pos, int width) {
     if (pos < 1 || width <= 0 || qint64(pos) - 1 + width > frame.size()) return 0;
     const char* p = frame.constData() + (pos - 1);

@@ -24,6 +24,13 @@ inline constexpr int kMaxFrameLength = 9999;
 // blank-padded on the right to Width bytes.
 QByteArray TextField(const QString& value, int width);
 
+// TextField, PhoneField and DigitsField appended to Out in place (the
+// builders' form: no temporary per field). AppendDigitsField returns false
+// and appends nothing for a value that does not fit.
+void AppendTextField(QByteArray& out, const QString& value, int width);
+void AppendPhoneField(QByteArray& out, const QString& number);
+bool AppendDigitsField(QByteArray& out, qint64 value, int width);
+
 // The user ID and a password as every request carries them: TextField of 8
 // bytes. A double-byte ID or password is cut in bytes.
 QByteArray ID8(const QString& userId);
