@@ -2,6 +2,8 @@
 
 #include "platform/cp949.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -36,35 +38,39 @@ int LenByte(const QString& text)
 
 QString MidByte(const QString& text, int start, int length)
 {
-    if (start < 1 || length < 0)
+    if (start < 1 || length <= 0)
         return {};
-    const QString t = Nfc(text) + QString(length, u' ');
+    const QString t = Nfc(text);
     // Walk by characters, so a cut never splits the bytes of one character:
-    // a character that begins before Start or ends after the last byte is
-    // represented by a blank for each of its bytes inside the range.
-    const qint64 first = start;                  // first byte wanted (1-based)
+    // a double-byte character with only one byte inside the range is
+    // represented by a blank.
+    const qint64 first = start;                     // first byte wanted (1-based)
     const qint64 last = qint64(start) + length - 1; // last byte wanted
     QString out;
     qint64 pos = 1; // byte position of the current character
     ForEachCodePoint(t, [&](qsizetype i, int units, int width) {
-        const qint64 end = pos + width - 1;
         if (pos > last)
             return false;
-        if (end >= first) {
-            if (pos >= first && end <= last) {
-                // Unrepresentable characters come back as "?", as decoded.
-                const char16_t u = t.at(i).unicode();
-                if (units == 2 || (u >= 0x80 && width == 1))
-                    out += u'?';
-                else
-                    out += t.at(i);
-            } else {
-                out += u' '; // half of a double-byte character
-            }
+        const qint64 end = pos + width - 1;
+        if (pos >= first && end <= last) {
+            // Unrepresentable characters come back as "?", as decoded.
+            const char16_t u = t.at(i).unicode();
+            if (units == 2 || (u >= 0x80 && width == 1))
+                out += u'?';
+            else
+                out += t.at(i);
+        } else if (end >= first) {
+            out += u' '; // half of a double-byte character
         }
         pos = end + 1;
         return true;
     });
+    // The text is followed by Length blanks (bytes pos .. pos + length - 1)
+    // before the cut, so a short text comes back padded.
+    const qint64 padFrom = std::max(pos, first);
+    const qint64 padTo = std::min(pos + length - 1, last);
+    if (padTo >= padFrom)
+        out += QString(padTo - padFrom + 1, u' ');
     return out;
 }
 
