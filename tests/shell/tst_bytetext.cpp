@@ -165,8 +165,8 @@ private slots:
         QTest::newRow("mode 2") << mixed << 2 << QString();
         QTest::newRow("mode -1") << mixed << -1 << QString();
         QTest::newRow("tab and 0x1F dropped") << u"A\t\u001FB"_s << 0 << u"AB"_s;
-        QTest::newRow("codes 0 and 127 kept")
-            << QString(u"\u0000A\u007F"_s) << 1 << QString(u"\u0000A\u007F"_s);
+        const QString nulDel = QChar(u'\0') + u"A"_s + QChar(u'\x7F');
+        QTest::newRow("codes 0 and 127 kept") << nulDel << 1 << nulDel;
         QTest::newRow("unrepresentable kept") << kEmoji + u" "_s + kNbsp << 1 << kEmoji + kNbsp;
         QTest::newRow("only blanks and controls") << u" \r\n\t "_s << 1 << QString();
     }
