@@ -3,6 +3,7 @@
 #include "platform/cp949.h"
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -10,6 +11,7 @@ namespace {
 // Iterates the code points of an NFC text with their byte widths.
 template <typename F> void ForEachCodePoint(const QString& t, F&& f)
 {
+    const quint8* widths = cp949::BmpWidths();
     const qsizetype len = t.size();
     const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
     for (qsizetype i = 0; i < len; ++i) {
@@ -19,7 +21,7 @@ template <typename F> void ForEachCodePoint(const QString& t, F&& f)
                 return;
             ++i;
         } else {
-            if (!f(i, 1, cp949::CharWidth(u)))
+            if (!f(i, 1, int(widths[u])))
                 return;
         }
     }
@@ -152,22 +154,36 @@ QString GetNumberOnly(const QString& text)
 QString MakeSMSPage(const QString& text)
 {
     const QString t = Nfc(text);
-    QString r;
-    r.reserve(t.size() + 80);
+    // First find where the kept text ends and in front of which characters a
+    // page is closed with a blank (at most once per page), then copy.
+    std::array<qsizetype, 3> blankBefore{};
+    int blanks = 0;
+    qsizetype keep = t.size();
     int n = 0;
-    ForEachCodePoint(t, [&](qsizetype i, int units, int width) {
+    ForEachCodePoint(t, [&](qsizetype i, int, int width) {
         if (width == 2 && n % 80 == 79) {
-            r += u' ';
+            blankBefore[blanks++] = i;
             ++n;
         }
-        if (n >= 240)
+        if (n >= 240) {
+            keep = i;
             return false;
-        r += QStringView(t).mid(i, units);
+        }
         n += width;
         return true;
     });
+    const QStringView v(t);
+    QString r;
+    r.reserve(keep + blanks + 80);
+    qsizetype from = 0;
+    for (int b = 0; b < blanks; ++b) {
+        r += v.mid(from, blankBefore[b] - from);
+        r += u' ';
+        from = blankBefore[b];
+    }
+    r += v.mid(from, keep - from);
     if (n % 80 != 0)
-        r += QString(80 - n % 80, u' ');
+        r.resize(r.size() + 80 - n % 80, u' ');
     return r;
 }
 
