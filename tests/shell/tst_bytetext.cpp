@@ -52,9 +52,9 @@ QString RandomHangul(QRandomGenerator& rng) {
     return QString(QChar(char16_t(0xAC00 + rng.bounded(0xD7A4 - 0xAC00))));
 }
 
-// A random piece of message text: ASCII (no blank), Hangul, CR LF, a
+// A random bit of message text: ASCII (no blank), Hangul, CR LF, a
 // character the code page lacks, or another double-byte symbol.
-QString RandomPiece(QRandomGenerator& rng) {
+QString RandomToken(QRandomGenerator& rng) {
     switch (rng.bounded(10)) {
     case 0:
         return u"\r\n"_s;
@@ -139,9 +139,9 @@ private slots:
         QRandomGenerator rng(949);
         for (int round = 0; round < 3000; ++round) {
             QString text;
-            const int pieces = rng.bounded(12);
-            for (int i = 0; i < pieces; ++i)
-                text += RandomPiece(rng);
+            const int tokens = rng.bounded(12);
+            for (int i = 0; i < tokens; ++i)
+                text += RandomToken(rng);
             const int len = LenByte(text);
             const int start = 1 + rng.bounded(len + 4);
             const int length = rng.bounded(10);
@@ -323,9 +323,9 @@ private slots:
         QRandomGenerator rng(20240);
         for (int round = 0; round < 4000; ++round) {
             QString text;
-            const int pieces = rng.bounded(180);
-            for (int i = 0; i < pieces; ++i)
-                text += RandomPiece(rng);
+            const int tokens = rng.bounded(180);
+            for (int i = 0; i < tokens; ++i)
+                text += RandomToken(rng);
             const QString page = MakeSMSPage(text);
             const QString ctx = u"round %1: [%2]"_s.arg(round).arg(text);
 
