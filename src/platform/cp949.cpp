@@ -6,15 +6,14 @@
 
 #include <array>
 #include <cerrno>
-#include <iconv.h>
 #include <cstring>
+#include <iconv.h>
 #include <mutex>
 
 namespace cp949 {
 namespace {
 
-const char* Utf32Native()
-{
+const char* Utf32Native() {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     return "UTF-32LE";
 #else
@@ -26,29 +25,25 @@ const char* Utf32Native()
 struct Converters {
     iconv_t toCp = reinterpret_cast<iconv_t>(-1);
     iconv_t fromCp = reinterpret_cast<iconv_t>(-1);
-    Converters()
-    {
+    Converters() {
         toCp = iconv_open("CP949", Utf32Native());
         fromCp = iconv_open(Utf32Native(), "CP949");
         if (toCp == reinterpret_cast<iconv_t>(-1) || fromCp == reinterpret_cast<iconv_t>(-1))
             qFatal("iconv cannot convert CP949");
     }
-    ~Converters()
-    {
+    ~Converters() {
         iconv_close(toCp);
         iconv_close(fromCp);
     }
 };
 
-Converters& Conv()
-{
+Converters& Conv() {
     thread_local Converters c;
     return c;
 }
 
 // Byte width of every BMP code point, built once with iconv.
-const std::array<quint8, 0x10000>& WidthTable()
-{
+const std::array<quint8, 0x10000>& WidthTable() {
     static std::array<quint8, 0x10000> table;
     static std::once_flag once;
     std::call_once(once, [] {
@@ -77,37 +72,30 @@ const std::array<quint8, 0x10000>& WidthTable()
     return table;
 }
 
-QString Normalised(const QString& text)
-{
+QString Normalised(const QString& text) {
     return IsNfc(text) ? text : text.normalized(QString::NormalizationForm_C);
 }
 
 } // namespace
 
-bool IsNfc(const QString& text)
-{
+bool IsNfc(const QString& text) {
     // Below U+0300 no character composes or decomposes; Hangul syllables are
     // already composed. Anything else goes through Qt's normaliser.
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x300 || (u >= 0xAC00 && u <= 0xD7A3))
-            continue;
+        if (u < 0x300 || (u >= 0xAC00 && u <= 0xD7A3)) continue;
         return text.normalized(QString::NormalizationForm_C) == text;
     }
     return true;
 }
 
-int CharWidth(char32_t codePoint)
-{
-    if (codePoint < 0x80)
-        return 1;
-    if (codePoint > 0xFFFF)
-        return 1;
+int CharWidth(char32_t codePoint) {
+    if (codePoint < 0x80) return 1;
+    if (codePoint > 0xFFFF) return 1;
     return WidthTable()[codePoint];
 }
 
-int ByteLength(const QString& text)
-{
+int ByteLength(const QString& text) {
     const QString t = Normalised(text);
     const auto& table = WidthTable();
     int n = 0;
@@ -127,11 +115,9 @@ int ByteLength(const QString& text)
     return n;
 }
 
-QByteArray Encode(const QString& text)
-{
+QByteArray Encode(const QString& text) {
     const QString t = Normalised(text);
-    if (t.isEmpty())
-        return {};
+    if (t.isEmpty()) return {};
     const QList<uint> ucs = t.toUcs4();
     QByteArray out;
     out.resize(ucs.size() * 2 + 8);
@@ -143,8 +129,7 @@ QByteArray Encode(const QString& text)
     size_t ol = static_cast<size_t>(out.size());
     while (il > 0) {
         const size_t r = iconv(cd, &ip, &il, &op, &ol);
-        if (r != static_cast<size_t>(-1))
-            break;
+        if (r != static_cast<size_t>(-1)) break;
         if (errno == EILSEQ || errno == EINVAL) {
             // Unrepresentable: one "?" in its place, then go on.
             *op++ = '?';
@@ -160,10 +145,8 @@ QByteArray Encode(const QString& text)
     return out;
 }
 
-QString Decode(const QByteArray& bytes)
-{
-    if (bytes.isEmpty())
-        return {};
+QString Decode(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return {};
     QList<uint> ucs(bytes.size() + 1);
     iconv_t cd = Conv().fromCp;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -179,8 +162,7 @@ QString Decode(const QByteArray& bytes)
     };
     while (il > 0) {
         const size_t r = iconv(cd, &ip, &il, &op, &ol);
-        if (r != static_cast<size_t>(-1))
-            break;
+        if (r != static_cast<size_t>(-1)) break;
         if (errno == EINVAL) {
             // A lead byte alone at the end: one blank keeps the width.
             put(U' ');

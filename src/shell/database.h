@@ -46,4 +46,5 @@ public:
 
 private:
     bool m_active = false;
+    int m_generation = 0;
 };
