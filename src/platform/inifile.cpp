@@ -152,7 +152,9 @@ void SetIniValue(const QString& fileName, const QString& section, const QString&
     }
 
     if (keyAt >= 0) {
-        lines[keyAt].text = entry;
+        // Only the value changes: the key as written and its blanks stay.
+        QByteArray& text = lines[keyAt].text;
+        text = text.left(text.indexOf('=') + 1) + value.toUtf8();
     } else if (sectionAt >= 0) {
         // The line it follows may have been the file's last, without an end.
         if (lines.at(lastFilled).end.isEmpty()) lines[lastFilled].end = eol;

@@ -12,10 +12,10 @@
 // long.
 QString GetIniValue(const QString& fileName, const QString& section, const QString& key);
 
-// Writes "Key=Value" into Section of FileName. The value of an existing key is
-// replaced in place; a missing key goes at the end of its section, a missing
-// section at the end of the file, a missing file is created. Every other line
-// stays byte for byte as it was. The file is replaced whole or not at all;
-// failures are not reported. A name or value holding a line break is not
-// written (it would add lines of its own).
+// Writes "Key=Value" into Section of FileName. An existing key gets the new
+// value in place (the key as written there stays); a missing key goes at the
+// end of its section, a missing section at the end of the file, a missing file
+// is created. Every other line stays byte for byte as it was. The file is
+// replaced whole or not at all; failures are not reported. A name or value
+// holding a line break is not written (it would add lines of its own).
 void SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value);

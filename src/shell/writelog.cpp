@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <ctime>
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,19 +48,24 @@ FileStamp StampOf(const QString& path) {
     return s;
 }
 
-// The Log switch, read again only when the settings file changed.
+// The Log switch, read again only when the settings file changed. A file
+// modified within the last two seconds may change again without its stamp
+// changing (file times are kept in clock ticks), so it is read every time
+// until it has been left alone that long.
 bool LogSwitchedOff() {
     static QString cachedPath;
     static FileStamp cachedStamp;
     static bool cachedOff = false;
+    static bool trusted = false;
 
     const QString iniPath = gAppPath + u"/tessaro.ini"_s;
     const FileStamp stamp = StampOf(iniPath);
-    if (iniPath != cachedPath || !(stamp == cachedStamp)) {
+    if (!trusted || iniPath != cachedPath || !(stamp == cachedStamp)) {
         const QString v = GetIniValue(iniPath, u"INFORMATION"_s, u"Log"_s);
         cachedOff = v.compare(u"OFF"_s, Qt::CaseInsensitive) == 0;
         cachedPath = iniPath;
         cachedStamp = stamp;
+        trusted = stamp.modified.tv_sec + 2 <= ::time(nullptr);
     }
     return cachedOff;
 }
