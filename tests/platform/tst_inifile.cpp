@@ -115,6 +115,8 @@ private slots:
         QTest::newRow("new key at the end of its section")
             << QByteArray("[A]\nk=1\n\n[B]\nn=3\n") << u"a"_s << u"n"_s << u"2"_s
             << QByteArray("[A]\nk=1\nn=2\n\n[B]\nn=3\n");
+        QTest::newRow("new key after a last line without end")
+            << QByteArray("[A]\nk=1") << u"A"_s << u"n"_s << u"2"_s << QByteArray("[A]\nk=1\nn=2\n");
         QTest::newRow("new key in an empty section")
             << QByteArray("[A]\n[B]\n") << u"A"_s << u"k"_s << u"1"_s << QByteArray("[A]\nk=1\n[B]\n");
         QTest::newRow("value replaced in place, all else kept")
