@@ -2,7 +2,7 @@
 
 #include "platform/cp949.h"
 #include "server/frmSocket.h"
-#include "shell/bytetext.h"
+#include "server/packets.h"
 #include "shell/endprogram.h"
 #include "shell/writelog.h"
 
@@ -88,9 +88,7 @@ void SendPacket(const QByteArray& packet) {
 
 void LogOut() {
     if (!IsConnected()) return;
-    // ID8: the user ID followed by eight blanks, cut to eight bytes.
-    const QByteArray id8 = cp949::Encode(MidByte(gUserID + u"        "_s, 1, 8));
-    SendPacket("0015LOQ" + id8);
+    SendPacket(BuildLOQ(gUserID)); // "0015LOQ" + ID8
     frmSocket* s = frmSocket::Instance();
     // The program often ends right after: let the bytes leave first.
     if (s->wsClient->bytesToWrite() > 0) s->wsClient->waitForBytesWritten(kLogoutFlushMs);

@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "server/connection.h"
+#include "shell/database.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -40,6 +41,7 @@ void EndProgram() {
     g_ending = true;
     SetMsgBoxesSuppressed(true);
     CloseConnectionForEnd();
+    CloseDatabase();
     // A closer may register further closers or call EndProgram again: iterate
     // over a copy.
     const QList<Closer> closers = Closers();

@@ -3,10 +3,10 @@
 // idle logout, data mismatch and quit all come here.
 //
 // EndProgram enters the ending state (every reply wait returns 0 at once, no
-// message box opens, no reply or push handler runs), closes the connection and
-// releases the receive queue, runs the closers that owners registered (the
-// database, the tray icon, the windows...), then leaves every running event
-// loop through the final exit.
+// message box opens, no reply or push handler runs), closes the connection,
+// releases the receive queue, closes the database, runs the closers that
+// owners registered (the tray icon, the windows...), then leaves every running
+// event loop through the final exit.
 
 #include <functional>
 

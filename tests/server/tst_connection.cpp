@@ -1,19 +1,18 @@
 // The connection: what is sent and logged, the idle minute, and the ways the
 // connection ends (the server's close, a socket error, our own closes).
-#include "support/ScriptedPeer.h"
-#include "support/endrecorder.h"
-#include "support/msgboxrecorder.h"
+#include "ScriptedPeer.h"
+#include "endrecorder.h"
+#include "msgboxrecorder.h"
+#include "testhome.h"
 
 #include "server/connection.h"
 #include "server/frmSocket.h"
-#include "shell/apppath.h"
 #include "shell/endprogram.h"
 #include "shell/writelog.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -61,15 +60,12 @@ private slots:
 private:
     void connectTo(ScriptedPeer& peer);
 
-    QTemporaryDir* m_home = nullptr;
+    TestHome* m_home = nullptr;
     frmSocket* m_socket = nullptr;
 };
 
 void tst_connection::init() {
-    m_home = new QTemporaryDir;
-    QVERIFY(QDir().mkpath(m_home->path() + u"/log"_s));
-    gAppPath = m_home->path();
-    gLogFile = m_home->path() + u"/log/log.txt"_s;
+    m_home = new TestHome;
     gUserID = u"user1"_s;
     gLimitTime = 0;
     IdleCount = 0;

@@ -1,17 +1,16 @@
 // The receive queue and the receiver: how arriving bytes are cut into queued
 // packets and handed to the push handlers.
-#include "support/ScriptedPeer.h"
-#include "support/endrecorder.h"
-#include "support/msgboxrecorder.h"
+#include "ScriptedPeer.h"
+#include "endrecorder.h"
+#include "msgboxrecorder.h"
+#include "testhome.h"
 
 #include "server/clsRecvInfo.h"
 #include "server/connection.h"
 #include "server/frmSocket.h"
-#include "shell/apppath.h"
 #include "shell/writelog.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -85,16 +84,13 @@ private slots:
 private:
     void recordPush(const QString& code);
 
-    QTemporaryDir* m_home = nullptr;
+    TestHome* m_home = nullptr;
     frmSocket* m_socket = nullptr;
     QList<PushCall> m_pushes;
 };
 
 void tst_recvqueue::init() {
-    m_home = new QTemporaryDir;
-    QVERIFY(QDir().mkpath(m_home->path() + u"/log"_s));
-    gAppPath = m_home->path();
-    gLogFile = m_home->path() + u"/log/log.txt"_s;
+    m_home = new TestHome;
     m_socket = frmSocket::Load();
     m_pushes.clear();
 }

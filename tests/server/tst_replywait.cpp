@@ -1,19 +1,19 @@
 // The reply wait and the requester procedures: what a wait returns, how long
 // it lasts (also nested), what a request sends and which answers it takes.
-#include "support/ScriptedPeer.h"
-#include "support/endrecorder.h"
-#include "support/msgboxrecorder.h"
+#include "ScriptedPeer.h"
+#include "endrecorder.h"
+#include "msgboxrecorder.h"
+#include "testhome.h"
 
 #include "server/clsRecvInfo.h"
 #include "server/connection.h"
 #include "server/frmSocket.h"
-#include "shell/apppath.h"
+#include "shell/database.h"
 #include "shell/endprogram.h"
 #include "shell/writelog.h"
 
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -57,15 +57,12 @@ private slots:
 private:
     void connectTo(ScriptedPeer& peer);
 
-    QTemporaryDir* m_home = nullptr;
+    TestHome* m_home = nullptr;
     frmSocket* m_socket = nullptr;
 };
 
 void tst_replywait::init() {
-    m_home = new QTemporaryDir;
-    QVERIFY(QDir().mkpath(m_home->path() + u"/log"_s));
-    gAppPath = m_home->path();
-    gLogFile = m_home->path() + u"/log/log.txt"_s;
+    m_home = new TestHome;
     gUserID = u"user1"_s;
     m_socket = frmSocket::Load();
     m_socket->Timer1->setInterval(kTickMs);
@@ -278,6 +275,7 @@ void tst_replywait::endingDuringAWait() {
     EndProgramRecorder end;
     MsgBoxRecorder boxes;
     connectTo(peer);
+    QVERIFY(OpenDatabase());
 
     QStringList events;
     const int closer = RegisterEndCloser([&] { events << u"closer"_s; });
@@ -301,6 +299,7 @@ void tst_replywait::endingDuringAWait() {
     QCOMPARE(end.exits(), 1);
     QVERIFY(IsEnding());
     QVERIFY(!gRecvInfo);
+    QVERIFY(!gDBCon().isOpen());
     QVERIFY(peer.waitForClientClosed());
     QCOMPARE(peer.frames().size(), 1); // no second sending
 
