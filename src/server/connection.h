@@ -8,6 +8,9 @@
 // reads its entry with gRecvInfo->Search and removes it with Delete; one that
 // waits for anything takes its entry out of the queue first, because a
 // requester dropping stale entries inside that wait shifts positions.
+//
+// All of it needs the connection window loaded (frmSocket::Load); without it
+// nothing connects or is sent, and every wait returns at once.
 
 #include "server/clsRecvInfo.h"
 #include "server/globals.h"

@@ -125,39 +125,44 @@ void tst_replywait::waitReceive() {
 }
 
 void tst_replywait::nestedWaitsKeepTheirOwnLimit_data() {
-    QTest::addColumn<int>("innerAnsweredAt"); // the inner wait's tick; 0: never
+    QTest::addColumn<int>("innerAnsweredAt"); // the inner wait's own tick; 0: never
     QTest::addColumn<int>("innerPosition");
-    QTest::addColumn<int>("outerTicks");
-    // The inner wait starts at the outer wait's fifth tick.
-    QTest::newRow("inner answered: the outer still ends at its own 30") << 3 << 1 << 30;
-    QTest::newRow("inner runs out past the outer's limit: the outer ends at once") << 0 << 0 << 35;
+    // A user action at the outer wait's fifth tick starts the inner wait.
+    QTest::newRow("inner answered: the outer still ends at its own 30th tick") << 3 << 1;
+    QTest::newRow("inner runs out past the outer's limit: the outer ends with it") << 0 << 0;
 }
 
 void tst_replywait::nestedWaitsKeepTheirOwnLimit() {
     QFETCH(int, innerAnsweredAt);
     QFETCH(int, innerPosition);
-    QFETCH(int, outerTicks);
 
     QSignalSpy tickSpy(m_socket->Timer1, &QTimer::timeout);
     int innerResult = -1;
-    int innerStartTick = -1;
+    int innerStartTick = -1; // ticks counted when the inner wait began
     int timeCountSeenInInner = -1;
     QObject actor;
     connect(m_socket->Timer1, &QTimer::timeout, &actor, [&] {
         const int tick = static_cast<int>(tickSpy.count());
         if (tick == 5 && innerStartTick < 0) {
-            // A user action inside the outer wait starts another request.
-            innerStartTick = tick;
             QMetaObject::invokeMethod(
-                &actor, [&] { innerResult = WaitReceive(u"BBB"_s); }, Qt::QueuedConnection);
+                &actor,
+                [&] {
+                    innerStartTick = static_cast<int>(tickSpy.count());
+                    innerResult = WaitReceive(u"BBB"_s);
+                },
+                Qt::QueuedConnection);
         } else if (innerStartTick > 0 && innerAnsweredAt > 0 && tick == innerStartTick + innerAnsweredAt) {
             timeCountSeenInInner = m_socket->TimeCount;
             m_socket->Receive("0007BBB");
         }
     });
     QCOMPARE(WaitReceive(u"AAA"_s), 0);
+    QVERIFY(innerStartTick >= 5);
     QCOMPARE(innerResult, innerPosition);
-    QCOMPARE(tickSpy.count(), outerTicks);
+    // Neither restarted by the inner wait nor stopped with it: the outer wait
+    // ends at its own 30th tick, or, when the inner one ran past that, as soon
+    // as the inner one returns.
+    QCOMPARE(tickSpy.count(), innerAnsweredAt > 0 ? 30 : innerStartTick + 30);
     if (innerAnsweredAt > 0) QCOMPARE(timeCountSeenInInner, innerAnsweredAt); // the innermost wait's count
     QVERIFY(!m_socket->Timer1->isActive());
 }
