@@ -34,9 +34,7 @@ RecipientLists::AddResult RecipientLists::Add(int id, const QString& name, const
     if (m_listed.contains(phone)) return AddResult::Duplicate;
     const int row = Count();
     beginInsertRows(QModelIndex(), row, row);
-    m_id.append(id);
-    m_name.append(name);
-    m_phone.append(phone);
+    m_entries.append(Entry{id, name, phone});
     m_listed.insert(phone);
     endInsertRows();
     return AddResult::Added;
@@ -50,23 +48,35 @@ RecipientLists::AddResult RecipientLists::AddTyped(const QString& number) {
 int RecipientLists::RemoveAt(int index) {
     if (index < 0 || index >= Count()) return -1;
     beginRemoveRows(QModelIndex(), index, index);
-    m_listed.remove(m_phone.at(index));
-    m_id.removeAt(index);
-    m_name.removeAt(index);
-    m_phone.removeAt(index);
+    m_listed.remove(m_entries.at(index).phone);
+    m_entries.removeAt(index);
     endRemoveRows();
     if (index >= Count()) index = Count() - 1;
     return index;
 }
 
 void RecipientLists::Clear() {
-    if (m_phone.isEmpty()) return;
+    if (m_entries.isEmpty()) return;
     beginResetModel();
-    m_id.clear();
-    m_name.clear();
-    m_phone.clear();
+    m_entries.clear();
     m_listed.clear();
     endResetModel();
+}
+
+QStringList RecipientLists::Phones() const {
+    QStringList out;
+    out.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        out.append(entry.phone);
+    return out;
+}
+
+QStringList RecipientLists::Names() const {
+    QStringList out;
+    out.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        out.append(entry.name);
+    return out;
 }
 
 int RecipientLists::rowCount(const QModelIndex& parent) const {
@@ -80,13 +90,14 @@ int RecipientLists::columnCount(const QModelIndex& parent) const {
 QVariant RecipientLists::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    const Entry& entry = m_entries.at(index.row());
     switch (index.column()) {
     case IdColumn:
-        return QString::number(m_id.at(index.row()));
+        return QString::number(entry.id);
     case NameColumn:
-        return m_name.at(index.row());
+        return entry.name;
     case PhoneColumn:
-        return m_phone.at(index.row());
+        return entry.phone;
     default:
         return {};
     }

@@ -48,14 +48,15 @@ public:
     int RemoveAt(int index);
     void Clear();
 
-    int Count() const { return static_cast<int>(m_phone.size()); }
+    int Count() const { return static_cast<int>(m_entries.size()); }
     bool Contains(const QString& cleanNumber) const { return m_listed.contains(cleanNumber); }
 
-    int Id(int index) const { return m_id.at(index); }
-    const QString& Name(int index) const { return m_name.at(index); }
-    const QString& Phone(int index) const { return m_phone.at(index); }
-    const QStringList& Phones() const { return m_phone; }
-    const QStringList& Names() const { return m_name; }
+    int Id(int index) const { return m_entries.at(index).id; }
+    const QString& Name(int index) const { return m_entries.at(index).name; }
+    const QString& Phone(int index) const { return m_entries.at(index).phone; }
+    // Copies of the whole lstPhone and lstName, in order.
+    QStringList Phones() const;
+    QStringList Names() const;
 
     // Model: one row per recipient; ID shown as decimal text.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -63,8 +64,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<int> m_id;
-    QStringList m_name;
-    QStringList m_phone;
+    // Entry i of the three lists: kept together, so they cannot part.
+    struct Entry {
+        int id;
+        QString name;
+        QString phone;
+    };
+    QList<Entry> m_entries;
     QSet<QString> m_listed;
 };
