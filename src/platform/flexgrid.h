@@ -98,8 +98,6 @@ public:
     int Editable() const;
     void SetEditable(int mode);
 
-    FlexGridModel* gridModel() const { return m_model; }
-
 signals:
     void Click();
     void DblClick();
@@ -122,15 +120,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void commitData(QWidget* editor) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void trackMouse(const QPoint& pos);
+    QModelIndex indexOf(int row, int col) const;
+    void trackMouse(const QPoint& viewportPos);
     void applyFixedRows();
     void applyColumnWidths();
+    void applyEditTriggers();
     void setCurrentCell(int row, int col);
     void toggleCheck(int row, int col);
-    void applySelectionColours();
+    void syncCurrentAfterShapeChange();
 
     FlexGridModel* m_model;
     int m_row = -1;
@@ -139,12 +139,7 @@ private:
     int m_mouseCol = -1;
     int m_editable = EditNone;
     int m_selectionMode = SelectionFree;
-    QList<int> m_colWidths; // twips, -1 default
-    int m_headerHeight = -1;
+    QList<int> m_colWidths;  // twips, -1: default
+    int m_headerHeight = -1; // twips of the fixed row, -1: default
     bool m_settingCurrent = false;
-    bool m_pressedOnCell = false;
-    BgrColor m_backSel = 0;
-    BgrColor m_foreSel = 0;
-    bool m_hasBackSel = false;
-    bool m_hasForeSel = false;
 };
