@@ -711,3 +711,7 @@ void FlexGrid::keyPressEvent(QKeyEvent* event) {
     }
     QTableView::keyPressEvent(event);
 }
+
+void FlexGrid::keyboardSearch(const QString&) {
+    // Typing never jumps to a row that starts with the typed text.
+}
