@@ -12,10 +12,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
+#include <QValidator>
 
 namespace {
 
 constexpr const char* kFlagsProperty = "tessaroFieldFlags";
+constexpr const char* kEnteredProperty = "tessaroFieldEntered";
 
 void SetBackground(QWidget* field, const QColor& color) {
     QPalette palette = field->palette();
@@ -36,6 +38,23 @@ bool IsDigitText(const QString& text) {
         if (c < u'0' || c > u'9') return false;
     return true;
 }
+
+// Telephone fields: every change, typed or set by code, leaves the number
+// re-dashed with the caret at the end. The line edit runs this on each change
+// before it reports the text, so its listeners see only the dashed form.
+class RedashValidator : public QValidator {
+public:
+    RedashValidator(bool mobile, QObject* parent) : QValidator(parent), m_mobile(mobile) {}
+
+    State validate(QString& input, int& pos) const override {
+        input = m_mobile ? FormatHandPhone(input) : FormatTelNo(input);
+        pos = int(input.size());
+        return Acceptable;
+    }
+
+private:
+    bool m_mobile;
+};
 
 // One object filters the events of every bound field.
 class FieldBinder : public QObject {
@@ -62,11 +81,16 @@ public:
             });
         }
         if (flags & FieldFlag::DigitsOnly) SetInputMode(field, InputMode::Off);
-        if (flags & (FieldFlag::MobileNumber | FieldFlag::TelNumber)) {
-            if (auto* edit = qobject_cast<QLineEdit*>(field)) {
-                disconnect(edit, &QLineEdit::textChanged, this, nullptr);
-                connect(edit, &QLineEdit::textChanged, this, [this, edit] { redash(edit); });
-                redash(edit);
+        if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+            if (auto* old = dynamic_cast<const RedashValidator*>(edit->validator())) {
+                edit->setValidator(nullptr);
+                delete old;
+            }
+            if (flags & (FieldFlag::MobileNumber | FieldFlag::TelNumber)) {
+                edit->setValidator(new RedashValidator(bool(flags & FieldFlag::MobileNumber), edit));
+                const QString text = edit->text();
+                edit->setText(QString()); // run the new rule over the text it holds
+                edit->setText(text);
             }
         }
         if (!m_focusHooked) {
@@ -84,12 +108,19 @@ protected:
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            // Activating another window or opening a popup is no change of field.
-            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
-            if (event->type() == QEvent::FocusIn)
+            if (reason == Qt::PopupFocusReason) break;
+            // Another window taking or giving back the activation is no
+            // change of field; a window's first activation enters its field.
+            const bool activation = reason == Qt::ActiveWindowFocusReason;
+            if (event->type() == QEvent::FocusOut) {
+                if (activation) break;
+                field->setProperty(kEnteredProperty, false);
+                if (flags & FieldFlag::FocusColours) TxtFocusOut(field);
+            } else {
+                if (activation && field->property(kEnteredProperty).toBool()) break;
+                field->setProperty(kEnteredProperty, true);
                 m_entering = field; // completed in focusChanged, after the field's own handling
-            else if (flags & FieldFlag::FocusColours)
-                TxtFocusOut(field);
+            }
             break;
         }
         case QEvent::KeyPress: {
@@ -151,23 +182,10 @@ private:
         }
     }
 
-    void redash(QLineEdit* edit) {
-        if (m_redashing) return;
-        const FieldFlags flags = BoundFlags(edit);
-        const QString text = edit->text();
-        const QString formatted =
-            (flags & FieldFlag::MobileNumber) ? FormatHandPhone(text) : FormatTelNo(text);
-        m_redashing = true;
-        if (formatted != text) edit->setText(formatted);
-        edit->setCursorPosition(int(formatted.size()));
-        m_redashing = false;
-    }
-
     QHash<QWidget*, std::function<void()>> m_onEnter;
     QSet<QWidget*> m_watched;
     QPointer<QWidget> m_entering;
     bool m_focusHooked = false;
-    bool m_redashing = false;
 };
 
 } // namespace
