@@ -23,6 +23,7 @@ namespace {
 struct FormEntry {
     QPointer<QWidget> form;
     FormKind kind;
+    bool unloaded = false; // closed through UnloadForm, deletion pending
 };
 
 QList<FormEntry>& Registry() {
@@ -30,11 +31,13 @@ QList<FormEntry>& Registry() {
     return registry;
 }
 
-// A window whose close was accepted is on its way to deletion: Qt drops its
-// delete-on-close mark when it schedules the deletion, so it no longer counts
-// as loaded even before the event loop deletes it.
+// A window whose close was accepted is loaded no longer, even before the
+// event loop (or the exec that showed it) deletes it: UnloadForm marks it,
+// and a close by the user hides it and drops its delete-on-close mark as the
+// deletion is scheduled. A dialog in exec has no such mark but is visible.
 bool IsLive(const FormEntry& entry) {
-    return entry.form && entry.form->testAttribute(Qt::WA_DeleteOnClose);
+    return entry.form && !entry.unloaded &&
+           (entry.form->testAttribute(Qt::WA_DeleteOnClose) || entry.form->isVisible());
 }
 
 FormEntry* EntryOf(const QWidget* form) {
@@ -91,8 +94,14 @@ bool UnloadForm(QWidget* form) {
     if (!EntryOf(form)) {
         // Not registered: close it all the same, deleting it once closed.
         form->setAttribute(Qt::WA_DeleteOnClose);
+        return form->close();
     }
-    return form->close();
+    QPointer<QWidget> guard(form);
+    if (!form->close()) return false;
+    // The close handling may have changed the registry: look the entry up again.
+    for (FormEntry& entry : Registry())
+        if (guard && entry.form == guard) entry.unloaded = true;
+    return true;
 }
 
 void SetFormFont(QWidget* window) {
