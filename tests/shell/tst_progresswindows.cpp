@@ -1,12 +1,12 @@
 // The progress window, the core progress hooks it fills, and About.
 
-#include "support/msgboxrecorder.h"
 #include "server/globals.h"
 #include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 #include "shell/frmAbout.h"
 #include "shell/progress.h"
 #include "shell/windowprocs.h"
+#include "support/msgboxrecorder.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -25,15 +25,12 @@ public:
 
 namespace {
 
-void Unload(const QString& name)
-{
-    if (QWidget* w = FindForm(name))
-        UnloadForm(w);
+void Unload(const QString& name) {
+    if (QWidget* w = FindForm(name)) UnloadForm(w);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-MDImain* ShowMain()
-{
+MDImain* ShowMain() {
     MDImain* main = Form<MDImain>();
     main->setGeometry(100, 50, 900, 600);
     main->show();
@@ -46,24 +43,21 @@ class TestProgressWindows : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
+    void cleanup() {
         SetProgressHooks({});
         for (const QString& name : {u"FrmSending"_s, u"frmAbout"_s, u"MDImain"_s})
             Unload(name);
     }
 
-    void sendingPlacedOverMain_data()
-    {
+    void sendingPlacedOverMain_data() {
         QTest::addColumn<bool>("withMain");
         QTest::newRow("over MDImain") << true;
         QTest::newRow("over the screen without one") << false;
     }
-    void sendingPlacedOverMain()
-    {
+    void sendingPlacedOverMain() {
         QFETCH(bool, withMain);
-        const QRect over = withMain ? ShowMain()->frameGeometry()
-                                    : QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect over =
+            withMain ? ShowMain()->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
         FrmSending* sending = Form<FrmSending>();
         sending->setWindowTitle(u"전송중"_s);
         sending->show();
@@ -81,8 +75,7 @@ private slots:
         QCOMPARE(sending->PgBar->value(), 0);
     }
 
-    void sendingSteps()
-    {
+    void sendingSteps() {
         ShowMain();
         FrmSending* sending = Form<FrmSending>();
         QList<int> seen;
@@ -104,8 +97,7 @@ private slots:
         QCOMPARE(Form<FrmSending>()->PgBar->value(), 0);
     }
 
-    void progressHooks()
-    {
+    void progressHooks() {
         // Unfilled, the hooks do nothing.
         ProgressOpen(u"읽는중"_s);
         ProgressSet(1, 2);
@@ -124,8 +116,7 @@ private slots:
         QVERIFY(!IsLoaded<FrmSending>());
     }
 
-    void about()
-    {
+    void about() {
         MDImain* main = ShowMain();
         frmAbout* about = Form<frmAbout>();
         about->show();
