@@ -41,6 +41,7 @@ struct GridColumn {
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment fixedAlign = Qt::AlignLeft | Qt::AlignVCenter;
     bool boolean = false;
+    bool hidden = false;
 };
 
 constexpr BgrColor kWhite = 0xFFFFFF;
@@ -359,9 +360,13 @@ void FlexGrid::applyFixedRows() {
     if (m_headerHeight >= 0) horizontalHeader()->setFixedHeight(TwipsToPixelsY(m_headerHeight));
 }
 
+// Widths and hidden columns again, after the header lost them (a reset).
 void FlexGrid::applyColumnWidths() {
-    for (int c = 0; c < m_colWidths.size() && c < m_model->cols(); ++c)
-        if (m_colWidths.at(c) >= 0) horizontalHeader()->resizeSection(c, TwipsToPixelsX(m_colWidths.at(c)));
+    for (int c = 0; c < m_model->cols(); ++c) {
+        if (c < m_colWidths.size() && m_colWidths.at(c) >= 0)
+            horizontalHeader()->resizeSection(c, TwipsToPixelsX(m_colWidths.at(c)));
+        setColumnHidden(c, m_model->column(c).hidden);
+    }
 }
 
 void FlexGrid::syncCurrentAfterShapeChange() {
@@ -409,10 +414,12 @@ void FlexGrid::SetColWidth(int col, int twips) {
 }
 
 bool FlexGrid::ColHidden(int col) const {
-    return isColumnHidden(col);
+    return col >= 0 && col < Cols() && m_model->column(col).hidden;
 }
 
 void FlexGrid::SetColHidden(int col, bool hidden) {
+    if (col < 0 || col >= Cols()) return;
+    m_model->column(col).hidden = hidden;
     setColumnHidden(col, hidden);
 }
 

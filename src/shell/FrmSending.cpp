@@ -55,7 +55,10 @@ void InstallProgressWindow() {
         window->raise();
     };
     hooks.set = [](qint64 done, qint64 total) {
-        Form<FrmSending>()->SetProgress(done, total);
+        // Moves the bar of an open window only; events run in any case, as
+        // every caller lets them run after each unit of work.
+        if (auto* window = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s)))
+            window->SetProgress(done, total);
         QCoreApplication::processEvents();
     };
     hooks.close = [] {

@@ -143,6 +143,14 @@ private slots:
         QCOMPARE(grid.palette().color(QPalette::Highlight), QColor(0x00, 0x5A, 0x97));
         grid.SetSelectionMode(FlexGrid::SelectionByRow);
         QCOMPARE(grid.selectionBehavior(), QAbstractItemView::SelectRows);
+        // Hidden columns and widths survive a change of the fixed row.
+        grid.SetColHidden(0, true);
+        grid.SetFixedRows(0);
+        grid.SetFixedRows(1);
+        QVERIFY(grid.isColumnHidden(0));
+        QVERIFY(grid.ColHidden(0));
+        QCOMPARE(grid.horizontalHeader()->sectionSize(1), 100);
+
         grid.SetAllowUserResizing(false);
         QCOMPARE(grid.horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
     }

@@ -114,6 +114,8 @@ private slots:
         QCOMPARE(sending->PgBar->value(), 75);
         ProgressClose();
         QVERIFY(!IsLoaded<FrmSending>());
+        ProgressSet(1, 4); // after the close: no window comes back
+        QVERIFY(!IsLoaded<FrmSending>());
     }
 
     void about() {
