@@ -1,10 +1,10 @@
 // Grid export to a workbook, read back with Python's zipfile and XML modules
 // so that a layout mistake cannot hide on both sides.
 
+#include "msgboxrecorder.h"
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "shell/gridexport.h"
-#include "support/msgboxrecorder.h"
 
 #include <QFile>
 #include <QJsonArray>

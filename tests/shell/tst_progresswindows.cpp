@@ -1,12 +1,12 @@
 // The progress window, the core progress hooks it fills, and About.
 
+#include "msgboxrecorder.h"
 #include "server/globals.h"
 #include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 #include "shell/frmAbout.h"
 #include "shell/progress.h"
 #include "shell/windowprocs.h"
-#include "support/msgboxrecorder.h"
 
 #include <QGuiApplication>
 #include <QLabel>
