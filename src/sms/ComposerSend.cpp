@@ -2,7 +2,9 @@
 
 #include "shell/bytetext.h"
 #include "shell/database.h"
+#include "shell/mergefields.h"
 #include "sms/RecipientLists.h"
+#include "sms/clsSendInfo.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -81,14 +83,6 @@ QString ComposerSymbol(int index) {
     static_assert(kSymbolCount == 72);
     if (index < 0 || index >= symbols.size()) return {};
     return symbols.mid(index, 1);
-}
-
-BoxInsertion InsertAtCaret(const QString& text, int caret, const QString& piece) {
-    const int p = std::clamp(caret, 0, static_cast<int>(text.size()));
-    BoxInsertion r;
-    r.text = text.left(p) + piece + text.mid(p);
-    r.caret = p + static_cast<int>(piece.size());
-    return r;
 }
 
 QStringList MergeFieldNames(const QString& user) {
@@ -223,4 +217,27 @@ ComposerPlan PlanComposerSend(const ComposerForm& form, RecipientLists& lists) {
     }
     plan.callBackNo = callBack;
     return plan;
+}
+
+void BuildComposerBatch(clsSendInfo& batch, const RecipientLists& lists, const ComposerPlan& plan) {
+    QString text = plan.message;
+    text.remove(u'\r');
+    // Without a "[" there is no merge field: every recipient gets the same
+    // pages, laid out once and copied.
+    const bool merge = text.contains(u'[');
+    SendObjectPtr common;
+    for (int i = 0; i < lists.Count(); ++i) {
+        SendObjectPtr item;
+        if (merge || !common) {
+            item = std::make_shared<clsSendObject>();
+            item->SetSendTime(plan.deliveryTime);
+            item->SetCallBackNo(plan.callBackNo);
+            item->SendMessage(MakeSMSPage(merge ? ReplaceMsgTag(lists.Id(i), text) : text));
+            if (!merge) common = item;
+        } else {
+            item = std::make_shared<clsSendObject>(*common);
+        }
+        item->SetSendTarget(lists.Phone(i));
+        batch.Regist(item);
+    }
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 class RecipientLists;
+class clsSendInfo;
 
 // ---- the message box ------------------------------------------------------
 
@@ -44,14 +45,6 @@ QString MessageFullText();
 // The 72 symbols of the symbol pad, by index (0 to 71); "" outside.
 inline constexpr int kSymbolCount = 72;
 QString ComposerSymbol(int index);
-
-// Text with piece put in at caret (characters from the start, clamped to the
-// text), and the caret just behind the piece.
-struct BoxInsertion {
-    QString text;
-    int caret = 0;
-};
-BoxInsertion InsertAtCaret(const QString& text, int caret, const QString& piece);
 
 // The merge list: "성명", "이름", "성", "직위", then the names of user's own
 // fields in the database's order. A failing read gives the four alone.
@@ -127,3 +120,10 @@ QString RemoveTrailingBlanks(const QString& text);
 // present moment, or the reservation date, hour and minute (two digits each)
 // and ":00". A reserved time already past is not refused here.
 ComposerPlan PlanComposerSend(const ComposerForm& form, RecipientLists& lists);
+
+// The batch of a plan that passed: one message per recipient in list order,
+// each with the delivery time, the recipient's number, the callback number
+// and the text laid out in pages: the plan's message without its carriage
+// returns (line feeds stay), its merge fields filled for the recipient's
+// contact (-1 for a typed number), through MakeSMSPage.
+void BuildComposerBatch(clsSendInfo& batch, const RecipientLists& lists, const ComposerPlan& plan);

@@ -121,28 +121,6 @@ private slots:
         QVERIFY(ComposerSymbol(72).isEmpty());
     }
 
-    void insertAtCaret_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("caret");
-        QTest::addColumn<QString>("piece");
-        QTest::addColumn<QString>("result");
-        QTest::addColumn<int>("caretAfter");
-        QTest::newRow("empty text, merge tag") << QString() << 0 << u"[성명]"_s << u"[성명]"_s << 4;
-        QTest::newRow("inside, user field") << u"ABCD"_s << 2 << u"[회원번호]"_s << u"AB[회원번호]CD"_s << 8;
-        QTest::newRow("symbol at the end") << u"AB"_s << 2 << u"★"_s << u"AB★"_s << 3;
-        QTest::newRow("caret past the end") << u"AB"_s << 9 << u"★"_s << u"AB★"_s << 3;
-    }
-    void insertAtCaret() {
-        QFETCH(QString, text);
-        QFETCH(int, caret);
-        QFETCH(QString, piece);
-        QFETCH(QString, result);
-        QFETCH(int, caretAfter);
-        const BoxInsertion r = InsertAtCaret(text, caret, piece);
-        QCOMPARE(r.text, result);
-        QCOMPARE(r.caret, caretAfter);
-    }
-
     // At 14:30 today: the hour, minute and date checks.
     void reservationChecks_data() {
         QTest::addColumn<int>("dayOffset");
