@@ -6,6 +6,7 @@
 #include "shell/FrmSending.h"
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
+#include "sms/frmSMSSend.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -16,6 +17,8 @@ int main(int argc, char* argv[]) {
     InitAppPath();
     InstallFontSubstitutes();
     InstallMessageBoxPresenter();
+    // The windows the menus and the toolbar open.
+    RegisterSmsWindows();
     InstallProgressWindow();
     // The ending closes every window without asking anything: hiding skips
     // the close handlers and leaves a modal dialog's loop.

@@ -63,11 +63,17 @@ void FrmAddMsg::pctOk_Release() {
     accept();
 }
 
-void FrmAddMsg::pctCancel_Release() { reject(); }
+void FrmAddMsg::pctCancel_Release() {
+    reject();
+}
 
-void FrmAddMsg::cmdOk_Click() { pctOk_Release(); }
+void FrmAddMsg::cmdOk_Click() {
+    pctOk_Release();
+}
 
-void FrmAddMsg::cmdCancel_Click() { pctCancel_Release(); }
+void FrmAddMsg::cmdCancel_Click() {
+    pctCancel_Release();
+}
 
 void FrmAddMsg::reject() {
     gInputName.clear();

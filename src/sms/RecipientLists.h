@@ -14,6 +14,14 @@
 #include <QString>
 #include <QStringList>
 
+// Entry i of the three lists: kept together, so they cannot part.
+struct RecipientEntry {
+    int id;
+    QString name;
+    QString phone;
+};
+Q_DECLARE_TYPEINFO(RecipientEntry, Q_RELOCATABLE_TYPE);
+
 class RecipientLists : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -49,7 +57,7 @@ public:
     void Clear();
 
     int Count() const { return static_cast<int>(m_entries.size()); }
-    bool Contains(const QString& cleanNumber) const { return m_listed.contains(cleanNumber); }
+    bool Contains(const QString& cleanNumber) const;
 
     int Id(int index) const { return m_entries.at(index).id; }
     const QString& Name(int index) const { return m_entries.at(index).name; }
@@ -64,12 +72,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    // Entry i of the three lists: kept together, so they cannot part.
-    struct Entry {
-        int id;
-        QString name;
-        QString phone;
-    };
-    QList<Entry> m_entries;
-    QSet<QString> m_listed;
+    // A listed number of 10 or 11 digits as one integer (its digits, then its
+    // length), so the check for a number already listed is cheap.
+    static qint64 NumberKey(const QString& digits);
+
+    QList<RecipientEntry> m_entries;
+    QSet<qint64> m_listed;
 };

@@ -5,6 +5,7 @@
 #include "platform/units.h"
 #include "server/globals.h"
 #include "shell/PictureButton.h"
+#include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
 #include "sms/ComposerSend.h"
 #include "sms/FrmAddMsg.h"
@@ -19,6 +20,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -218,7 +220,9 @@ void frmSMSSend::LoadCallbackNumber() {
     if (const std::optional<QString> number = LoadCallbackNumberOf(gUserID)) txtBackNo->setText(*number);
 }
 
-void frmSMSSend::ShowRecipientCount() { txtQuant->setText(QString::number(m_recipients->Count())); }
+void frmSMSSend::ShowRecipientCount() {
+    txtQuant->setText(QString::number(m_recipients->Count()));
+}
 
 // ---- the message box ------------------------------------------------------
 
@@ -265,7 +269,8 @@ void frmSMSSend::InsertIntoText1(const QString& piece) {
     // or to the end of what is left.
     Text1->setFocus();
     QTextCursor after = Text1->textCursor();
-    after.setPosition(std::min(p + static_cast<int>(piece.size()), static_cast<int>(Text1->toPlainText().size())));
+    after.setPosition(
+        std::min(p + static_cast<int>(piece.size()), static_cast<int>(Text1->toPlainText().size())));
     Text1->setTextCursor(after);
 }
 
@@ -274,7 +279,9 @@ void frmSMSSend::cmbMarge_Click(int index) {
     InsertIntoText1(u'[' + cmbMarge->itemText(index) + u']');
 }
 
-void frmSMSSend::cmdMyText_Click(int index) { InsertIntoText1(ComposerSymbol(index)); }
+void frmSMSSend::cmdMyText_Click(int index) {
+    InsertIntoText1(ComposerSymbol(index));
+}
 
 // ---- send time ------------------------------------------------------------
 
@@ -296,7 +303,9 @@ void frmSMSSend::Option2_Click() {
     txtInstantSendTime->setEnabled(true);
 }
 
-void frmSMSSend::Timer1_Timer() { txtInstantSendTime->setText(Clock::Now().toString(u"yyyy-MM-dd HH:mm:ss"_s)); }
+void frmSMSSend::Timer1_Timer() {
+    txtInstantSendTime->setText(Clock::Now().toString(u"yyyy-MM-dd HH:mm:ss"_s));
+}
 
 void frmSMSSend::txtReservHour_LostFocus() {
     const QDateTime now = Clock::Now();
@@ -339,7 +348,8 @@ bool frmSMSSend::eventFilter(QObject* watched, QEvent* event) {
             // window taking the activation, a pop-up, or the send disabling
             // the box while it runs.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !IsMouseBusy(this)) {
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                !IsMouseBusy(this)) {
                 // Checked once the focus has moved, so the message box and
                 // the focus given back do not run inside the focus change.
                 QPointer<QLineEdit> box = static_cast<QLineEdit*>(watched);
@@ -374,7 +384,9 @@ void frmSMSSend::RemoveSelectedRecipient() {
     }
 }
 
-void frmSMSSend::pctDeleteList_Release() { RemoveSelectedRecipient(); }
+void frmSMSSend::pctDeleteList_Release() {
+    RemoveSelectedRecipient();
+}
 
 void frmSMSSend::pctCancel_Release() {
     m_recipients->Clear();
@@ -384,7 +396,9 @@ void frmSMSSend::pctCancel_Release() {
     ShowRecipientCount();
 }
 
-void frmSMSSend::pctExit_Release() { UnloadForm(this); }
+void frmSMSSend::pctExit_Release() {
+    UnloadForm(this);
+}
 
 void frmSMSSend::closeEvent(QCloseEvent* event) {
     Timer1->stop();
@@ -461,4 +475,8 @@ void frmSMSSend::pctTrans_Release() {
     // completion is reported only for one the server accepted whole.
     if (result == kSendRecorded && report.Accepted()) MsgInfo(u"호출 전송이 완료되었습니다."_s);
     normal();
+}
+
+void RegisterSmsWindows() {
+    if (!IsWindowRegistered(u"frmSMSSend"_s)) RegisterWindow<frmSMSSend>();
 }

@@ -129,3 +129,8 @@ private:
     bool m_msgFull = false;
     bool m_inChange = false;
 };
+
+// Registers the windows of SMS sending with the window catalogue, which
+// enables the menu item "SMS전송" and toolbar item 1. Called by the main
+// window's load; calling it again changes nothing.
+void RegisterSmsWindows();

@@ -1,9 +1,11 @@
 #include "msgboxrecorder.h"
 #include "platform/cp949.h"
+#include "server/globals.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "sms/ComposerSend.h"
 #include "sms/RecipientLists.h"
+#include "sms/clsSendInfo.h"
 #include "testhome.h"
 
 #include <QSet>
@@ -302,6 +304,74 @@ private slots:
         QCOMPARE(RemoveTrailingBlanks(u"  a b \r\n  "_s), u"  a b \r\n"_s);
         QCOMPARE(RemoveTrailingBlanks(u"a\t  "_s), u"a\t"_s);
         QCOMPARE(RemoveTrailingBlanks(u"   "_s), QString());
+    }
+
+    // The batch: one message per recipient in list order, the merge fields
+    // filled per contact ("**" for a typed number), pages laid out from the
+    // text without its carriage returns.
+    void batch_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("contactPage");
+        QTest::addColumn<QString>("typedPage");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("name for the contact, ** for the typed number")
+            << u"[성명]님\r\n안녕"_s << u"홍길동님\n안녕"_s << u"**님\n안녕"_s << 1;
+        QTest::newRow("no merge field") << u"안녕\r\n하세요"_s << u"안녕\n하세요"_s << u"안녕\n하세요"_s << 1;
+        QTest::newRow("position and unknown field")
+            << u"[직위] [없는항목]"_s << u"과장 [없는항목]"_s << u"** [없는항목]"_s << 1;
+        // Laid out after the merge: the contact's name straddles the page end
+        // and moves on by one blank; the typed number's text does not.
+        QTest::newRow("merged text of two pages")
+            << A(75) + u"[성명]"_s + A(10) << A(75) + u"홍길 동"_s + A(10) << A(75) + u"**"_s + A(10) << 2;
+    }
+    void batch() {
+        QFETCH(QString, message);
+        QFETCH(QString, contactPage);
+        QFETCH(QString, typedPage);
+        QFETCH(int, pages);
+        TestHome home;
+        MsgBoxRecorder rec;
+        QVERIFY(OpenDatabase());
+        gUserID = u"alice"_s;
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"INSERT INTO tblMyMdb (pID, Layer, Lavel, Name, handphone, offposition, User_ID) "
+                       "VALUES (1, 0, 1, ' 홍길동 ', '010-1111-2222', '과장', 'alice')"_s));
+        const int contact = q.lastInsertId().toInt();
+
+        RecipientLists lists;
+        QCOMPARE(lists.Add(contact, u"홍길동"_s, u"010-1111-2222"_s), RecipientLists::AddResult::Added);
+        ComposerForm f = GoodForm();
+        f.message = message;
+        f.backNo.clear();
+        f.accountCallBackNo = u"031-000-0000"_s;
+        f.typedNumber = u"011 234 5678"_s;
+        f.immediate = false;
+        f.reservDate = QDate(2007, 4, 17);
+        f.reservHour = u"9"_s;
+        f.reservMin = u"5"_s;
+        const ComposerPlan plan = PlanComposerSend(f, lists);
+        QVERIFY(!plan.refusal);
+        QCOMPARE(plan.level, u"2"_s);
+        QCOMPARE(plan.deliveryTime, u"2007-04-17 09:05:00"_s);
+        QCOMPARE(plan.message, message);
+
+        clsSendInfo batch;
+        BuildComposerBatch(batch, lists, plan);
+        QCOMPARE(batch.Quant(), 2);
+        const QStringList targets{u"01011112222"_s, u"0112345678"_s};
+        const QStringList texts{contactPage, typedPage};
+        for (int i = 0; i < 2; ++i) {
+            const SendObjectPtr item = batch.Search(i + 1);
+            QVERIFY(item);
+            QCOMPARE(item->SendTarget(), targets.at(i));
+            QCOMPARE(item->sendTime(), u"2007-04-17 09:05:00"_s);
+            QCOMPARE(item->CallBackNo(), u"0310000000"_s);
+            QCOMPARE(item->MsgCount(), pages);
+            QString laidOut;
+            for (int k = 1; k <= item->MsgCount(); ++k)
+                laidOut += item->Page(k);
+            QCOMPARE(laidOut, texts.at(i) + QString(80 * pages - LenByte(texts.at(i)), u' '));
+        }
     }
 
     // The merge list and the callback number come from the user's own rows.
