@@ -5,6 +5,7 @@
 #include "shell/database.h"
 
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -19,6 +20,49 @@ namespace {
 constexpr int kFieldColumns = 7;
 
 const QString kMissing = u"**"_s;
+
+// The one statement of the expansion, prepared once for a connection: a batch
+// of thousands of recipients runs it thousands of times. It lives as a child
+// of the connection's driver and so goes away with it.
+//
+// Its rows: first the user's field names in FieldCode order (part 0), then
+// the contact's row when the contact is the user's (part 1: name, position,
+// field0 .. field6).
+class MergeStatement : public QObject {
+public:
+    explicit MergeStatement(const QSqlDatabase& db) : QObject(db.driver()), query(db) {
+        query.setForwardOnly(true);
+        ok =
+            query.prepare(u"SELECT 0 AS part, FieldCode AS k, FieldName, NULL, NULL, NULL, NULL, NULL, NULL, "
+                          "NULL, NULL FROM tblFreeField WHERE USER_ID = ? "
+                          "UNION ALL "
+                          "SELECT 1, m.ID, m.Name, m.offposition, v.field0, v.field1, v.field2, v.field3, "
+                          "v.field4, v.field5, v.field6 FROM tblMyMdb AS m "
+                          "LEFT JOIN tblFieldValue AS v ON v.ID = m.ID "
+                          "WHERE m.User_ID = ? AND m.Layer = 0 AND m.ID = ? "
+                          "ORDER BY part, k"_s);
+    }
+
+    QSqlQuery query;
+    bool ok = false;
+};
+
+MergeStatement* CachedStatement(bool renew) {
+    const QSqlDatabase db = gDBCon();
+    QSqlDriver* driver = db.driver();
+    if (!driver || !db.isOpen()) return nullptr;
+    auto* statement = driver->findChild<MergeStatement*>(QString(), Qt::FindDirectChildrenOnly);
+    if (statement && renew) {
+        delete statement;
+        statement = nullptr;
+    }
+    if (!statement) statement = new MergeStatement(db);
+    if (!statement->ok) {
+        delete statement; // tried again at the next call
+        return nullptr;
+    }
+    return statement;
+}
 
 // The values one message may ask for, each read from the database at most once.
 class MergeSource {
@@ -37,18 +81,18 @@ public:
 private:
     std::optional<QString> compute(const QString& name) {
         if (name == u"성명"_s || name == u"이름"_s || name == u"성"_s || name == u"직위"_s) {
-            loadContact();
+            load();
             if (name == u"직위"_s) return OrMissing(m_position);
             if (name == u"성명"_s) return OrMissing(m_name);
             const qsizetype first = FirstCharLength(m_name);
             if (name == u"성"_s) return OrMissing(m_name.left(first));
             return OrMissing(m_name.mid(first));
         }
-        loadFieldNames();
+        load();
         const qsizetype k = m_fieldNames.indexOf(name);
         if (k < 0) return std::nullopt;
         if (k >= kFieldColumns) return kMissing;
-        loadContact();
+        load();
         return OrMissing(m_fields[k]);
     }
 
@@ -60,43 +104,39 @@ private:
         return s.isEmpty() ? 0 : 1;
     }
 
-    // The contact's name, position and field values, in one read. A contact
-    // that is not the user's (or the typed-number ID -1) leaves them all empty.
-    void loadContact() {
-        if (m_contactLoaded) return;
-        m_contactLoaded = true;
-        QSqlQuery q(gDBCon());
-        q.setForwardOnly(true);
-        if (!q.prepare(u"SELECT m.Name, m.offposition, v.field0, v.field1, v.field2, v.field3, v.field4, "
-                       "v.field5, v.field6 FROM tblMyMdb AS m LEFT JOIN tblFieldValue AS v ON v.ID = m.ID "
-                       "WHERE m.User_ID = ? AND m.Layer = 0 AND m.ID = ? LIMIT 1"_s))
+    // The user's field names and the contact's name, position and field
+    // values, in one read. A contact that is not the user's (or the
+    // typed-number ID -1) leaves its values empty. A statement the driver
+    // dropped (the connection was closed and opened again) is prepared afresh
+    // once; a failing one reads as nothing found.
+    void load() {
+        if (m_loaded) return;
+        m_loaded = true;
+        for (const bool renew : {false, true}) {
+            MergeStatement* statement = CachedStatement(renew);
+            if (!statement) return;
+            QSqlQuery& q = statement->query;
+            q.bindValue(0, gUserID);
+            q.bindValue(1, gUserID);
+            q.bindValue(2, m_contactId);
+            if (!q.exec()) continue;
+            while (q.next()) {
+                if (q.value(0).toInt() == 0) {
+                    m_fieldNames.append(q.value(2).toString());
+                    continue;
+                }
+                m_name = TrimBlanks(q.value(2).toString());
+                m_position = TrimBlanks(q.value(3).toString());
+                for (int k = 0; k < kFieldColumns; ++k)
+                    m_fields[k] = TrimBlanks(q.value(4 + k).toString());
+            }
+            q.finish(); // no read left open between calls
             return;
-        q.addBindValue(gUserID);
-        q.addBindValue(m_contactId);
-        if (!q.exec() || !q.next()) return;
-        m_name = TrimBlanks(q.value(0).toString());
-        m_position = TrimBlanks(q.value(1).toString());
-        for (int k = 0; k < kFieldColumns; ++k)
-            m_fields[k] = TrimBlanks(q.value(2 + k).toString());
-    }
-
-    // The names of the user's fields in FieldCode order; position k is column
-    // field<k>.
-    void loadFieldNames() {
-        if (m_fieldsLoaded) return;
-        m_fieldsLoaded = true;
-        QSqlQuery q(gDBCon());
-        q.setForwardOnly(true);
-        if (!q.prepare(u"SELECT FieldName FROM tblFreeField WHERE USER_ID = ? ORDER BY FieldCode"_s)) return;
-        q.addBindValue(gUserID);
-        if (!q.exec()) return;
-        while (q.next())
-            m_fieldNames.append(q.value(0).toString());
+        }
     }
 
     int m_contactId;
-    bool m_contactLoaded = false;
-    bool m_fieldsLoaded = false;
+    bool m_loaded = false;
     QString m_name;
     QString m_position;
     QString m_fields[kFieldColumns];

@@ -30,6 +30,7 @@ private slots:
     void replaceMsgTag_data();
     void replaceMsgTag();
     void fieldBeyondLastColumn();
+    void mergeAfterReconnect();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -183,6 +184,24 @@ void TestLookups::fieldBeyondLastColumn() {
 
     QCOMPARE(GetFieldType(u"여덟째"_s), u"37"_s);
     QCOMPARE(ReplaceMsgTag(kHong, u"[추가3] [여덟째]"_s), u"일곱 **"_s);
+}
+
+// The expansion keeps its statement between calls; a connection closed and
+// opened again (or replaced) must not leave it reading nothing.
+void TestLookups::mergeAfterReconnect() {
+    const QString message = u"[성명] [회원등급]"_s;
+    QCOMPARE(ReplaceMsgTag(kHong, message), u"홍길동 골드"_s);
+
+    {
+        QSqlDatabase db = gDBCon();
+        db.close();
+        QVERIFY(db.open());
+    }
+    QCOMPARE(ReplaceMsgTag(kHong, message), u"홍길동 골드"_s);
+
+    CloseDatabase();
+    QVERIFY(OpenDatabase());
+    QCOMPARE(ReplaceMsgTag(kHong, message), u"홍길동 골드"_s);
 }
 
 QTEST_GUILESS_MAIN(TestLookups)
