@@ -16,6 +16,7 @@
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
@@ -439,7 +440,7 @@ void TestFolderTree::addThroughMenuHelper() {
     RunAddFolderDialog(&tree);
     QCOMPARE(runs, 1);
     QVERIFY(gSelNode.isNull());
-    QCOMPARE(Shape(*FindFolderNode(&tree, kFriends)), u"친구(3)+{동창(2)+,새그룹(0)-}"_s);
+    QCOMPARE(Shape(FindFolderNode(&tree, kFriends)), u"친구(3)+{동창(2)+,새그룹(0)-}"_s);
 
     // Cancelled: nothing is added, the tree is still drawn afresh.
     tree.setCurrentItem(FindFolderNode(&tree, kFriends));
