@@ -106,6 +106,11 @@ int CharWidth(char32_t codePoint)
     return WidthTable()[codePoint];
 }
 
+const quint8* BmpWidths()
+{
+    return WidthTable().data();
+}
+
 int ByteLength(const QString& text)
 {
     const QString t = Normalised(text);

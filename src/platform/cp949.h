@@ -22,6 +22,10 @@ int ByteLength(const QString& text);
 // its encoded length (2 for Hangul and the other double-byte characters).
 int CharWidth(char32_t codePoint);
 
+// Byte width of every BMP code point (65,536 entries), as CharWidth gives it:
+// for loops that measure many characters.
+const quint8* BmpWidths();
+
 // True when text needs no normalisation (the fast path of the byte procedures).
 bool IsNfc(const QString& text);
 

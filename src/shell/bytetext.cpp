@@ -2,12 +2,16 @@
 
 #include "platform/cp949.h"
 
+#include <algorithm>
+#include <array>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 // Iterates the code points of an NFC text with their byte widths.
 template <typename F> void ForEachCodePoint(const QString& t, F&& f)
 {
+    const quint8* widths = cp949::BmpWidths();
     const qsizetype len = t.size();
     const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
     for (qsizetype i = 0; i < len; ++i) {
@@ -17,7 +21,7 @@ template <typename F> void ForEachCodePoint(const QString& t, F&& f)
                 return;
             ++i;
         } else {
-            if (!f(i, 1, cp949::CharWidth(u)))
+            if (!f(i, 1, int(widths[u])))
                 return;
         }
     }
@@ -36,35 +40,39 @@ int LenByte(const QString& text)
 
 QString MidByte(const QString& text, int start, int length)
 {
-    if (start < 1 || length < 0)
+    if (start < 1 || length <= 0)
         return {};
-    const QString t = Nfc(text) + QString(length, u' ');
+    const QString t = Nfc(text);
     // Walk by characters, so a cut never splits the bytes of one character:
-    // a character that begins before Start or ends after the last byte is
-    // represented by a blank for each of its bytes inside the range.
-    const qint64 first = start;                  // first byte wanted (1-based)
+    // a double-byte character with only one byte inside the range is
+    // represented by a blank.
+    const qint64 first = start;                     // first byte wanted (1-based)
     const qint64 last = qint64(start) + length - 1; // last byte wanted
     QString out;
     qint64 pos = 1; // byte position of the current character
     ForEachCodePoint(t, [&](qsizetype i, int units, int width) {
-        const qint64 end = pos + width - 1;
         if (pos > last)
             return false;
-        if (end >= first) {
-            if (pos >= first && end <= last) {
-                // Unrepresentable characters come back as "?", as decoded.
-                const char16_t u = t.at(i).unicode();
-                if (units == 2 || (u >= 0x80 && width == 1))
-                    out += u'?';
-                else
-                    out += t.at(i);
-            } else {
-                out += u' '; // half of a double-byte character
-            }
+        const qint64 end = pos + width - 1;
+        if (pos >= first && end <= last) {
+            // Unrepresentable characters come back as "?", as decoded.
+            const char16_t u = t.at(i).unicode();
+            if (units == 2 || (u >= 0x80 && width == 1))
+                out += u'?';
+            else
+                out += t.at(i);
+        } else if (end >= first) {
+            out += u' '; // half of a double-byte character
         }
         pos = end + 1;
         return true;
     });
+    // The text is followed by Length blanks (bytes pos .. pos + length - 1)
+    // before the cut, so a short text comes back padded.
+    const qint64 padFrom = std::max(pos, first);
+    const qint64 padTo = std::min(pos + length - 1, last);
+    if (padTo >= padFrom)
+        out += QString(padTo - padFrom + 1, u' ');
     return out;
 }
 
@@ -146,22 +154,36 @@ QString GetNumberOnly(const QString& text)
 QString MakeSMSPage(const QString& text)
 {
     const QString t = Nfc(text);
-    QString r;
-    r.reserve(t.size() + 80);
+    // First find where the kept text ends and in front of which characters a
+    // page is closed with a blank (at most once per page), then copy.
+    std::array<qsizetype, 3> blankBefore{};
+    int blanks = 0;
+    qsizetype keep = t.size();
     int n = 0;
-    ForEachCodePoint(t, [&](qsizetype i, int units, int width) {
+    ForEachCodePoint(t, [&](qsizetype i, int, int width) {
         if (width == 2 && n % 80 == 79) {
-            r += u' ';
+            blankBefore[blanks++] = i;
             ++n;
         }
-        if (n >= 240)
+        if (n >= 240) {
+            keep = i;
             return false;
-        r += QStringView(t).mid(i, units);
+        }
         n += width;
         return true;
     });
+    const QStringView v(t);
+    QString r;
+    r.reserve(keep + blanks + 80);
+    qsizetype from = 0;
+    for (int b = 0; b < blanks; ++b) {
+        r += v.mid(from, blankBefore[b] - from);
+        r += u' ';
+        from = blankBefore[b];
+    }
+    r += v.mid(from, keep - from);
     if (n % 80 != 0)
-        r += QString(80 - n % 80, u' ');
+        r.resize(r.size() + 80 - n % 80, u' ');
     return r;
 }
 

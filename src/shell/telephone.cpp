@@ -7,11 +7,14 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+// The number without dashes and without leading or trailing blanks. Dashes go
+// first: "- 010..." must not keep the blank the dash hid, or formatting the
+// result again would change it.
 QString Cleaned(const QString& number)
 {
-    QString t = TrimBlanks(number);
+    QString t = number;
     t.remove(u'-');
-    return t;
+    return TrimBlanks(t);
 }
 } // namespace
 

@@ -1,0 +1,242 @@
+#include "msgboxrecorder.h"
+#include "platform/msgbox.h"
+#include "platform/msgbox_gui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(MsgButtons)
+Q_DECLARE_METATYPE(MsgIcon)
+Q_DECLARE_METATYPE(MsgResult)
+Q_DECLARE_METATYPE(QMessageBox::Icon)
+Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
+
+namespace {
+enum class Form { Info, Plain, Full };
+} // namespace
+Q_DECLARE_METATYPE(Form)
+
+class TestMsgBox : public QObject {
+    Q_OBJECT
+private slots:
+    // A box reaches the responder exactly as the caller built it, and the
+    // responder's answer is what the caller gets back.
+    void boxReachesResponder_data() {
+        QTest::addColumn<Form>("form");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<MsgButtons>("buttons");
+        QTest::addColumn<MsgIcon>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<MsgButtons>("shownButtons");
+        QTest::addColumn<MsgIcon>("shownIcon");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<MsgResult>("answer");
+        const QString lines = u"잔액 조회에 실패하였습니다.\r다시 시도하세요.\r\n확인"_s;
+        QTest::newRow("information helper")
+            << Form::Info << lines << MsgButtons::OKOnly << MsgIcon::None << QString() << MsgButtons::OKOnly
+            << MsgIcon::Information << u"확인"_s << MsgResult::OK;
+        QTest::newRow("plain helper")
+            << Form::Plain << u"240Byte만 전송할수 있습니다."_s << MsgButtons::OKOnly << MsgIcon::None
+            << QString() << MsgButtons::OKOnly << MsgIcon::None << u"Tessaro"_s << MsgResult::OK;
+        QTest::newRow("yes/no answered yes")
+            << Form::Full << u"삭제하시겠습니까?\r"_s << MsgButtons::YesNo << MsgIcon::Question << u"삭제"_s
+            << MsgButtons::YesNo << MsgIcon::Question << u"삭제"_s << MsgResult::Yes;
+        QTest::newRow("yes/no answered no, no title")
+            << Form::Full << u"a\rb"_s << MsgButtons::YesNo << MsgIcon::Exclamation << QString()
+            << MsgButtons::YesNo << MsgIcon::Exclamation << u"Tessaro"_s << MsgResult::No;
+        QTest::newRow("ok/cancel answered cancel")
+            << Form::Full << u"x"_s << MsgButtons::OKCancel << MsgIcon::Critical << u"오류"_s
+            << MsgButtons::OKCancel << MsgIcon::Critical << u"오류"_s << MsgResult::Cancel;
+        QTest::newRow("yes/no/cancel answered cancel")
+            << Form::Full << u"x"_s << MsgButtons::YesNoCancel << MsgIcon::Information << u"확인"_s
+            << MsgButtons::YesNoCancel << MsgIcon::Information << u"확인"_s << MsgResult::Cancel;
+        QTest::newRow("yes/no/cancel answered no")
+            << Form::Full << u"x"_s << MsgButtons::YesNoCancel << MsgIcon::None << QString()
+            << MsgButtons::YesNoCancel << MsgIcon::None << u"Tessaro"_s << MsgResult::No;
+    }
+    void boxReachesResponder() {
+        QFETCH(Form, form);
+        QFETCH(QString, text);
+        QFETCH(MsgButtons, buttons);
+        QFETCH(MsgIcon, icon);
+        QFETCH(QString, title);
+        QFETCH(MsgButtons, shownButtons);
+        QFETCH(MsgIcon, shownIcon);
+        QFETCH(QString, shownTitle);
+        QFETCH(MsgResult, answer);
+
+        MsgBoxRecorder rec;
+        rec.expect(answer);
+        MsgResult got = MsgResult::OK;
+        switch (form) {
+        case Form::Info:
+            got = MsgInfo(text);
+            break;
+        case Form::Plain:
+            got = MsgPlain(text);
+            break;
+        case Form::Full:
+            got = MsgBox(text, buttons, icon, title);
+            break;
+        }
+        QCOMPARE(got, answer);
+        QCOMPARE(rec.boxes().size(), 1);
+        const MsgBoxRequest& box = rec.boxes().first();
+        QCOMPARE(box.text, text);
+        QCOMPARE(box.buttons, shownButtons);
+        QCOMPARE(box.icon, shownIcon);
+        QCOMPARE(box.title, shownTitle);
+    }
+
+    // An answer the box does not offer is taken as the one that changes
+    // nothing: a Yes/No box gives Yes or No only.
+    void answerOutsideTheButtons_data() {
+        QTest::addColumn<MsgButtons>("buttons");
+        QTest::addColumn<MsgResult>("answer");
+        QTest::addColumn<MsgResult>("result");
+        QTest::newRow("yes/no, cancel") << MsgButtons::YesNo << MsgResult::Cancel << MsgResult::No;
+        QTest::newRow("yes/no, ok") << MsgButtons::YesNo << MsgResult::OK << MsgResult::No;
+        QTest::newRow("ok only, cancel") << MsgButtons::OKOnly << MsgResult::Cancel << MsgResult::OK;
+        QTest::newRow("ok/cancel, yes") << MsgButtons::OKCancel << MsgResult::Yes << MsgResult::Cancel;
+        QTest::newRow("yes/no/cancel, ok") << MsgButtons::YesNoCancel << MsgResult::OK << MsgResult::Cancel;
+    }
+    void answerOutsideTheButtons() {
+        QFETCH(MsgButtons, buttons);
+        QFETCH(MsgResult, answer);
+        QFETCH(MsgResult, result);
+        MsgBoxRecorder rec;
+        rec.expect(answer);
+        QCOMPARE(MsgBox(u"q"_s, buttons, MsgIcon::Question), result);
+    }
+
+    // Several boxes are answered in order and recorded in order.
+    void answersInOrder() {
+        MsgBoxRecorder rec;
+        rec.expect(MsgResult::Yes);
+        rec.expect(MsgResult::No);
+        QCOMPARE(MsgBox(u"first"_s, MsgButtons::YesNo), MsgResult::Yes);
+        QCOMPARE(MsgBox(u"second"_s, MsgButtons::YesNo), MsgResult::No);
+        QCOMPARE(rec.texts(), (QStringList{u"first"_s, u"second"_s}));
+        QCOMPARE(rec.pending(), 0);
+    }
+
+    // A box the test did not ask for fails the test at once instead of
+    // waiting for a click, and gets the answer that changes nothing.
+    void unexpectedBoxFailsTheTest() {
+        MsgBoxRecorder rec;
+        QEXPECT_FAIL("", "the recorder fails a test on a box it did not expect", Continue);
+        const MsgResult got = MsgBox(u"surprise"_s, MsgButtons::YesNo, MsgIcon::Question);
+        // Had the recorder not failed, the expected failure would still be
+        // pending and this comparison would report an unexpected pass.
+        QCOMPARE(rec.boxes().size(), 1);
+        QCOMPARE(got, MsgResult::No);
+    }
+
+    // Without a presenter (core on its own) a box answers at once.
+    void noPresenterAnswersQuietly_data() {
+        QTest::addColumn<MsgButtons>("buttons");
+        QTest::addColumn<MsgResult>("result");
+        QTest::newRow("ok") << MsgButtons::OKOnly << MsgResult::OK;
+        QTest::newRow("ok/cancel") << MsgButtons::OKCancel << MsgResult::Cancel;
+        QTest::newRow("yes/no") << MsgButtons::YesNo << MsgResult::No;
+        QTest::newRow("yes/no/cancel") << MsgButtons::YesNoCancel << MsgResult::Cancel;
+    }
+    void noPresenterAnswersQuietly() {
+        QFETCH(MsgButtons, buttons);
+        QFETCH(MsgResult, result);
+        MsgBoxPresenter previous = SetMsgBoxPresenter(nullptr);
+        QTest::ignoreMessage(QtWarningMsg, "message box without presenter: text");
+        const MsgResult got = MsgBox(u"text"_s, buttons);
+        SetMsgBoxPresenter(std::move(previous));
+        QCOMPARE(got, result);
+    }
+
+    // The screen's presenter: the box shows the text with line breaks, the
+    // title, icon and buttons asked for, and returns the button pressed.
+    void presenterShowsTheBox_data() {
+        QTest::addColumn<MsgButtons>("buttons");
+        QTest::addColumn<MsgIcon>("icon");
+        QTest::addColumn<QMessageBox::StandardButtons>("shownButtons");
+        QTest::addColumn<QMessageBox::Icon>("shownIcon");
+        QTest::addColumn<int>("press"); // a standard button, or 0 for Escape
+        QTest::addColumn<MsgResult>("result");
+        using B = QMessageBox;
+        QTest::newRow("ok, information")
+            << MsgButtons::OKOnly << MsgIcon::Information << B::StandardButtons(B::Ok) << B::Information
+            << int(B::Ok) << MsgResult::OK;
+        QTest::newRow("ok, escape") << MsgButtons::OKOnly << MsgIcon::None << B::StandardButtons(B::Ok)
+                                    << B::NoIcon << 0 << MsgResult::OK;
+        QTest::newRow("ok/cancel, critical")
+            << MsgButtons::OKCancel << MsgIcon::Critical << (B::Ok | B::Cancel) << B::Critical
+            << int(B::Cancel) << MsgResult::Cancel;
+        QTest::newRow("yes/no, question") << MsgButtons::YesNo << MsgIcon::Question << (B::Yes | B::No)
+                                          << B::Question << int(B::Yes) << MsgResult::Yes;
+        QTest::newRow("yes/no, escape is no") << MsgButtons::YesNo << MsgIcon::Exclamation << (B::Yes | B::No)
+                                              << B::Warning << 0 << MsgResult::No;
+        QTest::newRow("yes/no/cancel")
+            << MsgButtons::YesNoCancel << MsgIcon::Question << (B::Yes | B::No | B::Cancel) << B::Question
+            << int(B::No) << MsgResult::No;
+    }
+    void presenterShowsTheBox() {
+        QFETCH(MsgButtons, buttons);
+        QFETCH(MsgIcon, icon);
+        QFETCH(QMessageBox::StandardButtons, shownButtons);
+        QFETCH(QMessageBox::Icon, shownIcon);
+        QFETCH(int, press);
+        QFETCH(MsgResult, result);
+
+        QString text, title;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons seenButtons;
+        bool seen = false;
+        // Runs inside the box's own event loop, once the box is up.
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            seen = true;
+            text = box->text();
+            title = box->windowTitle();
+            seenIcon = box->icon();
+            seenButtons = box->standardButtons();
+            if (press == 0)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(QMessageBox::StandardButton(press))->click();
+        });
+        poll.start();
+        const MsgResult got = PresentMessageBox({u"첫 줄\r\n둘째 줄\r셋째 줄"_s, buttons, icon, u"확인"_s});
+        QVERIFY(seen);
+        QCOMPARE(text, u"첫 줄\n둘째 줄\n셋째 줄"_s);
+        QCOMPARE(title, u"확인"_s);
+        QCOMPARE(seenIcon, shownIcon);
+        QCOMPARE(seenButtons, shownButtons);
+        QCOMPARE(got, result);
+    }
+
+    // Only the display turns CR LF and a lone CR into line breaks.
+    void displayText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("CR LF") << u"a\r\nb"_s << u"a\nb"_s;
+        QTest::newRow("lone CR") << u"a\rb"_s << u"a\nb"_s;
+        QTest::newRow("LF stays") << u"a\nb"_s << u"a\nb"_s;
+        QTest::newRow("CR before CR LF") << u"a\r\r\nb"_s << u"a\n\nb"_s;
+        QTest::newRow("no break") << u"ab"_s << u"ab"_s;
+    }
+    void displayText() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(MsgBoxDisplayText(text), shown);
+    }
+};
+
+QTEST_MAIN(TestMsgBox)
+#include "tst_msgbox.moc"
