@@ -7,6 +7,7 @@ QString CutStringByLength(const QString& text, int& start, int limit) {
     if (start < 1) return result;
     const qsizetype len = text.size();
     const char16_t* d = reinterpret_cast<const char16_t*>(text.constData());
+    const quint8* widths = cp949::BmpWidths();
     int count = 0;
     qsizetype i = start - 1;
     const qsizetype first = i;
@@ -18,7 +19,7 @@ QString CutStringByLength(const QString& text, int& start, int limit) {
             units = 2;
             width = 1; // outside the code page: one "?"
         } else {
-            width = cp949::CharWidth(u);
+            width = widths[u];
         }
         count += width;
         if (count > limit) break;
