@@ -5,16 +5,16 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-MsgBoxPresenter& Presenter()
-{
+bool g_suppressed = false;
+
+MsgBoxPresenter& Presenter() {
     static MsgBoxPresenter p;
     return p;
 }
 
 // Without a presenter (core alone) a box cannot be shown: take the answer
 // that changes nothing.
-MsgResult QuietAnswer(MsgButtons b)
-{
+MsgResult QuietAnswer(MsgButtons b) {
     switch (b) {
     case MsgButtons::OKOnly:
         return MsgResult::OK;
@@ -27,8 +27,7 @@ MsgResult QuietAnswer(MsgButtons b)
     return MsgResult::Cancel;
 }
 
-bool Allowed(MsgButtons b, MsgResult r)
-{
+bool Allowed(MsgButtons b, MsgResult r) {
     switch (b) {
     case MsgButtons::OKOnly:
         return r == MsgResult::OK;
@@ -43,13 +42,12 @@ bool Allowed(MsgButtons b, MsgResult r)
 }
 } // namespace
 
-QString ProgramTitle()
-{
+QString ProgramTitle() {
     return u"Tessaro"_s;
 }
 
-MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
-{
+MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
+    if (g_suppressed) return QuietAnswer(buttons);
     MsgBoxRequest req{text, buttons, icon, title.isEmpty() ? ProgramTitle() : title};
     if (!Presenter()) {
         qWarning("message box without presenter: %s", qUtf8Printable(text));
@@ -60,25 +58,29 @@ MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
     return Allowed(buttons, r) ? r : QuietAnswer(buttons);
 }
 
-MsgResult MsgInfo(const QString& text)
-{
+MsgResult MsgInfo(const QString& text) {
     return MsgBox(text, MsgButtons::OKOnly, MsgIcon::Information, u"확인"_s);
 }
 
-MsgResult MsgPlain(const QString& text)
-{
+MsgResult MsgPlain(const QString& text) {
     return MsgBox(text, MsgButtons::OKOnly, MsgIcon::None, QString());
 }
 
-MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter presenter)
-{
+MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter presenter) {
     MsgBoxPresenter old = std::move(Presenter());
     Presenter() = std::move(presenter);
     return old;
 }
 
-QString MsgBoxDisplayText(const QString& text)
-{
+void SetMsgBoxesSuppressed(bool suppressed) {
+    g_suppressed = suppressed;
+}
+
+bool MsgBoxesSuppressed() {
+    return g_suppressed;
+}
+
+QString MsgBoxDisplayText(const QString& text) {
     QString t = text;
     t.replace(u"\r\n"_s, u"\n"_s);
     t.replace(u'\r', u'\n');

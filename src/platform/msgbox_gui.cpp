@@ -3,8 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-MsgResult PresentMessageBox(const MsgBoxRequest& request)
-{
+MsgResult PresentMessageBox(const MsgBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(request.title);
     box.setText(MsgBoxDisplayText(request.text));
@@ -52,7 +51,6 @@ MsgResult PresentMessageBox(const MsgBoxRequest& request)
     }
 }
 
-void InstallMessageBoxPresenter()
-{
+void InstallMessageBoxPresenter() {
     SetMsgBoxPresenter(PresentMessageBox);
 }

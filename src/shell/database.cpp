@@ -1,0 +1,123 @@
+#include "shell/database.h"
+
+#include "platform/msgbox.h"
+#include "shell/apppath.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The program's one connection is Qt's default connection, so a QSqlQuery
+// made without a database runs on it too.
+const QString& ConnectionName() {
+    static const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
+    return name;
+}
+
+bool transactionOpen = false;
+// Counts the connections opened, so a transaction object that outlived its
+// connection never touches the next one.
+int connectionGeneration = 0;
+
+// The file must exist as a regular file (the driver would otherwise create an
+// empty database), must be an SQLite database (the driver opens lazily, so
+// only a statement finds out) and must carry the program's schema.
+bool Probe(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT count(*) FROM sqlite_master"_s) || !q.next()) return false;
+    if (!q.exec(u"PRAGMA user_version"_s) || !q.next() || q.value(0).toInt() != kDatabaseSchemaVersion)
+        return false;
+    // Write-ahead logging, foreign keys off (the tables declare none).
+    q.exec(u"PRAGMA journal_mode=WAL"_s);
+    q.exec(u"PRAGMA foreign_keys=OFF"_s);
+    return true;
+}
+
+} // namespace
+
+bool OpenDatabase() {
+    CloseDatabase();
+    const QString path = gAppPath + u"/Database/MyMdb.db"_s;
+    bool ok = false;
+    if (QFileInfo(path).isFile()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, ConnectionName());
+        db.setDatabaseName(path);
+        ok = db.open() && Probe(db);
+        if (!ok) db.close();
+    }
+    if (!ok) {
+        CloseDatabase();
+        MsgBox(u"데이타베이스를 열지 못했습니다."_s, MsgButtons::OKOnly, MsgIcon::Information,
+               u"데이타베이스 연결"_s);
+    }
+    return ok;
+}
+
+void CloseDatabase() {
+    if (!QSqlDatabase::contains(ConnectionName())) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(ConnectionName(), false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(ConnectionName());
+    transactionOpen = false;
+    ++connectionGeneration;
+}
+
+QSqlDatabase gDBCon() {
+    return QSqlDatabase::database(ConnectionName(), false);
+}
+
+bool IsUniqueViolation(const QSqlError& err) {
+    if (err.type() == QSqlError::NoError) return false;
+    const QString code = err.nativeErrorCode();
+    // SQLite's extended codes: SQLITE_CONSTRAINT_UNIQUE, _PRIMARYKEY.
+    if (code == u"2067"_s || code == u"1555"_s) return true;
+    // The plain constraint code covers NOT NULL and CHECK as well: only the
+    // text tells a uniqueness failure apart.
+    if (code == u"19"_s) return err.databaseText().startsWith(u"UNIQUE constraint failed"_s);
+    return false;
+}
+
+DbTransaction::DbTransaction() {
+    Q_ASSERT_X(!transactionOpen, "DbTransaction", "transactions do not nest");
+    if (transactionOpen) return;
+    QSqlDatabase db = gDBCon();
+    if (db.isOpen() && db.transaction()) {
+        m_active = true;
+        m_generation = connectionGeneration;
+        transactionOpen = true;
+    }
+}
+
+DbTransaction::~DbTransaction() {
+    rollback();
+}
+
+bool DbTransaction::commit() {
+    if (!m_active) return false;
+    if (m_generation != connectionGeneration) {
+        m_active = false;
+        return false;
+    }
+    QSqlDatabase db = gDBCon();
+    if (db.commit()) {
+        m_active = false;
+        transactionOpen = false;
+        return true;
+    }
+    rollback();
+    return false;
+}
+
+void DbTransaction::rollback() {
+    if (!m_active) return;
+    m_active = false;
+    // Closing its connection already ended it.
+    if (m_generation != connectionGeneration) return;
+    gDBCon().rollback();
+    transactionOpen = false;
+}

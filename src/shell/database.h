@@ -1,0 +1,50 @@
+#pragma once
+// The program's one connection to its local database, the SQLite file
+// Database/MyMdb.db under the program folder. Every statement binds its values
+// as parameters; a query is a local QSqlQuery on gDBCon().
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+// The schema version the program expects (PRAGMA user_version of the file).
+inline constexpr int kDatabaseSchemaVersion = 1;
+
+// Opens gAppPath + "/Database/MyMdb.db". A missing file, one that is not an
+// SQLite database of the expected schema, or any other failure shows
+// "데이타베이스를 열지 못했습니다." (information icon, title "데이타베이스 연결")
+// and returns false; the file is never created.
+bool OpenDatabase();
+
+// Closes the connection (the program's end function calls it). Safe to call
+// when nothing is open.
+void CloseDatabase();
+
+// The open connection; an invalid QSqlDatabase when none is open.
+QSqlDatabase gDBCon();
+
+// True only when err reports a UNIQUE or PRIMARY KEY constraint violation.
+bool IsUniqueViolation(const QSqlError& err);
+
+// One transaction on gDBCon(): begun on construction, committed by commit(),
+// rolled back when it goes out of scope uncommitted. Transactions do not nest:
+// beginning one while another is open is a programming error (asserted in
+// debug builds; elsewhere the inner one stays inactive and changes nothing).
+class DbTransaction {
+public:
+    DbTransaction();
+    ~DbTransaction();
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+
+    // True while begun and neither committed nor rolled back.
+    bool isActive() const { return m_active; }
+    // Commits; false when the transaction was not active or the commit failed
+    // (it is then rolled back).
+    bool commit();
+    // Rolls back now (the destructor does it otherwise).
+    void rollback();
+
+private:
+    bool m_active = false;
+    int m_generation = 0;
+};

@@ -1,0 +1,177 @@
+#include "platform/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A path of 100 Hangul syllables: 300 bytes in UTF-8, longer than the 254
+// bytes the old platform call returned.
+QString LongHangulPath() {
+    QString path = u"/home/사용자/"_s;
+    for (int i = 0; i < 100; ++i)
+        path += QChar(char16_t(0xAC00 + i * 7));
+    return path + u"/로고.png"_s;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString file() const { return m_dir.filePath(u"tessaro.ini"_s); }
+
+private slots:
+    void init() { QFile::remove(file()); }
+
+    void read_data() {
+        QTest::addColumn<QByteArray>("content"); // null: no file at all
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+
+        const QByteArray info = "[INFORMATION]\nip=10.0.0.1\nport=27100\n";
+        QTest::newRow("mixed-case names")
+            << QByteArray("[Information]\nIP=1.2.3.4\n") << u"INFORMATION"_s << u"ip"_s << u"1.2.3.4"_s;
+        QTest::newRow("hangul key and path")
+            << QByteArray("[DM_IMAGE]\nIMG_우리_회사=/홈/로고 그림/로고.png\n") << u"dm_image"_s
+            << u"img_우리_회사"_s << u"/홈/로고 그림/로고.png"_s;
+        QTest::newRow("hangul key is not a prefix match") << QByteArray("[DM_IMAGE]\nIMG_우리_회사2=/a.png\n")
+                                                          << u"DM_IMAGE"_s << u"IMG_우리_회사"_s << QString();
+        QTest::newRow("300-byte value whole")
+            << (u"[DM_IMAGE]\nIMG_A="_s + LongHangulPath() + u"\n"_s).toUtf8() << u"DM_IMAGE"_s << u"IMG_A"_s
+            << LongHangulPath();
+        QTest::newRow("double quotes")
+            << QByteArray("[A]\nk=\"  a b  \"\n") << u"A"_s << u"k"_s << u"  a b  "_s;
+        QTest::newRow("single quotes") << QByteArray("[A]\nk='x'\n") << u"A"_s << u"k"_s << u"x"_s;
+        QTest::newRow("unmatched quotes stay")
+            << QByteArray("[A]\nk=\"x'\n") << u"A"_s << u"k"_s << u"\"x'"_s;
+        QTest::newRow("lone quote stays") << QByteArray("[A]\nk=\"\n") << u"A"_s << u"k"_s << u"\""_s;
+        QTest::newRow("blanks around =")
+            << QByteArray("[ A ]\n  port \t=   27100  \n") << u"A"_s << u"port"_s << u"27100"_s;
+        QTest::newRow("value holding =")
+            << QByteArray("[A]\nurl=http://h/p?a=b\n") << u"A"_s << u"url"_s << u"http://h/p?a=b"_s;
+        QTest::newRow("commented key skipped")
+            << QByteArray("[A]\n;ip=9.9.9.9\nip=1.1.1.1\n") << u"A"_s << u"ip"_s << u"1.1.1.1"_s;
+        QTest::newRow("commented key only")
+            << QByteArray("[A]\n  ; ip=9.9.9.9\n") << u"A"_s << u"ip"_s << QString();
+        QTest::newRow("first key wins") << QByteArray("[A]\nk=1\nK=2\n") << u"A"_s << u"k"_s << u"1"_s;
+        QTest::newRow("first section wins")
+            << QByteArray("[A]\nk=1\n[a]\nk=2\n") << u"A"_s << u"k"_s << u"1"_s;
+        QTest::newRow("key of another section") << info + "[B]\nLog=OFF\n"
+                                                << u"INFORMATION"_s << u"Log"_s << QString();
+        QTest::newRow("key before any section")
+            << QByteArray("Log=OFF\n[A]\n") << u"A"_s << u"Log"_s << QString();
+        QTest::newRow("CR LF ends") << QByteArray("[A]\r\nk=v\r\nj=w\r\n") << u"A"_s << u"k"_s << u"v"_s;
+        QTest::newRow("no final line end") << QByteArray("[A]\nk=v") << u"A"_s << u"k"_s << u"v"_s;
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[A]\nk=v\n") << u"A"_s << u"k"_s << u"v"_s;
+        QTest::newRow("empty value") << QByteArray("[A]\nk=\n") << u"A"_s << u"k"_s << QString();
+        QTest::newRow("missing key") << info << u"INFORMATION"_s << u"joinURL"_s << QString();
+        QTest::newRow("missing section") << info << u"DM_IMAGE"_s << u"ip"_s << QString();
+        QTest::newRow("missing file") << QByteArray() << u"INFORMATION"_s << u"ip"_s << QString();
+    }
+    void read() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        if (!content.isNull()) WriteAll(file(), content);
+        const QString got = GetIniValue(file(), section, key);
+        QCOMPARE(got, value);
+        QCOMPARE(got.isEmpty(), value.isEmpty());
+    }
+
+    void write_data() {
+        QTest::addColumn<QByteArray>("before"); // null: no file
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("new file") << QByteArray() << u"INFORMATION"_s << u"Log"_s << u"OFF"_s
+                                  << QByteArray("[INFORMATION]\nLog=OFF\n");
+        QTest::newRow("new section at the end, CR LF kept")
+            << QByteArray("[A]\r\nk=1\r\n") << u"B"_s << u"x"_s << u"2"_s
+            << QByteArray("[A]\r\nk=1\r\n[B]\r\nx=2\r\n");
+        QTest::newRow("new section after a last line without end")
+            << QByteArray("[A]\nk=1") << u"B"_s << u"x"_s << u"2"_s << QByteArray("[A]\nk=1\n[B]\nx=2\n");
+        QTest::newRow("new key at the end of its section")
+            << QByteArray("[A]\nk=1\n\n[B]\nn=3\n") << u"a"_s << u"n"_s << u"2"_s
+            << QByteArray("[A]\nk=1\nn=2\n\n[B]\nn=3\n");
+        QTest::newRow("new key after a last line without end")
+            << QByteArray("[A]\nk=1") << u"A"_s << u"n"_s << u"2"_s << QByteArray("[A]\nk=1\nn=2\n");
+        QTest::newRow("new key in an empty section")
+            << QByteArray("[A]\n[B]\n") << u"A"_s << u"k"_s << u"1"_s << QByteArray("[A]\nk=1\n[B]\n");
+        QTest::newRow("value replaced in place, all else kept")
+            << QByteArray(
+                   "; top\r\n[Information]\r\n  ip = 1.1.1.1 \r\n; note\r\nlog=ON\r\nport=1\r\n\r\n[X]\r\n")
+            << u"INFORMATION"_s << u"Log"_s << u"OFF"_s
+            << QByteArray(
+                   "; top\r\n[Information]\r\n  ip = 1.1.1.1 \r\n; note\r\nlog=OFF\r\nport=1\r\n\r\n[X]\r\n");
+        QTest::newRow("key with blanks keeps them")
+            << QByteArray("[A]\n  ip = 1.1.1.1\nz=0\n") << u"A"_s << u"IP"_s << u"2.2.2.2"_s
+            << QByteArray("[A]\n  ip =2.2.2.2\nz=0\n");
+        QTest::newRow("empty value keeps the key")
+            << QByteArray("[A]\nk=1\n") << u"A"_s << u"k"_s << QString() << QByteArray("[A]\nk=\n");
+        QTest::newRow("hangul in UTF-8")
+            << QByteArray() << u"DM_IMAGE"_s << u"IMG_가"_s << u"/홈/로고.png"_s
+            << QByteArray("[DM_IMAGE]\nIMG_\xEA\xB0\x80=/\xED\x99\x88/\xEB\xA1\x9C\xEA\xB3\xA0.png\n");
+        QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[A]\nk=1\n") << u"A"_s << u"k"_s
+                                              << u"2"_s << QByteArray("\xEF\xBB\xBF[A]\nk=2\n");
+        QTest::newRow("line break in the value: nothing written")
+            << QByteArray("[A]\nk=1\n") << u"A"_s << u"k"_s << u"2\n[B]"_s << QByteArray("[A]\nk=1\n");
+    }
+    void write() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        if (!before.isNull()) WriteAll(file(), before);
+        SetIniValue(file(), section, key, value);
+        QCOMPARE(ReadAll(file()), after);
+        // Nothing else left beside it (no temporary file).
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{u"tessaro.ini"_s});
+    }
+
+    void writtenValueReadsBack_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("300-byte hangul path") << LongHangulPath();
+        QTest::newRow("quoted keeps inner blanks") << u"\" a \""_s;
+    }
+    void writtenValueReadsBack() {
+        QFETCH(QString, value);
+        SetIniValue(file(), u"DM_IMAGE"_s, u"IMG_테스트_세트"_s, u"first"_s);
+        SetIniValue(file(), u"dm_image"_s, u"img_테스트_세트"_s, value);
+        const QString expected = value.startsWith(u'"') ? value.mid(1, value.size() - 2) : value;
+        QCOMPARE(GetIniValue(file(), u"DM_IMAGE"_s, u"IMG_테스트_세트"_s), expected);
+        QCOMPARE(ReadAll(file()).count("IMG_"), 1);
+    }
+
+    void writeIntoMissingFolderCreatesNothing() {
+        const QString path = m_dir.filePath(u"nofolder/tessaro.ini"_s);
+        SetIniValue(path, u"A"_s, u"k"_s, u"1"_s);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!QDir(m_dir.filePath(u"nofolder"_s)).exists());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

@@ -1,0 +1,207 @@
+#include "msgboxrecorder.h"
+#include "shell/database.h"
+#include "testhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int CountRows(const QString& table) {
+    QSqlQuery q(gDBCon());
+    if (!q.exec(u"SELECT count(*) FROM "_s + table) || !q.next()) return -1;
+    return q.value(0).toInt();
+}
+
+bool InsertSpam(const QString& number) {
+    QSqlQuery q(gDBCon());
+    q.prepare(u"INSERT INTO tblSpam (SpamNumber) VALUES (?)"_s);
+    q.addBindValue(number);
+    return q.exec();
+}
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void opensTheBuiltFile() {
+        TestHome home;
+        MsgBoxRecorder rec;
+        QVERIFY(OpenDatabase());
+        QVERIFY(rec.boxes().isEmpty());
+        QVERIFY(gDBCon().isOpen());
+        QCOMPARE(CountRows(u"tblGroup"_s), 2);
+        // The default connection is the program's: a query given no database runs on it.
+        QSqlQuery q;
+        QVERIFY(q.exec(u"SELECT count(*) FROM tblSubject"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 4);
+        q.finish();
+        CloseDatabase();
+        QVERIFY(!gDBCon().isValid());
+    }
+
+    void refusesWhatIsNotItsDatabase_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("missing file") << 0;
+        QTest::newRow("garbage bytes") << 1;
+        QTest::newRow("empty file") << 2;
+        QTest::newRow("folder in its place") << 3;
+        QTest::newRow("database without the schema") << 4;
+    }
+    void refusesWhatIsNotItsDatabase() {
+        QFETCH(int, kind);
+        TestHome home;
+        const QString db = home.databaseFile();
+        QVERIFY(QFile::remove(db));
+        QByteArray content;
+        if (kind == 1) {
+            content = QByteArray("this is not a database file\n").repeated(200);
+        } else if (kind == 3) {
+            QVERIFY(QDir().mkdir(db));
+        } else if (kind == 4) {
+            // A valid SQLite file made elsewhere: one table, user_version 0.
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+                other.setDatabaseName(db);
+                QVERIFY(other.open());
+                QSqlQuery q(other);
+                QVERIFY(q.exec(u"CREATE TABLE t (a TEXT)"_s));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(u"other"_s);
+            content = ReadAll(db);
+        }
+        if (kind == 1 || kind == 2) {
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const QStringList before =
+            QDir(home.path() + u"/Database"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        MsgBoxRecorder rec;
+        rec.expect(MsgResult::OK);
+        QVERIFY(!OpenDatabase());
+        QCOMPARE(rec.boxes().size(), 1);
+        QCOMPARE(rec.boxes().at(0).text, u"데이타베이스를 열지 못했습니다."_s);
+        QCOMPARE(rec.boxes().at(0).icon, MsgIcon::Information);
+        QCOMPARE(rec.boxes().at(0).title, u"데이타베이스 연결"_s);
+        QCOMPARE(rec.boxes().at(0).buttons, MsgButtons::OKOnly);
+        QVERIFY(!gDBCon().isOpen());
+
+        // Nothing created, nothing changed beside or in it.
+        QCOMPARE(QDir(home.path() + u"/Database"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 before);
+        if (kind == 0)
+            QVERIFY(!QFile::exists(db));
+        else if (kind != 3)
+            QCOMPARE(ReadAll(db), content);
+    }
+
+    void transactionCommitsOrRollsBack_data() {
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("commit") << 0 << 2;
+        QTest::newRow("out of scope") << 1 << 0;
+        QTest::newRow("explicit rollback") << 2 << 0;
+    }
+    void transactionCommitsOrRollsBack() {
+        QFETCH(int, ending);
+        QFETCH(int, rowsAfter);
+        TestHome home;
+        QVERIFY(OpenDatabase());
+        {
+            DbTransaction t;
+            QVERIFY(t.isActive());
+            QVERIFY(InsertSpam(u"0101111"_s));
+            QVERIFY(InsertSpam(u"0102222"_s));
+            if (ending == 0) {
+                QVERIFY(t.commit());
+                QVERIFY(!t.isActive());
+            } else if (ending == 2) {
+                t.rollback();
+                QVERIFY(!t.isActive());
+            }
+        }
+        QCOMPARE(CountRows(u"tblSpam"_s), rowsAfter);
+        // The next transaction can begin: nothing stayed open.
+        DbTransaction next;
+        QVERIFY(next.isActive());
+    }
+
+    // A failed statement inside a transaction does not end it: the rows
+    // before it go with the rollback.
+    void failedStatementRollsBackWithTheRest() {
+        TestHome home;
+        QVERIFY(OpenDatabase());
+        QVERIFY(InsertSpam(u"0100000"_s));
+        {
+            DbTransaction t;
+            QVERIFY(InsertSpam(u"0101111"_s));
+            QVERIFY(!InsertSpam(u"0100000"_s));
+        }
+        QCOMPARE(CountRows(u"tblSpam"_s), 1);
+    }
+
+    void nestedTransactionStaysInactive() {
+#ifndef QT_NO_DEBUG
+        QSKIP("asserted in debug builds");
+#endif
+        TestHome home;
+        QVERIFY(OpenDatabase());
+        DbTransaction outer;
+        QVERIFY(outer.isActive());
+        QVERIFY(InsertSpam(u"0101111"_s));
+        {
+            DbTransaction inner;
+            QVERIFY(!inner.isActive());
+            QVERIFY(!inner.commit());
+        } // its end must not roll back the outer work
+        QVERIFY(outer.isActive());
+        QVERIFY(outer.commit());
+        QCOMPARE(CountRows(u"tblSpam"_s), 1);
+    }
+
+    void transactionWithoutDatabase() {
+        CloseDatabase();
+        DbTransaction t;
+        QVERIFY(!t.isActive());
+        QVERIFY(!t.commit());
+    }
+
+    void uniqueViolation_data() {
+        QTest::addColumn<QSqlError>("error");
+        QTest::addColumn<bool>("unique");
+        const auto err = [](const QString& code, const QString& text) {
+            return QSqlError(u"Unable to fetch row"_s, text, QSqlError::StatementError, code);
+        };
+        QTest::newRow("unique, extended") << err(u"2067"_s, u"UNIQUE constraint failed: t.a"_s) << true;
+        QTest::newRow("primary key, extended") << err(u"1555"_s, u"UNIQUE constraint failed: t.c"_s) << true;
+        QTest::newRow("unique, plain code") << err(u"19"_s, u"UNIQUE constraint failed: t.a"_s) << true;
+        QTest::newRow("not null, plain code") << err(u"19"_s, u"NOT NULL constraint failed: t.b"_s) << false;
+        QTest::newRow("check, plain code") << err(u"19"_s, u"CHECK constraint failed: c<100"_s) << false;
+        QTest::newRow("not null, extended") << err(u"1299"_s, u"NOT NULL constraint failed: t.b"_s) << false;
+        QTest::newRow("check, extended") << err(u"275"_s, u"CHECK constraint failed: c<100"_s) << false;
+        QTest::newRow("busy mentioning UNIQUE") << err(u"5"_s, u"UNIQUE constraint failed"_s) << false;
+        QTest::newRow("syntax") << err(u"1"_s, u"near \"SELEC\": syntax error"_s) << false;
+        QTest::newRow("no error") << QSqlError() << false;
+    }
+    void uniqueViolation() {
+        QFETCH(QSqlError, error);
+        QFETCH(bool, unique);
+        QCOMPARE(IsUniqueViolation(error), unique);
+    }
+};
+
+QTEST_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,67 @@
+#include "testhome.h"
+
+#include "platform/clock.h"
+#include "shell/apppath.h"
+#include "shell/database.h"
+#include "shell/writelog.h"
+#include "tessaro_version.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString TemplateDatabase() {
+    return qEnvironmentVariable("TESSARO_APP_TEMPLATE") + u"/Database/MyMdb.db"_s;
+}
+
+} // namespace
+
+TestHome::TestHome(const QString& iniText) : m_savedAppPath(gAppPath), m_savedLogFile(gLogFile) {
+    if (!m_dir.isValid()) qFatal("TestHome: cannot make a temporary folder");
+    const QString text = iniText.isNull() ? DefaultIni() : iniText;
+    QFile ini(iniFile());
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(text.toUtf8()) != text.toUtf8().size())
+        qFatal("TestHome: cannot write the settings file");
+    ini.close();
+
+    QDir home(m_dir.path());
+    if (!home.mkdir(u"Database"_s) || !home.mkdir(u"log"_s))
+        qFatal("TestHome: cannot make Database/ and log/");
+    if (!QFile::copy(TemplateDatabase(), databaseFile()))
+        qFatal("TestHome: cannot copy %s (is TESSARO_APP_TEMPLATE set and the database built?)",
+               qPrintable(TemplateDatabase()));
+    // A copy of a read-only template must still be writable.
+    QFile::setPermissions(databaseFile(), QFile::permissions(databaseFile()) | QFile::WriteOwner);
+
+    gAppPath = m_dir.path();
+    gLogFile = DailyLogPath(Clock::Today());
+}
+
+TestHome::~TestHome() {
+    CloseDatabase();
+    gAppPath = m_savedAppPath;
+    gLogFile = m_savedLogFile;
+}
+
+QString TestHome::DefaultIni(int port) {
+    return u"[INFORMATION]\nip=127.0.0.1\nport=%1\nLog=ON\n"_s.arg(port);
+}
+
+QString TestHome::DefaultIni() {
+    return DefaultIni(TESSARO_LOCAL_PORT);
+}
+
+QString TestHome::iniFile() const {
+    return m_dir.filePath(u"tessaro.ini"_s);
+}
+
+QString TestHome::databaseFile() const {
+    return m_dir.filePath(u"Database/MyMdb.db"_s);
+}
+
+QString TestHome::logDir() const {
+    return m_dir.filePath(u"log"_s);
+}
