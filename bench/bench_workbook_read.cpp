@@ -16,13 +16,11 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-QString WorkbookPath()
-{
+QString WorkbookPath() {
     return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + u"/workbook_10000x6.xls"_s;
 }
 
-void BM_ReadWorkbookToGrid(benchmark::State& state)
-{
+void BM_ReadWorkbookToGrid(benchmark::State& state) {
     const QString path = WorkbookPath();
     SetFileDialogResponder([path](const FileDialogRequest&) { return path; });
     QWidget window;
@@ -39,8 +37,7 @@ void BM_ReadWorkbookToGrid(benchmark::State& state)
     SetFileDialogResponder(nullptr);
 }
 
-void BM_ReadFirstSheetIntoTableWidget(benchmark::State& state)
-{
+void BM_ReadFirstSheetIntoTableWidget(benchmark::State& state) {
     const QString path = WorkbookPath();
     QTableWidget table;
     for (auto _ : state) {
@@ -63,10 +60,8 @@ BENCHMARK(BM_ReadWorkbookToGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFirstSheetIntoTableWidget)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

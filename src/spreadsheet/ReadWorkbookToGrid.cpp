@@ -9,28 +9,21 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-SheetReader& Reader()
-{
+SheetReader& Reader() {
     static SheetReader reader;
     return reader;
 }
 
 class BusyWindows {
 public:
-    BusyWindows(QWidget* window, QWidget* main) : m_window(window), m_main(main)
-    {
-        if (m_window)
-            MouseBusy(m_window);
-        if (m_main)
-            MouseBusy(m_main);
+    BusyWindows(QWidget* window, QWidget* main) : m_window(window), m_main(main) {
+        if (m_window) MouseBusy(m_window);
+        if (m_main) MouseBusy(m_main);
     }
     // Calling window first, then the main window.
-    ~BusyWindows()
-    {
-        if (m_window)
-            MouseNormal(m_window);
-        if (m_main)
-            MouseNormal(m_main);
+    ~BusyWindows() {
+        if (m_window) MouseNormal(m_window);
+        if (m_main) MouseNormal(m_main);
     }
     BusyWindows(const BusyWindows&) = delete;
     BusyWindows& operator=(const BusyWindows&) = delete;
@@ -40,8 +33,7 @@ private:
     QWidget* m_main;
 };
 
-const QString& FailureMessage(SheetStatus status, const WorkbookLoadOptions& options)
-{
+const QString& FailureMessage(SheetStatus status, const WorkbookLoadOptions& options) {
     switch (status) {
     case SheetStatus::Missing:
         return options.missingMessage;
@@ -52,8 +44,7 @@ const QString& FailureMessage(SheetStatus status, const WorkbookLoadOptions& opt
     }
 }
 
-void AppendRow(FlexGrid* grid, const QStringList& cells)
-{
+void AppendRow(FlexGrid* grid, const QStringList& cells) {
     // Column 0 is the check column; the sheet's columns fill 1, 2, ...
     // A cell holding a tab is written directly, so it stays one cell.
     bool hasTab = false;
@@ -74,24 +65,20 @@ void AppendRow(FlexGrid* grid, const QStringList& cells)
 
 } // namespace
 
-SheetReader SetSheetReader(SheetReader reader)
-{
+SheetReader SetSheetReader(SheetReader reader) {
     SheetReader previous = std::move(Reader());
     Reader() = std::move(reader);
     return previous;
 }
 
 WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, FlexGrid* grid,
-                                      const WorkbookLoadHooks& hooks, const WorkbookLoadOptions& options)
-{
+                                      const WorkbookLoadHooks& hooks, const WorkbookLoadOptions& options) {
     BusyWindows busy(window, mainWindow);
 
     const QString path = ChooseOpenFile(window, u"Open File"_s, u"Excel File(*.xls)"_s);
-    if (path.isEmpty())
-        return WorkbookLoadResult::Cancelled;
+    if (path.isEmpty()) return WorkbookLoadResult::Cancelled;
 
-    if (hooks.W1)
-        hooks.W1();
+    if (hooks.W1) hooks.W1();
 
     // The whole sheet is read, and the file closed, before the grid changes.
     const SheetContent sheet = Reader() ? Reader()(path) : ReadFirstSheet(path);
@@ -100,14 +87,11 @@ WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, Flex
         return WorkbookLoadResult::Failed;
     }
 
-    if (!options.keepRows)
-        grid->SetRows(1);
-    if (grid->Cols() < sheet.columns + 1)
-        grid->SetCols(sheet.columns + 1);
+    if (!options.keepRows) grid->SetRows(1);
+    if (grid->Cols() < sheet.columns + 1) grid->SetCols(sheet.columns + 1);
     grid->SetRows(2);
     grid->SetColBoolean(0, true);
-    if (hooks.W2)
-        hooks.W2();
+    if (hooks.W2) hooks.W2();
 
     for (const QStringList& cells : sheet.rows) {
         AppendRow(grid, cells);
@@ -115,11 +99,9 @@ WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, Flex
         grid->SetRow(row);
         grid->SetCol(0);
         grid->SetCellChecked(row, 0, FlexGrid::Checked);
-        if (hooks.W3)
-            hooks.W3(row);
+        if (hooks.W3) hooks.W3(row);
     }
 
-    if (hooks.W4)
-        hooks.W4();
+    if (hooks.W4) hooks.W4();
     return WorkbookLoadResult::Loaded;
 }

@@ -17,11 +17,9 @@ using namespace Qt::Literals::StringLiterals;
 
 void MappingPolicy::ColourDataCells(MappingRow&) {}
 
-void SendMappingPolicy::UserEdit(MappingRow& row, int col)
-{
+void SendMappingPolicy::UserEdit(MappingRow& row, int col) {
     const QString text = row.Cell(col);
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     const int cols = row.Grid()->Cols();
     const double v = Val(text);
     if (v >= cols) {
@@ -32,32 +30,26 @@ void SendMappingPolicy::UserEdit(MappingRow& row, int col)
     // A whole number moves to the edited cell instead of being held twice.
     const int n = CInt(v);
     for (int i = 1; i < cols; ++i)
-        if (i != col && Val(row.Cell(i)) == n)
-            row.WriteCell(i, QString());
+        if (i != col && Val(row.Cell(i)) == n) row.WriteCell(i, QString());
 }
 
-int SendMappingPolicy::FieldNumber(const QString& cellText) const
-{
+int SendMappingPolicy::FieldNumber(const QString& cellText) const {
     return CInt(Val(cellText));
 }
 
-void SendMappingPolicy::ColourDataCells(MappingRow& row)
-{
+void SendMappingPolicy::ColourDataCells(MappingRow& row) {
     FlexGrid* grid = row.Grid();
     const int rows = grid->Rows();
     const int cols = grid->Cols();
-    if (rows <= MappingRow::kFirstDataRow || cols < 2)
-        return;
+    if (rows <= MappingRow::kFirstDataRow || cols < 2) return;
     grid->SetCellBackColor(MappingRow::kFirstDataRow, 1, rows - 1, cols - 1, 0xFFFFFF);
     // Every column the row shows as the message column gets page colours.
     for (int i = 1; i < cols; ++i) {
         const QString cell = row.Cell(i);
-        if (cell.isEmpty() || FieldNumber(cell) != MappingRow::kMessageField)
-            continue;
+        if (cell.isEmpty() || FieldNumber(cell) != MappingRow::kMessageField) continue;
         for (int r = MappingRow::kFirstDataRow; r < rows; ++r) {
             const quint32 colour = MessagePageColour(CountMessagePages(grid->TextMatrix(r, i)));
-            if (colour != 0xFFFFFF)
-                grid->SetCellBackColor(r, i, colour);
+            if (colour != 0xFFFFFF) grid->SetCellBackColor(r, i, colour);
         }
     }
 }
@@ -65,13 +57,13 @@ void SendMappingPolicy::ColourDataCells(MappingRow& row)
 // --- the row ----------------------------------------------------------------------
 
 MappingRow::MappingRow(FlexGrid* grid, std::unique_ptr<MappingPolicy> policy, QObject* parent)
-    : QObject(parent), m_grid(grid), m_policy(std::move(policy))
-{
+    : QObject(parent), m_grid(grid), m_policy(std::move(policy)) {
     connect(grid, &FlexGrid::AfterEdit, this, &MappingRow::ApplyMappingEdit);
     connect(grid, &FlexGrid::RowColChange, this, &MappingRow::onRowColChange);
     connect(grid, &FlexGrid::Click, this, &MappingRow::onClick);
-    connect(grid, &FlexGrid::MouseMove, this,
-            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint pos) { UpdatePreview(buttons, pos); });
+    connect(
+        grid, &FlexGrid::MouseMove, this,
+        [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint pos) { UpdatePreview(buttons, pos); });
     // The pointer over the header row reaches the header, not the grid.
     grid->viewport()->setMouseTracking(true);
     grid->horizontalHeader()->viewport()->setMouseTracking(true);
@@ -79,62 +71,50 @@ MappingRow::MappingRow(FlexGrid* grid, std::unique_ptr<MappingPolicy> policy, QO
     m_map = QList<int>(grid->Cols() + 1, 0);
 }
 
-MappingRow::~MappingRow()
-{
-    if (m_grid)
-        m_grid->horizontalHeader()->viewport()->removeEventFilter(this);
+MappingRow::~MappingRow() {
+    if (m_grid) m_grid->horizontalHeader()->viewport()->removeEventFilter(this);
 }
 
-int MappingRow::FieldColumn(int field) const
-{
+int MappingRow::FieldColumn(int field) const {
     return field >= 0 && field < m_map.size() ? m_map[field] : 0;
 }
 
-QString MappingRow::Cell(int col) const
-{
+QString MappingRow::Cell(int col) const {
     return m_grid->TextMatrix(kMappingRow, col);
 }
 
-void MappingRow::WriteCell(int col, const QString& text)
-{
+void MappingRow::WriteCell(int col, const QString& text) {
     if (col >= 1 && col < m_grid->Cols() && m_grid->Rows() > kMappingRow)
         m_grid->SetTextMatrix(kMappingRow, col, text);
 }
 
-void MappingRow::ApplyMappingEdit(int row, int col)
-{
-    if (row != kMappingRow || col < 1 || col >= m_grid->Cols())
-        return;
+void MappingRow::ApplyMappingEdit(int row, int col) {
+    if (row != kMappingRow || col < 1 || col >= m_grid->Cols()) return;
     m_policy->UserEdit(*this, col);
     Rebuild();
 }
 
-void MappingRow::SetMappingCells(const QStringList& cells)
-{
+void MappingRow::SetMappingCells(const QStringList& cells) {
     for (int c = 1; c < m_grid->Cols(); ++c)
         WriteCell(c, c - 1 < cells.size() ? cells[c - 1] : QString());
     Rebuild();
 }
 
-void MappingRow::SetMappingCell(int col, const QString& text)
-{
+void MappingRow::SetMappingCell(int col, const QString& text) {
     WriteCell(col, text);
     Rebuild();
 }
 
-void MappingRow::Rebuild()
-{
+void MappingRow::Rebuild() {
     const int cols = m_grid->Cols();
     m_map = QList<int>(cols + 1, 0);
     if (m_grid->Rows() > kMappingRow) {
         // Left to right: when two cells still name one field, the right one wins.
         for (int i = 1; i < cols; ++i) {
             const QString cell = Cell(i);
-            if (cell.isEmpty())
-                continue;
+            if (cell.isEmpty()) continue;
             const int n = m_policy->FieldNumber(cell);
-            if (n >= 1 && n < cols)
-                m_map[n] = i;
+            if (n >= 1 && n < cols) m_map[n] = i;
         }
     }
     m_policy->ColourDataCells(*this);
@@ -146,46 +126,35 @@ void MappingRow::Rebuild()
     }
 }
 
-int MappingRow::RecountChecked()
-{
+int MappingRow::RecountChecked() {
     int count = 0;
     for (int r = kFirstDataRow; r < m_grid->Rows(); ++r)
-        if (m_grid->CellChecked(r, 0) == FlexGrid::Checked)
-            ++count;
+        if (m_grid->CellChecked(r, 0) == FlexGrid::Checked) ++count;
     emit CheckedCountChanged(count);
     return count;
 }
 
-void MappingRow::onClick()
-{
-    if (m_grid->Col() == 0)
-        RecountChecked();
+void MappingRow::onClick() {
+    if (m_grid->Col() == 0) RecountChecked();
 }
 
-void MappingRow::onRowColChange()
-{
-    if (m_grid->Editable() != FlexGrid::EditKbdMouse)
-        m_grid->SetEditable(FlexGrid::EditKbdMouse);
+void MappingRow::onRowColChange() {
+    if (m_grid->Editable() != FlexGrid::EditKbdMouse) m_grid->SetEditable(FlexGrid::EditKbdMouse);
 }
 
 // --- message preview ----------------------------------------------------------------
 
-void MappingRow::SetPreviewPanel(QWidget* panel, std::function<void(const QString&)> showText)
-{
+void MappingRow::SetPreviewPanel(QWidget* panel, std::function<void(const QString&)> showText) {
     m_panel = panel;
     m_showText = std::move(showText);
 }
 
-void MappingRow::hidePreview()
-{
-    if (m_panel)
-        m_panel->setVisible(false);
+void MappingRow::hidePreview() {
+    if (m_panel) m_panel->setVisible(false);
 }
 
-void MappingRow::UpdatePreview(Qt::MouseButtons buttons, QPoint viewportPos)
-{
-    if (!m_panel || buttons != Qt::NoButton)
-        return;
+void MappingRow::UpdatePreview(Qt::MouseButtons buttons, QPoint viewportPos) {
+    if (!m_panel || buttons != Qt::NoButton) return;
     const int m = m_grid->MouseRow();
     const int k = m_grid->MouseCol();
     if (!MessagePreviewVisible(m, k, m_grid->Rows(), m_map)) {
@@ -194,8 +163,7 @@ void MappingRow::UpdatePreview(Qt::MouseButtons buttons, QPoint viewportPos)
     }
     QString text = m_grid->TextMatrix(m, k);
     text.replace(u"\n"_s, u"\r\n"_s);
-    if (m_showText)
-        m_showText(text);
+    if (m_showText) m_showText(text);
 
     QWidget* window = m_panel->parentWidget();
     const QPoint pointer = m_grid->viewport()->mapTo(m_grid, viewportPos);
@@ -211,27 +179,22 @@ void MappingRow::UpdatePreview(Qt::MouseButtons buttons, QPoint viewportPos)
     m_panel->raise();
 }
 
-bool MappingRow::eventFilter(QObject* watched, QEvent* event)
-{
+bool MappingRow::eventFilter(QObject* watched, QEvent* event) {
     // Over the header row: row 0, which never previews.
     if (event->type() == QEvent::MouseMove && m_grid && watched == m_grid->horizontalHeader()->viewport()) {
-        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
-            hidePreview();
+        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) hidePreview();
     }
     return QObject::eventFilter(watched, event);
 }
 
-bool MessagePreviewVisible(int mouseRow, int mouseCol, int rows, const QList<int>& fieldColumnMap)
-{
-    if (mouseRow < MappingRow::kFirstDataRow || mouseRow > rows - 1)
-        return false;
+bool MessagePreviewVisible(int mouseRow, int mouseCol, int rows, const QList<int>& fieldColumnMap) {
+    if (mouseRow < MappingRow::kFirstDataRow || mouseRow > rows - 1) return false;
     const int messageCol =
         fieldColumnMap.size() > MappingRow::kMessageField ? fieldColumnMap[MappingRow::kMessageField] : 0;
     return messageCol != 0 && mouseCol == messageCol;
 }
 
-QPoint MessagePreviewPosition(QPoint grid, QPoint pointer, QSize panel, QSize window)
-{
+QPoint MessagePreviewPosition(QPoint grid, QPoint pointer, QSize panel, QSize window) {
     const int x = grid.x() + pointer.x();
     const int y = grid.y() + pointer.y();
     const int left = x + panel.width() + 200 < window.width() ? x + 200 : x - (panel.width() + 200);

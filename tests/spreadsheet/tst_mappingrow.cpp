@@ -28,17 +28,18 @@ struct SendGrid {
     QWidget window;
     FlexGrid* grid;
     MappingRow* mapping;
-    SendGrid()
-    {
+    SendGrid() {
         window.resize(900, 600);
         auto* layout = new QVBoxLayout(&window);
         grid = new FlexGrid(&window);
         layout->addWidget(grid);
         grid->SetFixedRows(1);
+        grid->SetFixedCols(0);
         grid->SetCols(6);
         grid->SetRows(2);
-        const QStringList headers{u"전송여부"_s, u"1. 이  름"_s, u"2. 받 는 이"_s, u"3. 보 내 는 이"_s,
-                                  u"4. 메  세  지  내  용"_s, u"5."_s};
+        const QStringList headers{
+            u"전송여부"_s, u"1. 이  름"_s, u"2. 받 는 이"_s, u"3. 보 내 는 이"_s, u"4. 메  세  지  내  용"_s,
+            u"5."_s};
         for (int c = 0; c < headers.size(); ++c)
             grid->SetTextMatrix(0, c, headers[c]);
         grid->SetColBoolean(0, true);
@@ -51,8 +52,7 @@ struct SendGrid {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
-    QStringList MappingCells() const
-    {
+    QStringList MappingCells() const {
         QStringList out;
         for (int c = 1; c < grid->Cols(); ++c)
             out << grid->TextMatrix(1, c);
@@ -60,8 +60,7 @@ struct SendGrid {
     }
     // Which header cells (columns 1 to 5) show the mapped colours: "1" mapped,
     // "0" unmapped, "?" neither.
-    QString HeaderState() const
-    {
+    QString HeaderState() const {
         QString out;
         for (int c = 1; c < grid->Cols(); ++c) {
             const quint32 back = grid->CellBackColor(0, c);
@@ -76,8 +75,7 @@ struct SendGrid {
         return out;
     }
     // The data cells coloured as the message column, given the texts.
-    void VerifyDataColours(const QList<int>& messageCols) const
-    {
+    void VerifyDataColours(const QList<int>& messageCols) const {
         for (int r = MappingRow::kFirstDataRow; r < grid->Rows(); ++r)
             for (int c = 1; c < grid->Cols(); ++c) {
                 const quint32 expected = messageCols.contains(c)
@@ -90,8 +88,7 @@ struct SendGrid {
 
 // Types Text into cell (Row, Col) as a user does: the cell made current, the
 // keys typed, Enter to end the edit. An empty Text erases the cell.
-void TypeInto(FlexGrid* grid, int row, int col, const QString& text)
-{
+void TypeInto(FlexGrid* grid, int row, int col, const QString& text) {
     grid->setFocus();
     grid->SetRow(row);
     grid->SetCol(col);
@@ -103,14 +100,12 @@ void TypeInto(FlexGrid* grid, int row, int col, const QString& text)
     }
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(editor && editor != grid);
-    if (text.isEmpty())
-        QTest::keyClick(editor, Qt::Key_Backspace);
+    if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Backspace);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
 }
 
-QList<int> Map(const MappingRow& m)
-{
+QList<int> Map(const MappingRow& m) {
     return m.FieldColumnMap().mid(1, 5);
 }
 } // namespace
@@ -118,8 +113,7 @@ QList<int> Map(const MappingRow& m)
 class TestMappingRow : public QObject {
     Q_OBJECT
 private slots:
-    void userEdits_data()
-    {
+    void userEdits_data() {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("typed");
@@ -135,7 +129,8 @@ private slots:
             << QList<int>{1, 0, 3, 2, 5} << u"10111"_s << QList<int>{2} << QString();
         QTest::newRow("6 in a 6-column grid is refused and unmaps")
             << identity << 3 << u"6"_s << QStringList{u"1"_s, u"2"_s, u""_s, u"4"_s, u"5"_s}
-            << QList<int>{1, 2, 0, 4, 5} << u"11011"_s << QList<int>{4} << u"입력한 수가 범위를 초과하였습니다."_s;
+            << QList<int>{1, 2, 0, 4, 5} << u"11011"_s << QList<int>{4}
+            << u"입력한 수가 범위를 초과하였습니다."_s;
         QTest::newRow("5 is accepted")
             << identity << 1 << u"5"_s << QStringList{u"5"_s, u"2"_s, u"3"_s, u"4"_s, u""_s}
             << QList<int>{0, 2, 3, 4, 1} << u"01111"_s << QList<int>{4} << QString();
@@ -157,8 +152,8 @@ private slots:
             << QList<int>{1, 2, 3, 5, 0} << u"11110"_s << QList<int>{5} << QString();
         QTest::newRow("a fraction is no duplicate; the right one wins")
             << QStringList{u"1"_s, u"2"_s, u"3"_s, u""_s, u"4.4"_s} << 4 << u"4"_s
-            << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"4.4"_s} << QList<int>{1, 2, 3, 5, 0} << u"11110"_s
-            << QList<int>{4, 5} << QString();
+            << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"4.4"_s} << QList<int>{1, 2, 3, 5, 0}
+            << u"11110"_s << QList<int>{4, 5} << QString();
         QTest::newRow("retyping its own number changes nothing")
             << identity << 4 << u"4"_s << identity << QList<int>{1, 2, 3, 4, 5} << u"11111"_s << QList<int>{4}
             << QString();
@@ -166,8 +161,7 @@ private slots:
             << identity << 1 << u"-1"_s << QStringList{u"-1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}
             << QList<int>{0, 2, 3, 4, 5} << u"01111"_s << QList<int>{4} << QString();
     }
-    void userEdits()
-    {
+    void userEdits() {
         QFETCH(QStringList, before);
         QFETCH(int, col);
         QFETCH(QString, typed);
@@ -181,8 +175,7 @@ private slots:
         QAbstractItemModelTester tester(g.grid->model());
         g.mapping->SetMappingCells(before);
         MsgBoxRecorder boxes;
-        if (!box.isEmpty())
-            boxes.expect(MsgResult::OK);
+        if (!box.isEmpty()) boxes.expect(MsgResult::OK);
         TypeInto(g.grid, 1, col, typed);
 
         QCOMPARE(g.MappingCells(), after);
@@ -201,8 +194,7 @@ private slots:
         }
     }
 
-    void writesFromCode_data()
-    {
+    void writesFromCode_data() {
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QList<int>>("map");
         QTest::addColumn<QString>("headers");
@@ -215,8 +207,7 @@ private slots:
             << QList<int>{4};
         QTest::newRow("cleared") << QStringList{} << QList<int>{0, 0, 0, 0, 0} << u"00000"_s << QList<int>{};
     }
-    void writesFromCode()
-    {
+    void writesFromCode() {
         QFETCH(QStringList, cells);
         QFETCH(QList<int>, map);
         QFETCH(QString, headers);
@@ -229,8 +220,7 @@ private slots:
         g.VerifyDataColours(messageCols);
     }
 
-    void editingADataCellKeepsItsColour()
-    {
+    void editingADataCellKeepsItsColour() {
         SendGrid g;
         g.mapping->SetMappingCells({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s});
         const quint32 before = g.grid->CellBackColor(2, 4);
@@ -242,25 +232,33 @@ private slots:
         QCOMPARE(Map(*g.mapping), (QList<int>{1, 2, 3, 4, 5}));
     }
 
-    void editModeFollowsTheFirstCellChange()
-    {
-        SendGrid g;
-        QCOMPARE(g.grid->Editable(), int(FlexGrid::EditNone));
-        g.grid->SetRow(2);
-        g.grid->SetCol(1);
-        QCOMPARE(g.grid->Editable(), int(FlexGrid::EditKbdMouse));
+    void editModeFollowsTheFirstCellChange() {
+        FlexGrid grid;
+        grid.SetFixedRows(1);
+        grid.SetFixedCols(0);
+        grid.SetCols(6);
+        grid.SetRows(4);
+        MappingRow mapping(&grid);
+        QCOMPARE(grid.Editable(), int(FlexGrid::EditNone));
+        grid.SetRow(2);
+        grid.SetCol(1);
+        QCOMPARE(grid.Editable(), int(FlexGrid::EditKbdMouse));
+        grid.SetRow(3); // and it stays so
+        QCOMPARE(grid.Editable(), int(FlexGrid::EditKbdMouse));
     }
 
-    void recountIgnoresTheMappingRow()
-    {
+    void recountIgnoresTheMappingRow() {
         SendGrid g;
         QList<int> counts;
         connect(g.mapping, &MappingRow::CheckedCountChanged, this, [&](int n) { counts << n; });
         g.grid->SetEditable(FlexGrid::EditKbdMouse);
-        auto clickCheck = [&](int row) {
-            const QRect cell = g.grid->visualRect(g.grid->model()->index(row - g.grid->FixedRows(), 0));
+        auto clickCell = [&](int row, int col) {
+            const QRect cell = g.grid->visualRect(g.grid->model()->index(row - g.grid->FixedRows(), col));
             QTest::mouseClick(g.grid->viewport(), Qt::LeftButton, {}, cell.center());
         };
+        auto clickCheck = [&](int row) { clickCell(row, 0); };
+        clickCell(3, 2); // a click outside the check column counts nothing
+        QVERIFY(counts.isEmpty());
         clickCheck(4); // unticks row 4
         clickCheck(4); // ticks it again
         clickCheck(1); // ticks the mapping row's box: not counted
@@ -269,8 +267,7 @@ private slots:
         QCOMPARE(g.mapping->RecountChecked(), 3);
     }
 
-    void previewVisible_data()
-    {
+    void previewVisible_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("col");
         QTest::addColumn<int>("messageCol");
@@ -285,8 +282,7 @@ private slots:
         QTest::newRow("no message field") << 2 << 4 << 0 << false;
         QTest::newRow("message moved to column 2") << 3 << 2 << 2 << true;
     }
-    void previewVisible()
-    {
+    void previewVisible() {
         QFETCH(int, row);
         QFETCH(int, col);
         QFETCH(int, messageCol);
@@ -295,8 +291,7 @@ private slots:
         QCOMPARE(MessagePreviewVisible(row, col, 5, map), visible);
     }
 
-    void previewPosition_data()
-    {
+    void previewPosition_data() {
         // Twips: grid at (100, 500), panel 1695 x 1470, window 10000 x 8000.
         QTest::addColumn<QPoint>("pointer");
         QTest::addColumn<QPoint>("at");
@@ -307,15 +302,14 @@ private slots:
         QTest::newRow("just fits") << QPoint(8004, 5929) << QPoint(8304, 6529);
         QTest::newRow("touching the edge flips") << QPoint(8005, 5930) << QPoint(6210, 4860);
     }
-    void previewPosition()
-    {
+    void previewPosition() {
         QFETCH(QPoint, pointer);
         QFETCH(QPoint, at);
-        QCOMPARE(MessagePreviewPosition(QPoint(100, 500), pointer, QSize(1695, 1470), QSize(10000, 8000)), at);
+        QCOMPARE(MessagePreviewPosition(QPoint(100, 500), pointer, QSize(1695, 1470), QSize(10000, 8000)),
+                 at);
     }
 
-    void previewFollowsThePointer()
-    {
+    void previewFollowsThePointer() {
         SendGrid g;
         g.grid->SetTextMatrix(3, 4, u"첫 줄\n둘째 줄"_s);
         g.mapping->SetMappingCells({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s});

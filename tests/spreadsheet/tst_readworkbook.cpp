@@ -14,14 +14,12 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-QString Fixture(const QString& name)
-{
+QString Fixture(const QString& name) {
     return qEnvironmentVariable("TESSARO_SOURCE_DIR") + u"/tests/fixtures/"_s + name;
 }
 
 // A grid's texts, row by row, columns joined by "|".
-QStringList Texts(const FlexGrid& grid)
-{
+QStringList Texts(const FlexGrid& grid) {
     QStringList out;
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;
@@ -37,8 +35,7 @@ struct FileChoices {
     QStringList answers;
     QList<FileDialogRequest> requests;
     FileDialogResponder previous;
-    FileChoices()
-    {
+    FileChoices() {
         previous = SetFileDialogResponder([this](const FileDialogRequest& r) {
             requests << r;
             return answers.isEmpty() ? QString() : answers.takeFirst();
@@ -56,8 +53,7 @@ struct Windows {
     QPushButton* enabled;
     QPushButton* disabled;
     QPushButton* mainButton;
-    Windows()
-    {
+    Windows() {
         window.setObjectName(u"frmCaller"_s);
         main.setObjectName(u"MDImain"_s);
         auto* layout = new QVBoxLayout(&window);
@@ -70,6 +66,7 @@ struct Windows {
         layout->addWidget(disabled);
         mainButton = new QPushButton(u"main"_s, &main);
         grid->SetFixedRows(1);
+        grid->SetFixedCols(0);
         grid->SetCols(5);
         grid->SetRows(2);
         for (int c = 0; c < 5; ++c)
@@ -81,8 +78,7 @@ struct Windows {
 // 0) and whether it is checked.
 struct HookLog {
     QStringList calls;
-    WorkbookLoadHooks hooks(FlexGrid* grid)
-    {
+    WorkbookLoadHooks hooks(FlexGrid* grid) {
         WorkbookLoadHooks h;
         h.W1 = [this] { calls << u"W1"_s; };
         h.W2 = [this, grid] { calls << u"W2 rows=%1"_s.arg(grid->Rows()); };
@@ -100,18 +96,33 @@ struct HookLog {
 class TestReadWorkbook : public QObject {
     Q_OBJECT
 private slots:
-    void loadsRowsWithHooksInOrder()
-    {
+    // First, while no file has been chosen in this run.
+    void openChoiceStartsAtHomeThenTheLastFolder() {
+        FileChoices files;
+        files.answers << Fixture(u"header_and_rows.xls"_s) << QString();
+        QCOMPARE(ChooseOpenFile(nullptr, u"Open File"_s, u"Excel File(*.xls)"_s),
+                 Fixture(u"header_and_rows.xls"_s));
+        QCOMPARE(ChooseOpenFile(nullptr, u"Open File"_s, u"Excel File(*.xls)"_s), QString());
+        QCOMPARE(ChooseOpenFile(nullptr, u"Open File"_s, u"Excel File(*.xls)"_s), QString());
+        QCOMPARE(files.requests.size(), 3);
+        QCOMPARE(files.requests[0].folder, QDir::homePath());
+        const QString fixtures = QFileInfo(Fixture(u"header_and_rows.xls"_s)).absolutePath();
+        QCOMPARE(files.requests[1].folder, fixtures);
+        QCOMPARE(files.requests[2].folder, fixtures); // a cancel keeps it
+    }
+
+    void loadsRowsWithHooksInOrder() {
         Windows w;
         FileChoices files;
         files.answers << Fixture(u"header_and_rows.xls"_s);
         HookLog log;
         MsgBoxRecorder boxes;
-        QCOMPARE(ReadWorkbookToGrid(&w.window, &w.main, w.grid, log.hooks(w.grid)), WorkbookLoadResult::Loaded);
+        QCOMPARE(ReadWorkbookToGrid(&w.window, &w.main, w.grid, log.hooks(w.grid)),
+                 WorkbookLoadResult::Loaded);
 
-        QCOMPARE(log.calls, (QStringList{u"W1"_s, u"W2 rows=2"_s, u"W3 2 current=true checked=true"_s,
-                                         u"W3 3 current=true checked=true"_s,
-                                         u"W3 4 current=true checked=true"_s, u"W4"_s}));
+        QCOMPARE(log.calls,
+                 (QStringList{u"W1"_s, u"W2 rows=2"_s, u"W3 2 current=1 checked=1"_s,
+                              u"W3 3 current=1 checked=1"_s, u"W3 4 current=1 checked=1"_s, u"W4"_s}));
         // The header line is an ordinary data row; row 1 is the empty mapping row.
         QCOMPARE(Texts(*w.grid), (QStringList{
                                      u"h0|h1|h2|h3|h4"_s,
@@ -127,8 +138,7 @@ private slots:
         QCOMPARE(files.requests[0].filter, u"Excel File(*.xls)"_s);
     }
 
-    void cellTextsStayWhole()
-    {
+    void cellTextsStayWhole() {
         Windows w;
         FileChoices files;
         files.answers << Fixture(u"text_with_breaks.xls"_s);
@@ -140,17 +150,16 @@ private slots:
         QCOMPARE(w.grid->TextMatrix(3, 1), u"  blanks kept  "_s);
     }
 
-    void widening_data()
-    {
+    void widening_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("colsBefore");
         QTest::addColumn<int>("colsAfter");
         QTest::newRow("3 used columns into 7 keeps 7") << u"header_and_rows.xls"_s << 7 << 7;
         QTest::newRow("9 used columns into 5 gives 10") << u"nine_columns.xls"_s << 5 << 10;
         QTest::newRow("3 used columns into 4 stays 4") << u"header_and_rows.xls"_s << 4 << 4;
+        QTest::newRow("3 used columns into 3 gives 4") << u"header_and_rows.xls"_s << 3 << 4;
     }
-    void widening()
-    {
+    void widening() {
         QFETCH(QString, file);
         QFETCH(int, colsBefore);
         QFETCH(int, colsAfter);
@@ -165,8 +174,7 @@ private slots:
         QCOMPARE(w.grid->TextMatrix(2, 1).isEmpty(), false);
     }
 
-    void readingTwiceGivesTheRowsOnce()
-    {
+    void readingTwiceGivesTheRowsOnce() {
         Windows w;
         FileChoices files;
         files.answers << Fixture(u"header_and_rows.xls"_s) << Fixture(u"header_and_rows.xls"_s);
@@ -177,15 +185,13 @@ private slots:
         QCOMPARE(w.grid->Rows(), 5);
     }
 
-    void keepRows_data()
-    {
+    void keepRows_data() {
         QTest::addColumn<bool>("keepRows");
         QTest::addColumn<QString>("mappingRow");
         QTest::newRow("reset to the header") << false << u"||||"_s;
         QTest::newRow("keep rows: mapping cells stay") << true << u"|1|2||"_s;
     }
-    void keepRows()
-    {
+    void keepRows() {
         QFETCH(bool, keepRows);
         QFETCH(QString, mappingRow);
         Windows w;
@@ -204,8 +210,7 @@ private slots:
         QCOMPARE(w.grid->CellChecked(3, 0), int(FlexGrid::Checked));
     }
 
-    void cancelChangesNothing()
-    {
+    void cancelChangesNothing() {
         Windows w;
         w.grid->AddItem(u"\tkept"_s);
         const QStringList before = Texts(*w.grid);
@@ -224,8 +229,7 @@ private slots:
         QVERIFY(!IsMouseBusy(&w.main));
     }
 
-    void failures_data()
-    {
+    void failures_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("noSheetDouble");
         QTest::addColumn<QString>("missingMessage");
@@ -237,11 +241,10 @@ private slots:
         QTest::newRow("text file") << Fixture(u"not_a_workbook.xls"_s) << false << u"해당 화일이 없습니다."_s
                                    << cannotOpen;
         QTest::newRow("xlsx") << Fixture(u"office_open.xlsx"_s) << false << QString() << cannotOpen;
-        QTest::newRow("no first sheet") << Fixture(u"header_and_rows.xls"_s) << true << QString()
-                                        << u"Excel Sheet를 열지 못했습니다."_s;
+        QTest::newRow("no first sheet")
+            << Fixture(u"header_and_rows.xls"_s) << true << QString() << u"Excel Sheet를 열지 못했습니다."_s;
     }
-    void failures()
-    {
+    void failures() {
         QFETCH(QString, path);
         QFETCH(bool, noSheetDouble);
         QFETCH(QString, missingMessage);
@@ -262,12 +265,10 @@ private slots:
         MsgBoxRecorder boxes;
         boxes.expect(MsgResult::OK);
         WorkbookLoadOptions options;
-        if (!missingMessage.isEmpty())
-            options.missingMessage = missingMessage;
+        if (!missingMessage.isEmpty()) options.missingMessage = missingMessage;
         const WorkbookLoadResult result =
             ReadWorkbookToGrid(&w.window, &w.main, w.grid, log.hooks(w.grid), options);
-        if (noSheetDouble)
-            SetSheetReader(previous);
+        if (noSheetDouble) SetSheetReader(previous);
 
         QCOMPARE(result, WorkbookLoadResult::Failed);
         QCOMPARE(boxes.boxes().size(), 1);
@@ -281,8 +282,7 @@ private slots:
         QVERIFY(w.mainButton->isEnabled());
     }
 
-    void bothWindowsBusyDuringTheRead()
-    {
+    void bothWindowsBusyDuringTheRead() {
         Windows w;
         FileChoices files;
         files.answers << Fixture(u"header_and_rows.xls"_s);
@@ -302,14 +302,12 @@ private slots:
         hooks.W4 = [&] { snapshot(u"W4"_s); };
         ReadWorkbookToGrid(&w.window, &w.main, w.grid, hooks);
         snapshot(u"after"_s);
-        QCOMPARE(seen, (QStringList{u"dialog false false false"_s, u"W2 false false false"_s,
-                                    u"W4 false false false"_s, u"after true false true"_s}));
+        QCOMPARE(seen, (QStringList{u"dialog 0 0 0"_s, u"W2 0 0 0"_s, u"W4 0 0 0"_s, u"after 1 0 1"_s}));
         QVERIFY(!IsMouseBusy(&w.window));
         QVERIFY(!IsMouseBusy(&w.main));
     }
 
-    void writesNothingInTheProgramFolder()
-    {
+    void writesNothingInTheProgramFolder() {
         QTemporaryDir home;
         QVERIFY(home.isValid());
         const QString savedPath = gAppPath;
