@@ -24,7 +24,9 @@ struct WorkbookLoadHooks {
     // On each new data row, right after it has been added, made the current
     // row (column 0 current) and checked.
     std::function<void(int row)> W3;
-    // After every row has been added.
+    // After every row has been added. A grid with a MappingRow writes its
+    // mapping here (MappingRow::SetMappingCells), which rebuilds the map
+    // from the fresh, empty or kept, mapping row.
     std::function<void()> W4;
 };
 
