@@ -243,7 +243,7 @@ void MDImain::Load() {
     Panel(4)->setText(gUserID);
     // 13. The loaded width, left edge unchanged; the user cannot resize.
     setFixedSize(TwipsToPixelsX(kLoadedWidth), height());
-    // 14. Today's reservations.
+    // 14. Today's reservations: the grid is emptied again before they are listed.
     FG->SetRows(1);
     // 15. The first notice's text.
     if (FG1->Rows() > 1) {

@@ -98,10 +98,14 @@ QWidget* ShowWindow(const QString& name) {
     QWidget* form = it->load();
     if (!form) return nullptr;
     MDImain* main = MainWindow();
-    if (kind == FormKind::Work && main)
+    if (kind == FormKind::Work && main) {
         ShowAsWork(form, main);
-    else
+        // A window brought forward again is not left under a start pane that
+        // was shown meanwhile (the main window's close request shows it).
+        WorkWindow(form, WorkWindowEvent::Load);
+    } else {
         ShowOnItsOwn(form);
+    }
     return form;
 }
 

@@ -41,7 +41,8 @@ bool IsWindowRegistered(const QString& name);
 // Loads the window when it is not loaded and shows it without blocking: a
 // work window maximised inside the main window and made the active one, any
 // other window on its own; a window already open is brought forward and
-// activated. nullptr when name is not registered or its loader gave nothing.
+// activated, with its start-pane effect applied again. nullptr when name is
+// not registered or its loader gave nothing.
 // The caller closes the work windows first where its action says so.
 QWidget* ShowWindow(const QString& name);
 

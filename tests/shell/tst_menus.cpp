@@ -290,6 +290,10 @@ private slots:
         QVERIFY(form);
         QCOMPARE(m_main->pctMain->isVisible(), paneWhileOpen);
         QCOMPARE(m_main->Timer1->isActive(), bannerWhileOpen);
+        // Shown again over a start pane that came back meanwhile.
+        m_main->pctMain->show();
+        QCOMPARE(ShowWindow(u"frmBefore"_s), form);
+        QCOMPARE(m_main->pctMain->isVisible(), paneWhileOpen);
         QVERIFY(UnloadForm(form));
         QVERIFY(m_main->pctMain->isVisible());
         QVERIFY(m_main->Timer1->isActive());
