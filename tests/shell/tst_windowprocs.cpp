@@ -35,8 +35,8 @@ protected:
     }
 };
 
-} // namespace
-
+// The doubles stand in for the real windows under their names; kept inside
+// this file so that they never meet the program's own classes at link time.
 class MDImain : public Double {
     Q_OBJECT
 public:
@@ -73,8 +73,6 @@ class FrmDialogDouble : public QDialog {
 public:
     static constexpr FormKind kFormKind = FormKind::Dialog;
 };
-
-namespace {
 
 void DeleteClosed() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
