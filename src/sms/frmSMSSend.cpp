@@ -186,13 +186,6 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     // The load.
     // 1. The message is not full.
     m_msgFull = false;
-    // 2. Centred across, the designed height centred down.
-    adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2,
-             area.y() + std::max(0, (area.height() - TwipsToPixelsY(kDesignHeightTwips)) / 2));
-    }
     // 3. The clock.
     Timer1->setInterval(100);
     Timer1->start();
@@ -211,6 +204,17 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     // 11. The program's face, and the message box's own.
     SetFormFont(this);
     Text1->setFont(MessageFont(Text1->font()));
+    // 2. Placed once the faces are set and the size is final: centred
+    // across, the designed height centred down.
+    for (PictureButton* button : findChildren<PictureButton*>())
+        button->setMinimumSize(button->sizeHint());
+    lblPage->setMinimumWidth(lblPage->fontMetrics().horizontalAdvance(u"3Page"_s) + 4);
+    resize(sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2,
+             area.y() + std::max(0, (area.height() - TwipsToPixelsY(kDesignHeightTwips)) / 2));
+    }
     Text1->setFocus();
 }
 
