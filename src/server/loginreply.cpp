@@ -119,7 +119,8 @@ QString RecvLIR(int index) {
     SetStatusPanel(11, QString::number(gLimitTime) + u"분 후"_s);
 
     if (noSettingsRow) {
-        // The user-settings window opens here once it exists.
+        // A user without a settings row is due the user-settings window,
+        // which opens from here once the program has it.
         IdleCount = 0;
     }
     return u"0"_s;
