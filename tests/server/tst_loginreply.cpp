@@ -241,7 +241,7 @@ void tst_loginreply::loggedIn() {
              settings);
     QCOMPARE(gCashFlag, true);
     QCOMPARE((QList<qint64>{gUnitPrice, gCash1, gCash2, gCash3}), (QList<qint64>{20, 12345, 1, 10}));
-    QCOMPARE(gNotifyMax, 3);
+    QCOMPARE(gNotifyMax, qint64(3));
     QCOMPARE(gHomeURL, u"home.example/"_s.leftJustified(60, u' '));
     QCOMPARE(gLimitTime, QStringView(panel11).left(panel11.indexOf(u'분')).toInt());
 
