@@ -116,6 +116,7 @@ private slots:
     void refusedConnectEnds();
     void keys();
     void secondPressDuringAttempt();
+    void cancelDuringAttempt();
     void endingTheDialog_data();
     void endingTheDialog();
     void registrationLink_data();
@@ -359,6 +360,11 @@ void tst_login::keys() {
 
     QTest::keyClick(m_dialog->TxtUserID, Qt::Key_Return);
     QVERIFY(m_dialog->TxtUserPWD->hasFocus());
+    // Escape in the password box goes back; Enter in the ID box forward again.
+    QTest::keyClick(m_dialog->TxtUserPWD, Qt::Key_Escape);
+    QVERIFY(m_dialog->TxtUserID->hasFocus());
+    QTest::keyClick(m_dialog->TxtUserID, Qt::Key_Return);
+    QVERIFY(m_dialog->TxtUserPWD->hasFocus());
     QVERIFY(m_peer->frames().isEmpty());
     // Typing in the password box only types.
     m_dialog->TxtUserPWD->clear();
@@ -392,6 +398,21 @@ void tst_login::secondPressDuringAttempt() {
     QCOMPARE(m_peer->connections(), 1);
     QCOMPARE(m_boxes->boxes().size(), 1);
     QVERIFY(!m_dialog->AttemptRunning());
+}
+
+void tst_login::cancelDuringAttempt() {
+    // The routing server never answers; the cancel picture, released while
+    // the request waits, ends the program and the login stops at once: no
+    // second request, no message.
+    m_peer->onFrame([&](const QByteArray& frame) {
+        if (frame.mid(4, 3) == "RSQ" && m_end->exits() == 0)
+            QTest::mouseClick(m_dialog->pctCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(m_dialog->pctLogIn, Qt::LeftButton);
+    QCOMPARE(m_end->exits(), 1);
+    QCOMPARE(Received(m_peer->frames()), QStringList{u"RSQ"_s});
+    QVERIFY(m_boxes->boxes().isEmpty());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void tst_login::endingTheDialog_data() {
