@@ -455,6 +455,8 @@ private slots:
         w->txtHandPhone->setFocus();
         QTRY_VERIFY(w->txtHandPhone->hasFocus());
         QTest::keyClicks(w->txtHandPhone, u"010123"_s);
+        // Leaving the box and closing the window before the check runs.
+        QTest::keyClick(w->txtHandPhone, Qt::Key_Return);
         IdleCount = 5;
         Press(w->pctExit);
         QCOMPARE(IdleCount, 0);
