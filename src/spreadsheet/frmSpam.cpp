@@ -162,9 +162,8 @@ void frmSpam::pctSearch_Release() {
 void frmSpam::vsSpam_Click() {
     const int row = ClickedRow(vsSpam);
     if (row < 0) return;
-    vsSpam->SetCellChecked(row, 0,
-                           vsSpam->CellChecked(row, 0) == FlexGrid::Checked ? FlexGrid::Unchecked
-                                                                             : FlexGrid::Checked);
+    vsSpam->SetCellChecked(
+        row, 0, vsSpam->CellChecked(row, 0) == FlexGrid::Checked ? FlexGrid::Unchecked : FlexGrid::Checked);
 }
 
 void frmSpam::MarkAll(int value) {
@@ -254,9 +253,9 @@ void frmSpam::pctExcel_Release() {
     if (sheet.status != SheetStatus::Ok) {
         ShowReadCounts();
         const WorkbookLoadOptions messages;
-        MsgInfo(sheet.status == SheetStatus::NoSheet ? messages.noSheetMessage
+        MsgInfo(sheet.status == SheetStatus::NoSheet   ? messages.noSheetMessage
                 : sheet.status == SheetStatus::Missing ? messages.missingMessage
-                                                        : messages.cannotOpenMessage);
+                                                       : messages.cannotOpenMessage);
         return;
     }
 

@@ -128,7 +128,8 @@ SpamImportResult RegisterSpamNumbers(const QStringList& digits) {
     if (!transaction.isActive()) {
         result.error = gDBCon().lastError();
         if (result.error.type() == QSqlError::NoError)
-            result.error = QSqlError(QString(), u"no transaction could be begun"_s, QSqlError::TransactionError);
+            result.error =
+                QSqlError(QString(), u"no transaction could be begun"_s, QSqlError::TransactionError);
         return result;
     }
     QSqlQuery query(gDBCon());

@@ -66,7 +66,8 @@ QString DatabaseErrorText(const QSqlError& error);
 
 // The texts of the window's messages.
 namespace SpamText {
-inline constexpr char16_t kSearchEmpty[] = u"핸드폰번호가 입력되지 않았습니다. 입력후 다시 검색하시기 바랍니다.";
+inline constexpr char16_t kSearchEmpty[] =
+    u"핸드폰번호가 입력되지 않았습니다. 입력후 다시 검색하시기 바랍니다.";
 inline constexpr char16_t kSearchShort[] =
     u"핸드폰 검색시 최소한 3자리이상의 숫자가 입력되어야 합니다. 입력후 다시 검색하시기 바랍니다.";
 inline constexpr char16_t kBadNumber[] =

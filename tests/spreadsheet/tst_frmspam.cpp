@@ -55,12 +55,14 @@ QStringList Stored() {
 }
 
 void Seed(const QStringList& numbers) {
+    DbTransaction transaction;
     QSqlQuery q(gDBCon());
     q.prepare(u"INSERT INTO tblSpam (SpamNumber) VALUES (?)"_s);
     for (const QString& n : numbers) {
         q.bindValue(0, n);
         if (!q.exec()) qFatal("seeding tblSpam failed");
     }
+    if (!transaction.commit()) qFatal("seeding tblSpam failed");
 }
 
 void Exec(const QString& sql) {
@@ -79,7 +81,8 @@ void ClickCell(FlexGrid* grid, int row, int col) {
 
 void ClickHeader(FlexGrid* grid, int col) {
     QHeaderView* header = grid->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+    const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
+                    header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
@@ -96,10 +99,10 @@ struct FileChoices {
 
 // The numbers most cases list.
 const QStringList kSeed{
-    u"01012345678"_s, u"01012340000"_s, u"0101234567"_s, u"01099999999"_s, u"0100000000"_s,
+    u"01012345678"_s,   u"01012340000"_s, u"0101234567"_s,  u"01099999999"_s, u"0100000000"_s,
     u"0109999999999"_s, // beyond the upper bound of "010" in text order
-    u"01112345678"_s,   u"0161234567"_s, u"01912300000"_s,
-    u"5%_\\5"_s,        // holds the LIKE wildcards and the escape character
+    u"01112345678"_s,   u"0161234567"_s,  u"01912300000"_s,
+    u"5%_\\5"_s, // holds the LIKE wildcards and the escape character
 };
 
 // A fresh program folder with its database open and the refusal list seeded.
@@ -154,16 +157,18 @@ private slots:
         QTest::addColumn<QStringList>("listed");
 
         // Text order: 01012340000 sorts before 0101234567.
-        const QStringList all{u"010-000-0000"_s,  u"010-1234-0000"_s,   u"010-123-4567"_s,  u"010-1234-5678"_s,
-                              u"010-9999-9999"_s, u"010-9999-999999"_s, u"011-1234-5678"_s, u"016-123-4567"_s,
-                              u"019-1230-0000"_s, u"5%_-\\5"_s};
+        const QStringList all{u"010-000-0000"_s,  u"010-1234-0000"_s, u"010-123-4567"_s,
+                              u"010-1234-5678"_s, u"010-9999-9999"_s, u"010-9999-999999"_s,
+                              u"011-1234-5678"_s, u"016-123-4567"_s,  u"019-1230-0000"_s,
+                              u"5%_-\\5"_s};
         QTest::newRow("part 123 anywhere")
             << 0 << u"  123 "_s << u""_s
-            << QStringList{u"010-1234-0000"_s, u"010-123-4567"_s, u"010-1234-5678"_s, u"011-1234-5678"_s,
-                           u"016-123-4567"_s, u"019-1230-0000"_s};
+            << QStringList{u"010-1234-0000"_s, u"010-123-4567"_s, u"010-1234-5678"_s,
+                           u"011-1234-5678"_s, u"016-123-4567"_s, u"019-1230-0000"_s};
         QTest::newRow("two characters refused")
             << 0 << u"12"_s << QString::fromUtf16(SpamText::kSearchShort) << QStringList{};
-        QTest::newRow("empty refused") << 0 << u"   "_s << QString::fromUtf16(SpamText::kSearchEmpty) << QStringList{};
+        QTest::newRow("empty refused")
+            << 0 << u"   "_s << QString::fromUtf16(SpamText::kSearchEmpty) << QStringList{};
         QTest::newRow("dashes find nothing") << 0 << u"010-1234"_s << u""_s << QStringList{};
         QTest::newRow("percent is literal") << 0 << u"1%3"_s << u""_s << QStringList{};
         QTest::newRow("underscore is literal") << 0 << u"0_0"_s << u""_s << QStringList{};
@@ -173,7 +178,8 @@ private slots:
             << 1 << u""_s << u""_s
             << QStringList{u"010-000-0000"_s, u"010-1234-0000"_s, u"010-123-4567"_s, u"010-1234-5678"_s,
                            u"010-9999-9999"_s};
-        QTest::newRow("016 ignores the search box") << 4 << u"12"_s << u""_s << QStringList{u"016-123-4567"_s};
+        QTest::newRow("016 ignores the search box")
+            << 4 << u"12"_s << u""_s << QStringList{u"016-123-4567"_s};
         QTest::newRow("018 lists nothing") << 6 << u""_s << u""_s << QStringList{};
         QTest::newRow("전체 lists the whole table") << 8 << u""_s << u""_s << all;
         QTest::newRow("no kind chosen lists the whole table") << -1 << u""_s << u""_s << all;
@@ -247,8 +253,8 @@ private slots:
         QTest::newRow("already listed")
             << u"01012345678"_s << u"123"_s << false << QStringList{QString::fromUtf16(SpamText::kDuplicate)}
             << u"010-1234-5678"_s << true << u"10"_s << before;
-        QTest::newRow("013 accepted") << u"01312345678"_s << u"013"_s << false << QStringList{} << u""_s << true
-                                      << u"11"_s << QStringList{u"013-1234-5678"_s};
+        QTest::newRow("013 accepted") << u"01312345678"_s << u"013"_s << false << QStringList{} << u""_s
+                                      << true << u"11"_s << QStringList{u"013-1234-5678"_s};
         QTest::newRow("kind 0 with an empty search box")
             << u"01711112222"_s << u""_s << false << QStringList{QString::fromUtf16(SpamText::kSearchEmpty)}
             << u"017-1111-2222"_s << true << u"10"_s << before;
@@ -338,8 +344,8 @@ private slots:
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QString>("total");
 
-        const QStringList found{u"010-1234-0000"_s, u"010-123-4567"_s, u"010-1234-5678"_s, u"011-1234-5678"_s,
-                                u"016-123-4567"_s, u"019-1230-0000"_s};
+        const QStringList found{u"010-1234-0000"_s, u"010-123-4567"_s, u"010-1234-5678"_s,
+                                u"011-1234-5678"_s, u"016-123-4567"_s, u"019-1230-0000"_s};
         QTest::newRow("nothing marked: nothing happens")
             << QList<int>{} << u"123"_s << QStringList{} << QStringList{} << found << u"10"_s;
         QTest::newRow("marked rows go without a question")
@@ -485,9 +491,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         Press(w.pctExcel);
         QCOMPARE(boxes.boxes().size(), 0);
-        QCOMPARE(Shown(w.vsReadExcel), (QStringList{u"0수신-번호"_s, u"010-1234-5678"_s, u"011-234-5678"_s,
-                                                    u"016-123-4567"_s, u"010-1234-5678"_s, u""_s,
-                                                    u"017-1234-5678"_s}));
+        QCOMPARE(Shown(w.vsReadExcel),
+                 (QStringList{u"0수신-번호"_s, u"010-1234-5678"_s, u"011-234-5678"_s, u"016-123-4567"_s,
+                              u"010-1234-5678"_s, u""_s, u"017-1234-5678"_s}));
         QCOMPARE(Marks(w.vsReadExcel), u".xxxx.x"_s);
         QCOMPARE(w.txtReadCount->text(), u"7"_s);
         QCOMPARE(w.txtSelCount->text(), u"5"_s);
@@ -532,7 +538,8 @@ private slots:
         QCOMPARE(IdleCount, 0);
         QCOMPARE(boxes.boxes().size(), 0);
         // Once each, the duplicate and the number already listed skipped silently.
-        QCOMPARE(Stored(), (QStringList{u"01012345678"_s, u"01111111111"_s, u"0161234567"_s, u"01712345678"_s}));
+        QCOMPARE(Stored(),
+                 (QStringList{u"01012345678"_s, u"01111111111"_s, u"0161234567"_s, u"01712345678"_s}));
         QCOMPARE(Shown(w.vsSpam), QStringList{u"010-1234-5678"_s});
         QCOMPARE(w.txtSrchCount->text(), u"1"_s);
         QCOMPARE(w.txtTotalCount->text(), u"4"_s);
@@ -573,9 +580,12 @@ private slots:
     void unreadableWorkbook_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not a workbook") << Fixture(u"not_a_workbook.xls"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
-        QTest::newRow("Office Open file") << Fixture(u"office_open.xlsx"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
-        QTest::newRow("no such file") << Fixture(u"no_such_file.xls"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
+        QTest::newRow("not a workbook")
+            << Fixture(u"not_a_workbook.xls"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
+        QTest::newRow("Office Open file")
+            << Fixture(u"office_open.xlsx"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
+        QTest::newRow("no such file")
+            << Fixture(u"no_such_file.xls"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
     }
     void unreadableWorkbook() {
         QFETCH(QString, path);
