@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/workbook.h"
 #include "shell/PictureButton.h"
+#include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
 #include "shell/telephone.h"
 #include "spreadsheet/ReadWorkbookToGrid.h"
@@ -313,4 +314,8 @@ void frmSpam::pctExit_Release() {
 void frmSpam::ShowReadCounts() {
     txtReadCount->setText(FormatCount(m_readCount));
     txtSelCount->setText(FormatCount(m_selCount));
+}
+
+void RegisterSpamWindow() {
+    if (!IsWindowRegistered(u"frmSpam"_s)) RegisterWindow<frmSpam>();
 }

@@ -86,3 +86,8 @@ private:
     int m_selCount = 0;  // rows of vsReadExcel checked now
     bool m_leaveCheckQueued = false;
 };
+
+// Makes frmSpam reachable from the main window's menu item 수신거부자 등록
+// (a separate window, opened without closing the work windows). Calling it
+// again changes nothing.
+void RegisterSpamWindow();

@@ -2,21 +2,30 @@
 // registering a typed number, marks and deletion, the number box, and the
 // workbook import with its registration, on a fresh database each time.
 
+#include "endrecorder.h"
 #include "msgboxrecorder.h"
+#include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "server/globals.h"
+#include "shell/MDImain.h"
 #include "shell/PictureButton.h"
+#include "shell/WorkWindow.h"
 #include "shell/database.h"
 #include "shell/windowprocs.h"
 #include "spreadsheet/frmSpam.h"
 #include "spreadsheet/spamlist.h"
 #include "testhome.h"
+#include "testwindows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTest>
@@ -478,6 +487,60 @@ private slots:
         QCOMPARE(again->txtHandPhone->text(), u""_s);
         QCOMPARE(again->txtTotalCount->text(), u"11"_s);
         UnloadForm(again);
+    }
+
+    void openedFromTheMainMenuBesideTheWorkWindows() {
+        Home h;
+        Clock::SetNow(QDateTime(QDate(2024, 3, 10), QTime(10, 0)));
+        gUserID = u"u1"_s;
+        MsgBoxRecorder boxes;
+        EndProgramRecorder end;
+        UnregisterWindow(u"frmSpam"_s);
+        RegisterTestWindow(u"frmSearchSend"_s, FormKind::Work);
+        MDImain* main = Form<MDImain>();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QAction* item = main->MainMenu->findChild<QAction*>(u"mnuSpam"_s);
+        QVERIFY(item);
+        QVERIFY(!item->isEnabled());
+        RegisterSpamWindow();
+        QVERIFY(item->isEnabled());
+
+        QWidget* work = ShowWindow(u"frmSearchSend"_s);
+        QVERIFY(work);
+        IdleCount = 9;
+        item->trigger();
+        QCOMPARE(IdleCount, 0);
+        QPointer<frmSpam> spam = qobject_cast<frmSpam*>(FindForm(u"frmSpam"_s));
+        QVERIFY(spam);
+        QVERIFY(spam->isVisible());
+        QVERIFY(spam->isWindow());
+        QVERIFY(!qobject_cast<QMdiSubWindow*>(spam->parentWidget()));
+        QVERIFY(IsFormLoaded(u"frmSearchSend"_s)); // the work window stays open
+        QVERIFY(work->isVisible());
+
+        // Opened again while open: the same window, as the user left it.
+        spam->cboMobile->setCurrentIndex(8);
+        item->trigger();
+        QCOMPARE(FindForm(u"frmSpam"_s), spam.data());
+        QCOMPARE(spam->cboMobile->currentIndex(), 8);
+
+        // The work windows' closing leaves it open; closing it unloads it.
+        CloseAllForm(false);
+        QVERIFY(IsFormLoaded(u"frmSpam"_s));
+        UnloadForm(spam);
+        QTRY_VERIFY(spam.isNull());
+        item->trigger();
+        auto* again = qobject_cast<frmSpam*>(FindForm(u"frmSpam"_s));
+        QVERIFY(again);
+        QCOMPARE(again->cboMobile->currentIndex(), 0);
+        QCOMPARE(boxes.boxes().size(), 0);
+
+        CloseAllForm(true);
+        delete main;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UnregisterWindow(u"frmSearchSend"_s);
+        Clock::Reset();
     }
 
     void workbookRead() {
