@@ -95,13 +95,16 @@ void ClickHeader(FlexGrid* grid, int col) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
-// Answers every file choice with the next queued path.
+// Answers every file choice with the next queued path and keeps the requests.
 struct FileChoices {
     QStringList answers;
+    QList<FileDialogRequest> requests;
     FileDialogResponder previous;
     FileChoices() {
-        previous = SetFileDialogResponder(
-            [this](const FileDialogRequest&) { return answers.isEmpty() ? QString() : answers.takeFirst(); });
+        previous = SetFileDialogResponder([this](const FileDialogRequest& request) {
+            requests << request;
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        });
     }
     ~FileChoices() { SetFileDialogResponder(std::move(previous)); }
 };
@@ -554,6 +557,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         Press(w.pctExcel);
         QCOMPARE(boxes.boxes().size(), 0);
+        QCOMPARE(files.requests.size(), 1);
+        QCOMPARE(files.requests[0].kind, FileDialogRequest::Kind::Open);
+        QCOMPARE(files.requests[0].title, u"Open File"_s);
+        QCOMPARE(files.requests[0].filter, u"Excel File(*.xls)"_s);
         QCOMPARE(Shown(w.vsReadExcel),
                  (QStringList{u"0수신-번호"_s, u"010-1234-5678"_s, u"011-234-5678"_s, u"016-123-4567"_s,
                               u"010-1234-5678"_s, u""_s, u"017-1234-5678"_s}));
