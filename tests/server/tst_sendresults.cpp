@@ -31,83 +31,26 @@ namespace {
 
 const QString kPage = u"2024-03-10 10:00:00"_s;
 
+// A frame written field by field: the "|" between fields only shows where
+// one ends and is not part of the bytes.
+QByteArray F(const char* fields) {
+    return QByteArray(fields).replace('|', QByteArray());
+}
+
 // Unit price 5, balances 12345, 0 and 10.
-const QByteArray kBal = "005"
-                        "0000012345"
-                        "0000000000"
-                        "0000000010";
+const QByteArray kBal = F("005|0000012345|0000000000|0000000010");
 
 // Frames for u1's page. Bytes 8-15 are never read; they carry the ID here.
-const QByteArray kScrAccept12 = "0089SCR"
-                                "u1      "
-                                "2024-03-10 10:00:00"
-                                "X"
-                                "002"
-                                "0000001"
-                                "00"
-                                "0000002"
-                                "09" +
-                                kBal;
-const QByteArray kSrr123 = "0100SRR"
-                           "u1      "
-                           "2024-03-10 10:00:00" +
-                           kBal +
-                           "003"
-                           "0000001"
-                           "1"
-                           "00"
-                           "0000002"
-                           "2"
-                           "05"
-                           "0000003"
-                           "3"
-                           "00";
-const QByteArray kSirComplete = "0114SIR"
-                                "u1      "
-                                "2024-03-10 10:00:00"
-                                "2024-03-10 10:05:00"
-                                "0000003"
-                                "0000000"
-                                "0000000"
-                                "0000003" +
-                                kBal;
-const QByteArray kXcn123 = "0067XCN"
-                           "u1      "
-                           "2024-03-10 10:00:00"
-                           "003"
-                           "0000001"
-                           "1"
-                           "00"
-                           "0000002"
-                           "3"
-                           "00"
-                           "0000003"
-                           "2"
-                           "07";
-const QByteArray kXca123 = "0058XCA"
-                           "u1      "
-                           "2024-03-10 10:00:00"
-                           "003"
-                           "0000001"
-                           "0000002"
-                           "0000003";
-const QByteArray kMcr9 = "0059MCR"
-                         "u1      "
-                         "2024-03-10 10:00:00"
-                         "003"
-                         "0000001"
-                         "0000002"
-                         "0000003"
-                         "9";
-const QByteArray kMcr0 = "0092MCR"
-                         "u1      "
-                         "2024-03-10 10:00:00"
-                         "003"
-                         "0000001"
-                         "0000002"
-                         "0000003"
-                         "0" +
-                         kBal;
+const QByteArray kScrAccept12 = F("0089SCR|u1      |2024-03-10 10:00:00|X|002|0000001|00|0000002|09") + kBal;
+const QByteArray kSrr123 =
+    F("0100SRR|u1      |2024-03-10 10:00:00") + kBal + F("003|0000001|1|00|0000002|2|05|0000003|3|00");
+const QByteArray kSirComplete =
+    F("0114SIR|u1      |2024-03-10 10:00:00|2024-03-10 10:05:00|0000003|0000000|0000000|0000003") + kBal;
+const QByteArray kXcn123 =
+    F("0067XCN|u1      |2024-03-10 10:00:00|003|0000001|1|00|0000002|3|00|0000003|2|07");
+const QByteArray kXca123 = F("0058XCA|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003");
+const QByteArray kMcr9 = F("0059MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003|9");
+const QByteArray kMcr0 = F("0092MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003|0") + kBal;
 
 // The page as the state strings below show it: each recipient's Return and
 // ReturnCode, the page's counts and completion time, and the layers whose
@@ -258,152 +201,73 @@ private slots:
                      {kScrAccept12, 0, u"1=1/00 2=1/00 3=1/00 | T3 E0 C0 S3 rt= | copies -"_s, {}}};
 
         // 2 twice, 9 without a row, and a running number with blanks.
-        QTest::newRow("SCR naming 2 twice, 9 and a blank-led number")
-            << Steps{{"0107SCR"
-                      "u1      "
-                      "2024-03-10 10:00:00"
-                      "X"
-                      "004"
-                      "0000002"
-                      "00"
-                      "0000002"
-                      "00"
-                      "0000009"
-                      "00"
-                      "   0001"
-                      "00" +
-                          kBal,
-                      0,
-                      u"1=2/02 2=1/00 3=2/02 | T3 E2 C0 S1 rt= | copies 1,3"_s,
-                      {}}};
+        QTest::newRow("SCR naming 2 twice, 9 and a blank-led number") << Steps{
+            {F("0107SCR|u1      |2024-03-10 10:00:00|X|004|0000002|00|0000002|00|0000009|00|   0001|00") +
+                 kBal,
+             0,
+             u"1=2/02 2=1/00 3=2/02 | T3 E2 C0 S1 rt= | copies 1,3"_s,
+             {}}};
 
-        QTest::newRow("SCR with no record moves nothing") << Steps{{"0071SCR"
-                                                                    "u1      "
-                                                                    "2024-03-10 10:00:00"
-                                                                    "X"
-                                                                    "000" +
-                                                                        kBal,
-                                                                    0,
-                                                                    kFresh,
-                                                                    {}}};
+        QTest::newRow("SCR with no record moves nothing")
+            << Steps{{F("0071SCR|u1      |2024-03-10 10:00:00|X|000") + kBal, 0, kFresh, {}}};
 
-        QTest::newRow("SCR and SIR for a SendTime without a page") << Steps{{"0080SCR"
-                                                                             "u1      "
-                                                                             "2024-03-10 10:00:01"
-                                                                             "X"
-                                                                             "001"
-                                                                             "0000001"
-                                                                             "00" +
-                                                                                 kBal,
-                                                                             0,
-                                                                             kFresh,
-                                                                             {}},
-                                                                            {"0114SIR"
-                                                                             "u1      "
-                                                                             "2024-03-10 10:00:01"
-                                                                             "2024-03-10 10:05:00"
-                                                                             "0000003"
-                                                                             "0000000"
-                                                                             "0000000"
-                                                                             "0000003" +
-                                                                                 kBal,
-                                                                             0,
-                                                                             kFresh,
-                                                                             {}}};
+        QTest::newRow("SCR and SIR for a SendTime without a page") << Steps{
+            {F("0080SCR|u1      |2024-03-10 10:00:01|X|001|0000001|00") + kBal, 0, kFresh, {}},
+            {F("0114SIR|u1      |2024-03-10 10:00:01|2024-03-10 10:05:00|0000003|0000000|0000000|0000003") +
+                 kBal,
+             0,
+             kFresh,
+             {}}};
 
-        QTest::newRow("SRR whose SendTime holds a quote") << Steps{{"0080SRR"
-                                                                    "u1      "
-                                                                    "2024-03-10 10:00'00" +
-                                                                        kBal +
-                                                                        "001"
-                                                                        "0000001"
-                                                                        "1"
-                                                                        "00",
-                                                                    0,
-                                                                    kFresh,
-                                                                    {}}};
+        QTest::newRow("SRR whose SendTime holds a quote") << Steps{
+            {F("0080SRR|u1      |2024-03-10 10:00'00") + kBal + F("001|0000001|1|00"), 0, kFresh, {}}};
 
-        QTest::newRow("SIR with failures keeps the counts")
-            << Steps{{kScrAccept12, 0, u"1=1/00 2=1/09 3=2/02 | T3 E1 C0 S2 rt= | copies 3"_s, {}},
-                     {"0114SIR"
-                      "u1      "
-                      "2024-03-10 10:00:00"
-                      "2024/03/10 10:05:00"
-                      "0000003"
-                      "0000001"
-                      "0000000"
-                      "0000003" +
-                          kBal,
-                      0,
-                      u"1=1/00 2=1/09 3=2/02 | T3 E1 C0 S2 rt=2024-03-10 10:05:00 | copies 3"_s,
-                      {}}};
+        QTest::newRow("SIR with failures keeps the counts") << Steps{
+            {kScrAccept12, 0, u"1=1/00 2=1/09 3=2/02 | T3 E1 C0 S2 rt= | copies 3"_s, {}},
+            {F("0114SIR|u1      |2024-03-10 10:00:00|2024/03/10 10:05:00|0000003|0000001|0000000|0000003") +
+                 kBal,
+             0,
+             u"1=1/00 2=1/09 3=2/02 | T3 E1 C0 S2 rt=2024-03-10 10:05:00 | copies 3"_s,
+             {}}};
 
-        QTest::newRow("SIR without failures completes the page whatever the rows say")
-            << Steps{{"0114SIR"
-                      "u1      "
-                      "2024-03-10 10:00:00"
-                      "2024-03-10         "
-                      "0000003"
-                      "0000000"
-                      "0000000"
-                      "0000003" +
-                          kBal,
-                      0,
-                      u"1=2/02 2=2/02 3=2/02 | T3 E0 C0 S3 rt=2024-03-10 00:00:00 | copies 1,2,3"_s,
-                      {}}};
+        QTest::newRow("SIR without failures completes the page whatever the rows say") << Steps{
+            {F("0114SIR|u1      |2024-03-10 10:00:00|2024-03-10         |0000003|0000000|0000000|0000003") +
+                 kBal,
+             0,
+             u"1=2/02 2=2/02 3=2/02 | T3 E0 C0 S3 rt=2024-03-10 00:00:00 | copies 1,2,3"_s,
+             {}}};
 
         QTest::newRow("SIR completion time that is no date is stored as received") << Steps{
-            {"0114SIR"
-             "u1      "
-             "2024-03-10 10:00:00"
-             "soon               "
-             "0000003"
-             "0000000"
-             "0000001"
-             "0000003" +
+            {F("0114SIR|u1      |2024-03-10 10:00:00|soon               |0000003|0000000|0000001|0000003") +
                  kBal,
              0,
              u"1=2/02 2=2/02 3=2/02 | T3 E3 C0 S0 rt=soon"_s + QString(15, u' ') + u" | copies 1,2,3"_s,
              {}}};
 
+        // Failures with an error detail read "03", any other failure "02".
+        QTest::newRow("SRR result codes of failures")
+            << Steps{{F("0100SRR|u1      |2024-03-10 10:00:00") + kBal +
+                          F("003|0000001|2|06|0000002|2|07|0000003|2|04"),
+                      0,
+                      u"1=2/03 2=2/03 3=2/02 | T3 E3 C0 S0 rt= | copies 1,2,3"_s,
+                      {}}};
+
+        QTest::newRow("XCN announcing records it does not hold")
+            << Steps{{F("0037XCN|u1      |2024-03-10 10:00:00|003"),
+                      0,
+                      u"1=2/02 2=2/02 3=2/02 | T3 E3 C0 S0 rt= | copies 1,2,3"_s,
+                      {}}};
+
         // Status "4" is stored but counts nowhere: TotCount becomes 2.
         QTest::newRow("XCN recounts the whole page")
-            << Steps{{"0057XCN"
-                      "u1      "
-                      "2024-03-10 10:00:00"
-                      "002"
-                      "0000001"
-                      "1"
-                      "00"
-                      "0000003"
-                      "4"
-                      "00",
-                      0, u"1=1/00 2=2/02 3=4/01 | T2 E1 C0 S1 rt= | copies 1,2,3"_s,
-                      "0051XCA"
-                      "u1      "
-                      "2024-03-10 10:00:00"
-                      "002"
-                      "0000001"
-                      "0000003"}};
+            << Steps{{F("0057XCN|u1      |2024-03-10 10:00:00|002|0000001|1|00|0000003|4|00"), 0,
+                      u"1=1/00 2=2/02 3=4/01 | T2 E1 C0 S1 rt= | copies 1,2,3"_s,
+                      F("0051XCA|u1      |2024-03-10 10:00:00|002|0000001|0000003")}};
 
         QTest::newRow("XCN claiming more records than it holds")
-            << Steps{{"0057XCN"
-                      "u1      "
-                      "2024-03-10 10:00:00"
-                      "005"
-                      "0000002"
-                      "1"
-                      "00"
-                      "0000003"
-                      "3"
-                      "00",
-                      0, u"1=2/02 2=1/00 3=3/01 | T3 E1 C1 S1 rt= | copies 1,2,3"_s,
-                      "0051XCA"
-                      "u1      "
-                      "2024-03-10 10:00:00"
-                      "002"
-                      "0000002"
-                      "0000003"}};
+            << Steps{{F("0057XCN|u1      |2024-03-10 10:00:00|005|0000002|1|00|0000003|3|00"), 0,
+                      u"1=2/02 2=1/00 3=3/01 | T3 E1 C1 S1 rt= | copies 1,2,3"_s,
+                      F("0051XCA|u1      |2024-03-10 10:00:00|002|0000002|0000003")}};
     }
 
     void sequences() {
@@ -424,7 +288,12 @@ private slots:
                 QCOMPARE(m_peer->frames().constLast(), step.xca);
             }
         }
-        QCOMPARE(m_peer->frames().size(), acknowledgements);
+        // An XCN for a page that does not exist is acknowledged last: every
+        // acknowledgement sent before it has arrived by then.
+        Arrive(F("0047XCN|u1      |2024-03-10 10:00:09|001|0000001|1|00"));
+        QVERIFY(m_peer->waitForFrames(acknowledgements + 1));
+        QCOMPARE(m_peer->frames().size(), acknowledgements + 1);
+        QCOMPARE(m_peer->frames().constLast(), F("0044XCA|u1      |2024-03-10 10:00:09|001|0000001"));
         QVERIFY(!LogText().contains(u"[DB]"_s));
     }
 
@@ -432,68 +301,20 @@ private slots:
     // frame holds, are dropped whole.
     void refusedFrames_data() {
         QTest::addColumn<QByteArray>("frame");
-        QTest::newRow("SCR one byte short of its length") << QByteArray("0090SCR"
-                                                                        "u1      "
-                                                                        "2024-03-10 10:00:00"
-                                                                        "X"
-                                                                        "002"
-                                                                        "0000001"
-                                                                        "00"
-                                                                        "0000002"
-                                                                        "00" +
-                                                                        kBal);
-        QTest::newRow("SCR counting records beyond its end") << QByteArray("0089SCR"
-                                                                           "u1      "
-                                                                           "2024-03-10 10:00:00"
-                                                                           "X"
-                                                                           "009"
-                                                                           "0000001"
-                                                                           "00"
-                                                                           "0000002"
-                                                                           "00" +
-                                                                           kBal);
-        QTest::newRow("SCR whose records eat its balance block") << QByteArray("0089SCR"
-                                                                               "u1      "
-                                                                               "2024-03-10 10:00:00"
-                                                                               "X"
-                                                                               "005"
-                                                                               "0000001"
-                                                                               "00"
-                                                                               "0000002"
-                                                                               "00" +
-                                                                               kBal);
-        QTest::newRow("MCR longer than its length") << QByteArray("0091MCR"
-                                                                  "u1      "
-                                                                  "2024-03-10 10:00:00"
-                                                                  "003"
-                                                                  "0000001"
-                                                                  "0000002"
-                                                                  "0000003"
-                                                                  "0" +
-                                                                  kBal);
-        QTest::newRow("MCR counting numbers beyond its end") << QByteArray("0059MCR"
-                                                                           "u1      "
-                                                                           "2024-03-10 10:00:00"
-                                                                           "009"
-                                                                           "0000001"
-                                                                           "0000002"
-                                                                           "0000003"
-                                                                           "9");
-        QTest::newRow("MCR without its result digit") << QByteArray("0058MCR"
-                                                                    "u1      "
-                                                                    "2024-03-10 10:00:00"
-                                                                    "003"
-                                                                    "0000001"
-                                                                    "0000002"
-                                                                    "0000003");
-        QTest::newRow("MCR accepted without its balance block") << QByteArray("0059MCR"
-                                                                              "u1      "
-                                                                              "2024-03-10 10:00:00"
-                                                                              "003"
-                                                                              "0000001"
-                                                                              "0000002"
-                                                                              "0000003"
-                                                                              "0");
+        QTest::newRow("SCR one byte short of its length")
+            << (F("0090SCR|u1      |2024-03-10 10:00:00|X|002|0000001|00|0000002|00") + kBal);
+        QTest::newRow("SCR counting records beyond its end")
+            << (F("0089SCR|u1      |2024-03-10 10:00:00|X|009|0000001|00|0000002|00") + kBal);
+        QTest::newRow("SCR whose records eat its balance block")
+            << (F("0089SCR|u1      |2024-03-10 10:00:00|X|005|0000001|00|0000002|00") + kBal);
+        QTest::newRow("MCR longer than its length")
+            << (F("0091MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003|0") + kBal);
+        QTest::newRow("MCR counting numbers beyond its end")
+            << (F("0059MCR|u1      |2024-03-10 10:00:00|009|0000001|0000002|0000003|9"));
+        QTest::newRow("MCR without its result digit")
+            << (F("0058MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003"));
+        QTest::newRow("MCR accepted without its balance block")
+            << (F("0059MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003|0"));
     }
 
     void refusedFrames() {
@@ -524,14 +345,7 @@ private slots:
     void emptySrrRecounts() {
         QVERIFY(Exec(
             u"UPDATE tblSend SET ErrCount = 0, CancelCount = 2, SendCount = 1 WHERE User_Id = 'u1'"_s, {}));
-        QCOMPARE(Arrive("0070SRR"
-                        "u1      "
-                        "2024-03-10 10:00:00"
-                        "007"
-                        "0000000500"
-                        "0000000001"
-                        "0000000020"
-                        "000"),
+        QCOMPARE(Arrive(F("0070SRR|u1      |2024-03-10 10:00:00|007|0000000500|0000000001|0000000020|000")),
                  0);
         QCOMPARE(PageState(u"u1"_s), kFresh);
         QCOMPARE(gUnitPrice, qint64(7));
@@ -548,38 +362,11 @@ private slots:
         });
         gGrade = 1;
         Arrive(kScrAccept12); // 12345 + 10 tenths
-        Arrive("0114SIR"
-               "u1      "
-               "2024-03-10 10:00:00"
-               "2024-03-10 10:05:00"
-               "0000003"
-               "0000000"
-               "0000000"
-               "0000003"
-               "020"
-               "0000100000"
-               "0000000000"
-               "0000000009");
-        Arrive("0070SRR"
-               "u1      "
-               "2024-03-10 10:00:00"
-               "020"
-               "0000000005"
-               "0000000000"
-               "0000000004"
-               "000");
-        Arrive("0092MCR"
-               "u1      "
-               "2024-03-10 10:00:00"
-               "003"
-               "0000001"
-               "0000002"
-               "0000003"
-               "0"
-               "020"
-               "0009999999"
-               "0000000000"
-               "0000000001");
+        Arrive(F("0114SIR|u1      |2024-03-10 10:00:00|2024-03-10 "
+                 "10:05:00|0000003|0000000|0000000|0000003|020|0000100000|0000000000|0000000009"));
+        Arrive(F("0070SRR|u1      |2024-03-10 10:00:00|020|0000000005|0000000000|0000000004|000"));
+        Arrive(F("0092MCR|u1      |2024-03-10 "
+                 "10:00:00|003|0000001|0000002|0000003|0|020|0009999999|0000000000|0000000001"));
         SetStatusPanelWriter({});
         QCOMPARE(panel8, (QStringList{u"1,235"_s, u"10,000"_s, u"0"_s, u"1,000,000"_s}));
         QCOMPARE(gUnitPrice, qint64(20));
@@ -588,14 +375,7 @@ private slots:
     // "000" ends a result download with a box and no acknowledgement; the
     // receiver goes on while the box is open.
     void xcnEndOfDownload() {
-        const QByteArray srr = "0080SRR"
-                               "u1      "
-                               "2024-03-10 10:00:00" +
-                               kBal +
-                               "001"
-                               "0000001"
-                               "1"
-                               "00";
+        const QByteArray srr = F("0080SRR|u1      |2024-03-10 10:00:00") + kBal + F("001|0000001|1|00");
         const QString delivered = u"1=1/00 2=2/02 3=2/02 | T3 E2 C0 S1 rt= | copies 1,2,3"_s;
         QList<MsgBoxRequest> boxes;
         QString whileOpen;
@@ -608,10 +388,7 @@ private slots:
             whileOpen = PageState(u"u1"_s);
             return MsgResult::OK;
         });
-        m_peer->send("0037XCN"
-                     "u1      "
-                     "2024-03-10 10:00:00"
-                     "000");
+        m_peer->send(F("0037XCN|u1      |2024-03-10 10:00:00|000"));
         QTRY_COMPARE(boxes.size(), 1);
         SetMsgBoxPresenter(previous);
         QCOMPARE(whileOpen, delivered);
