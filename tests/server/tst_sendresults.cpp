@@ -7,13 +7,17 @@
 #include "server/frmSocket.h"
 #include "server/globals.h"
 #include "server/sendresults.h"
+#include "server/sendresults_gui.h"
+#include "shell/MDImain.h"
 #include "shell/database.h"
 #include "shell/endprogram.h"
 #include "shell/statuspanel.h"
+#include "shell/windowprocs.h"
 #include "shell/writelog.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -352,6 +356,75 @@ private slots:
         QCOMPARE(gCash1, qint64(500));
         QCOMPARE(gCash2, qint64(1));
         QCOMPARE(gCash3, qint64(20));
+    }
+
+    // The server reports a data mismatch: the connection closes, the box
+    // shows, the windows close, the main window's close ends the program, and
+    // the handler returns without writing anything more.
+    void mismatchEndsTheProgram_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("state"); // the rows once the program has ended
+        // The numbers of an MCR are acknowledged before its digit is looked at.
+        QTest::newRow("MCR 8") << F("0092MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003|8") +
+                                      kBal
+                               << u"1=1/00 2=1/00 3=1/00 | T3 E0 C0 S3 rt= | copies -"_s;
+        QTest::newRow("CCR 8") << F("0035CCR|u1      |2024-03-10 10:00:00|8") << kFresh;
+    }
+
+    void mismatchEndsTheProgram() {
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, state);
+        InstallMismatchWindowHooks();
+        EndProgramRecorder ending;
+        // Each box with what was still open when it showed.
+        QList<MsgBoxRequest> boxes;
+        QList<bool> connectedAtBox, otherOpenAtBox;
+        QPointer<QWidget> other;
+        const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& box) {
+            boxes << box;
+            connectedAtBox << IsConnected();
+            otherOpenAtBox << (other && other->isVisible());
+            return MsgResult::OK;
+        });
+        QPointer<MDImain> main = Form<MDImain>();
+        main->show();
+        other = new QWidget;
+        other->setObjectName(u"frmOther"_s);
+        RegisterForm(other, FormKind::Separate);
+        other->show();
+        QStringList panel8;
+        SetStatusPanelWriter([&panel8](int panel, const QString& text) {
+            if (panel == 8) panel8 << text;
+        });
+        gCash1 = 777;
+
+        QCOMPARE(Arrive(frame), 8);
+
+        SetStatusPanelWriter({});
+        SetMismatchWindowHooks({});
+        QVERIFY(m_peer->waitForClientClosed());
+        SetMsgBoxPresenter(previous);
+        QCOMPARE(boxes.size(), 2);
+        // The connection closed before the first box, the other windows
+        // after it and before the main window's own.
+        QCOMPARE(connectedAtBox, (QList<bool>{false, false}));
+        QCOMPARE(otherOpenAtBox, (QList<bool>{true, false}));
+        const MsgBoxRequest box = boxes.at(0);
+        QCOMPARE(box.text, u"TESSARO 서버와의 정보가 불일치상태입니다.\r다시 접속해 주세요.\r감사합니다."_s);
+        QCOMPARE(box.buttons, MsgButtons::OKOnly);
+        QCOMPARE(box.icon, MsgIcon::None);
+        QCOMPARE(box.title, u"Tessaro"_s);
+        // The main window's own message for a connection that is gone.
+        QCOMPARE(boxes.at(1).icon, MsgIcon::Information);
+        QCOMPARE(boxes.at(1).title, u"확인"_s);
+        QTRY_VERIFY(!other);
+        QTRY_VERIFY(!main);
+        QCOMPARE(ending.exits(), 1);
+        QVERIFY(IsEnding());
+        QCOMPARE(gCash1, qint64(777));
+        QCOMPARE(panel8, QStringList());
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QCOMPARE(PageState(u"u1"_s), state);
     }
 
     // Each reply and push that carries a balance block shows it on panel 8.
