@@ -19,15 +19,17 @@
 #include <functional>
 
 // Reply to SCQ. 0 applied; -1 ignored: a length field that differs from the
-// frame's length, or a count of records the frame does not hold (nothing is
-// written, the page stays unaccepted).
+// frame's length, or a frame that ends before the records its count states
+// and the balance block after them (nothing is written, the page stays
+// unaccepted; the frame is logged).
 int RecvSCR(int index);
 
 // Reply to MCQ. The result digit: 0 accepted (the balance block is applied),
 // 9 the caller sends the packet once more, 8 the data of server and client
 // disagree (ShutDownOnMismatch; the program is ending when it returns); -1
-// ignored as for RecvSCR. The named recipients are acknowledged whatever the
-// digit is.
+// ignored as for RecvSCR, also when the frame ends before its result digit
+// or, for 0, before its balance block. The named recipients are acknowledged
+// whatever the digit is.
 int RecvMCR(int index);
 
 // Reply to CCQ: its result digit; 8 shuts the program down as for RecvMCR.
