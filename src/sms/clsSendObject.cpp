@@ -1,0 +1,39 @@
+#include "sms/clsSendObject.h"
+
+#include "shell/bytetext.h"
+
+#include <QDateTime>
+
+using namespace Qt::Literals::StringLiterals;
+
+QString clsSendObject::sendTime() const {
+    if (m_sendTime.isEmpty()) return m_sendTime;
+    // The forms the builders write: a full moment, or one without seconds.
+    static const QString forms[] = {u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-dd H:mm:ss"_s, u"yyyy-MM-dd H:m:s"_s,
+                                    u"yyyy-MM-dd HH:mm"_s, u"yyyy-MM-dd H:mm"_s};
+    for (const QString& form : forms) {
+        const QDateTime moment = QDateTime::fromString(m_sendTime, form);
+        if (moment.isValid()) return moment.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    }
+    return m_sendTime;
+}
+
+QString clsSendObject::gSendMessage(int Index) const {
+    if (Index < 1 || Index > m_msgCount) return QString();
+    const QString page = Index <= m_pages.size() ? m_pages.at(Index - 1) : QString();
+    return (page + QString(kPageBytes, u' ')).left(kPageBytes);
+}
+
+QString clsSendObject::Page(int Index) const {
+    if (Index < 1 || Index > m_msgCount) return QString();
+    return MidByte(gSendMessage(Index), 1, kPageBytes);
+}
+
+void clsSendObject::SendMessage(const QString& Text) {
+    const int length = LenByte(Text);
+    const int count = length <= kPageBytes ? 1 : length <= 2 * kPageBytes ? 2 : kMaxPages;
+    m_pages.clear();
+    for (int k = 1; k <= count; ++k)
+        m_pages.append(MidByte(Text, kPageBytes * (k - 1) + 1, kPageBytes));
+    m_msgCount = count;
+}
