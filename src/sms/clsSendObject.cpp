@@ -6,8 +6,24 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// "dddd-dd-dd dd:dd:dd": already in the form read back (formatting such a
+// text changes nothing, whether or not it is a real moment).
+bool IsMomentShape(const QString& text) {
+    static constexpr char16_t shape[] = u"0000-00-00 00:00:00";
+    if (text.size() != 19) return false;
+    for (int i = 0; i < 19; ++i) {
+        const QChar c = text.at(i);
+        if (shape[i] == u'0' ? !IsAsciiDigit(c) : c != QChar(shape[i])) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString clsSendObject::sendTime() const {
-    if (m_sendTime.isEmpty()) return m_sendTime;
+    if (m_sendTime.isEmpty() || IsMomentShape(m_sendTime)) return m_sendTime;
     // The forms the builders write: a full moment, or one without seconds.
     static const QString forms[] = {u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-dd H:mm:ss"_s, u"yyyy-MM-dd H:m:s"_s,
                                     u"yyyy-MM-dd HH:mm"_s, u"yyyy-MM-dd H:mm"_s};
