@@ -10,14 +10,18 @@ endfunction()
 # Adds every .cpp/.h/.ui of the calling folder to a library. Windows (files
 # named frm*, Frm*, MDImain*) and the widget pieces named after GUI go to
 # tessaro_gui; everything else is core, which must never need Qt Widgets.
-#   tessaro_folder(GUI PictureButton flexgrid)
+# A window-named file that is no widget (the hidden connection window) is
+# named after CORE.
+#   tessaro_folder(GUI PictureButton flexgrid CORE frmSocket)
 function(tessaro_folder)
-  cmake_parse_arguments(ARG "" "" "GUI" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "GUI;CORE" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
   foreach(f IN LISTS files)
     get_filename_component(base ${f} NAME_WE)
-    if(base MATCHES "^(frm|Frm|MDImain)" OR base IN_LIST ARG_GUI)
+    if(base IN_LIST ARG_CORE)
+      target_sources(tessaro_core PRIVATE ${f})
+    elseif(base MATCHES "^(frm|Frm|MDImain)" OR base IN_LIST ARG_GUI)
       target_sources(tessaro_gui PRIVATE ${f})
     else()
       target_sources(tessaro_core PRIVATE ${f})

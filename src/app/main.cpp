@@ -1,15 +1,23 @@
-// Start-up: the application object, the program folder and the message-box
-// presenter.
+// Start-up: the application object, the program folder, the message-box
+// presenter and the ending's closing of the windows.
 #include "platform/msgbox_gui.h"
 #include "shell/apppath.h"
+#include "shell/endprogram.h"
 
 #include <QApplication>
+#include <QWidget>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle());
     InitAppPath();
     InstallMessageBoxPresenter();
+    // The ending closes every window without asking anything: hiding skips
+    // the close handlers and leaves a modal dialog's loop.
+    RegisterEndCloser([] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows)
+            w->hide();
+    });
     return 0;
 }

@@ -5,6 +5,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+bool g_suppressed = false;
+
 MsgBoxPresenter& Presenter() {
     static MsgBoxPresenter p;
     return p;
@@ -45,6 +47,7 @@ QString ProgramTitle() {
 }
 
 MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
+    if (g_suppressed) return QuietAnswer(buttons);
     MsgBoxRequest req{text, buttons, icon, title.isEmpty() ? ProgramTitle() : title};
     if (!Presenter()) {
         qWarning("message box without presenter: %s", qUtf8Printable(text));
@@ -67,6 +70,14 @@ MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter presenter) {
     MsgBoxPresenter old = std::move(Presenter());
     Presenter() = std::move(presenter);
     return old;
+}
+
+void SetMsgBoxesSuppressed(bool suppressed) {
+    g_suppressed = suppressed;
+}
+
+bool MsgBoxesSuppressed() {
+    return g_suppressed;
 }
 
 QString MsgBoxDisplayText(const QString& text) {

@@ -23,8 +23,8 @@ using MsgBoxPresenter = std::function<MsgResult(const MsgBoxRequest&)>;
 // The program's title, carried by a box given no title of its own.
 QString ProgramTitle();
 
-MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OKOnly,
-                 MsgIcon icon = MsgIcon::None, const QString& title = QString());
+MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OKOnly, MsgIcon icon = MsgIcon::None,
+                 const QString& title = QString());
 
 // The information box titled "확인", the most common form.
 MsgResult MsgInfo(const QString& text);
@@ -33,6 +33,11 @@ MsgResult MsgPlain(const QString& text);
 
 // Installs the presenter (gui) or a test's responder; returns the previous one.
 MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter presenter);
+
+// While suppressed (the program is ending) no box opens: MsgBox returns at
+// once with the answer that changes nothing.
+void SetMsgBoxesSuppressed(bool suppressed);
+bool MsgBoxesSuppressed();
 
 // Display form of a box text: CR LF and lone CR become line breaks.
 QString MsgBoxDisplayText(const QString& text);

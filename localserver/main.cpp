@@ -1,0 +1,59 @@
+// tessaro-localserver: listens on the loopback for the routing and the
+// message connection and prints the two ports, "routing N" and "message N",
+// once both listen. The log goes to standard error.
+#include "localserver.h"
+
+#include "tessaro_version.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+bool ParsePort(const QString& text, quint16* port) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0 || value > 65535) return false;
+    *port = static_cast<quint16>(value);
+    return true;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"tessaro-localserver"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Local stand-in for the Tessaro routing and message servers."_s);
+    parser.addHelpOption();
+    const QCommandLineOption portOption(
+        u"port"_s, u"Routing port (0: any free port; default %1)."_s.arg(TESSARO_LOCAL_PORT), u"N"_s);
+    const QCommandLineOption messageOption(
+        u"message-port"_s, u"Message port (0: any free port; default the routing port + 1)."_s, u"N"_s);
+    parser.addOption(portOption);
+    parser.addOption(messageOption);
+    parser.process(app);
+
+    quint16 routing = TESSARO_LOCAL_PORT;
+    if (parser.isSet(portOption) && !ParsePort(parser.value(portOption), &routing)) {
+        std::fputs("tessaro-localserver: --port takes 0 to 65535\n", stderr);
+        return 2;
+    }
+    quint16 message = routing == 0 || routing == 65535 ? 0 : static_cast<quint16>(routing + 1);
+    if (parser.isSet(messageOption) && !ParsePort(parser.value(messageOption), &message)) {
+        std::fputs("tessaro-localserver: --message-port takes 0 to 65535\n", stderr);
+        return 2;
+    }
+
+    LocalServer server;
+    if (!server.listen(routing, message)) {
+        std::fprintf(stderr, "tessaro-localserver: cannot listen: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    std::printf("routing %u\nmessage %u\n", unsigned(server.routingPort()), unsigned(server.messagePort()));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The connection operations, the reply wait and the requester procedures
+// every request of the program goes through.
+//
+// Requesters: RequestReply drops queued answers of the awaited code left over
+// from earlier requests (so a late answer never answers a new request), sends,
+// and waits for the reply or a refusal naming it. A handler given a position
+// reads its entry with gRecvInfo->Search and removes it with Delete; one that
+// waits for anything takes its entry out of the queue first, because a
+// requester dropping stale entries inside that wait shifts positions.
+//
+// All of it needs the connection window loaded (frmSocket::Load); without it
+// nothing connects or is sent, and every wait returns at once.
+
+#include "server/clsRecvInfo.h"
+#include "server/globals.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// Ticks a reply wait lasts at most.
+inline constexpr int kReplyWaitTicks = 30;
+
+// Closes a connection that is not closed, starts connecting to host and port
+// and logs "[Connect]◀ host||port". Returns at once; the caller waits for
+// IsConnected. A port outside 1-65535 starts no connection.
+void ConnectServer(const QString& host, int port);
+
+// Sends the packet's bytes when connected, after the line "[Send]▶ " with the
+// packet decoded and its password fields masked; otherwise nothing at all.
+void SendPacket(const QByteArray& packet);
+
+// When connected: sends the logout "0015LOQ" + ID8 of gUserID, lets the bytes
+// leave, and closes. No reply is awaited.
+void LogOut();
+
+bool IsConnected();
+
+// Processes events (blocking until one comes) until done() holds after a
+// pass, limitTicks reply-wait ticks of this wait have passed, or the program
+// is ending. True when done() held.
+bool WaitFor(const std::function<bool()>& done, int limitTicks);
+
+// Queue position of the oldest entry with code, else of the oldest refusal
+// naming code, searched after every pass of events; 0 after kReplyWaitTicks
+// ticks or when the program is ending.
+int WaitReceive(const QString& code);
+
+struct ReplyResult {
+    int position = 0;     // queue position of the reply; 0 when none
+    bool refused = false; // a refusal naming the reply came (and was removed)
+};
+
+// Drops queued entries of replyCode and refusals naming it (each logged),
+// sends packet, waits; after a run-out sends once more and waits again when
+// resendOnce. A refusal found is removed and reported when refusalTested,
+// otherwise its position is handed on like a reply's. An empty packet (a
+// builder refused) is sent nowhere and gives no position.
+ReplyResult RequestReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
+                         bool refusalTested);
+
+// The wait for a further part of a multi-part reply: no sending, no dropping;
+// a refusal naming replyCode is removed and reported.
+ReplyResult WaitNextPart(const QString& replyCode);
+
+// Handlers of the pushes "DSC", "SIR", "SRR" and "XCN", given the queue
+// position of the pushed packet. A push without a handler stays queued.
+using PushHandler = std::function<void(int index)>;
+void SetPushHandler(const QString& code, PushHandler handler);
+PushHandler PushHandlerFor(const QString& code);
+
+// The ending's part of the connection: closes the socket without taking the
+// close or error paths, stops both timers and releases the receive queue.
+void CloseConnectionForEnd();
+
+// The logged form of a packet: its password fields (LIQ bytes 16-23, CPQ
+// bytes 16-31) turned into "*" of the same width.
+QByteArray MaskPasswords(const QByteArray& packet);

@@ -1,0 +1,234 @@
+#include "server/frmSocket.h"
+
+#include "platform/cp949.h"
+#include "platform/msgbox.h"
+#include "server/connection.h"
+#include "shell/endprogram.h"
+#include "shell/writelog.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+frmSocket* g_instance = nullptr;
+
+constexpr int kTickCeiling = 32767;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// A packet can begin at `at` when its four length digits give at least the 7
+// bytes of length and code and, once the code is there, the code is three
+// upper-case letters. The caller guarantees four bytes.
+bool SoundHead(const QByteArray& buffer, qsizetype at, int* length) {
+    int value = 0;
+    for (qsizetype i = at; i < at + 4; ++i) {
+        if (!IsDigit(buffer.at(i))) return false;
+        value = value * 10 + (buffer.at(i) - '0');
+    }
+    if (value < 7) return false;
+    if (buffer.size() - at >= 7) {
+        for (qsizetype i = at + 4; i < at + 7; ++i) {
+            if (!IsUpper(buffer.at(i))) return false;
+        }
+    }
+    *length = value;
+    return true;
+}
+
+void LogDropped(const QByteArray& dropped) {
+    WriteLog(u"[Recv][Dropped]◀ "_s + QString::number(dropped.size()) + u" bytes: "_s +
+             cp949::Decode(dropped));
+}
+} // namespace
+
+frmSocket* frmSocket::Load() {
+    if (!g_instance) {
+        g_instance = new frmSocket;
+        delete gRecvInfo;
+        gRecvInfo = new clsRecvInfo;
+    }
+    return g_instance;
+}
+
+void frmSocket::Unload() {
+    frmSocket* s = g_instance;
+    if (!s) return;
+    g_instance = nullptr;
+    s->CloseOwn();
+    s->Timer1->stop();
+    s->Timer2->stop();
+    delete gRecvInfo;
+    gRecvInfo = nullptr;
+    // Unloading may happen inside one of the window's own handlers.
+    s->deleteLater();
+}
+
+frmSocket* frmSocket::Instance() {
+    return g_instance;
+}
+
+frmSocket::frmSocket() : wsClient(new QTcpSocket(this)), Timer1(new QTimer(this)), Timer2(new QTimer(this)) {
+    setObjectName(u"frmSocket"_s);
+    wsClient->setObjectName(u"wsClient"_s);
+    Timer1->setObjectName(u"Timer1"_s);
+    Timer2->setObjectName(u"Timer2"_s);
+    Timer1->setInterval(1000);
+    Timer2->setInterval(60000);
+    connect(wsClient, &QTcpSocket::connected, this, &frmSocket::wsClient_Connect);
+    connect(wsClient, &QTcpSocket::readyRead, this, &frmSocket::wsClient_DataArrival);
+    connect(wsClient, &QTcpSocket::errorOccurred, this, &frmSocket::wsClient_Error);
+    connect(Timer1, &QTimer::timeout, this, &frmSocket::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &frmSocket::Timer2_Timer);
+    Timer2->start();
+}
+
+frmSocket::~frmSocket() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void frmSocket::CloseOwn() {
+    ++m_generation;
+    wsClient->abort();
+}
+
+void frmSocket::wsClient_Connect() {
+    m_peer = wsClient->peerAddress().toString() + u"||"_s + QString::number(wsClient->peerPort());
+}
+
+// readyRead is not emitted again while a slot connected to it runs, and a push
+// handler may open a message box: so this slot only queues the receiver, which
+// then runs wherever events are processed, nested loops included.
+void frmSocket::wsClient_DataArrival() {
+    if (m_receiveQueued) return;
+    m_receiveQueued = true;
+    QMetaObject::invokeMethod(this, &frmSocket::ReceiveAvailable, Qt::QueuedConnection);
+}
+
+void frmSocket::ReceiveAvailable() {
+    m_receiveQueued = false;
+    Receive(wsClient->readAll());
+}
+
+void frmSocket::Receive(const QByteArray& arrived) {
+    RecvBuffer.append(arrived);
+    CutPackets();
+}
+
+void frmSocket::CutPackets() {
+    QPointer<frmSocket> self(this);
+    qsizetype at = 0; // bytes at the head of RecvBuffer already taken
+    QByteArray dropped;
+    while (RecvBuffer.size() - at >= 4) {
+        int length = 0;
+        if (!SoundHead(RecvBuffer, at, &length)) {
+            dropped.append(RecvBuffer.at(at));
+            ++at;
+            continue;
+        }
+        if (!dropped.isEmpty()) {
+            LogDropped(dropped);
+            dropped.clear();
+        }
+        const qsizetype present = RecvBuffer.size() - at;
+        if (present < length) {
+            gRecvData = RecvBuffer.mid(at);
+            gRecvData.append(QByteArray(length - present, ' '));
+            WriteLog(u"[Recv]◀ "_s + cp949::Decode(gRecvData));
+            break;
+        }
+        gRecvData = RecvBuffer.mid(at, length);
+        at += length;
+        WriteLog(u"[Recv]◀ "_s + cp949::Decode(gRecvData));
+        if (!gRecvInfo) continue;
+        const QString cmd = QString::fromLatin1(gRecvData.mid(4, 3));
+        gRecvInfo->Regist(std::make_shared<clsRecvMsg>(gRecvData, cmd));
+        const int index = gRecvInfo->CurrentIndex();
+        const PushHandler handler = PushHandlerFor(cmd);
+        if (!handler || IsEnding()) continue;
+        // The packet leaves the buffer before it is handed on: a receiver run
+        // inside the handler (a message box) starts after it.
+        RecvBuffer.remove(0, at);
+        at = 0;
+        handler(index);
+        if (!self || g_instance != this || IsEnding()) return;
+    }
+    if (!dropped.isEmpty()) LogDropped(dropped);
+    RecvBuffer.remove(0, at);
+}
+
+void frmSocket::wsClient_Error(QAbstractSocket::SocketError error) {
+    // Handled as a queued call, after any receiver run already queued, so that
+    // packets that came with the close (a disconnect push) are handled first.
+    const int generation = m_generation;
+    const QString text = wsClient->errorString();
+    QMetaObject::invokeMethod(
+        this, [this, generation, error, text] { HandleError(generation, static_cast<int>(error), text); },
+        Qt::QueuedConnection);
+}
+
+void frmSocket::HandleError(int generation, int error, const QString& text) {
+    if (generation != m_generation || IsEnding()) return; // our own close or reconnect came in between
+    ++m_generation;
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+        Receive(wsClient->readAll());
+        if (IsEnding()) return;
+        WriteLog(u"[Close]◀ "_s + m_peer);
+        MsgInfo(u"서버로부터 접속이 중지되었습니다."_s);
+        EndProgram();
+        return;
+    }
+    const QString number = QString::number(error);
+    WriteLog(u"[SOCKET ERROR]◀ "_s + number + u" "_s + text);
+    MsgPlain(u"소켓에러 : "_s + number);
+    wsClient->abort();
+    EndProgram();
+}
+
+void frmSocket::BeginWait(int* ticks) {
+    *ticks = 0;
+    m_waits.append(ticks);
+    TimeCount = 0;
+    if (!Timer1->isActive()) Timer1->start();
+}
+
+void frmSocket::EndWait(int* ticks) {
+    m_waits.removeOne(ticks);
+    if (m_waits.isEmpty())
+        Timer1->stop();
+    else
+        TimeCount = *m_waits.constLast();
+}
+
+void frmSocket::Timer1_Timer() {
+    for (int* ticks : std::as_const(m_waits)) {
+        if (*ticks < kTickCeiling) ++*ticks;
+    }
+    if (!m_waits.isEmpty())
+        TimeCount = *m_waits.constLast();
+    else if (TimeCount < kTickCeiling)
+        ++TimeCount;
+}
+
+void frmSocket::Timer2_Timer() {
+    if (gLimitTime == 0 || IsEnding()) return;
+    if (IdleCount < gLimitTime) {
+        const QString left = QString::number(gLimitTime - IdleCount) + u"분 후"_s;
+        ++IdleCount;
+        emit idleMinutesLeft(left);
+        return;
+    }
+    // The program ends from here (the main window closes): one logout only.
+    Timer2->stop();
+    LogOut();
+    emit idleLimitReached();
+}
