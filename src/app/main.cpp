@@ -1,6 +1,9 @@
-// Start-up: the application object, the program folder, the message-box
-// presenter and the ending's closing of the windows.
+// Start-up: the application object, the program folder, the face names of
+// the design, the message-box presenter, the progress window and the
+// ending's closing of the windows.
 #include "platform/msgbox_gui.h"
+#include "platform/units.h"
+#include "shell/FrmSending.h"
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
 
@@ -11,7 +14,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle());
     InitAppPath();
+    InstallFontSubstitutes();
     InstallMessageBoxPresenter();
+    InstallProgressWindow();
     // The ending closes every window without asking anything: hiding skips
     // the close handlers and leaves a modal dialog's loop.
     RegisterEndCloser([] {

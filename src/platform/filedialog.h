@@ -1,0 +1,26 @@
+#pragma once
+// The file choice of the program. Tests install a responder that answers the
+// next choice (a path, or "" for cancel), so no test waits on a dialog.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+struct FileDialogRequest {
+    enum class Kind { Save };
+    Kind kind = Kind::Save;
+    QString title;
+    QString defaultName; // a file name or path proposed to the user
+    QString filter;      // Qt form: "Excel 통합 문서 (*.xlsx)"
+};
+
+using FileDialogResponder = std::function<QString(const FileDialogRequest&)>;
+
+// Asks for a file to write. Returns the chosen path, "" when cancelled.
+QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& defaultName,
+                       const QString& filter);
+
+// Installs a responder (nullptr: the real dialog); returns the previous one.
+FileDialogResponder SetFileDialogResponder(FileDialogResponder responder);

@@ -1,0 +1,724 @@
+#include "platform/flexgrid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <memory>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// The model: every grid row, the fixed one included, in one list. Model row
+// i is grid row i + FixedRows; with FixedRows 1, grid row 0 is the header.
+
+namespace {
+
+struct CellStyle {
+    BgrColor back = 0;
+    BgrColor fore = 0;
+    quint16 align = 0; // 0: the column's
+    bool hasBack = false;
+    bool hasFore = false;
+    quint8 checked = FlexGrid::NoCheckbox;
+};
+
+struct GridRow {
+    QStringList text;                              // may be shorter than Cols
+    std::unique_ptr<std::vector<CellStyle>> style; // only rows that have one
+
+    CellStyle* styleOf(int col, int cols) {
+        if (!style) style = std::make_unique<std::vector<CellStyle>>(size_t(cols));
+        if (size_t(col) >= style->size()) style->resize(size_t(cols > col ? cols : col + 1));
+        return &(*style)[size_t(col)];
+    }
+    const CellStyle* findStyle(int col) const {
+        return style && size_t(col) < style->size() ? &(*style)[size_t(col)] : nullptr;
+    }
+};
+
+struct GridColumn {
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment fixedAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    bool boolean = false;
+    bool hidden = false;
+};
+
+constexpr BgrColor kWhite = 0xFFFFFF;
+constexpr BgrColor kBlack = 0x000000;
+constexpr BgrColor kButtonFace = 0xC8D0D4; // the fixed cells' grey
+
+Qt::Alignment WithVertical(Qt::Alignment align) {
+    return (align & Qt::AlignVertical_Mask) ? align : (align | Qt::AlignVCenter);
+}
+
+} // namespace
+
+class FlexGridModel : public QAbstractTableModel {
+public:
+    explicit FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {
+        m_rows.resize(2);
+        m_columns.resize(2);
+    }
+
+    // --- grid addressing ---
+    int rows() const { return int(m_rows.size()); }
+    int cols() const { return int(m_columns.size()); }
+    int fixedRows() const { return m_fixedRows; }
+    int fixedCols() const { return m_fixedCols; }
+    bool inGrid(int row, int col) const { return row >= 0 && row < rows() && col >= 0 && col < cols(); }
+    bool isFixed(int row, int col) const { return row < m_fixedRows || col < m_fixedCols; }
+
+    QModelIndex modelIndex(int row, int col) const {
+        if (!inGrid(row, col) || row < m_fixedRows) return {};
+        return index(row - m_fixedRows, col);
+    }
+    int gridRow(const QModelIndex& index) const { return index.isValid() ? index.row() + m_fixedRows : -1; }
+
+    void setRows(int n) {
+        n = std::max(n, m_fixedRows);
+        const int old = rows();
+        if (n > old) {
+            beginInsertRows({}, old - m_fixedRows, n - 1 - m_fixedRows);
+            m_rows.resize(size_t(n));
+            endInsertRows();
+        } else if (n < old) {
+            beginRemoveRows({}, n - m_fixedRows, old - 1 - m_fixedRows);
+            m_rows.resize(size_t(n));
+            endRemoveRows();
+        }
+    }
+
+    void setCols(int n) {
+        n = std::max(n, 0);
+        const int old = cols();
+        if (n > old) {
+            beginInsertColumns({}, old, n - 1);
+            m_columns.resize(size_t(n));
+            endInsertColumns();
+        } else if (n < old) {
+            beginRemoveColumns({}, n, old - 1);
+            m_columns.resize(size_t(n));
+            for (GridRow& row : m_rows) {
+                if (row.text.size() > n) row.text.resize(n);
+                if (row.style && row.style->size() > size_t(n)) row.style->resize(size_t(n));
+            }
+            endRemoveColumns();
+        }
+        m_fixedCols = std::min(m_fixedCols, n);
+    }
+
+    void setFixedRows(int n) {
+        n = std::clamp(n, 0, 1);
+        if (n == m_fixedRows) return;
+        beginResetModel();
+        m_fixedRows = n;
+        if (rows() < n) m_rows.resize(size_t(n));
+        endResetModel();
+    }
+
+    void setFixedCols(int n) {
+        m_fixedCols = std::clamp(n, 0, cols());
+        refreshAll();
+    }
+
+    QString text(int row, int col) const {
+        return inGrid(row, col) ? m_rows[size_t(row)].text.value(col) : QString();
+    }
+
+    void setText(int row, int col, const QString& text) {
+        if (!inGrid(row, col)) return;
+        QStringList& texts = m_rows[size_t(row)].text;
+        if (texts.size() <= col) texts.resize(col + 1);
+        texts[col] = text;
+        cellChanged(row, col, row, col);
+    }
+
+    void addItem(const QString& tabText) {
+        QStringList fields = tabText.split(u'\t');
+        if (fields.size() > cols()) fields.resize(cols());
+        const int modelRow = rows() - m_fixedRows;
+        beginInsertRows({}, modelRow, modelRow);
+        m_rows.push_back(GridRow{std::move(fields), nullptr});
+        endInsertRows();
+    }
+
+    void removeItem(int row) {
+        if (row < m_fixedRows || row >= rows()) return;
+        beginRemoveRows({}, row - m_fixedRows, row - m_fixedRows);
+        m_rows.erase(m_rows.begin() + row);
+        endRemoveRows();
+    }
+
+    const CellStyle* style(int row, int col) const {
+        return inGrid(row, col) ? m_rows[size_t(row)].findStyle(col) : nullptr;
+    }
+
+    template <class Change> void changeStyles(int row1, int col1, int row2, int col2, Change change) {
+        if (row1 > row2) std::swap(row1, row2);
+        if (col1 > col2) std::swap(col1, col2);
+        row1 = std::max(row1, 0);
+        col1 = std::max(col1, 0);
+        row2 = std::min(row2, rows() - 1);
+        col2 = std::min(col2, cols() - 1);
+        if (row1 > row2 || col1 > col2) return;
+        for (int r = row1; r <= row2; ++r)
+            for (int c = col1; c <= col2; ++c)
+                change(*m_rows[size_t(r)].styleOf(c, cols()));
+        cellChanged(row1, col1, row2, col2);
+    }
+
+    GridColumn& column(int col) { return m_columns[size_t(col)]; }
+    const GridColumn* findColumn(int col) const {
+        return col >= 0 && col < cols() ? &m_columns[size_t(col)] : nullptr;
+    }
+
+    // Grid-wide colours.
+    BgrColor back = kWhite, fore = kBlack, backFixed = kButtonFace, foreFixed = kBlack;
+    bool editable = false;
+
+    BgrColor shownBack(int row, int col) const {
+        if (const CellStyle* s = style(row, col); s && s->hasBack) return s->back;
+        return isFixed(row, col) ? backFixed : back;
+    }
+    BgrColor shownFore(int row, int col) const {
+        if (const CellStyle* s = style(row, col); s && s->hasFore) return s->fore;
+        return isFixed(row, col) ? foreFixed : fore;
+    }
+    Qt::Alignment shownAlign(int row, int col) const {
+        if (const CellStyle* s = style(row, col); s && s->align != 0)
+            return WithVertical(Qt::Alignment(s->align));
+        const GridColumn* column = findColumn(col);
+        if (!column) return Qt::AlignLeft | Qt::AlignVCenter;
+        return WithVertical(row < m_fixedRows ? column->fixedAlign : column->align);
+    }
+    int checked(int row, int col) const {
+        if (!inGrid(row, col)) return FlexGrid::NoCheckbox;
+        const CellStyle* s = style(row, col);
+        const int value = s ? int(s->checked) : int(FlexGrid::NoCheckbox);
+        if (value == FlexGrid::NoCheckbox && row >= m_fixedRows && m_columns[size_t(col)].boolean)
+            return FlexGrid::Unchecked;
+        return value;
+    }
+
+    void refreshAll() {
+        if (rows() > m_fixedRows && cols() > 0)
+            emit dataChanged(index(0, 0), index(rows() - m_fixedRows - 1, cols() - 1));
+        if (cols() > 0) emit headerDataChanged(Qt::Horizontal, 0, cols() - 1);
+    }
+
+    // --- QAbstractItemModel ---
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : rows() - m_fixedRows;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols(); }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        return cellData(gridRow(index), index.column(), role);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Vertical) {
+            if (role == Qt::DisplayRole) return section + m_fixedRows;
+            return {};
+        }
+        if (m_fixedRows == 0 || section < 0 || section >= cols()) return {};
+        if (role == Qt::CheckStateRole) return {};
+        return cellData(0, section, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        const int col = index.column();
+        if (editable && col >= m_fixedCols && !m_columns[size_t(col)].boolean) flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        // Only the grid's editor writes through here.
+        if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+        setText(gridRow(index), index.column(), value.toString());
+        return true;
+    }
+
+private:
+    QVariant cellData(int row, int col, int role) const {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return text(row, col);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(shownAlign(row, col));
+        case Qt::BackgroundRole: {
+            const CellStyle* s = style(row, col);
+            if ((s && s->hasBack) || isFixed(row, col) || back != kWhite)
+                return ColorFromBgr(shownBack(row, col));
+            return {};
+        }
+        case Qt::ForegroundRole: {
+            const CellStyle* s = style(row, col);
+            if ((s && s->hasFore) || isFixed(row, col) || fore != kBlack)
+                return ColorFromBgr(shownFore(row, col));
+            return {};
+        }
+        case Qt::CheckStateRole: {
+            const int value = checked(row, col);
+            if (value == FlexGrid::NoCheckbox) return {};
+            return value == FlexGrid::Checked ? Qt::Checked : Qt::Unchecked;
+        }
+        default:
+            return {};
+        }
+    }
+
+    void cellChanged(int row1, int col1, int row2, int col2) {
+        if (row1 < m_fixedRows) {
+            emit headerDataChanged(Qt::Horizontal, col1, col2);
+            row1 = m_fixedRows;
+        }
+        if (row1 <= row2) emit dataChanged(index(row1 - m_fixedRows, col1), index(row2 - m_fixedRows, col2));
+    }
+
+    std::vector<GridRow> m_rows;
+    std::vector<GridColumn> m_columns;
+    int m_fixedRows = 1;
+    int m_fixedCols = 1;
+};
+
+// ---------------------------------------------------------------------------
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this)) {
+    setModel(m_model);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->installEventFilter(this);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setMouseTracking(true);
+    setWordWrap(false);
+    m_colWidths = {-1, -1};
+    applyEditTriggers();
+    applyFixedRows();
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] { applyColumnWidths(); });
+}
+
+FlexGrid::~FlexGrid() = default;
+
+QModelIndex FlexGrid::indexOf(int row, int col) const {
+    return m_model->modelIndex(row, col);
+}
+
+// --- Shape -------------------------------------------------------------------
+
+int FlexGrid::Rows() const {
+    return m_model->rows();
+}
+
+void FlexGrid::SetRows(int rows) {
+    m_model->setRows(rows);
+    syncCurrentAfterShapeChange();
+}
+
+int FlexGrid::Cols() const {
+    return m_model->cols();
+}
+
+void FlexGrid::SetCols(int cols) {
+    m_model->setCols(cols);
+    m_colWidths.resize(m_model->cols(), -1);
+    applyColumnWidths();
+    syncCurrentAfterShapeChange();
+}
+
+int FlexGrid::FixedRows() const {
+    return m_model->fixedRows();
+}
+
+void FlexGrid::SetFixedRows(int rows) {
+    m_model->setFixedRows(rows);
+    applyFixedRows();
+    applyColumnWidths();
+    syncCurrentAfterShapeChange();
+}
+
+int FlexGrid::FixedCols() const {
+    return m_model->fixedCols();
+}
+
+void FlexGrid::SetFixedCols(int cols) {
+    m_model->setFixedCols(cols);
+}
+
+void FlexGrid::applyFixedRows() {
+    horizontalHeader()->setVisible(m_model->fixedRows() > 0);
+    if (m_headerHeight >= 0) horizontalHeader()->setFixedHeight(TwipsToPixelsY(m_headerHeight));
+}
+
+// Widths and hidden columns again, after the header lost them (a reset).
+void FlexGrid::applyColumnWidths() {
+    for (int c = 0; c < m_model->cols(); ++c) {
+        if (c < m_colWidths.size() && m_colWidths.at(c) >= 0)
+            horizontalHeader()->resizeSection(c, TwipsToPixelsX(m_colWidths.at(c)));
+        setColumnHidden(c, m_model->column(c).hidden);
+    }
+}
+
+void FlexGrid::syncCurrentAfterShapeChange() {
+    // The current cell follows the view's when the grid shrank under it.
+    if (m_row >= Rows() || m_col >= Cols()) {
+        const QModelIndex current = currentIndex();
+        const int row = current.isValid() ? m_model->gridRow(current) : -1;
+        const int col = current.isValid() ? current.column() : -1;
+        setCurrentCell(row, col);
+    }
+}
+
+// --- Texts -------------------------------------------------------------------
+
+QString FlexGrid::TextMatrix(int row, int col) const {
+    return m_model->text(row, col);
+}
+
+void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
+    m_model->setText(row, col, text);
+}
+
+void FlexGrid::AddItem(const QString& tabText) {
+    m_model->addItem(tabText);
+}
+
+void FlexGrid::RemoveItem(int row) {
+    m_model->removeItem(row);
+    syncCurrentAfterShapeChange();
+}
+
+// --- Geometry ----------------------------------------------------------------
+
+int FlexGrid::ColWidth(int col) const {
+    if (col < 0 || col >= Cols()) return 0;
+    if (col < m_colWidths.size() && m_colWidths.at(col) >= 0) return m_colWidths.at(col);
+    return PixelsToTwipsX(horizontalHeader()->sectionSize(col));
+}
+
+void FlexGrid::SetColWidth(int col, int twips) {
+    if (col < 0 || col >= Cols()) return;
+    if (m_colWidths.size() < Cols()) m_colWidths.resize(Cols(), -1);
+    m_colWidths[col] = std::max(twips, 0);
+    horizontalHeader()->resizeSection(col, TwipsToPixelsX(m_colWidths[col]));
+}
+
+bool FlexGrid::ColHidden(int col) const {
+    return col >= 0 && col < Cols() && m_model->column(col).hidden;
+}
+
+void FlexGrid::SetColHidden(int col, bool hidden) {
+    if (col < 0 || col >= Cols()) return;
+    m_model->column(col).hidden = hidden;
+    setColumnHidden(col, hidden);
+}
+
+int FlexGrid::RowHeight(int row) const {
+    if (row < 0 || row >= Rows()) return 0;
+    if (row < FixedRows()) return PixelsToTwipsY(horizontalHeader()->height());
+    return PixelsToTwipsY(rowHeight(row - FixedRows()));
+}
+
+void FlexGrid::SetRowHeight(int row, int twips) {
+    if (row < 0 || row >= Rows()) return;
+    if (row < FixedRows()) {
+        m_headerHeight = std::max(twips, 0);
+        applyFixedRows();
+        return;
+    }
+    setRowHeight(row - FixedRows(), TwipsToPixelsY(std::max(twips, 0)));
+}
+
+void FlexGrid::SetAllowUserResizing(bool columns) {
+    horizontalHeader()->setSectionResizeMode(columns ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+// --- Alignment ---------------------------------------------------------------
+
+void FlexGrid::SetColAlignment(int col, Qt::Alignment align) {
+    if (col < 0 || col >= Cols()) return;
+    m_model->column(col).align = align;
+    m_model->refreshAll();
+}
+
+void FlexGrid::SetFixedAlignment(int col, Qt::Alignment align) {
+    if (col < 0 || col >= Cols()) return;
+    m_model->column(col).fixedAlign = align;
+    m_model->refreshAll();
+}
+
+void FlexGrid::SetCellAlignment(int row, int col, Qt::Alignment align) {
+    m_model->changeStyles(row, col, row, col, [align](CellStyle& s) { s.align = quint16(align.toInt()); });
+}
+
+Qt::Alignment FlexGrid::CellAlignment(int row, int col) const {
+    return m_model->shownAlign(row, col);
+}
+
+// --- Colours -----------------------------------------------------------------
+
+BgrColor FlexGrid::CellBackColor(int row, int col) const {
+    return m_model->shownBack(row, col);
+}
+
+void FlexGrid::SetCellBackColor(int row, int col, BgrColor color) {
+    SetCellBackColor(row, col, row, col, color);
+}
+
+void FlexGrid::SetCellBackColor(int row1, int col1, int row2, int col2, BgrColor color) {
+    m_model->changeStyles(row1, col1, row2, col2, [color](CellStyle& s) {
+        s.back = color;
+        s.hasBack = true;
+    });
+}
+
+BgrColor FlexGrid::CellForeColor(int row, int col) const {
+    return m_model->shownFore(row, col);
+}
+
+void FlexGrid::SetCellForeColor(int row, int col, BgrColor color) {
+    SetCellForeColor(row, col, row, col, color);
+}
+
+void FlexGrid::SetCellForeColor(int row1, int col1, int row2, int col2, BgrColor color) {
+    m_model->changeStyles(row1, col1, row2, col2, [color](CellStyle& s) {
+        s.fore = color;
+        s.hasFore = true;
+    });
+}
+
+void FlexGrid::SetBackColor(BgrColor color) {
+    m_model->back = color;
+    m_model->refreshAll();
+}
+
+void FlexGrid::SetForeColor(BgrColor color) {
+    m_model->fore = color;
+    m_model->refreshAll();
+}
+
+void FlexGrid::SetBackColorFixed(BgrColor color) {
+    m_model->backFixed = color;
+    m_model->refreshAll();
+}
+
+void FlexGrid::SetForeColorFixed(BgrColor color) {
+    m_model->foreFixed = color;
+    m_model->refreshAll();
+}
+
+void FlexGrid::SetBackColorSel(BgrColor color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Highlight, ColorFromBgr(color));
+    setPalette(p);
+}
+
+void FlexGrid::SetForeColorSel(BgrColor color) {
+    QPalette p = palette();
+    p.setColor(QPalette::HighlightedText, ColorFromBgr(color));
+    setPalette(p);
+}
+
+// --- Selection and current cell ------------------------------------------------
+
+int FlexGrid::SelectionMode() const {
+    return m_selectionMode;
+}
+
+void FlexGrid::SetSelectionMode(int mode) {
+    m_selectionMode = mode == SelectionByRow ? SelectionByRow : SelectionFree;
+    setSelectionBehavior(m_selectionMode == SelectionByRow ? QAbstractItemView::SelectRows
+                                                           : QAbstractItemView::SelectItems);
+}
+
+int FlexGrid::Row() const {
+    return m_row;
+}
+
+void FlexGrid::SetRow(int row) {
+    setCurrentCell(row, m_col);
+}
+
+int FlexGrid::Col() const {
+    return m_col;
+}
+
+void FlexGrid::SetCol(int col) {
+    setCurrentCell(m_row, col);
+}
+
+void FlexGrid::setCurrentCell(int row, int col) {
+    if (row < -1 || row >= Rows()) row = -1;
+    if (col < -1 || col >= Cols()) col = -1;
+    const bool changed = row != m_row || col != m_col;
+    m_row = row;
+    m_col = col;
+    m_settingCurrent = true;
+    const QModelIndex index = indexOf(row, col);
+    if (index.isValid())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                     (m_selectionMode == SelectionByRow
+                                                          ? QItemSelectionModel::Rows
+                                                          : QItemSelectionModel::NoUpdate));
+    else if (currentIndex().isValid())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    m_settingCurrent = false;
+    if (changed) emit RowColChange();
+}
+
+void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (m_settingCurrent) return;
+    // A move by the user or by the view itself.
+    const int row = current.isValid() ? m_model->gridRow(current) : -1;
+    const int col = current.isValid() ? current.column() : -1;
+    if (row == m_row && col == m_col) return;
+    m_row = row;
+    m_col = col;
+    emit RowColChange();
+}
+
+int FlexGrid::TopRow() const {
+    const int row = rowAt(0);
+    return row < 0 ? -1 : row + FixedRows();
+}
+
+void FlexGrid::SetTopRow(int row) {
+    const QModelIndex index = indexOf(row, std::max(columnAt(0), 0));
+    if (index.isValid()) scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
+int FlexGrid::MouseRow() const {
+    return m_mouseRow;
+}
+
+int FlexGrid::MouseCol() const {
+    return m_mouseCol;
+}
+
+void FlexGrid::trackMouse(const QPoint& viewportPos) {
+    const int row = rowAt(viewportPos.y());
+    const int col = columnAt(viewportPos.x());
+    m_mouseRow = row < 0 ? -1 : row + FixedRows();
+    m_mouseCol = col;
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
+    // The pointer over the header is over row 0.
+    if (watched == horizontalHeader() &&
+        (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_mouseRow = 0;
+        m_mouseCol = horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// --- Check boxes ---------------------------------------------------------------
+
+bool FlexGrid::ColBoolean(int col) const {
+    return col >= 0 && col < Cols() && m_model->column(col).boolean;
+}
+
+void FlexGrid::SetColBoolean(int col, bool boolean) {
+    if (col < 0 || col >= Cols()) return;
+    m_model->column(col).boolean = boolean;
+    m_model->refreshAll();
+}
+
+int FlexGrid::CellChecked(int row, int col) const {
+    return m_model->checked(row, col);
+}
+
+void FlexGrid::SetCellChecked(int row, int col, int value) {
+    if (value != Checked && value != Unchecked) value = NoCheckbox;
+    m_model->changeStyles(row, col, row, col, [value](CellStyle& s) { s.checked = quint8(value); });
+}
+
+void FlexGrid::toggleCheck(int row, int col) {
+    SetCellChecked(row, col, CellChecked(row, col) == Checked ? Unchecked : Checked);
+    emit AfterEdit(row, col);
+}
+
+// --- Editing -------------------------------------------------------------------
+
+int FlexGrid::Editable() const {
+    return m_editable;
+}
+
+void FlexGrid::SetEditable(int mode) {
+    m_editable = mode == EditKbdMouse ? EditKbdMouse : EditNone;
+    m_model->editable = m_editable == EditKbdMouse;
+    applyEditTriggers();
+}
+
+void FlexGrid::applyEditTriggers() {
+    setEditTriggers(m_editable == EditKbdMouse
+                        ? (QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::DoubleClicked)
+                        : QAbstractItemView::NoEditTriggers);
+}
+
+void FlexGrid::commitData(QWidget* editor) {
+    const QModelIndex index = currentIndex();
+    QTableView::commitData(editor);
+    if (index.isValid()) emit AfterEdit(m_model->gridRow(index), index.column());
+}
+
+// --- Events --------------------------------------------------------------------
+
+void FlexGrid::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    trackMouse(pos);
+    emit MouseDown(event->button(), event->modifiers(), pos);
+    QTableView::mousePressEvent(event);
+    const QModelIndex index = indexAt(pos);
+    if (event->button() == Qt::LeftButton && m_editable == EditKbdMouse && index.isValid() &&
+        index.column() >= FixedCols() && ColBoolean(index.column()))
+        toggleCheck(m_model->gridRow(index), index.column());
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    trackMouse(pos);
+    QTableView::mouseReleaseEvent(event);
+    emit MouseUp(event->button(), event->modifiers(), pos);
+    if (event->button() == Qt::LeftButton) emit Click();
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    trackMouse(event->position().toPoint());
+    QTableView::mouseDoubleClickEvent(event);
+    emit DblClick();
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    trackMouse(pos);
+    QTableView::mouseMoveEvent(event);
+    emit MouseMove(event->buttons(), event->modifiers(), pos);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* event) {
+    emit KeyDown(event->key(), event->modifiers());
+    if (event->key() == Qt::Key_Space && m_editable == EditKbdMouse && m_row >= FixedRows() &&
+        m_col >= FixedCols() && ColBoolean(m_col)) {
+        toggleCheck(m_row, m_col);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void FlexGrid::keyboardSearch(const QString&) {
+    // Typing never jumps to a row that starts with the typed text.
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The grid of the windows: a QTableView over its own table model, addressed
+// the way the windows address it. Rows and columns count from 0 and include
+// the fixed ones: with FixedRows 1, row 0 is shown as the header and is still
+// TextMatrix row 0; data rows start at row FixedRows. Widths and heights are
+// in twips, colours &HBBGGRR. Fast with tens of thousands of rows.
+
+#include "platform/units.h"
+
+#include <QTableView>
+
+class FlexGridModel;
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    // Check state of a cell.
+    enum CheckValue { NoCheckbox = 0, Checked = 1, Unchecked = 2 };
+    // Editable: 0 none, 2 typing edits the current cell and a click toggles a
+    // check box.
+    enum EditMode { EditNone = 0, EditKbdMouse = 2 };
+    // SelectionMode: 0 one cell, 1 whole rows.
+    enum SelectMode { SelectionFree = 0, SelectionByRow = 1 };
+
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    // --- Shape ------------------------------------------------------------
+    int Rows() const;
+    void SetRows(int rows); // new rows are empty; Rows = FixedRows keeps only the header
+    int Cols() const;
+    void SetCols(int cols);
+    int FixedRows() const;
+    void SetFixedRows(int rows); // 0 or 1
+    int FixedCols() const;
+    void SetFixedCols(int cols); // shown in the fixed colours, never editable
+
+    // --- Texts -------------------------------------------------------------
+    QString TextMatrix(int row, int col) const; // "" outside the grid
+    void SetTextMatrix(int row, int col, const QString& text);
+    // Appends a row: the text split at tabs fills columns 0, 1, ...; fields
+    // beyond the last column are dropped.
+    void AddItem(const QString& tabText);
+    void RemoveItem(int row);
+
+    // --- Geometry (twips) --------------------------------------------------
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int twips);
+    bool ColHidden(int col) const;
+    void SetColHidden(int col, bool hidden);
+    int RowHeight(int row) const;
+    void SetRowHeight(int row, int twips);   // row 0 with FixedRows 1: the header
+    void SetAllowUserResizing(bool columns); // rows are never resized by the user
+
+    // --- Alignment -----------------------------------------------------------
+    void SetColAlignment(int col, Qt::Alignment align);   // data cells of the column
+    void SetFixedAlignment(int col, Qt::Alignment align); // its cell in the fixed row
+    void SetCellAlignment(int row, int col, Qt::Alignment align);
+    Qt::Alignment CellAlignment(int row, int col) const;
+
+    // --- Colours (&HBBGGRR) --------------------------------------------------
+    // Per cell colours win over the grid's colours; the fixed row and fixed
+    // columns take the fixed colours, the current selection the selection ones.
+    BgrColor CellBackColor(int row, int col) const; // the colour the cell shows
+    void SetCellBackColor(int row, int col, BgrColor color);
+    void SetCellBackColor(int row1, int col1, int row2, int col2, BgrColor color);
+    BgrColor CellForeColor(int row, int col) const;
+    void SetCellForeColor(int row, int col, BgrColor color);
+    void SetCellForeColor(int row1, int col1, int row2, int col2, BgrColor color);
+    void SetBackColor(BgrColor color);
+    void SetForeColor(BgrColor color);
+    void SetBackColorFixed(BgrColor color);
+    void SetForeColorFixed(BgrColor color);
+    void SetBackColorSel(BgrColor color);
+    void SetForeColorSel(BgrColor color);
+    // The font is the widget's font (setFont), header included.
+
+    // --- Selection and current cell -----------------------------------------
+    int SelectionMode() const;
+    void SetSelectionMode(int mode);
+    int Row() const; // -1 when there is no current cell
+    void SetRow(int row);
+    int Col() const;
+    void SetCol(int col);
+    int TopRow() const; // the first data row shown at the top
+    void SetTopRow(int row);
+    int MouseRow() const; // cell under the pointer at the last mouse event, -1 outside
+    int MouseCol() const;
+
+    // --- Check boxes -----------------------------------------------------------
+    // A Boolean column shows a check box in each data cell (unchecked unless set).
+    bool ColBoolean(int col) const;
+    void SetColBoolean(int col, bool boolean);
+    int CellChecked(int row, int col) const; // CheckValue
+    void SetCellChecked(int row, int col, int value);
+
+    // --- Editing -----------------------------------------------------------------
+    int Editable() const;
+    void SetEditable(int mode);
+
+signals:
+    void Click();
+    void DblClick();
+    void KeyDown(int key, Qt::KeyboardModifiers modifiers); // before the grid handles the key
+    // The current cell changed, by code or by the user.
+    void RowColChange();
+    // A user's edit of a cell ended (typed text committed, or a check box
+    // toggled); never for a write from code.
+    void AfterEdit(int row, int col);
+    // Button and position in pixels of the grid's viewport.
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+    void commitData(QWidget* editor) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QModelIndex indexOf(int row, int col) const;
+    void trackMouse(const QPoint& viewportPos);
+    void applyFixedRows();
+    void applyColumnWidths();
+    void applyEditTriggers();
+    void setCurrentCell(int row, int col);
+    void toggleCheck(int row, int col);
+    void syncCurrentAfterShapeChange();
+
+    FlexGridModel* m_model;
+    int m_row = -1;
+    int m_col = -1;
+    int m_mouseRow = -1;
+    int m_mouseCol = -1;
+    int m_editable = EditNone;
+    int m_selectionMode = SelectionFree;
+    QList<int> m_colWidths;  // twips, -1: default
+    int m_headerHeight = -1; // twips of the fixed row, -1: default
+    bool m_settingCurrent = false;
+};

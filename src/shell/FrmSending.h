@@ -1,0 +1,32 @@
+#pragma once
+// The one progress window. Touching it (Form<FrmSending>()) loads it: 4800 x
+// 2250 twips, centred over MDImain (over the screen without one), bar at 0.
+// Callers set the caption, show it, move the bar after each unit of work,
+// let events run, and unload it before reporting the outcome. It disables
+// nothing: callers guard their own actions.
+
+#include "shell/windowprocs.h"
+
+#include <QWidget>
+
+class QProgressBar;
+
+class FrmSending : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr FormKind kFormKind = FormKind::Separate;
+
+    explicit FrmSending(QWidget* parent = nullptr);
+
+    // Bar = done / total x 100; nothing for a total of 0 or less.
+    void SetProgress(qint64 done, qint64 total);
+
+    QProgressBar* PgBar;
+};
+
+// Centres a window of the given size over MDImain, or over the primary
+// screen when MDImain is not loaded.
+void CenterOverMain(QWidget* window);
+
+// Fills the progress hooks of core code with this window.
+void InstallProgressWindow();

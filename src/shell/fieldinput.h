@@ -1,0 +1,43 @@
+#pragma once
+// Shared behaviour of input fields: focus colours, keyboard input mode, Enter
+// and Escape moving the focus, digit-only fields and re-dashed telephone
+// numbers. A window binds each field once with BindField; the procedures are
+// also callable on their own.
+
+#include <QFlags>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+enum class FieldFlag : unsigned {
+    FocusColours = 0x01, // grey (223, 223, 221) with the focus, white without; focus selects all
+    Hangul = 0x02,       // Korean text: asks Hangul input on focus
+    Latin = 0x04,        // ASCII text: asks Latin input on focus
+    EnterMoves = 0x08,   // Enter: next field, Escape: previous field
+    DigitsOnly = 0x10,   // only digits, Backspace and Enter typed; no input method
+    MobileNumber = 0x20, // text re-dashed by FormatHandPhone on every change
+    TelNumber = 0x40,    // text re-dashed by FormatTelNo on every change
+};
+Q_DECLARE_FLAGS(FieldFlags, FieldFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FieldFlags)
+
+// The focus colour of a field.
+inline constexpr unsigned kFocusBackRgb = 0xDFDFDD; // RGB(223, 223, 221)
+
+void TxtFocusIn(QWidget* field); // QLineEdit (masked or not) or QComboBox
+void TxtFocusOut(QWidget* field);
+void HangulOn(QWidget* field);
+void HangulOff(QWidget* field);
+// Enter moves the focus to the next field, Escape to the previous one.
+// Returns true when the key moved the focus (the caller consumes it).
+bool EnterToTab(QWidget* field, int key);
+// True when the key may reach a digit-only field.
+bool NumberKeyOnly(const QKeyEvent& key);
+
+// Applies the behaviours of flags to field through an event filter. onEnter,
+// when given, is the field's own Enter action (a search box): it runs first,
+// then the focus moves. Binding a field again replaces its flags.
+void BindField(QWidget* field, FieldFlags flags, std::function<void()> onEnter = {});
+FieldFlags BoundFlags(const QWidget* field);

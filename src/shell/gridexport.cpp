@@ -1,0 +1,55 @@
+#include "shell/gridexport.h"
+
+#include "platform/filedialog.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "platform/workbookwriter.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+FileOpener& Opener() {
+    static FileOpener opener;
+    return opener;
+}
+
+bool OpenWithDesktop(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+} // namespace
+
+FileOpener SetFileOpener(FileOpener opener) {
+    FileOpener previous = std::move(Opener());
+    Opener() = std::move(opener);
+    return previous;
+}
+
+void GridToExcel(FlexGrid* grid) {
+    if (!grid) return;
+    const QString path =
+        ChooseSaveFile(grid->window(), u"엑셀로 저장"_s, u"주소록.xlsx"_s, u"Excel 통합 문서 (*.xlsx)"_s);
+    if (path.isEmpty()) return; // cancelled
+
+    WorkbookWriter writer(path);
+    bool ok = writer.addSheet(u"주소록"_s);
+    if (ok) {
+        // Column 0, the selection column, is left out.
+        const int rows = grid->Rows();
+        const int cols = grid->Cols();
+        for (int r = 0; r < rows; ++r)
+            for (int c = 1; c < cols; ++c)
+                writer.writeText(r, c - 1, grid->TextMatrix(r, c));
+    }
+    ok = writer.close() && ok;
+    if (!ok) {
+        MsgPlain(u"정상적으로 수행할 수 없습니다."_s);
+        return;
+    }
+    if (Opener())
+        Opener()(path);
+    else
+        OpenWithDesktop(path);
+}

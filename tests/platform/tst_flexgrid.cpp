@@ -1,0 +1,256 @@
+// The grid: its vocabulary over its own model, user edits against writes from
+// code, check boxes, the current cell and its change signal.
+
+#include "platform/flexgrid.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestFlexGrid : public QObject {
+    Q_OBJECT
+
+private:
+    // A grid as the windows build it: header row, a check column, two texts.
+    static void fill(FlexGrid& grid) {
+        grid.SetCols(3);
+        grid.SetFixedRows(1);
+        grid.SetFixedCols(0);
+        grid.SetRows(1);
+        grid.SetTextMatrix(0, 0, u"선택"_s);
+        grid.SetTextMatrix(0, 1, u"이름"_s);
+        grid.SetTextMatrix(0, 2, u"핸드폰"_s);
+        grid.SetColBoolean(0, true);
+        grid.AddItem(u"\t홍길동\t010-1234-5678"_s);
+        grid.AddItem(u"\t김철수\t011-123-4567"_s);
+        grid.AddItem(u"\t이영희\t016-555-0000"_s);
+    }
+
+    static QPoint cellCentre(FlexGrid& grid, int row, int col) {
+        const QModelIndex index = grid.model()->index(row - grid.FixedRows(), col);
+        return grid.visualRect(index).center();
+    }
+
+private slots:
+    void shape_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("column1"); // TextMatrix(r, 1) for every row
+
+        QTest::newRow("as filled") << u""_s << 4
+                                   << QStringList{u"이름"_s, u"홍길동"_s, u"김철수"_s, u"이영희"_s};
+        QTest::newRow("Rows 1 keeps the header") << u"rows1"_s << 1 << QStringList{u"이름"_s};
+        QTest::newRow("RemoveItem of a middle row")
+            << u"remove2"_s << 3 << QStringList{u"이름"_s, u"홍길동"_s, u"이영희"_s};
+        QTest::newRow("RemoveItem of the header does nothing")
+            << u"remove0"_s << 4 << QStringList{u"이름"_s, u"홍길동"_s, u"김철수"_s, u"이영희"_s};
+        QTest::newRow("AddItem drops fields beyond the last column")
+            << u"addlong"_s << 5 << QStringList{u"이름"_s, u"홍길동"_s, u"김철수"_s, u"이영희"_s, u"b"_s};
+        QTest::newRow("growing Rows adds empty rows")
+            << u"rows6"_s << 6 << QStringList{u"이름"_s, u"홍길동"_s, u"김철수"_s, u"이영희"_s, u""_s, u""_s};
+        QTest::newRow("FixedRows 0: row 0 stays TextMatrix row 0")
+            << u"fixed0"_s << 4 << QStringList{u"이름"_s, u"홍길동"_s, u"김철수"_s, u"이영희"_s};
+    }
+    void shape() {
+        QFETCH(QString, action);
+        QFETCH(int, rows);
+        QFETCH(QStringList, column1);
+
+        FlexGrid grid;
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        fill(grid);
+        if (action == "rows1"_L1)
+            grid.SetRows(1);
+        else if (action == "remove2"_L1)
+            grid.RemoveItem(2);
+        else if (action == "remove0"_L1)
+            grid.RemoveItem(0);
+        else if (action == "addlong"_L1)
+            grid.AddItem(u"a\tb\tc\td\te"_s);
+        else if (action == "rows6"_L1)
+            grid.SetRows(6);
+        else if (action == "fixed0"_L1)
+            grid.SetFixedRows(0);
+
+        QCOMPARE(grid.Rows(), rows);
+        QStringList seen;
+        for (int r = 0; r < grid.Rows(); ++r)
+            seen << grid.TextMatrix(r, 1);
+        QCOMPARE(seen, column1);
+        // What the view shows follows the fixed row: the header or a data row.
+        QCOMPARE(grid.model()->rowCount(), rows - grid.FixedRows());
+        QCOMPARE(grid.horizontalHeader()->isHidden(), grid.FixedRows() == 0);
+        if (grid.FixedRows() == 1)
+            QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), u"이름"_s);
+        else
+            QCOMPARE(grid.model()->index(0, 1).data().toString(), u"이름"_s);
+        if (action == "addlong"_L1) {
+            QCOMPARE(grid.TextMatrix(4, 0), u"a"_s);
+            QCOMPARE(grid.TextMatrix(4, 2), u"c"_s);
+            QCOMPARE(grid.TextMatrix(4, 3), QString()); // beyond Cols
+        }
+    }
+
+    void geometryAndColours() {
+        FlexGrid grid;
+        fill(grid);
+        grid.SetColWidth(0, 900);
+        grid.SetColWidth(1, 1500);
+        QCOMPARE(grid.ColWidth(0), 900);
+        QCOMPARE(grid.ColWidth(1), 1500);
+        QCOMPARE(grid.horizontalHeader()->sectionSize(1), 100); // 15 twips a pixel at 96 dpi
+        grid.SetRowHeight(2, 450);
+        QCOMPARE(grid.rowHeight(1), 30);
+        QCOMPARE(grid.RowHeight(2), 450);
+
+        // Alignment: column, fixed row, and a single cell.
+        grid.SetColAlignment(2, Qt::AlignHCenter);
+        grid.SetFixedAlignment(2, Qt::AlignRight);
+        grid.SetCellAlignment(3, 2, Qt::AlignLeft);
+        QCOMPARE(grid.CellAlignment(1, 2), Qt::AlignHCenter | Qt::AlignVCenter);
+        QCOMPARE(grid.CellAlignment(0, 2), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(grid.CellAlignment(3, 2), Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(grid.model()->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                 Qt::AlignHCenter | Qt::AlignVCenter);
+
+        // A range of back colours over a whole row, a header cell's colours.
+        grid.SetCellBackColor(2, 0, 2, 2, 0xA0FFFF);
+        grid.SetCellBackColor(0, 1, 0x975A00);
+        grid.SetCellForeColor(0, 1, 0xFFFFFF);
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(grid.CellBackColor(2, c), BgrColor(0xA0FFFF));
+        QCOMPARE(grid.CellBackColor(1, 1), BgrColor(0xFFFFFF));
+        QCOMPARE(grid.CellBackColor(0, 1), BgrColor(0x975A00));
+        QCOMPARE(grid.model()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(),
+                 QColor(0xFF, 0xFF, 0xA0));
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(),
+                 QColor(0x00, 0x5A, 0x97));
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+                 QColor(Qt::white));
+        // The header keeps its colour when a row is removed under it; the
+        // coloured row moves up with its cells.
+        grid.RemoveItem(1);
+        QCOMPARE(grid.CellBackColor(1, 0), BgrColor(0xA0FFFF));
+        QCOMPARE(grid.CellBackColor(2, 0), BgrColor(0xFFFFFF));
+        QCOMPARE(grid.CellBackColor(0, 1), BgrColor(0x975A00));
+
+        grid.SetBackColorSel(0x975A00);
+        QCOMPARE(grid.palette().color(QPalette::Highlight), QColor(0x00, 0x5A, 0x97));
+        grid.SetSelectionMode(FlexGrid::SelectionByRow);
+        QCOMPARE(grid.selectionBehavior(), QAbstractItemView::SelectRows);
+        // Hidden columns and widths survive a change of the fixed row.
+        grid.SetColHidden(0, true);
+        grid.SetFixedRows(0);
+        grid.SetFixedRows(1);
+        QVERIFY(grid.isColumnHidden(0));
+        QVERIFY(grid.ColHidden(0));
+        QCOMPARE(grid.horizontalHeader()->sectionSize(1), 100);
+
+        grid.SetAllowUserResizing(false);
+        QCOMPARE(grid.horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
+    }
+
+    // AfterEdit follows a typed edit and never a write from code; check boxes
+    // toggle by click only in mode 2.
+    void editing_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("mode 0") << 0;
+        QTest::newRow("mode 2") << 2;
+    }
+    void editing() {
+        QFETCH(int, mode);
+        FlexGrid grid;
+        fill(grid);
+        grid.SetEditable(mode);
+        grid.resize(600, 300);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QSignalSpy edits(&grid, &FlexGrid::AfterEdit);
+
+        grid.SetTextMatrix(1, 1, u"갑"_s);
+        QCOMPARE(edits.size(), 0);
+
+        // Click on the check box of row 2, then type into row 3, column 2.
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 2, 0));
+        QCOMPARE(grid.Row(), 2);
+        QCOMPARE(grid.Col(), 0);
+        QCOMPARE(grid.CellChecked(2, 0), mode == 2 ? int(FlexGrid::Checked) : int(FlexGrid::Unchecked));
+        QCOMPARE(grid.CellChecked(1, 0), int(FlexGrid::Unchecked));
+        QCOMPARE(grid.CellChecked(1, 1), int(FlexGrid::NoCheckbox));
+
+        grid.SetRow(3);
+        grid.SetCol(2);
+        for (QChar c : u"017"_s) { // as typed: each key to the widget with the focus
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits on its next turn
+        if (mode == 2) {
+            QCOMPARE(grid.TextMatrix(3, 2), u"017"_s);
+            QCOMPARE(edits.size(), 2);
+            QCOMPARE(edits.at(0), (QList<QVariant>{2, 0}));
+            QCOMPARE(edits.at(1), (QList<QVariant>{3, 2}));
+        } else {
+            QCOMPARE(grid.TextMatrix(3, 2), u"016-555-0000"_s);
+            QCOMPARE(edits.size(), 0);
+        }
+        QCOMPARE(grid.TextMatrix(1, 1), u"갑"_s);
+    }
+
+    void currentCell() {
+        FlexGrid grid;
+        fill(grid);
+        grid.resize(600, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy changes(&grid, &FlexGrid::RowColChange);
+
+        grid.SetCol(1);
+        grid.SetRow(2);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(grid.currentIndex(), grid.model()->index(1, 1));
+        grid.SetRow(2); // no change, no signal
+        QCOMPARE(changes.size(), 2);
+        // The header row can be current from code.
+        grid.SetRow(0);
+        QCOMPARE(grid.Row(), 0);
+        QCOMPARE(changes.size(), 3);
+
+        // A click by the user; MouseRow and MouseCol follow the pointer.
+        QSignalSpy downs(&grid, &FlexGrid::MouseDown);
+        QSignalSpy clicks(&grid, &FlexGrid::Click);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 3, 2));
+        QCOMPARE(changes.size(), 4);
+        QCOMPARE(grid.Row(), 3);
+        QCOMPARE(grid.Col(), 2);
+        QCOMPARE(grid.MouseRow(), 3);
+        QCOMPARE(grid.MouseCol(), 2);
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(downs.size(), 1);
+        QCOMPARE(downs.at(0).at(0).value<Qt::MouseButton>(), Qt::LeftButton);
+        QCOMPARE(downs.at(0).at(2).toPoint(), cellCentre(grid, 3, 2));
+
+        // A key moves the current cell as well; KeyDown comes first.
+        QSignalSpy keys(&grid, &FlexGrid::KeyDown);
+        QTest::keyClick(&grid, Qt::Key_Up);
+        QCOMPARE(keys.size(), 1);
+        QCOMPARE(keys.at(0).at(0).toInt(), int(Qt::Key_Up));
+        QCOMPARE(grid.Row(), 2);
+        QCOMPARE(changes.size(), 5);
+
+        // Removing the current row's rows under it keeps a valid current cell.
+        grid.SetRows(2);
+        QCOMPARE(grid.Rows(), 2);
+        QVERIFY(grid.Row() < grid.Rows());
+        QCOMPARE(grid.TopRow(), 1);
+    }
+};
+
+QTEST_MAIN(TestFlexGrid)
+#include "tst_flexgrid.moc"

@@ -1,0 +1,293 @@
+// Input fields bound to the shared behaviour, on a form double: focus
+// colours, Enter and Escape moves, digit-only fields, input modes and
+// re-dashed telephone numbers.
+
+#include "platform/inputmode.h"
+#include "shell/fieldinput.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QColor kGrey(223, 223, 221);
+const QColor kWhite(255, 255, 255);
+
+// A contact-entry dialog with a default button, so that a stray Enter or
+// Escape would end it.
+struct Form {
+    QDialog dialog;
+    QLineEdit* txtName = new QLineEdit(&dialog);
+    QLineEdit* txtMail = new QLineEdit(&dialog);
+    QLineEdit* txtYear = new QLineEdit(&dialog);
+    QLineEdit* txtBirth = new QLineEdit(&dialog);
+    QComboBox* cboSex = new QComboBox(&dialog);
+    QComboBox* cboLunar = new QComboBox(&dialog);
+    QLineEdit* txtSearch = new QLineEdit(&dialog);
+    QLineEdit* txtHandPhone = new QLineEdit(&dialog);
+    QLineEdit* txtFax = new QLineEdit(&dialog);
+    QPushButton* cmdOk = new QPushButton(u"확인"_s, &dialog);
+    QStringList searches; // the search box's own Enter action, with the focus it saw
+
+    Form() {
+        auto* layout = new QVBoxLayout(&dialog);
+        for (QWidget* w : QList<QWidget*>{txtName, txtMail, txtYear, txtBirth, cboSex, cboLunar, txtSearch,
+                                          txtHandPhone, txtFax, cmdOk})
+            layout->addWidget(w);
+        txtBirth->setInputMask(u"9999-99-99"_s);
+        txtBirth->setText(u"19991231"_s);
+        cboSex->setEditable(true);
+        cboSex->addItems({u"남자"_s, u"여자"_s});
+        cboLunar->addItems({u"양력"_s, u"음력"_s});
+        cmdOk->setDefault(true);
+
+        using F = FieldFlag;
+        BindField(txtName, F::FocusColours | F::Hangul | F::EnterMoves);
+        BindField(txtMail, F::FocusColours | F::Latin | F::EnterMoves);
+        BindField(txtYear, F::FocusColours | F::DigitsOnly | F::EnterMoves);
+        BindField(txtBirth, F::FocusColours);
+        BindField(cboSex, F::FocusColours | F::Hangul);
+        BindField(cboLunar, F::FocusColours);
+        BindField(txtSearch, F::FocusColours | F::Hangul | F::EnterMoves,
+                  [this] { searches << QApplication::focusWidget()->objectName(); });
+        txtSearch->setObjectName(u"txtSearch"_s);
+        BindField(txtHandPhone, F::FocusColours | F::MobileNumber);
+        BindField(txtFax, F::FocusColours | F::TelNumber);
+    }
+
+    bool show() {
+        dialog.show();
+        dialog.activateWindow();
+        return QTest::qWaitForWindowActive(&dialog);
+    }
+
+    QWidget* field(const QString& name) {
+        const QMap<QString, QWidget*> fields{{u"txtName"_s, txtName}, {u"txtBirth"_s, txtBirth},
+                                             {u"cboSex"_s, cboSex},   {u"cboLunar"_s, cboLunar},
+                                             {u"txtMail"_s, txtMail}, {u"txtYear"_s, txtYear}};
+        return fields.value(name);
+    }
+};
+
+QColor Back(QWidget* field) {
+    return field->palette().color(QPalette::Base);
+}
+
+// Types one character the way a keyboard layout without a key code for it
+// (Hangul) delivers it: the text only.
+void TypeChar(QWidget* field, QChar c) {
+    if (c.unicode() < 0x80) {
+        QTest::keyClicks(field, QString(c));
+        return;
+    }
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(field, &press);
+    QCoreApplication::sendEvent(field, &release);
+}
+
+} // namespace
+
+class TestFieldInput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void focusColours_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text box") << u"txtName"_s << u"홍길동"_s;
+        QTest::newRow("masked box") << u"txtBirth"_s << u"1999-12-31"_s;
+        QTest::newRow("editable combo") << u"cboSex"_s << u"여자"_s;
+        QTest::newRow("list combo") << u"cboLunar"_s << QString();
+    }
+    void focusColours() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        Form form;
+        QVERIFY(form.show());
+        QWidget* field = form.field(name);
+        if (auto* edit = qobject_cast<QLineEdit*>(field); edit && edit->inputMask().isEmpty())
+            edit->setText(text);
+        if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->isEditable())
+            combo->setEditText(text);
+        form.txtFax->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(Back(field), kWhite);
+
+        // In by Tab (a masked box then puts its caret on the first blank) and by click.
+        for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::OtherFocusReason}) {
+            field->setFocus(reason);
+            QCOMPARE(Back(field), kGrey);
+            QLineEdit* edit = qobject_cast<QLineEdit*>(field);
+            if (auto* combo = qobject_cast<QComboBox*>(field)) edit = combo->lineEdit();
+            if (edit) QCOMPARE(edit->selectedText(), text);
+            if (qobject_cast<QComboBox*>(field)) QCOMPARE(field->palette().color(QPalette::Button), kGrey);
+            form.txtFax->setFocus(Qt::OtherFocusReason);
+            QCOMPARE(Back(field), kWhite);
+        }
+        // Another window taking the activation is no change of field.
+        field->setFocus(Qt::OtherFocusReason);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(Back(field), kGrey);
+    }
+
+    void enterAndEscapeMove() {
+        Form form;
+        QVERIFY(form.show());
+        // The window's first activation enters its first field.
+        QCOMPARE(QApplication::focusWidget(), form.txtName);
+        QCOMPARE(Back(form.txtName), kGrey);
+        QCOMPARE(GetInputMode(form.txtName), InputMode::Hangul);
+        QSignalSpy finished(&form.dialog, &QDialog::finished);
+        QSignalSpy okClicks(form.cmdOk, &QPushButton::clicked);
+        form.txtName->setFocus();
+
+        QTest::keyClick(form.txtName, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form.txtMail);
+        QTest::keyClick(form.txtMail, Qt::Key_Enter);
+        QCOMPARE(QApplication::focusWidget(), form.txtYear);
+        QTest::keyClick(form.txtYear, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), form.txtMail);
+        QTest::keyClick(form.txtMail, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), form.txtName);
+
+        // The search box runs its own Enter action first, then moves.
+        form.txtSearch->setFocus();
+        QTest::keyClick(form.txtSearch, Qt::Key_Return);
+        QCOMPARE(form.searches, QStringList{u"txtSearch"_s});
+        QCOMPARE(QApplication::focusWidget(), form.txtHandPhone);
+
+        // An unbound field keeps the dialog's own keys: its Enter presses OK.
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(okClicks.size(), 0);
+        QVERIFY(form.dialog.isVisible());
+        form.txtHandPhone->setFocus();
+        BindField(form.txtHandPhone, FieldFlag::MobileNumber);
+        QTest::keyClick(form.txtHandPhone, Qt::Key_Return);
+        QCOMPARE(okClicks.size(), 1);
+    }
+
+    void digitsOnly_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letters dropped") << u"1a2"_s << u"12"_s;
+        QTest::newRow("Hangul and signs dropped") << u"2가0-2.4 "_s << u"2024"_s;
+        QTest::newRow("Backspace works") << u"123\b"_s << u"12"_s;
+    }
+    void digitsOnly() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Form form;
+        QVERIFY(form.show());
+        form.txtYear->setFocus();
+        for (QChar c : typed) {
+            if (c == u'\b')
+                QTest::keyClick(form.txtYear, Qt::Key_Backspace);
+            else
+                TypeChar(form.txtYear, c);
+        }
+        QCOMPARE(form.txtYear->text(), shown);
+    }
+
+    void digitsOnlyKeepsOutPasteAndComposition() {
+        Form form;
+        QVERIFY(form.show());
+        form.txtYear->setFocus();
+        QTest::keyClicks(form.txtYear, u"19"_s);
+        QVERIFY(!form.txtYear->testAttribute(Qt::WA_InputMethodEnabled));
+        QCOMPARE(GetInputMode(form.txtYear), InputMode::Off);
+
+        QGuiApplication::clipboard()->setText(u"ab"_s);
+        QTest::keyClick(form.txtYear, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form.txtYear->text(), u"19"_s);
+
+        QInputMethodEvent hangul(QString(), {});
+        hangul.setCommitString(u"가"_s);
+        QCoreApplication::sendEvent(form.txtYear, &hangul);
+        QCOMPARE(form.txtYear->text(), u"19"_s);
+
+        // Keys that produce no character still work, Enter moves on.
+        QTest::keyClick(form.txtYear, Qt::Key_Home);
+        QTest::keyClick(form.txtYear, Qt::Key_Delete);
+        QCOMPARE(form.txtYear->text(), u"9"_s);
+        QTest::keyClick(form.txtYear, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form.txtBirth);
+    }
+
+    void inputModes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("latinOnly");
+        QTest::newRow("name field asks Hangul") << u"txtName"_s << int(InputMode::Hangul) << false;
+        QTest::newRow("e-mail field asks Latin") << u"txtMail"_s << int(InputMode::Latin) << true;
+        QTest::newRow("combo of Korean entries") << u"cboSex"_s << int(InputMode::Hangul) << false;
+        QTest::newRow("no mode asked") << u"cboLunar"_s << int(InputMode::Unset) << false;
+    }
+    void inputModes() {
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QFETCH(bool, latinOnly);
+        Form form;
+        QWidget* field = form.field(name);
+        QCOMPARE(GetInputMode(field), InputMode::Unset); // asked on entering, not before
+        QVERIFY(form.show());
+        form.txtFax->setFocus();
+        field->setFocus();
+        QCOMPARE(int(GetInputMode(field)), mode);
+        QCOMPARE(bool(field->inputMethodHints() & Qt::ImhLatinOnly), latinOnly);
+        if (mode != int(InputMode::Unset)) QVERIFY(field->testAttribute(Qt::WA_InputMethodEnabled));
+        // Switching from a Latin field back to a Hangul one drops the hint.
+        form.txtMail->setFocus();
+        form.txtName->setFocus();
+        QVERIFY(!(form.txtName->inputMethodHints() & Qt::ImhLatinOnly));
+    }
+
+    void telephoneFields_data() {
+        QTest::addColumn<bool>("mobile");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("mobile typed") << true << true << u"01012345678"_s << u"010-1234-5678"_s;
+        QTest::newRow("mobile typed, ten digits") << true << true << u"0111234567"_s << u"011-123-4567"_s;
+        QTest::newRow("fax set by code") << false << false << u"0212345678"_s << u"02-1234-5678"_s;
+        QTest::newRow("telephone typed") << false << true << u"0311234567"_s << u"031-123-4567"_s;
+        QTest::newRow("mobile set by code with dashes elsewhere")
+            << true << false << u"0-1012-345678"_s << u"010-1234-5678"_s;
+    }
+    void telephoneFields() {
+        QFETCH(bool, mobile);
+        QFETCH(bool, typed);
+        QFETCH(QString, input);
+        QFETCH(QString, shown);
+        Form form;
+        QVERIFY(form.show());
+        QLineEdit* field = mobile ? form.txtHandPhone : form.txtFax;
+        QSignalSpy changes(field, &QLineEdit::textChanged);
+        if (typed) {
+            field->setFocus();
+            QTest::keyClicks(field, input);
+        } else {
+            field->setText(input);
+        }
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(field->cursorPosition(), int(shown.size()));
+        // Every change ends on a formatted text; the re-entry is not repeated.
+        QCOMPARE(changes.last().first().toString(), shown);
+        QVERIFY(changes.size() <= 2 * (typed ? input.size() : 1));
+    }
+};
+
+QTEST_MAIN(TestFieldInput)
+#include "tst_fieldinput.moc"

@@ -1,0 +1,161 @@
+// Grid export to a workbook, read back with Python's zipfile and XML modules
+// so that a layout mistake cannot hide on both sides.
+
+#include "msgboxrecorder.h"
+#include "platform/filedialog.h"
+#include "platform/flexgrid.h"
+#include "shell/gridexport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Prints {"sheets": [...], "cells": {"A1": [type, text], ...}} of a workbook.
+const char* kReader = R"PY(
+import json, sys, zipfile
+import xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+z = zipfile.ZipFile(sys.argv[1])
+wb = ET.fromstring(z.read('xl/workbook.xml'))
+sheets = [s.get('name') for s in wb.find('m:sheets', ns)]
+shared = []
+if 'xl/sharedStrings.xml' in z.namelist():
+    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', ns):
+        shared.append(''.join(t.text or '' for t in si.iter('{%s}t' % ns['m'])))
+cells = {}
+for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}c' % ns['m']):
+    t = c.get('t', 'n')
+    v = c.find('m:v', ns)
+    text = None if v is None else v.text
+    if t == 's' and text is not None:
+        text = shared[int(text)]
+    cells[c.get('r')] = [t, text]
+print(json.dumps({'sheets': sheets, 'cells': cells}, ensure_ascii=False))
+)PY";
+
+QJsonObject ReadWorkbook(const QString& path) {
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromUtf8(kReader), path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        qWarning() << python.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+struct Answers {
+    QList<FileDialogRequest> requests;
+    QStringList opened;
+    Answers(const QString& answer) {
+        SetFileDialogResponder([this, answer](const FileDialogRequest& r) {
+            requests << r;
+            return answer;
+        });
+        SetFileOpener([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+    }
+    ~Answers() {
+        SetFileDialogResponder(nullptr);
+        SetFileOpener(nullptr);
+    }
+};
+
+void Fill(FlexGrid& grid) {
+    grid.SetCols(5);
+    grid.SetRows(1);
+    grid.SetTextMatrix(0, 0, u"선택"_s);
+    grid.SetTextMatrix(0, 1, u"이  름"_s);
+    grid.SetTextMatrix(0, 2, u"핸드폰"_s);
+    grid.SetTextMatrix(0, 3, u"우편번호"_s);
+    grid.SetTextMatrix(0, 4, u"메모"_s);
+    grid.AddItem(u"x\t홍길동\t01012345678\t007\t'따옴표' & <꺾쇠>"_s);
+    grid.AddItem(u"x\t김철수\t011-123-4567\t12.50\t"_s);
+}
+
+} // namespace
+
+class TestGridExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesTextsFromA1() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"주소록.xlsx"_s);
+        FlexGrid grid;
+        Fill(grid);
+        Answers answers(path);
+        MsgBoxRecorder boxes; // no box expected
+        GridToExcel(&grid);
+
+        QCOMPARE(answers.requests.size(), 1);
+        QCOMPARE(answers.requests.first().defaultName, u"주소록.xlsx"_s);
+        QCOMPARE(answers.opened, QStringList{path});
+
+        const QJsonObject book = ReadWorkbook(path);
+        QCOMPARE(book.value("sheets"_L1).toArray(), QJsonArray{u"주소록"_s});
+        const QJsonObject cells = book.value("cells"_L1).toObject();
+        const QList<QStringList> expected{
+            {u"이  름"_s, u"핸드폰"_s, u"우편번호"_s, u"메모"_s},
+            {u"홍길동"_s, u"01012345678"_s, u"007"_s, u"'따옴표' & <꺾쇠>"_s},
+            {u"김철수"_s, u"011-123-4567"_s, u"12.50"_s, QString()},
+        };
+        int written = 0;
+        for (int r = 0; r < expected.size(); ++r) {
+            for (int c = 0; c < expected[r].size(); ++c) {
+                const QString ref = QChar(u'A' + c) + QString::number(r + 1);
+                const QJsonArray cell = cells.value(ref).toArray();
+                if (expected[r][c].isEmpty()) {
+                    QVERIFY2(cell.isEmpty() || cell.at(1).toString().isEmpty(), qPrintable(ref));
+                    continue;
+                }
+                QCOMPARE(cell.at(0).toString(), u"s"_s); // a text, never a number
+                QCOMPARE(cell.at(1).toString(), expected[r][c]);
+                ++written;
+            }
+        }
+        QCOMPARE(cells.size(), written); // nothing beyond the 3 x 4 block (column 0 left out)
+    }
+
+    void cancelDoesNothing() {
+        FlexGrid grid;
+        Fill(grid);
+        Answers answers{QString()};
+        MsgBoxRecorder boxes;
+        GridToExcel(&grid);
+        QCOMPARE(answers.requests.size(), 1);
+        QVERIFY(answers.opened.isEmpty());
+        QVERIFY(boxes.boxes().isEmpty());
+    }
+
+    void unwritablePathTells() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"없는폴더/주소록.xlsx"_s);
+        FlexGrid grid;
+        Fill(grid);
+        Answers answers(path);
+        MsgBoxRecorder boxes;
+        boxes.expect(MsgResult::OK);
+        GridToExcel(&grid);
+        QCOMPARE(boxes.boxes().size(), 1);
+        const MsgBoxRequest& box = boxes.boxes().first();
+        QCOMPARE(box.text, u"정상적으로 수행할 수 없습니다."_s);
+        QCOMPARE(box.buttons, MsgButtons::OKOnly);
+        QCOMPARE(box.icon, MsgIcon::None);
+        QCOMPARE(box.title, u"Tessaro"_s);
+        QVERIFY(answers.opened.isEmpty());
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(TestGridExport)
+#include "tst_gridexport.moc"
