@@ -6,9 +6,12 @@
 #include "platform/msgbox_gui.h"
 #include "platform/units.h"
 #include "server/FrmLogIn.h"
+#include "server/sendresults.h"
+#include "server/sendresults_gui.h"
 #include "shell/FrmSending.h"
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
+#include "spreadsheet/frmSpam.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -20,6 +23,7 @@ int main(int argc, char* argv[]) {
     InstallFontSubstitutes();
     InstallMessageBoxPresenter();
     InstallProgressWindow();
+    RegisterSpamWindow();
     // The ending closes every window without asking anything: hiding skips
     // the close handlers and leaves a modal dialog's loop.
     RegisterEndCloser([] {
@@ -27,6 +31,10 @@ int main(int argc, char* argv[]) {
         for (QWidget* w : windows)
             w->hide();
     });
+    // Delivery results are applied the moment they arrive; a data mismatch
+    // closes the windows before the program ends.
+    InstallSendResultPushes();
+    InstallMismatchWindowHooks();
     QApplication::setQuitOnLastWindowClosed(false);
     Form<FrmLogIn>()->show();
     return app.exec();
