@@ -63,7 +63,8 @@ void SendRecorder::BeginPacket() {
     m_transaction = std::make_unique<DbTransaction>();
 }
 
-void SendRecorder::AddRecipient(const QString& sendTime, int layer, const clsSendObject& message, int page) {
+void SendRecorder::AddRecipient(const QString& sendTime, int layer, const clsSendObject& message,
+                                const QString& pageText) {
     const QString handPhone = WithoutDashes(message.SendTarget());
     m_recipient.bindValue(0, gUserID);
     m_recipient.bindValue(1, sendTime);
@@ -78,7 +79,7 @@ void SendRecorder::AddRecipient(const QString& sendTime, int layer, const clsSen
     m_copy.bindValue(3, handPhone);
     m_copy.bindValue(4, WithoutDashes(message.CallBackNo()));
     m_copy.bindValue(5, message.sendTime());
-    m_copy.bindValue(6, message.Page(page));
+    m_copy.bindValue(6, pageText);
     if (!m_copy.exec())
         WriteLog(u"[SendSMS] tblFailMsg "_s + sendTime + u" "_s + QString::number(layer) + u": "_s +
                  m_copy.lastError().text());

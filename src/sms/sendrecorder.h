@@ -46,9 +46,10 @@ public:
 
     // Opens the transaction of one packet's rows.
     void BeginPacket();
-    // The recipient row and the copy row of Message's page Page, numbered
-    // Layer. A failing row is skipped; the sending goes on.
-    void AddRecipient(const QString& sendTime, int layer, const clsSendObject& message, int page);
+    // The recipient row and the copy row of Message, numbered Layer, whose
+    // page as sent is PageText. A failing row is skipped; the sending goes on.
+    void AddRecipient(const QString& sendTime, int layer, const clsSendObject& message,
+                      const QString& pageText);
     // Commits the packet's rows. False, with error() set and the rows rolled
     // back, when the commit fails.
     bool CommitPacket();
