@@ -42,7 +42,11 @@ QString clsSendObject::gSendMessage(int Index) const {
 
 QString clsSendObject::Page(int Index) const {
     if (Index < 1 || Index > m_msgCount) return QString();
-    return MidByte(gSendMessage(Index), 1, kPageBytes);
+    // A stored page is already MidByte's cut of exactly 80 bytes, so it is
+    // the first 80 bytes of gSendMessage(Index); a page counted by
+    // SetMsgCount but never laid out is blank.
+    if (Index <= m_pages.size()) return m_pages.at(Index - 1);
+    return QString(kPageBytes, u' ');
 }
 
 void clsSendObject::SendMessage(const QString& Text) {
