@@ -35,8 +35,8 @@ protected:
     }
 };
 
-} // namespace
-
+// The doubles carry the names of real windows of the program; inside this
+// namespace they stay this file's own when those windows are linked in.
 class MDImain : public Double {
     Q_OBJECT
 public:
@@ -73,8 +73,6 @@ class FrmAddFolder : public QDialog {
 public:
     static constexpr FormKind kFormKind = FormKind::Dialog;
 };
-
-namespace {
 
 void DeleteClosed() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
