@@ -29,6 +29,11 @@ bool ChangePasswordOnServer(const QString& newPassword) {
     return RecvCPR(reply.position) == 0;
 }
 
+// A text column gets the text, never NULL, even when nothing was typed.
+QString Text(const QString& value) {
+    return value.isNull() ? u""_s : value;
+}
+
 bool Exec(QSqlQuery& query) {
     if (query.exec()) return true;
     WriteLog(u"[UserSet] "_s + query.lastError().text());
@@ -50,9 +55,9 @@ bool StoreSettingsRow(const UserSettingsInput& input, int autoDel) {
     if (hasRow) {
         write.prepare(u"UPDATE tblUser SET CallBackNumber = ?, AutoDel = ?, SendResultNo = ?, UserField = ? "
                       u"WHERE User_Id = ?"_s);
-        write.addBindValue(input.callBackNo);
+        write.addBindValue(Text(input.callBackNo));
         write.addBindValue(autoDel);
-        write.addBindValue(input.sendResultNo);
+        write.addBindValue(Text(input.sendResultNo));
         write.addBindValue(input.userField ? 1 : 0);
         write.addBindValue(gUserID);
         if (!Exec(write)) return false;
@@ -60,9 +65,9 @@ bool StoreSettingsRow(const UserSettingsInput& input, int autoDel) {
         write.prepare(u"INSERT INTO tblUser(User_Id, CallBackNumber, AutoDel, SendResultNo, UserField) "
                       u"VALUES (?, ?, ?, ?, ?)"_s);
         write.addBindValue(gUserID);
-        write.addBindValue(input.callBackNo);
+        write.addBindValue(Text(input.callBackNo));
         write.addBindValue(autoDel);
-        write.addBindValue(input.sendResultNo);
+        write.addBindValue(Text(input.sendResultNo));
         write.addBindValue(input.userField ? 1 : 0);
         if (!Exec(write)) return false;
 
