@@ -1,11 +1,19 @@
 #include "platform/filedialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 FileDialogResponder& Responder() {
     static FileDialogResponder responder;
     return responder;
+}
+
+// The folder of the last file opened in this run.
+QString& LastOpenFolder() {
+    static QString folder;
+    return folder;
 }
 } // namespace
 
@@ -18,6 +26,18 @@ QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& def
     request.filter = filter;
     if (Responder()) return Responder()(request);
     return QFileDialog::getSaveFileName(parent, title, defaultName, filter);
+}
+
+QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& filter) {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Open;
+    request.title = title;
+    request.filter = filter;
+    request.folder = LastOpenFolder().isEmpty() ? QDir::homePath() : LastOpenFolder();
+    const QString path = Responder() ? Responder()(request)
+                                     : QFileDialog::getOpenFileName(parent, title, request.folder, filter);
+    if (!path.isEmpty()) LastOpenFolder() = QFileInfo(path).absolutePath();
+    return path;
 }
 
 FileDialogResponder SetFileDialogResponder(FileDialogResponder responder) {

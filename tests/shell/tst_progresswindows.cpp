@@ -17,13 +17,14 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Stands in for the main window under its name, inside this file only.
 class MDImain : public QWidget {
     Q_OBJECT
 public:
     static constexpr FormKind kFormKind = FormKind::Main;
 };
-
-namespace {
 
 void Unload(const QString& name) {
     if (QWidget* w = FindForm(name)) UnloadForm(w);

@@ -35,8 +35,8 @@ protected:
     }
 };
 
-// The doubles carry the names of real windows of the program; inside this
-// namespace they stay this file's own when those windows are linked in.
+// The doubles stand in for the real windows under their names; kept inside
+// this file so that they never meet the program's own classes at link time.
 class MDImain : public Double {
     Q_OBJECT
 public:
@@ -68,7 +68,7 @@ class frmSMSSend : public Double {
 public:
     static constexpr FormKind kFormKind = FormKind::Separate;
 };
-class FrmAddFolder : public QDialog {
+class FrmDialogDouble : public QDialog {
     Q_OBJECT
 public:
     static constexpr FormKind kFormKind = FormKind::Dialog;
@@ -93,7 +93,7 @@ void LoadAll() {
     Form<frmExcelSend>()->show();
     Form<frmPayment>()->show();
     Form<frmSMSSend>()->show();
-    Form<FrmAddFolder>();
+    Form<FrmDialogDouble>();
 }
 
 void UnloadAll() {
@@ -176,17 +176,17 @@ private slots:
         CloseAllForm(false);
         // Close handling ran for the work windows, the refusing one included.
         QCOMPARE(gCloseLog, (QStringList{u"frmSearchAdd"_s, u"frmExcelSend"_s, u"frmPayment"_s}));
-        QCOMPARE(LoadedNames(), (QStringList{u"FrmAddFolder"_s, u"MDImain"_s, u"frmPayment"_s,
+        QCOMPARE(LoadedNames(), (QStringList{u"FrmDialogDouble"_s, u"MDImain"_s, u"frmPayment"_s,
                                              u"frmSMSSend"_s, u"frmSocket"_s}));
     }
 
     void closeAllWindows() {
         LoadAll();
-        FrmAddFolder* dialog = Form<FrmAddFolder>();
-        QPointer<FrmAddFolder> guard(dialog);
+        FrmDialogDouble* dialog = Form<FrmDialogDouble>();
+        QPointer<FrmDialogDouble> guard(dialog);
         bool closedInsideExec = false;
         QTimer::singleShot(0, this, [&] {
-            closedInsideExec = dialog->isVisible() && IsLoaded<FrmAddFolder>();
+            closedInsideExec = dialog->isVisible() && IsLoaded<FrmDialogDouble>();
             CloseAllForm(true);
         });
         const int result = dialog->exec(); // returns: the dialog was closed

@@ -1,0 +1,58 @@
+#pragma once
+// Loading a workbook into a grid: the user picks an .xls file, its first
+// sheet is read whole, and the grid is refilled with a header row, an empty
+// mapping row and one checked data row per sheet row. The calling window
+// plugs its own steps in at four fixed points.
+
+#include "platform/workbook.h"
+
+#include <QString>
+
+#include <functional>
+
+class FlexGrid;
+class QWidget;
+
+// The calling window's own steps, each optional.
+struct WorkbookLoadHooks {
+    // After a file was chosen, before it is read. Its effect stays when the
+    // read then fails.
+    std::function<void()> W1;
+    // After the grid has been reset to its header and an empty mapping row,
+    // with column 0 turned into the check column.
+    std::function<void()> W2;
+    // On each new data row, right after it has been added, made the current
+    // row (column 0 current) and checked.
+    std::function<void(int row)> W3;
+    // After every row has been added. A grid with a MappingRow writes its
+    // mapping here (MappingRow::SetMappingCells), which rebuilds the map
+    // from the fresh, empty or kept, mapping row.
+    std::function<void()> W4;
+};
+
+struct WorkbookLoadOptions {
+    // Keep the grid's rows while widening (only the data rows of an earlier
+    // read go; the header row and the mapping row keep their cells). Off: the
+    // grid is cut back to its header row first.
+    bool keepRows = false;
+    // The message (information icon, title "확인") for each way a read fails.
+    QString missingMessage = QStringLiteral("선택하신 Excel 문서를 열지 못했습니다.");
+    QString cannotOpenMessage = QStringLiteral("선택하신 Excel 문서를 열지 못했습니다.");
+    QString noSheetMessage = QStringLiteral("Excel Sheet를 열지 못했습니다.");
+};
+
+enum class WorkbookLoadResult { Loaded, Cancelled, Failed };
+
+// Runs one load on Grid for Window. Window and MainWindow (which may be null)
+// are busy from the start until the end, whatever the outcome. A cancelled
+// choice shows nothing and runs no step; a failed read shows its message and
+// leaves the grid as it was. The grid is never narrowed: it is widened to the
+// sheet's used columns + 1 when it has fewer.
+WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, FlexGrid* grid,
+                                      const WorkbookLoadHooks& hooks,
+                                      const WorkbookLoadOptions& options = {});
+
+// The sheet reader the load uses: ReadFirstSheet unless a test installs a
+// double. Returns the previous one; an empty function restores the real one.
+using SheetReader = std::function<SheetContent(const QString& path)>;
+SheetReader SetSheetReader(SheetReader reader);
