@@ -3,6 +3,7 @@
 // ending's closing of the windows.
 #include "platform/msgbox_gui.h"
 #include "platform/units.h"
+#include "server/accountwindows.h"
 #include "shell/FrmSending.h"
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     InstallFontSubstitutes();
     InstallMessageBoxPresenter();
     InstallProgressWindow();
+    RegisterAccountWindows();
     // The ending closes every window without asking anything: hiding skips
     // the close handlers and leaves a modal dialog's loop.
     RegisterEndCloser([] {

@@ -5,7 +5,10 @@
 #include "server/accountreplies.h"
 #include "server/paymenthistory.h"
 #include "shell/PictureButton.h"
+#include "shell/PictureMenuBar.h"
+#include "shell/WorkWindow.h"
 
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,9 +62,10 @@ void SortRowsDescending(FlexGrid* grid, int col) {
 }
 
 frmPayment::frmPayment(QWidget* parent)
-    : QWidget(parent), DtpDate1(DateBox(u"DtpDate1"_s, this)), Label1(new QLabel(u"∼"_s, this)),
-      DtpDate2(DateBox(u"DtpDate2"_s, this)), pctSearch(new PictureButton(u"조회"_s, 1, 4, this)),
-      pctExit(new PictureButton(u"닫기"_s, 3, 2, this)), FG(new FlexGrid(this)) {
+    : QWidget(parent), pctMenuBar(new PictureMenuBar(this)), DtpDate1(DateBox(u"DtpDate1"_s, this)),
+      Label1(new QLabel(u"∼"_s, this)), DtpDate2(DateBox(u"DtpDate2"_s, this)),
+      pctSearch(new PictureButton(u"조회"_s, 1, 4, this)), pctExit(new PictureButton(u"닫기"_s, 3, 2, this)),
+      FG(new FlexGrid(this)) {
     setObjectName(u"frmPayment"_s);
     setWindowTitle(u"캐쉬정보"_s);
     Label1->setObjectName(u"Label1"_s);
@@ -87,8 +91,9 @@ frmPayment::frmPayment(QWidget* parent)
     bar->addWidget(pctSearch);
     bar->addWidget(pctExit);
     auto* layout = new QGridLayout(this);
-    layout->addLayout(bar, 0, 0);
-    layout->addWidget(FG, 1, 0);
+    layout->addWidget(pctMenuBar, 0, 0);
+    layout->addLayout(bar, 1, 0);
+    layout->addWidget(FG, 2, 0);
 
     connect(pctSearch, &PictureButton::released, this, &frmPayment::pctSearch_Release);
     connect(pctExit, &PictureButton::released, this, &frmPayment::pctExit_Release);
@@ -101,7 +106,13 @@ frmPayment::frmPayment(QWidget* parent)
     SetPaymentRowSink([window = QPointer<frmPayment>(this)](const QStringList& cells) {
         if (window) window->AddPaymentRow(cells);
     });
+    WorkWindow(this, WorkWindowEvent::Load);
     SetFormFont(this);
+}
+
+void frmPayment::closeEvent(QCloseEvent* event) {
+    WorkWindow(this, WorkWindowEvent::Unload);
+    event->accept();
 }
 
 void frmPayment::AddPaymentRow(const QStringList& cells) {

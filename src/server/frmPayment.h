@@ -9,6 +9,7 @@
 
 class FlexGrid;
 class PictureButton;
+class PictureMenuBar;
 class QDateEdit;
 class QLabel;
 
@@ -22,9 +23,10 @@ public:
     // RecvPMR come into FG.
     explicit frmPayment(QWidget* parent = nullptr);
 
-    QDateEdit* const DtpDate1; // first day
-    QLabel* const Label1;      // "∼"
-    QDateEdit* const DtpDate2; // last day
+    PictureMenuBar* const pctMenuBar; // the picture toolbar, as in the main window
+    QDateEdit* const DtpDate1;        // first day
+    QLabel* const Label1;             // "∼"
+    QDateEdit* const DtpDate2;        // last day
     PictureButton* const pctSearch;
     PictureButton* const pctExit;
     FlexGrid* const FG;
@@ -37,6 +39,10 @@ public:
 
     // Appends one row of five cells to FG.
     void AddPaymentRow(const QStringList& cells);
+
+protected:
+    // The unload: the main window's start pane and banner come back.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool m_searching = false;
