@@ -61,6 +61,7 @@ QLineEdit* PasswordBox(const QString& name, QWidget* parent) {
     box->setObjectName(name);
     box->setMaxLength(kPasswordLength);
     box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(u"lineedit-password-character: 42;"_s); // "*"
     return box;
 }
 

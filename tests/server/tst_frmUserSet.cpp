@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -430,6 +431,7 @@ void tst_frmUserSet::passwordBoxes() {
     QVERIFY(QTest::qWaitForWindowActive(w));
     for (QLineEdit* box : {w->txtPassWord, w->txtChangePass1, w->txtChangePass2}) {
         QCOMPARE(box->echoMode(), QLineEdit::Password);
+        QCOMPARE(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box), int(u'*'));
         QTest::keyClicks(box, u"123456789"_s);
         QCOMPARE(box->text(), u"12345678"_s);
         box->setFocus();
