@@ -7,9 +7,12 @@
 #include "platform/units.h"
 #include "server/FrmLogIn.h"
 #include "server/accountwindows.h"
+#include "server/sendresults.h"
+#include "server/sendresults_gui.h"
 #include "shell/FrmSending.h"
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
+#include "spreadsheet/frmSpam.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -21,6 +24,7 @@ int main(int argc, char* argv[]) {
     InstallFontSubstitutes();
     InstallMessageBoxPresenter();
     InstallProgressWindow();
+    RegisterSpamWindow();
     RegisterAccountWindows();
     // The ending closes every window without asking anything: hiding skips
     // the close handlers and leaves a modal dialog's loop.
@@ -29,6 +33,10 @@ int main(int argc, char* argv[]) {
         for (QWidget* w : windows)
             w->hide();
     });
+    // Delivery results are applied the moment they arrive; a data mismatch
+    // closes the windows before the program ends.
+    InstallSendResultPushes();
+    InstallMismatchWindowHooks();
     QApplication::setQuitOnLastWindowClosed(false);
     Form<FrmLogIn>()->show();
     return app.exec();
