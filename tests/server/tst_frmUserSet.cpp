@@ -15,9 +15,11 @@
 #include "shell/PictureButton.h"
 #include "shell/database.h"
 #include "shell/windowprocs.h"
+#include "shell/writelog.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -245,6 +247,12 @@ void tst_frmUserSet::save() {
     if (!saved) QCOMPARE(w->txtChangePass1->text(), new1); // what was typed stays
     QCOMPARE(gRecvInfo->SearchNOS(u"CPR"_s), 0);
     QCOMPARE(gRecvInfo->SearchCMD(u"CPR"_s), 0);
+    // The request is logged with both passwords masked.
+    QFile log(gLogFile);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QCOMPARE(logged.count(u"[Send]▶ 0031CPQuser1   ****************"_s), cpqSent);
+    QVERIFY(!logged.contains(u"pass1"_s));
 }
 
 void tst_frmUserSet::savedRows_data() {
