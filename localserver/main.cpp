@@ -1,7 +1,9 @@
 // tessaro-localserver: listens on the loopback for the routing and the
 // message connection and prints the two ports, "routing N" and "message N",
-// once both listen. The log goes to standard error.
+// once both listen. It answers the message-library requests from its
+// built-in library. The log goes to standard error.
 #include "localserver.h"
+#include "templateservice.h"
 
 #include "tessaro_version.h"
 
@@ -49,6 +51,7 @@ int main(int argc, char* argv[]) {
     }
 
     LocalServer server;
+    TemplateService templates(&server);
     if (!server.listen(routing, message)) {
         std::fprintf(stderr, "tessaro-localserver: cannot listen: %s\n", qPrintable(server.errorString()));
         return 1;
