@@ -1,8 +1,12 @@
 // tessaro-localserver: listens on the loopback for the routing and the
 // message connection and prints the two ports, "routing N" and "message N",
-// once both listen. It answers the message-library requests from its
-// built-in library. The log goes to standard error.
+// once both listen. It answers the routing, login and notice requests from a
+// data file (--data FILE, by default demo.json beside the executable) and the
+// message-library requests from its built-in library. The log goes to
+// standard error.
+#include "demodata.h"
 #include "localserver.h"
+#include "loginservice.h"
 #include "templateservice.h"
 
 #include "tessaro_version.h"
@@ -35,9 +39,22 @@ int main(int argc, char* argv[]) {
         u"port"_s, u"Routing port (0: any free port; default %1)."_s.arg(TESSARO_LOCAL_PORT), u"N"_s);
     const QCommandLineOption messageOption(
         u"message-port"_s, u"Message port (0: any free port; default the routing port + 1)."_s, u"N"_s);
+    const QCommandLineOption dataOption(
+        u"data"_s, u"Accounts and notices (default: demo.json beside the executable)."_s, u"FILE"_s);
     parser.addOption(portOption);
     parser.addOption(messageOption);
+    parser.addOption(dataOption);
     parser.process(app);
+
+    const QString dataFile = parser.isSet(dataOption)
+                                 ? parser.value(dataOption)
+                                 : QCoreApplication::applicationDirPath() + u"/demo.json"_s;
+    DemoData data;
+    QString dataError;
+    if (!LoadDemoData(dataFile, &data, &dataError)) {
+        std::fprintf(stderr, "tessaro-localserver: cannot use the data file: %s\n", qPrintable(dataError));
+        return 1;
+    }
 
     quint16 routing = TESSARO_LOCAL_PORT;
     if (parser.isSet(portOption) && !ParsePort(parser.value(portOption), &routing)) {
@@ -51,6 +68,7 @@ int main(int argc, char* argv[]) {
     }
 
     LocalServer server;
+    LoginService login(&server, std::move(data));
     TemplateService templates(&server);
     if (!server.listen(routing, message)) {
         std::fprintf(stderr, "tessaro-localserver: cannot listen: %s\n", qPrintable(server.errorString()));
