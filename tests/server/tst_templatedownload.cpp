@@ -134,7 +134,7 @@ void tst_templatedownload::init() {
     QVERIFY(OpenDatabase());
     gUserID = u"user1"_s;
     m_socket = frmSocket::Load();
-    m_socket->Timer1->setInterval(5);
+    m_socket->Timer1->setInterval(20);
     m_socket->Timer2->stop();
     m_peer = new ScriptedPeer;
     ConnectServer(m_peer->host(), m_peer->port());
