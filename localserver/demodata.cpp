@@ -145,6 +145,14 @@ bool LoadDemoData(const QString& fileName, DemoData* data, QString* error) {
             return false;
         }
     }
+    const QJsonArray failing = doc.object().value(u"failingNumbers"_s).toArray();
+    for (const QJsonValue& v : failing) {
+        if (!v.isString() || v.toString().isEmpty()) {
+            *error = fileName + u": \"failingNumbers\" must hold texts of digits"_s;
+            return false;
+        }
+        read.failingNumbers.append(v.toString());
+    }
     *data = read;
     return true;
 }

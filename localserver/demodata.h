@@ -7,13 +7,15 @@
 //                     "balances": [1234500, 0, 5000], "idleMinutes": 30,
 //                     "homePage": "localhost/",
 //                     "banners": [ { "url": "localhost/b1.html", "minutes": 3 } ] } ],
-//     "notices":  [ { "number": 1, "title": "...", "body": "..." } ] }
+//     "notices":  [ { "number": 1, "title": "...", "body": "..." } ],
+//     "failingNumbers": [ "01099990000" ] }
 //
 // Every number must fit its field of the login reply; a file that breaks a
 // rule is refused as a whole, with the reason.
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 struct DemoBanner {
@@ -42,6 +44,9 @@ struct DemoNotice {
 struct DemoData {
     QList<DemoAccount> accounts;
     QList<DemoNotice> notices; // sorted by number
+    // Recipient numbers (digits only) to which every delivery fails;
+    // optional.
+    QStringList failingNumbers;
 
     // The account of an ID, compared without regard to ASCII case; null when
     // there is none.

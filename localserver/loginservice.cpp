@@ -33,6 +33,19 @@ LoginService::LoginService(LocalServer* server, DemoData data) : m_server(server
     server->setHandler("NFQ", [this](Session& s, const QByteArray& f) { notices(s, f); });
 }
 
+DemoAccount* LoginService::accountOf(const Session& session) {
+    for (auto it = m_loggedIn.cbegin(); it != m_loggedIn.cend(); ++it) {
+        if (it->data() != &session) continue;
+        for (DemoAccount& a : m_data.accounts)
+            if (a.id.toLower() == it.key()) return &a;
+    }
+    return nullptr;
+}
+
+Session* LoginService::sessionOf(const QString& id) const {
+    return m_loggedIn.value(id.toLower()).data();
+}
+
 QByteArray LoginService::Frame(const QByteArray& code, const QByteArray& body) {
     return Digits(7 + body.size(), 4) + code + body;
 }

@@ -27,6 +27,12 @@ class LoginService : public QObject {
 public:
     LoginService(LocalServer* server, DemoData data);
 
+    // The account a connection is logged in as (its balances are the ones
+    // the sendings draw on); null when it is not logged in.
+    DemoAccount* accountOf(const Session& session);
+    // The connection an ID is logged in on; null when none.
+    Session* sessionOf(const QString& id) const;
+
     // A frame: four length digits counting every byte, the code, the body.
     static QByteArray Frame(const QByteArray& code, const QByteArray& body);
     // The pieces of a notice body: at most MaxBytes each, never splitting a

@@ -1,12 +1,14 @@
 // tessaro-localserver: listens on the loopback for the routing and the
 // message connection and prints the two ports, "routing N" and "message N",
 // once both listen. It answers the routing, login and notice requests from a
-// data file (--data FILE, by default demo.json beside the executable) and the
-// message-library requests from its built-in library. The log goes to
-// standard error.
+// data file (--data FILE, by default demo.json beside the executable),
+// accepts sendings, delivering them after --delivery-delay MS (default 2000)
+// or at their reservation time, and answers the message-library requests
+// from its built-in library. The log goes to standard error.
 #include "demodata.h"
 #include "localserver.h"
 #include "loginservice.h"
+#include "sendingservice.h"
 #include "templateservice.h"
 
 #include "tessaro_version.h"
@@ -43,7 +45,11 @@ int main(int argc, char* argv[]) {
         u"data"_s, u"Accounts and notices (default: demo.json beside the executable)."_s, u"FILE"_s);
     parser.addOption(portOption);
     parser.addOption(messageOption);
+    const QCommandLineOption delayOption(
+        u"delivery-delay"_s, u"Milliseconds before an immediate sending is delivered (default 2000)."_s,
+        u"MS"_s);
     parser.addOption(dataOption);
+    parser.addOption(delayOption);
     parser.process(app);
 
     const QString dataFile = parser.isSet(dataOption)
@@ -54,6 +60,16 @@ int main(int argc, char* argv[]) {
     if (!LoadDemoData(dataFile, &data, &dataError)) {
         std::fprintf(stderr, "tessaro-localserver: cannot use the data file: %s\n", qPrintable(dataError));
         return 1;
+    }
+
+    int deliveryDelay = 2000;
+    if (parser.isSet(delayOption)) {
+        bool ok = false;
+        deliveryDelay = parser.value(delayOption).toInt(&ok);
+        if (!ok || deliveryDelay < 0) {
+            std::fputs("tessaro-localserver: --delivery-delay takes a number of milliseconds\n", stderr);
+            return 2;
+        }
     }
 
     quint16 routing = TESSARO_LOCAL_PORT;
@@ -68,7 +84,11 @@ int main(int argc, char* argv[]) {
     }
 
     LocalServer server;
+    const QSet<QString> failing(data.failingNumbers.cbegin(), data.failingNumbers.cend());
     LoginService login(&server, std::move(data));
+    SendingService sending(
+        &server, [&login](Session& s) { return login.accountOf(s); },
+        [&login](const QString& id) { return login.sessionOf(id); }, failing, deliveryDelay);
     TemplateService templates(&server);
     if (!server.listen(routing, message)) {
         std::fprintf(stderr, "tessaro-localserver: cannot listen: %s\n", qPrintable(server.errorString()));

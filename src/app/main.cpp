@@ -6,6 +6,8 @@
 #include "platform/msgbox_gui.h"
 #include "platform/units.h"
 #include "server/FrmLogIn.h"
+#include "server/sendresults.h"
+#include "server/sendresults_gui.h"
 #include "shell/FrmSending.h"
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
@@ -27,6 +29,10 @@ int main(int argc, char* argv[]) {
         for (QWidget* w : windows)
             w->hide();
     });
+    // Delivery results are applied the moment they arrive; a data mismatch
+    // closes the windows before the program ends.
+    InstallSendResultPushes();
+    InstallMismatchWindowHooks();
     QApplication::setQuitOnLastWindowClosed(false);
     Form<FrmLogIn>()->show();
     return app.exec();
