@@ -167,7 +167,8 @@ frmMessage::frmMessage(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     int widest = 0;
     for (const QString& caption : captions)
         widest = std::max(widest, captionMetrics.horizontalAdvance(caption) + 12);
-    pctText->setMinimumWidth(std::max(widest * kPaletteColumns, captionMetrics.height() * 2 * kPaletteWideColumns));
+    pctText->setMinimumWidth(
+        std::max(widest * kPaletteColumns, captionMetrics.height() * 2 * kPaletteWideColumns));
     pctText->hide();
 
     // The card slots: two rows of four.

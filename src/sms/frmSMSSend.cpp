@@ -424,10 +424,10 @@ void frmSMSSend::pctInputMsg_Release() {
     // The library's Clear empties this message at once; the window may be
     // gone by the time the library closes.
     QPointer<frmSMSSend> self(this);
-    const int count = OpenMessageLibrary(MsgLibraryCaller::Composer, BoxTextToMessage(Text1->toPlainText()),
-                                         [self] {
-                                             if (self) self->Text1->clear();
-                                         });
+    const int count =
+        OpenMessageLibrary(MsgLibraryCaller::Composer, BoxTextToMessage(Text1->toPlainText()), [self] {
+            if (self) self->Text1->clear();
+        });
     if (!self) return;
     if (count != 0) {
         // The pages joined, without the blanks that end them.

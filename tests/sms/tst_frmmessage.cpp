@@ -130,7 +130,8 @@ class tst_frmmessage : public QObject {
         QVERIFY2(node, qPrintable(key));
         w->tvMessage->scrollToItem(node);
         const QRect rect = w->tvMessage->visualItemRect(node);
-        QTest::mouseClick(w->tvMessage->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 4, rect.center().y()));
+        QTest::mouseClick(w->tvMessage->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.left() + 4, rect.center().y()));
     }
     void Put(int box, const QString& text, int caret) {
         w->txtMessage.at(box)->setPlainText(text);
