@@ -171,11 +171,13 @@ frmMessage::frmMessage(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
         std::max(widest * kPaletteColumns, captionMetrics.height() * 2 * kPaletteWideColumns));
     pctText->hide();
 
-    // The card slots: two rows of four.
-    auto* cards = new QGridLayout(pctMsgGroup);
+    // The card panel: the slots in two rows of four and, under them, the
+    // page labels and the paging buttons; the palette takes its place when
+    // shown.
+    auto* cards = new QGridLayout(ui->fraCards);
     cards->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < kCardsPerPage; ++i) {
-        auto* slot = new QWidget(pctMsgGroup);
+        auto* slot = new QWidget(ui->fraCards);
         auto* column = new QVBoxLayout(slot);
         column->setContentsMargins(2, 2, 2, 2);
         auto* content = new QLabel(slot);

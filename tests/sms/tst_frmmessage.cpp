@@ -510,10 +510,13 @@ private slots:
         // a node with children changes nothing.
         ClickNode(u"U0102"_s);
         QVERIFY(w->pctText->isVisible() && !w->pctMsgGroup->isVisible());
+        // The page labels and the paging buttons go with the cards.
+        QVERIFY(!w->lblPage.at(0)->isVisible() && !w->pctNext->isVisible());
         ClickNode(u"U01"_s);
         QVERIFY(w->pctText->isVisible());
         ClickNode(u"W0101"_s);
         QVERIFY(!w->pctText->isVisible() && w->pctMsgGroup->isVisible());
+        QVERIFY(w->lblPage.at(0)->isVisible() && w->pctNext->isVisible());
         QCOMPARE(w->CurrentKey(), u"W0101"_s);
     }
 
