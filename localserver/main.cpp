@@ -1,15 +1,17 @@
 // tessaro-localserver: listens on the loopback for the routing and the
 // message connection and prints the two ports, "routing N" and "message N",
 // once both listen. It answers the routing, login and notice requests from a
-// data file (--data FILE, by default demo.json beside the executable), and
+// data file (--data FILE, by default demo.json beside the executable),
 // accepts sendings, delivering them after --delivery-delay MS (default 2000)
 // or at their reservation time; it answers the balance, password and payment
-// requests of the account logged in. The log goes to standard error.
+// requests of the account logged in, and the message-library requests from
+// its built-in library. The log goes to standard error.
 #include "accountservice.h"
 #include "demodata.h"
 #include "localserver.h"
 #include "loginservice.h"
 #include "sendingservice.h"
+#include "templateservice.h"
 
 #include "tessaro_version.h"
 
@@ -93,6 +95,7 @@ int main(int argc, char* argv[]) {
     sending.onCharged([&account](const DemoAccount& a, const QByteArray& sendTime, qint64 cost) {
         account.recordUse(a.id, sendTime, cost, a.balances[0] + a.balances[2], QDateTime::currentDateTime());
     });
+    TemplateService templates(&server);
     if (!server.listen(routing, message)) {
         std::fprintf(stderr, "tessaro-localserver: cannot listen: %s\n", qPrintable(server.errorString()));
         return 1;
