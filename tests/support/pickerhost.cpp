@@ -39,6 +39,7 @@ QListView* List(QWidget* parent, QLayout* into, const QString& name, RecipientLi
     auto* list = new QListView(parent);
     list->setObjectName(name);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setUniformItemSizes(true);
     list->setModel(model);
     list->setModelColumn(column);
     into->addWidget(list);
