@@ -62,7 +62,6 @@ PickerAddOutcome AddPickerRows(RecipientLists* lists, const QList<PickerRow>& ro
                 break;
             case RecipientLists::AddResult::Invalid:
             case RecipientLists::AddResult::InvalidPrefix:
-                ++outcome.invalid;
                 break;
             }
         }

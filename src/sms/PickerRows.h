@@ -68,9 +68,9 @@ struct PickerAddOutcome {
     bool stopped = false; // the lists went away before the last row
 };
 
-// Adds each row with a number to the lists; a row without number is skipped
-// and not counted. After each row afterEach(done, total) runs, and may let
-// events run: the lists are watched, and adding stops when they are gone.
+// Adds each row with a number to the lists; a row without number, or with one
+// that is no valid mobile number, is skipped and not counted. After each row afterEach(done, total) runs, and
+// may let events run: the lists are watched, and adding stops when they are gone.
 PickerAddOutcome AddPickerRows(RecipientLists* lists, const QList<PickerRow>& rows,
                                const std::function<void(qint64 done, qint64 total)>& afterEach = {});
 
