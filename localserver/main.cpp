@@ -1,7 +1,13 @@
 // tessaro-localserver: listens on the loopback for the routing and the
 // message connection and prints the two ports, "routing N" and "message N",
-// once both listen. The log goes to standard error.
+// once both listen. It answers the routing, login and notice requests from a
+// data file (--data FILE, by default demo.json beside the executable), and
+// accepts sendings, delivering them after --delivery-delay MS (default 2000)
+// or at their reservation time. The log goes to standard error.
+#include "demodata.h"
 #include "localserver.h"
+#include "loginservice.h"
+#include "sendingservice.h"
 
 #include "tessaro_version.h"
 
@@ -33,9 +39,36 @@ int main(int argc, char* argv[]) {
         u"port"_s, u"Routing port (0: any free port; default %1)."_s.arg(TESSARO_LOCAL_PORT), u"N"_s);
     const QCommandLineOption messageOption(
         u"message-port"_s, u"Message port (0: any free port; default the routing port + 1)."_s, u"N"_s);
+    const QCommandLineOption dataOption(
+        u"data"_s, u"Accounts and notices (default: demo.json beside the executable)."_s, u"FILE"_s);
     parser.addOption(portOption);
     parser.addOption(messageOption);
+    const QCommandLineOption delayOption(
+        u"delivery-delay"_s, u"Milliseconds before an immediate sending is delivered (default 2000)."_s,
+        u"MS"_s);
+    parser.addOption(dataOption);
+    parser.addOption(delayOption);
     parser.process(app);
+
+    const QString dataFile = parser.isSet(dataOption)
+                                 ? parser.value(dataOption)
+                                 : QCoreApplication::applicationDirPath() + u"/demo.json"_s;
+    DemoData data;
+    QString dataError;
+    if (!LoadDemoData(dataFile, &data, &dataError)) {
+        std::fprintf(stderr, "tessaro-localserver: cannot use the data file: %s\n", qPrintable(dataError));
+        return 1;
+    }
+
+    int deliveryDelay = 2000;
+    if (parser.isSet(delayOption)) {
+        bool ok = false;
+        deliveryDelay = parser.value(delayOption).toInt(&ok);
+        if (!ok || deliveryDelay < 0) {
+            std::fputs("tessaro-localserver: --delivery-delay takes a number of milliseconds\n", stderr);
+            return 2;
+        }
+    }
 
     quint16 routing = TESSARO_LOCAL_PORT;
     if (parser.isSet(portOption) && !ParsePort(parser.value(portOption), &routing)) {
@@ -49,6 +82,11 @@ int main(int argc, char* argv[]) {
     }
 
     LocalServer server;
+    const QSet<QString> failing(data.failingNumbers.cbegin(), data.failingNumbers.cend());
+    LoginService login(&server, std::move(data));
+    SendingService sending(
+        &server, [&login](Session& s) { return login.accountOf(s); },
+        [&login](const QString& id) { return login.sessionOf(id); }, failing, deliveryDelay);
     if (!server.listen(routing, message)) {
         std::fprintf(stderr, "tessaro-localserver: cannot listen: %s\n", qPrintable(server.errorString()));
         return 1;

@@ -1,8 +1,13 @@
 // Start-up: the application object, the program folder, the face names of
 // the design, the message-box presenter, the progress window and the
-// ending's closing of the windows.
+// ending's closing of the windows; then the login dialog. The program ends
+// only through EndProgram: closing the last window (the main window hidden
+// in the tray) must not end it.
 #include "platform/msgbox_gui.h"
 #include "platform/units.h"
+#include "server/FrmLogIn.h"
+#include "server/sendresults.h"
+#include "server/sendresults_gui.h"
 #include "shell/FrmSending.h"
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
@@ -24,5 +29,11 @@ int main(int argc, char* argv[]) {
         for (QWidget* w : windows)
             w->hide();
     });
-    return 0;
+    // Delivery results are applied the moment they arrive; a data mismatch
+    // closes the windows before the program ends.
+    InstallSendResultPushes();
+    InstallMismatchWindowHooks();
+    QApplication::setQuitOnLastWindowClosed(false);
+    Form<FrmLogIn>()->show();
+    return app.exec();
 }

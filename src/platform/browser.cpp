@@ -11,6 +11,11 @@ BrowserOpener& Opener() {
 
 } // namespace
 
+QUrl WebAddress(const QString& address) {
+    if (address.contains(u"://")) return QUrl(address);
+    return QUrl(QStringLiteral("http://") + address);
+}
+
 bool OpenInBrowser(const QUrl& url) {
     if (const BrowserOpener& opener = Opener()) return opener(url);
     return QDesktopServices::openUrl(url);

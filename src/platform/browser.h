@@ -1,9 +1,15 @@
 #pragma once
 // Outside web pages open in the user's own browser, one window per call.
 
+#include <QString>
 #include <QUrl>
 
 #include <functional>
+
+// The address as the desktop can open it: one that names no scheme
+// ("localhost/member/regist.jsp") gets "http://" in front, since the desktop
+// opens no address without one.
+QUrl WebAddress(const QString& address);
 
 // Opens url with the desktop's browser. False when the desktop refused it.
 bool OpenInBrowser(const QUrl& url);

@@ -10,7 +10,7 @@ qint64 gUnitPrice = 0;
 qint64 gCash1 = 0;
 qint64 gCash2 = 0;
 qint64 gCash3 = 0;
-int gNotifyMax = 0;
+qint64 gNotifyMax = 0;
 QString gHomeURL;
 int gAutoDel = 0;
 QString gCallBackNo;

@@ -22,7 +22,7 @@ extern qint64 gUnitPrice; // price of one page
 extern qint64 gCash1;
 extern qint64 gCash2;
 extern qint64 gCash3;
-extern int gNotifyMax; // number of the server's latest notice
+extern qint64 gNotifyMax; // number of the server's latest notice (ten digits)
 extern QString gHomeURL;
 
 // From the user's settings row (tblUser), defaults without one.

@@ -3,16 +3,13 @@
 // fills gBanner and sets gBannerIdx to 1, then shows the first banner; from
 // then on each minute's tick may move to the next banner.
 
+#include "server/replies.h" // BannerInfo: the login reply's banner record
+
 #include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
-
-struct BannerInfo {
-    QString URL;     // the 60 characters of the login reply, blank-padded, without "http://"
-    int ShowMin = 0; // minutes the banner stays
-};
 
 // The banners of the login reply, position 1 at gBanner[0].
 extern QList<BannerInfo> gBanner;

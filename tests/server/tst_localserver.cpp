@@ -61,8 +61,9 @@ void tst_localserver::answers_data() {
     const QByteArray chq = "0015CHQuser1   ";
     QTest::newRow("balance request refused naming its reply")
         << false << QList<QByteArray>{chq} << QByteArray("0010NOSCHR") << false;
-    QTest::newRow("login refused naming its reply on the message port")
-        << true << QList<QByteArray>{"0024LIQuser1   secret  0"} << QByteArray("0010NOSLIR") << false;
+    QTest::newRow("payment history refused naming its reply on the message port")
+        << true << QList<QByteArray>{"0035PMQuser1   2024-01-012024-01-31"} << QByteArray("0010NOSPMR")
+        << false;
     QTest::newRow("an unknown code is ignored")
         << true << QList<QByteArray>{"0010ZZZabc" + chq} << QByteArray("0010NOSCHR") << false;
     QTest::newRow("bytes that begin no frame are skipped")

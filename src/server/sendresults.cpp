@@ -1,0 +1,339 @@
+#include "server/sendresults.h"
+
+#include "platform/cp949.h"
+#include "platform/msgbox.h"
+#include "server/balance.h"
+#include "server/connection.h"
+#include "server/frmSocket.h"
+#include "server/packets.h"
+#include "server/replies.h"
+#include "server/wire.h"
+#include "shell/bytetext.h"
+#include "shell/database.h"
+#include "shell/endprogram.h"
+#include "shell/writelog.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlQuery>
+#include <QTime>
+#include <QVariant>
+
+#include <initializer_list>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Width of the running number of a recipient in every reply and push.
+constexpr int kRunningNoWidth = 7;
+
+MismatchWindowHooks& WindowHooks() {
+    static MismatchWindowHooks hooks;
+    return hooks;
+}
+
+// The frame at index, taken out of the receive queue. False when there is no
+// such entry (no queue, a position out of range).
+bool TakeFrame(int index, QByteArray* frame) {
+    if (!gRecvInfo) return false;
+    const RecvMsgPtr entry = gRecvInfo->Search(index);
+    if (!entry) return false;
+    *frame = entry->RecvMessage();
+    gRecvInfo->Delete(index);
+    return true;
+}
+
+void LogIgnored(const QByteArray& frame) {
+    WriteLog(u"[Recv][Ignored]◀ "_s + cp949::Decode(frame));
+}
+
+// True when the Width bytes at Pos (1-based) lie inside the frame and are all
+// ASCII digits. Blanks do not count: a running number is seven digits.
+bool DigitsAt(const QByteArray& frame, int pos, int width) {
+    if (pos < 1 || qint64(pos) - 1 + width > frame.size()) return false;
+    for (int i = pos - 1; i < pos - 1 + width; ++i) {
+        if (!IsAsciiDigit(QChar::fromLatin1(frame.at(i)))) return false;
+    }
+    return true;
+}
+
+// One statement prepared once on the program's connection and run with
+// positional values; a failure is left for the caller to skip.
+class Statement {
+public:
+    explicit Statement(const QString& sql) : m_query(gDBCon()) { m_prepared = m_query.prepare(sql); }
+    bool run(std::initializer_list<QVariant> values) {
+        if (!m_prepared) return false;
+        int i = 0;
+        for (const QVariant& v : values)
+            m_query.bindValue(i++, v);
+        return m_query.exec();
+    }
+    int affected() const { return m_query.numRowsAffected(); }
+    QSqlQuery& query() { return m_query; }
+
+private:
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
+// A recipient named by an SCR or MCR.
+struct Accepted {
+    bool valid = false; // its running number is seven digits
+    int runningNo = 0;
+    QString code; // ReturnCode to store
+};
+
+// Marks each named recipient whose copy still exists as accepted with its
+// code, deletes the copy, and moves the number so acknowledged from ErrCount
+// to SendCount of the page. One transaction.
+void Acknowledge(const QString& sendTime, const QList<Accepted>& recipients) {
+    DbTransaction tx;
+    Statement mark(u"UPDATE tblSendNo SET \"Return\" = '1', ReturnCode = ? "
+                   "WHERE User_ID = ? AND SendTime = ? AND Layer = ? AND EXISTS "
+                   "(SELECT 1 FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?)"_s);
+    Statement drop(u"DELETE FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s);
+    int acknowledged = 0;
+    for (const Accepted& r : recipients) {
+        if (!r.valid) continue;
+        if (!mark.run({r.code, gUserID, sendTime, r.runningNo, gUserID, sendTime, r.runningNo}) ||
+            mark.affected() != 1)
+            continue;
+        if (drop.run({gUserID, sendTime, r.runningNo}) && drop.affected() == 1) ++acknowledged;
+    }
+    Statement count(u"UPDATE tblSend SET ErrCount = ErrCount - ?, SendCount = SendCount + ? "
+                    "WHERE User_Id = ? AND SendTime = ?"_s);
+    count.run({acknowledged, acknowledged, gUserID, sendTime});
+    if (!tx.commit()) WriteLog(u"[DB] acknowledgement of "_s + sendTime + u" not committed"_s);
+}
+
+// Result code of a delivery status: SRR looks at the detail code, XCN not.
+QString DeliveryCode(const QString& status, const QString& detail, bool useDetail) {
+    if (status == u"1") return u"00"_s;
+    if (status == u"2") {
+        if (useDetail && (detail == u"05" || detail == u"06" || detail == u"07")) return u"03"_s;
+        return u"02"_s;
+    }
+    return u"01"_s;
+}
+
+// Writes each record with a seven-digit running number into tblSendNo.
+void WriteResults(Statement& update, const QString& sendTime, const QByteArray& frame, int firstPos,
+                  const QList<ResultRecord>& records, bool useDetail) {
+    for (int i = 0; i < records.size(); ++i) {
+        if (!DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth)) continue;
+        const ResultRecord& r = records.at(i);
+        update.run({r.status, DeliveryCode(r.status, r.detail, useDetail), gUserID, sendTime, r.runningNo});
+    }
+}
+
+const QString kUpdateResult = u"UPDATE tblSendNo SET \"Return\" = ?, ReturnCode = ? "
+                              "WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s;
+
+// The completion time as "yyyy-MM-dd hh:mm:ss" when it reads as a date (with
+// or without a time), else as received.
+QString CompletionTimeText(const QString& received) {
+    const QString t = TrimBlanks(received);
+    const qsizetype blank = t.indexOf(u' ');
+    const QString datePart = blank < 0 ? t : t.left(blank);
+    const QString timePart = blank < 0 ? QString() : TrimBlanks(t.mid(blank + 1));
+    static const QStringList dateForms{u"yyyy-MM-dd"_s, u"yyyy/MM/dd"_s, u"yyyy.MM.dd"_s,
+                                       u"yyyy-M-d"_s,   u"yyyy/M/d"_s,   u"yyyy.M.d"_s};
+    static const QStringList timeForms{u"H:mm:ss"_s, u"H:mm"_s};
+    QDate date;
+    for (const QString& form : dateForms) {
+        date = QDate::fromString(datePart, form);
+        if (date.isValid()) break;
+    }
+    if (!date.isValid()) return received;
+    QTime time(0, 0);
+    if (!timePart.isEmpty()) {
+        time = QTime();
+        for (const QString& form : timeForms) {
+            time = QTime::fromString(timePart, form);
+            if (time.isValid()) break;
+        }
+        if (!time.isValid()) return received;
+    }
+    return date.toString(u"yyyy-MM-dd"_s) + u' ' + time.toString(u"hh:mm:ss"_s);
+}
+
+} // namespace
+
+int RecvSCR(int index) {
+    QByteArray frame;
+    if (!TakeFrame(index, &frame)) return -1;
+    const ScrReply reply = ReadSCR(frame);
+    // Records that run into the place of the balance block, or beyond the
+    // end, mean a count the frame does not hold.
+    if (!LengthMatches(frame) || !reply.countFits || !reply.balance.present) {
+        LogIgnored(frame);
+        return -1;
+    }
+    QList<Accepted> recipients;
+    recipients.reserve(reply.records.size());
+    for (int i = 0; i < reply.records.size(); ++i) {
+        const ScrRecord& r = reply.records.at(i);
+        recipients.append({DigitsAt(frame, 39 + 9 * i, kRunningNoWidth), r.runningNo, r.resultCode});
+    }
+    Acknowledge(reply.sendTime, recipients);
+    ApplyBalanceBlock(frame, 39 + 9 * reply.count);
+    return 0;
+}
+
+int RecvMCR(int index) {
+    QByteArray frame;
+    if (!TakeFrame(index, &frame)) return -1;
+    const McrReply reply = ReadMCR(frame);
+    // The result digit must follow the numbers, and an accepted packet's
+    // balance block the digit: a frame that ends before them claims more than
+    // it holds.
+    if (!LengthMatches(frame) || !reply.countFits || !reply.result ||
+        (*reply.result == 0 && !reply.balance.present)) {
+        LogIgnored(frame);
+        return -1;
+    }
+    QList<Accepted> recipients;
+    recipients.reserve(reply.runningNumbers.size());
+    for (int i = 0; i < reply.runningNumbers.size(); ++i)
+        recipients.append(
+            {DigitsAt(frame, 38 + 7 * i, kRunningNoWidth), reply.runningNumbers.at(i), u"00"_s});
+    Acknowledge(reply.sendTime, recipients);
+    const int result = *reply.result;
+    if (result == 0) {
+        ApplyBalanceBlock(frame, 39 + 7 * reply.count);
+    } else if (result == 8) {
+        ShutDownOnMismatch();
+        return 8;
+    }
+    return result;
+}
+
+int RecvCCR(int index) {
+    QByteArray frame;
+    if (!TakeFrame(index, &frame)) return 0;
+    const int result = ReadCCR(frame).result;
+    if (result == 8) {
+        ShutDownOnMismatch();
+        return 8;
+    }
+    return result;
+}
+
+void RecvXIR(int index) {
+    QByteArray frame;
+    TakeFrame(index, &frame);
+}
+
+void RecvSIR(int index) {
+    QByteArray frame;
+    if (!TakeFrame(index, &frame)) return;
+    const SirPush push = ReadSIR(frame);
+    ApplyBalanceBlock(frame, 82);
+    const QString returnTime = CompletionTimeText(push.completionTime);
+    DbTransaction tx;
+    if (push.failed != 0 || push.cancelled != 0) {
+        Statement(u"UPDATE tblSend SET ReturnTime = ? WHERE User_Id = ? AND SendTime = ?"_s)
+            .run({returnTime, gUserID, push.sendTime});
+    } else {
+        Statement(u"UPDATE tblSend SET ErrCount = 0, CancelCount = 0, SendCount = TotCount, ReturnTime = ? "
+                  "WHERE User_Id = ? AND SendTime = ?"_s)
+            .run({returnTime, gUserID, push.sendTime});
+    }
+    if (!tx.commit()) WriteLog(u"[DB] completion of "_s + push.sendTime + u" not committed"_s);
+}
+
+void RecvSRR(int index) {
+    QByteArray frame;
+    if (!TakeFrame(index, &frame)) return;
+    const SrrPush push = ReadSRR(frame);
+    ApplyBalanceBlock(frame, 35);
+    DbTransaction tx;
+    Statement update(kUpdateResult);
+    WriteResults(update, push.sendTime, frame, 71, push.records, true);
+    // Recipients not reported yet still read "2" and count as failed.
+    Statement count(u"SELECT COUNT(CASE WHEN \"Return\" = '2' THEN 1 END), "
+                    "COUNT(CASE WHEN \"Return\" = '3' THEN 1 END) "
+                    "FROM tblSendNo WHERE User_ID = ? AND SendTime = ?"_s);
+    if (count.run({gUserID, push.sendTime}) && count.query().next()) {
+        const int failed = count.query().value(0).toInt();
+        const int cancelled = count.query().value(1).toInt();
+        count.query().finish();
+        Statement(u"UPDATE tblSend SET ErrCount = ?, CancelCount = ?, SendCount = TotCount - (? + ?) "
+                  "WHERE User_Id = ? AND SendTime = ?"_s)
+            .run({failed, cancelled, failed, cancelled, gUserID, push.sendTime});
+    }
+    if (!tx.commit()) WriteLog(u"[DB] results of "_s + push.sendTime + u" not committed"_s);
+}
+
+void RecvXCN(int index) {
+    QByteArray frame;
+    if (!TakeFrame(index, &frame)) return;
+    const XcnPush push = ReadXCN(frame);
+    if (push.count == 0) {
+        // The end of a result download. The box opens inside the receiver,
+        // which goes on receiving while it is open.
+        MsgPlain(u"SMS 결과정보 다운로드 완료 !!!"_s);
+        return;
+    }
+    WriteLog(u"[Recv] requestTime="_s + push.sendTime + u", resultCount="_s + FillZero(push.count, 3));
+    QList<qint64> acknowledged;
+    acknowledged.reserve(push.records.size());
+    for (const ResultRecord& r : push.records)
+        acknowledged.append(r.runningNo);
+    {
+        DbTransaction tx;
+        Statement update(kUpdateResult);
+        WriteResults(update, push.sendTime, frame, 38, push.records, false);
+        Statement recount(u"SELECT \"Return\", COUNT(*) FROM tblSendNo WHERE User_ID = ? AND SendTime = ? "
+                          "GROUP BY \"Return\""_s);
+        if (recount.run({gUserID, push.sendTime})) {
+            int delivered = 0, failed = 0, cancelled = 0;
+            while (recount.query().next()) {
+                const QString status = recount.query().value(0).toString();
+                const int quant = recount.query().value(1).toInt();
+                if (status == u"1")
+                    delivered = quant;
+                else if (status == u"2")
+                    failed = quant;
+                else if (status == u"3")
+                    cancelled = quant;
+            }
+            recount.query().finish();
+            Statement(u"UPDATE tblSend SET TotCount = ?, SendCount = ?, ErrCount = ?, CancelCount = ? "
+                      "WHERE User_Id = ? AND SendTime = ?"_s)
+                .run({delivered + failed + cancelled, delivered, failed, cancelled, gUserID, push.sendTime});
+        }
+        if (!tx.commit()) WriteLog(u"[DB] results of "_s + push.sendTime + u" not committed"_s);
+    }
+    // An XCA acknowledges at least one record: a frame that held none of the
+    // records it announced gets no answer.
+    if (!acknowledged.isEmpty()) SendPacket(BuildXCA(gUserID, push.sendTime, acknowledged));
+}
+
+void InstallSendResultPushes() {
+    SetPushHandler(u"SIR"_s, RecvSIR);
+    SetPushHandler(u"SRR"_s, RecvSRR);
+    SetPushHandler(u"XCN"_s, RecvXCN);
+}
+
+void ShutDownOnMismatch() {
+    if (IsEnding()) return;
+    if (frmSocket* socket = frmSocket::Instance()) socket->CloseOwn();
+    MsgPlain(u"TESSARO 서버와의 정보가 불일치상태입니다."_s + u'\r' + u"다시 접속해 주세요."_s + u'\r' +
+             u"감사합니다."_s);
+    if (IsEnding()) return;
+    const MismatchWindowHooks hooks = WindowHooks();
+    if (hooks.closeAllForms) hooks.closeAllForms();
+    if (hooks.closeMainWindow && !IsEnding()) hooks.closeMainWindow();
+    // Without a main window (or one that did not end the program) the
+    // program still ends here.
+    EndProgram();
+}
+
+MismatchWindowHooks SetMismatchWindowHooks(MismatchWindowHooks hooks) {
+    MismatchWindowHooks previous = std::move(WindowHooks());
+    WindowHooks() = std::move(hooks);
+    return previous;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Handlers of what the server says about a sending: the replies to the
+// sending packets (SCR, MCR), the replies of the send history (CCR, XIR) and
+// the delivery pushes (SIR, SRR, XCN, the last acknowledged with XCA). They
+// keep the page row (tblSend), the recipient rows (tblSendNo) and the copies
+// of unacknowledged messages (tblFailMsg) in step with the server.
+//
+// Every handler is given the queue position of its frame, takes the frame out
+// of the receive queue first (on every path) and runs its statements in one
+// transaction of its own, each value bound. A statement that fails is skipped
+// and the next one runs. A running number that is not seven digits, or a
+// SendTime that matches no page of gUserID, changes nothing.
+//
+// A recipient counts as acknowledged while its tblFailMsg copy exists: an SCR
+// or MCR marks the recipient row, deletes the copy and moves exactly the
+// recipients so acknowledged from ErrCount to SendCount, so a recipient named
+// twice (a resent packet, a late answer) is counted once.
+
+#include <functional>
+
+// Reply to SCQ. 0 applied; -1 ignored: a length field that differs from the
+// frame's length, or a frame that ends before the records its count states
+// and the balance block after them (nothing is written, the page stays
+// unaccepted; the frame is logged).
+int RecvSCR(int index);
+
+// Reply to MCQ. The result digit: 0 accepted (the balance block is applied),
+// 9 the caller sends the packet once more, 8 the data of server and client
+// disagree (ShutDownOnMismatch; the program is ending when it returns); -1
+// ignored as for RecvSCR, also when the frame ends before its result digit
+// or, for 0, before its balance block. The named recipients are acknowledged
+// whatever the digit is.
+int RecvMCR(int index);
+
+// Reply to CCQ: its result digit; 8 shuts the program down as for RecvMCR.
+// Nothing is written.
+int RecvCCR(int index);
+
+// Reply to XIQ: removed, nothing read.
+void RecvXIR(int index);
+
+// Push: a page is complete. Applies the balance block and stores the
+// completion time; with no failed and no cancelled recipient the page is
+// fully delivered.
+void RecvSIR(int index);
+
+// Push: delivery results. Applies the balance block, writes each record's
+// result and recounts the failed and cancelled recipients of the page.
+void RecvSRR(int index);
+
+// Push: results asked for by XIQ. A count of 0 ends the download with a box;
+// otherwise the records are written, the page is recounted and the records
+// held are acknowledged with XCA.
+void RecvXCN(int index);
+
+// Puts RecvSIR, RecvSRR and RecvXCN into the receiver's push table.
+void InstallSendResultPushes();
+
+// The server reports that its data and the client's disagree: closes the
+// connection, shows the three-line box, closes every window but the main
+// window, then the main window (whose close ends the program), and ends the
+// program if that did not. When it returns the program is ending.
+void ShutDownOnMismatch();
+
+// How ShutDownOnMismatch reaches the windows: the gui fills the hooks at
+// start-up; unfilled (core tests) a step does nothing.
+struct MismatchWindowHooks {
+    std::function<void()> closeAllForms;   // every window but the main and the socket window
+    std::function<void()> closeMainWindow; // unloads the main window through its own close
+};
+// Installs the hooks; returns the previous ones.
+MismatchWindowHooks SetMismatchWindowHooks(MismatchWindowHooks hooks);

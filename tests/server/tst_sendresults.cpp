@@ -1,0 +1,484 @@
+#include "ScriptedPeer.h"
+#include "endrecorder.h"
+#include "msgboxrecorder.h"
+#include "testhome.h"
+
+#include "server/connection.h"
+#include "server/frmSocket.h"
+#include "server/globals.h"
+#include "server/sendresults.h"
+#include "server/sendresults_gui.h"
+#include "shell/MDImain.h"
+#include "shell/database.h"
+#include "shell/endprogram.h"
+#include "shell/statuspanel.h"
+#include "shell/windowprocs.h"
+#include "shell/writelog.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+// Replies and pushes about one page, written out by hand from the message
+// layouts and fed to the receiver as they would arrive. The fixture page
+// "2024-03-10 10:00:00" of u1 has three recipients, each still failed ("2"/"02")
+// with its copy kept; u2 has a page under the same SendTime that no frame may
+// touch.
+namespace {
+
+const QString kPage = u"2024-03-10 10:00:00"_s;
+
+// A frame written field by field: the "|" between fields only shows where
+// one ends and is not part of the bytes.
+QByteArray F(const char* fields) {
+    return QByteArray(fields).replace('|', QByteArray());
+}
+
+// Unit price 5, balances 12345, 0 and 10.
+const QByteArray kBal = F("005|0000012345|0000000000|0000000010");
+
+// Frames for u1's page. Bytes 8-15 are never read; they carry the ID here.
+const QByteArray kScrAccept12 = F("0089SCR|u1      |2024-03-10 10:00:00|X|002|0000001|00|0000002|09") + kBal;
+const QByteArray kSrr123 =
+    F("0100SRR|u1      |2024-03-10 10:00:00") + kBal + F("003|0000001|1|00|0000002|2|05|0000003|3|00");
+const QByteArray kSirComplete =
+    F("0114SIR|u1      |2024-03-10 10:00:00|2024-03-10 10:05:00|0000003|0000000|0000000|0000003") + kBal;
+const QByteArray kXcn123 =
+    F("0067XCN|u1      |2024-03-10 10:00:00|003|0000001|1|00|0000002|3|00|0000003|2|07");
+const QByteArray kXca123 = F("0058XCA|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003");
+const QByteArray kMcr9 = F("0059MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003|9");
+const QByteArray kMcr0 = F("0092MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003|0") + kBal;
+
+// The page as the state strings below show it: each recipient's Return and
+// ReturnCode, the page's counts and completion time, and the layers whose
+// copies are left.
+const QString kFresh = u"1=2/02 2=2/02 3=2/02 | T3 E3 C0 S0 rt= | copies 1,2,3"_s;
+
+struct Step {
+    QByteArray frame;
+    int result = 0; // what RecvSCR/RecvMCR return; not looked at for pushes
+    QString state;  // u1's page afterwards
+    QByteArray xca; // the acknowledgement the server must receive, if any
+};
+using Steps = QList<Step>;
+
+QString PageState(const QString& user, const QString& sendTime = kPage) {
+    QStringList rows;
+    QSqlQuery q(gDBCon());
+    q.prepare(u"SELECT Layer, \"Return\", ReturnCode FROM tblSendNo WHERE User_ID = ? AND SendTime = ? "
+              "ORDER BY Layer"_s);
+    q.addBindValue(user);
+    q.addBindValue(sendTime);
+    if (!q.exec()) return u"query failed"_s;
+    while (q.next())
+        rows << u"%1=%2/%3"_s.arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
+
+    QString counts = u"no page"_s;
+    q.prepare(u"SELECT TotCount, ErrCount, CancelCount, SendCount, ReturnTime FROM tblSend "
+              "WHERE User_Id = ? AND SendTime = ?"_s);
+    q.addBindValue(user);
+    q.addBindValue(sendTime);
+    if (q.exec() && q.next())
+        counts = u"T%1 E%2 C%3 S%4 rt=%5"_s.arg(q.value(0).toInt())
+                     .arg(q.value(1).toInt())
+                     .arg(q.value(2).toInt())
+                     .arg(q.value(3).toInt())
+                     .arg(q.value(4).toString());
+
+    QStringList copies;
+    q.prepare(u"SELECT Layer FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? ORDER BY Layer"_s);
+    q.addBindValue(user);
+    q.addBindValue(sendTime);
+    if (q.exec())
+        while (q.next())
+            copies << QString::number(q.value(0).toInt());
+    return rows.join(u' ') + u" | "_s + counts + u" | copies "_s +
+           (copies.isEmpty() ? u"-"_s : copies.join(u','));
+}
+
+bool Exec(const QString& sql, const QVariantList& values) {
+    QSqlQuery q(gDBCon());
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    const bool ok = q.exec();
+    if (!ok) qWarning("%s", qPrintable(q.lastError().text()));
+    return ok;
+}
+
+// A page of three recipients as the dispatch engine writes it.
+void InsertPage(const QString& user, const QString& sendTime) {
+    QVERIFY(Exec(
+        u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, CancelCount, "
+        "ErrCount, SendCount, SetTime, ReturnTime) VALUES (?, ?, ?, '1', 3, '0', 0, 3, 0, ?, '')"_s,
+        {user, sendTime, u"안녕하세요 '고객'님"_s, sendTime}));
+    for (int layer = 1; layer <= 3; ++layer) {
+        const QString phone = u"0101234000"_s + QString::number(layer);
+        QVERIFY(Exec(u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+                     "VALUES (?, ?, ?, '2', ?, '02')"_s,
+                     {user, sendTime, layer, phone}));
+        QVERIFY(Exec(
+            u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
+            "VALUES (?, ?, ?, ?, '0212345678', ?, ?)"_s,
+            {user, layer, sendTime, phone, sendTime, u"안녕하세요 '고객'님"_s}));
+    }
+}
+
+QString LogText() {
+    QFile f(gLogFile);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class TestSendResults : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPeer> m_peer;
+
+    // Hands the frame to the receiver as if it had arrived: pushes are
+    // handled at once; a reply waits in the queue and goes to its handler
+    // here. Returns the handler's result (0 for pushes).
+    int Arrive(const QByteArray& frame) {
+        frmSocket::Instance()->Receive(frame);
+        const QByteArray code = frame.mid(4, 3);
+        const int position = gRecvInfo ? gRecvInfo->SearchCMD(QString::fromLatin1(code)) : 0;
+        if (code == "SCR") return RecvSCR(position);
+        if (code == "MCR") return RecvMCR(position);
+        if (code == "CCR") return RecvCCR(position);
+        if (code == "XIR") RecvXIR(position);
+        return 0;
+    }
+
+private slots:
+    void init() {
+        m_home = std::make_unique<TestHome>();
+        QVERIFY(OpenDatabase());
+        gUserID = u"u1"_s;
+        gGrade = 1;
+        gUnitPrice = gCash1 = gCash2 = gCash3 = 0;
+        InsertPage(u"u1"_s, kPage);
+        InsertPage(u"u2"_s, kPage);
+        QCOMPARE(PageState(u"u1"_s), kFresh);
+
+        frmSocket::Load();
+        InstallSendResultPushes();
+        m_peer = std::make_unique<ScriptedPeer>();
+        ConnectServer(m_peer->host(), m_peer->port());
+        QTRY_VERIFY(IsConnected());
+        QVERIFY(m_peer->waitForConnections(1));
+    }
+
+    void cleanup() {
+        frmSocket::Unload();
+        m_peer.reset();
+        CloseDatabase();
+        m_home.reset();
+        ResetEnding();
+    }
+
+    void sequences_data() {
+        QTest::addColumn<Steps>("steps");
+
+        QTest::newRow("accepted, delivered, complete, downloaded") << Steps{
+            {kScrAccept12, 0, u"1=1/00 2=1/09 3=2/02 | T3 E1 C0 S2 rt= | copies 3"_s, {}},
+            {kSrr123, 0, u"1=1/00 2=2/03 3=3/01 | T3 E1 C1 S1 rt= | copies 3"_s, {}},
+            {kSirComplete, 0, u"1=1/00 2=2/03 3=3/01 | T3 E0 C0 S3 rt=2024-03-10 10:05:00 | copies 3"_s, {}},
+            {kXcn123, 0, u"1=1/00 2=3/01 3=2/02 | T3 E1 C1 S1 rt=2024-03-10 10:05:00 | copies 3"_s, kXca123}};
+
+        QTest::newRow("MCR 9 then the resent packet's MCR 0: each counted once")
+            << Steps{{kMcr9, 9, u"1=1/00 2=1/00 3=1/00 | T3 E0 C0 S3 rt= | copies -"_s, {}},
+                     {kMcr0, 0, u"1=1/00 2=1/00 3=1/00 | T3 E0 C0 S3 rt= | copies -"_s, {}}};
+
+        QTest::newRow("a late SCR after the MCR changes nothing")
+            << Steps{{kMcr0, 0, u"1=1/00 2=1/00 3=1/00 | T3 E0 C0 S3 rt= | copies -"_s, {}},
+                     {kScrAccept12, 0, u"1=1/00 2=1/00 3=1/00 | T3 E0 C0 S3 rt= | copies -"_s, {}}};
+
+        // 2 twice, 9 without a row, and a running number with blanks.
+        QTest::newRow("SCR naming 2 twice, 9 and a blank-led number") << Steps{
+            {F("0107SCR|u1      |2024-03-10 10:00:00|X|004|0000002|00|0000002|00|0000009|00|   0001|00") +
+                 kBal,
+             0,
+             u"1=2/02 2=1/00 3=2/02 | T3 E2 C0 S1 rt= | copies 1,3"_s,
+             {}}};
+
+        QTest::newRow("SCR with no record moves nothing")
+            << Steps{{F("0071SCR|u1      |2024-03-10 10:00:00|X|000") + kBal, 0, kFresh, {}}};
+
+        QTest::newRow("SCR and SIR for a SendTime without a page") << Steps{
+            {F("0080SCR|u1      |2024-03-10 10:00:01|X|001|0000001|00") + kBal, 0, kFresh, {}},
+            {F("0114SIR|u1      |2024-03-10 10:00:01|2024-03-10 10:05:00|0000003|0000000|0000000|0000003") +
+                 kBal,
+             0,
+             kFresh,
+             {}}};
+
+        QTest::newRow("SRR whose SendTime holds a quote") << Steps{
+            {F("0080SRR|u1      |2024-03-10 10:00'00") + kBal + F("001|0000001|1|00"), 0, kFresh, {}}};
+
+        QTest::newRow("SIR with failures keeps the counts") << Steps{
+            {kScrAccept12, 0, u"1=1/00 2=1/09 3=2/02 | T3 E1 C0 S2 rt= | copies 3"_s, {}},
+            {F("0114SIR|u1      |2024-03-10 10:00:00|2024/03/10 10:05:00|0000003|0000001|0000000|0000003") +
+                 kBal,
+             0,
+             u"1=1/00 2=1/09 3=2/02 | T3 E1 C0 S2 rt=2024-03-10 10:05:00 | copies 3"_s,
+             {}}};
+
+        QTest::newRow("SIR without failures completes the page whatever the rows say") << Steps{
+            {F("0114SIR|u1      |2024-03-10 10:00:00|2024-03-10         |0000003|0000000|0000000|0000003") +
+                 kBal,
+             0,
+             u"1=2/02 2=2/02 3=2/02 | T3 E0 C0 S3 rt=2024-03-10 00:00:00 | copies 1,2,3"_s,
+             {}}};
+
+        QTest::newRow("SIR completion time that is no date is stored as received") << Steps{
+            {F("0114SIR|u1      |2024-03-10 10:00:00|soon               |0000003|0000000|0000001|0000003") +
+                 kBal,
+             0,
+             u"1=2/02 2=2/02 3=2/02 | T3 E3 C0 S0 rt=soon"_s + QString(15, u' ') + u" | copies 1,2,3"_s,
+             {}}};
+
+        // Failures with an error detail read "03", any other failure "02".
+        QTest::newRow("SRR result codes of failures")
+            << Steps{{F("0100SRR|u1      |2024-03-10 10:00:00") + kBal +
+                          F("003|0000001|2|06|0000002|2|07|0000003|2|04"),
+                      0,
+                      u"1=2/03 2=2/03 3=2/02 | T3 E3 C0 S0 rt= | copies 1,2,3"_s,
+                      {}}};
+
+        QTest::newRow("XCN announcing records it does not hold")
+            << Steps{{F("0037XCN|u1      |2024-03-10 10:00:00|003"),
+                      0,
+                      u"1=2/02 2=2/02 3=2/02 | T3 E3 C0 S0 rt= | copies 1,2,3"_s,
+                      {}}};
+
+        // Status "4" is stored but counts nowhere: TotCount becomes 2.
+        QTest::newRow("XCN recounts the whole page")
+            << Steps{{F("0057XCN|u1      |2024-03-10 10:00:00|002|0000001|1|00|0000003|4|00"), 0,
+                      u"1=1/00 2=2/02 3=4/01 | T2 E1 C0 S1 rt= | copies 1,2,3"_s,
+                      F("0051XCA|u1      |2024-03-10 10:00:00|002|0000001|0000003")}};
+
+        QTest::newRow("XCN claiming more records than it holds")
+            << Steps{{F("0057XCN|u1      |2024-03-10 10:00:00|005|0000002|1|00|0000003|3|00"), 0,
+                      u"1=2/02 2=1/00 3=3/01 | T3 E1 C1 S1 rt= | copies 1,2,3"_s,
+                      F("0051XCA|u1      |2024-03-10 10:00:00|002|0000002|0000003")}};
+    }
+
+    void sequences() {
+        QFETCH(Steps, steps);
+        const QString otherUser = PageState(u"u2"_s);
+        int acknowledgements = 0;
+        for (int i = 0; i < steps.size(); ++i) {
+            const Step& step = steps.at(i);
+            const QByteArray code = step.frame.mid(4, 3);
+            const int result = Arrive(step.frame);
+            if (code == "SCR" || code == "MCR") QCOMPARE(result, step.result);
+            QCOMPARE(gRecvInfo->Quant(), 0); // the handler removed its entry
+            QCOMPARE(PageState(u"u1"_s), step.state);
+            QCOMPARE(PageState(u"u2"_s), otherUser);
+            if (!step.xca.isEmpty()) {
+                ++acknowledgements;
+                QVERIFY(m_peer->waitForFrames(acknowledgements));
+                QCOMPARE(m_peer->frames().constLast(), step.xca);
+            }
+        }
+        // An XCN for a page that does not exist is acknowledged last: every
+        // acknowledgement sent before it has arrived by then.
+        Arrive(F("0047XCN|u1      |2024-03-10 10:00:09|001|0000001|1|00"));
+        QVERIFY(m_peer->waitForFrames(acknowledgements + 1));
+        QCOMPARE(m_peer->frames().size(), acknowledgements + 1);
+        QCOMPARE(m_peer->frames().constLast(), F("0044XCA|u1      |2024-03-10 10:00:09|001|0000001"));
+        QVERIFY(!LogText().contains(u"[DB]"_s));
+    }
+
+    // Frames whose length field lies, or whose count claims more than the
+    // frame holds, are dropped whole.
+    void refusedFrames_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("SCR one byte short of its length")
+            << (F("0090SCR|u1      |2024-03-10 10:00:00|X|002|0000001|00|0000002|00") + kBal);
+        QTest::newRow("SCR counting records beyond its end")
+            << (F("0089SCR|u1      |2024-03-10 10:00:00|X|009|0000001|00|0000002|00") + kBal);
+        QTest::newRow("SCR whose records eat its balance block")
+            << (F("0089SCR|u1      |2024-03-10 10:00:00|X|005|0000001|00|0000002|00") + kBal);
+        QTest::newRow("MCR longer than its length")
+            << (F("0091MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003|0") + kBal);
+        QTest::newRow("MCR counting numbers beyond its end")
+            << (F("0059MCR|u1      |2024-03-10 10:00:00|009|0000001|0000002|0000003|9"));
+        QTest::newRow("MCR without its result digit")
+            << (F("0058MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003"));
+        QTest::newRow("MCR accepted without its balance block")
+            << (F("0059MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003|0"));
+    }
+
+    void refusedFrames() {
+        QFETCH(QByteArray, frame);
+        gCash1 = 777;
+        // Straight into the queue: the receiver cuts by the length field, so
+        // a frame whose field lies could not come through it whole.
+        gRecvInfo->Regist(std::make_shared<clsRecvMsg>(frame, QString::fromLatin1(frame.mid(4, 3))));
+        const int index = gRecvInfo->CurrentIndex();
+        QCOMPARE(frame.mid(4, 3) == "SCR" ? RecvSCR(index) : RecvMCR(index), -1);
+        QCOMPARE(gRecvInfo->Quant(), 0);
+        QCOMPARE(PageState(u"u1"_s), kFresh);
+        QCOMPARE(gCash1, qint64(777));
+        QVERIFY(LogText().contains(u"[Recv][Ignored]◀ "_s + QString::fromLatin1(frame)));
+    }
+
+    void mcr9LeavesTheBalances() {
+        gUnitPrice = 9;
+        gCash1 = 1;
+        gCash3 = 2;
+        QCOMPARE(Arrive(kMcr9), 9);
+        QCOMPARE(gUnitPrice, qint64(9));
+        QCOMPARE(gCash1, qint64(1));
+        QCOMPARE(gCash3, qint64(2));
+    }
+
+    // An SRR without records still recounts the page and applies its balance.
+    void emptySrrRecounts() {
+        QVERIFY(Exec(
+            u"UPDATE tblSend SET ErrCount = 0, CancelCount = 2, SendCount = 1 WHERE User_Id = 'u1'"_s, {}));
+        QCOMPARE(Arrive(F("0070SRR|u1      |2024-03-10 10:00:00|007|0000000500|0000000001|0000000020|000")),
+                 0);
+        QCOMPARE(PageState(u"u1"_s), kFresh);
+        QCOMPARE(gUnitPrice, qint64(7));
+        QCOMPARE(gCash1, qint64(500));
+        QCOMPARE(gCash2, qint64(1));
+        QCOMPARE(gCash3, qint64(20));
+    }
+
+    // The server reports a data mismatch: the connection closes, the box
+    // shows, the windows close, the main window's close ends the program, and
+    // the handler returns without writing anything more.
+    void mismatchEndsTheProgram_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("state"); // the rows once the program has ended
+        // The numbers of an MCR are acknowledged before its digit is looked at.
+        QTest::newRow("MCR 8") << F("0092MCR|u1      |2024-03-10 10:00:00|003|0000001|0000002|0000003|8") +
+                                      kBal
+                               << u"1=1/00 2=1/00 3=1/00 | T3 E0 C0 S3 rt= | copies -"_s;
+        QTest::newRow("CCR 8") << F("0035CCR|u1      |2024-03-10 10:00:00|8") << kFresh;
+    }
+
+    void mismatchEndsTheProgram() {
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, state);
+        InstallMismatchWindowHooks();
+        EndProgramRecorder ending;
+        // Each box with what was still open when it showed.
+        QList<MsgBoxRequest> boxes;
+        QList<bool> connectedAtBox, otherOpenAtBox;
+        QPointer<QWidget> other;
+        const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& box) {
+            boxes << box;
+            connectedAtBox << IsConnected();
+            otherOpenAtBox << (other && other->isVisible());
+            return MsgResult::OK;
+        });
+        QPointer<MDImain> main = Form<MDImain>();
+        main->show();
+        other = new QWidget;
+        other->setObjectName(u"frmOther"_s);
+        RegisterForm(other, FormKind::Separate);
+        other->show();
+        QStringList panel8;
+        SetStatusPanelWriter([&panel8](int panel, const QString& text) {
+            if (panel == 8) panel8 << text;
+        });
+        gCash1 = 777;
+
+        QCOMPARE(Arrive(frame), 8);
+
+        SetStatusPanelWriter({});
+        SetMismatchWindowHooks({});
+        QVERIFY(m_peer->waitForClientClosed());
+        SetMsgBoxPresenter(previous);
+        QCOMPARE(boxes.size(), 2);
+        // The connection closed before the first box, the other windows
+        // after it and before the main window's own.
+        QCOMPARE(connectedAtBox, (QList<bool>{false, false}));
+        QCOMPARE(otherOpenAtBox, (QList<bool>{true, false}));
+        const MsgBoxRequest box = boxes.at(0);
+        QCOMPARE(box.text, u"TESSARO 서버와의 정보가 불일치상태입니다.\r다시 접속해 주세요.\r감사합니다."_s);
+        QCOMPARE(box.buttons, MsgButtons::OKOnly);
+        QCOMPARE(box.icon, MsgIcon::None);
+        QCOMPARE(box.title, u"Tessaro"_s);
+        // The main window's own message for a connection that is gone.
+        QCOMPARE(boxes.at(1).icon, MsgIcon::Information);
+        QCOMPARE(boxes.at(1).title, u"확인"_s);
+        QTRY_VERIFY(!other);
+        QTRY_VERIFY(!main);
+        QCOMPARE(ending.exits(), 1);
+        QVERIFY(IsEnding());
+        QCOMPARE(gCash1, qint64(777));
+        QCOMPARE(panel8, QStringList());
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QCOMPARE(PageState(u"u1"_s), state);
+    }
+
+    // Each reply and push that carries a balance block shows it on panel 8.
+    void panel8ShowsEachBalance() {
+        QStringList panel8;
+        SetStatusPanelWriter([&panel8](int panel, const QString& text) {
+            if (panel == 8) panel8 << text;
+        });
+        gGrade = 1;
+        Arrive(kScrAccept12); // 12345 + 10 tenths
+        Arrive(F("0114SIR|u1      |2024-03-10 10:00:00|2024-03-10 "
+                 "10:05:00|0000003|0000000|0000000|0000003|020|0000100000|0000000000|0000000009"));
+        Arrive(F("0070SRR|u1      |2024-03-10 10:00:00|020|0000000005|0000000000|0000000004|000"));
+        Arrive(F("0092MCR|u1      |2024-03-10 "
+                 "10:00:00|003|0000001|0000002|0000003|0|020|0009999999|0000000000|0000000001"));
+        SetStatusPanelWriter({});
+        QCOMPARE(panel8, (QStringList{u"1,235"_s, u"10,000"_s, u"0"_s, u"1,000,000"_s}));
+        QCOMPARE(gUnitPrice, qint64(20));
+    }
+
+    // "000" ends a result download with a box and no acknowledgement; the
+    // receiver goes on while the box is open.
+    void xcnEndOfDownload() {
+        const QByteArray srr = F("0080SRR|u1      |2024-03-10 10:00:00") + kBal + F("001|0000001|1|00");
+        const QString delivered = u"1=1/00 2=2/02 3=2/02 | T3 E2 C0 S1 rt= | copies 1,2,3"_s;
+        QList<MsgBoxRequest> boxes;
+        QString whileOpen;
+        const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& box) {
+            boxes << box;
+            m_peer->send(srr);
+            const QDeadlineTimer deadline(5000);
+            while (PageState(u"u1"_s) != delivered && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            whileOpen = PageState(u"u1"_s);
+            return MsgResult::OK;
+        });
+        m_peer->send(F("0037XCN|u1      |2024-03-10 10:00:00|000"));
+        QTRY_COMPARE(boxes.size(), 1);
+        SetMsgBoxPresenter(previous);
+        QCOMPARE(whileOpen, delivered);
+        QCOMPARE(boxes.at(0).text, u"SMS 결과정보 다운로드 완료 !!!"_s);
+        QCOMPARE(boxes.at(0).buttons, MsgButtons::OKOnly);
+        QCOMPARE(boxes.at(0).icon, MsgIcon::None);
+        QCOMPARE(boxes.at(0).title, u"Tessaro"_s);
+        QTRY_COMPARE(gRecvInfo->Quant(), 0);
+
+        // The next frame the server receives is the acknowledgement of a
+        // later XCN: none was sent for "000".
+        m_peer->send(kXcn123);
+        QVERIFY(m_peer->waitForFrames(1));
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{kXca123});
+        QVERIFY(LogText().contains(u"[Recv] requestTime=2024-03-10 10:00:00, resultCount=003"_s));
+    }
+};
+
+QTEST_MAIN(TestSendResults)
+#include "tst_sendresults.moc"
