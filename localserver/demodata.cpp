@@ -2,6 +2,7 @@
 
 #include "platform/cp949.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,6 +86,20 @@ bool ReadAccount(const QJsonObject& o, DemoAccount* a, QString* why) {
         }
         b.minutes = static_cast<int>(n);
         a->banners.append(b);
+    }
+    for (const QJsonValue& v : o.value(u"payments"_s).toArray()) {
+        DemoPayment p;
+        const QJsonObject po = v.toObject();
+        const bool moment = Text(po.value(u"time"_s), 19, &p.time) &&
+                            QDateTime::fromString(p.time, u"yyyy-MM-dd hh:mm:ss"_s).isValid();
+        if (!moment || !Text(po.value(u"description"_s), 40, &p.description) ||
+            !Number(po.value(u"charged"_s), 10, &p.charged) || !Number(po.value(u"used"_s), 10, &p.used) ||
+            !Number(po.value(u"remaining"_s), 10, &p.remaining)) {
+            *why = u"a payment needs \"time\" (yyyy-MM-dd hh:mm:ss), \"description\" (at most 40 bytes) "
+                   u"and \"charged\", \"used\", \"remaining\" (0 to 9999999999 tenths)"_s;
+            return false;
+        }
+        a->payments.append(p);
     }
     return true;
 }

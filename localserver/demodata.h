@@ -6,7 +6,10 @@
 //                     "cashFlag": true, "unitPrice": 20,
 //                     "balances": [1234500, 0, 5000], "idleMinutes": 30,
 //                     "homePage": "localhost/",
-//                     "banners": [ { "url": "localhost/b1.html", "minutes": 3 } ] } ],
+//                     "banners": [ { "url": "localhost/b1.html", "minutes": 3 } ],
+//                     "payments": [ { "time": "2024-03-01 10:00:00",
+//                                     "description": "카드 충전", "charged": 100000,
+//                                     "used": 0, "remaining": 100000 } ] } ],
 //     "notices":  [ { "number": 1, "title": "...", "body": "..." } ],
 //     "failingNumbers": [ "01099990000" ] }
 //
@@ -23,6 +26,15 @@ struct DemoBanner {
     int minutes = 0;
 };
 
+// One movement of an account's cash; amounts in tenths.
+struct DemoPayment {
+    QString time;        // "yyyy-MM-dd hh:mm:ss"
+    QString description; // at most 40 bytes
+    qint64 charged = 0;
+    qint64 used = 0;
+    qint64 remaining = 0;
+};
+
 struct DemoAccount {
     QString id;       // at most 8 bytes
     QString password; // at most 8 bytes
@@ -33,6 +45,7 @@ struct DemoAccount {
     int idleMinutes = 0;
     QString homePage; // without "http://", at most 60 bytes
     QList<DemoBanner> banners;
+    QList<DemoPayment> payments; // optional
 };
 
 struct DemoNotice {

@@ -3,7 +3,9 @@
 // once both listen. It answers the routing, login and notice requests from a
 // data file (--data FILE, by default demo.json beside the executable), and
 // accepts sendings, delivering them after --delivery-delay MS (default 2000)
-// or at their reservation time. The log goes to standard error.
+// or at their reservation time; it answers the balance, password and payment
+// requests of the account logged in. The log goes to standard error.
+#include "accountservice.h"
 #include "demodata.h"
 #include "localserver.h"
 #include "loginservice.h"
@@ -87,6 +89,10 @@ int main(int argc, char* argv[]) {
     SendingService sending(
         &server, [&login](Session& s) { return login.accountOf(s); },
         [&login](const QString& id) { return login.sessionOf(id); }, failing, deliveryDelay);
+    AccountService account(&server, [&login](Session& s) { return login.accountOf(s); });
+    sending.onCharged([&account](const DemoAccount& a, const QByteArray& sendTime, qint64 cost) {
+        account.recordUse(a.id, sendTime, cost, a.balances[0] + a.balances[2], QDateTime::currentDateTime());
+    });
     if (!server.listen(routing, message)) {
         std::fprintf(stderr, "tessaro-localserver: cannot listen: %s\n", qPrintable(server.errorString()));
         return 1;

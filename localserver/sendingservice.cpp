@@ -157,6 +157,7 @@ void SendingService::submit(Session& session, const QByteArray& frame, bool same
         return;
     }
     account->balances[0] -= cost;
+    if (fresh > 0 && m_charged) m_charged(*account, packet.sendTime, cost);
     for (auto it = packet.recipients.cbegin(); it != packet.recipients.cend(); ++it) {
         if (!page.recipients.contains(it.key())) page.recipients.insert(it.key(), {it.value(), {}, {}});
     }

@@ -45,6 +45,11 @@ public:
     SendingService(LocalServer* server, AccountOf accountOf, SessionOf sessionOf,
                    QSet<QString> failingNumbers, int deliveryDelayMs);
 
+    // Told of every accepted packet that charged the account: the page's
+    // SendTime and the cost taken (the account holds the new balances).
+    using Charged = std::function<void(const DemoAccount& account, const QByteArray& sendTime, qint64 cost)>;
+    void onCharged(Charged observer) { m_charged = std::move(observer); }
+
 private:
     struct Recipient {
         QString number;
@@ -84,4 +89,5 @@ private:
     QSet<QString> m_failing;
     int m_delayMs;
     QHash<QString, Page> m_pages;
+    Charged m_charged;
 };

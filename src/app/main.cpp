@@ -1,16 +1,18 @@
 // Start-up: the application object, the program folder, the face names of
-// the design, the message-box presenter, the progress window and the
-// ending's closing of the windows; then the login dialog. The program ends
-// only through EndProgram: closing the last window (the main window hidden
-// in the tray) must not end it.
+// the design, the message-box presenter, the progress window, the account
+// windows of the menus and the ending's closing of the windows; then the
+// login dialog. The program ends only through EndProgram: closing the last
+// window (the main window hidden in the tray) must not end it.
 #include "platform/msgbox_gui.h"
 #include "platform/units.h"
 #include "server/FrmLogIn.h"
+#include "server/accountwindows.h"
 #include "server/sendresults.h"
 #include "server/sendresults_gui.h"
 #include "shell/FrmSending.h"
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
+#include "spreadsheet/frmSpam.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -22,6 +24,8 @@ int main(int argc, char* argv[]) {
     InstallFontSubstitutes();
     InstallMessageBoxPresenter();
     InstallProgressWindow();
+    RegisterSpamWindow();
+    RegisterAccountWindows();
     // The ending closes every window without asking anything: hiding skips
     // the close handlers and leaves a modal dialog's loop.
     RegisterEndCloser([] {

@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "platform/webpane.h"
 #include "server/FrmLogIn.h"
+#include "server/accountwindows.h"
 #include "server/balance.h"
 #include "server/connection.h"
 #include "server/globals.h"
@@ -120,8 +121,9 @@ QString RecvLIR(int index) {
 
     if (noSettingsRow) {
         // A user without a settings row is due the user-settings window,
-        // which opens from here once the program has it.
+        // now that the login dialog has closed.
         IdleCount = 0;
+        OpenUserSettings();
     }
     return u"0"_s;
 }

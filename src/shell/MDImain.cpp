@@ -16,6 +16,7 @@
 #include "shell/endprogram.h"
 #include "shell/startupwork.h"
 #include "shell/statuspanel.h"
+#include "sms/modSMSSend.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -84,6 +85,7 @@ MDImain::MDImain(QWidget* parent) : QMainWindow(parent) {
 
 MDImain::~MDImain() {
     SetStatusPanelWriter({});
+    SetReserveSink({});
     if (m_trayCloser) UnregisterEndCloser(m_trayCloser);
 }
 
@@ -214,6 +216,13 @@ void MDImain::Load() {
     SetStatusPanelWriter([this](int n, const QString& text) {
         if (QLabel* panel = Panel(n)) panel->setText(text);
     });
+    // Today's reservations, listed again by every sending (the automatic
+    // sendings of step 10 among them): the grid is cut to its header first.
+    SetReserveSink([this](const QStringList& lines) {
+        FG->SetRows(1);
+        for (const QString& line : lines)
+            FG->AddItem(line);
+    });
     RegisterShellWindows();
 
     // 1. The process-wide short date format.
@@ -245,6 +254,7 @@ void MDImain::Load() {
     setFixedSize(TwipsToPixelsX(kLoadedWidth), height());
     // 14. Today's reservations: the grid is emptied again before they are listed.
     FG->SetRows(1);
+    ShowReserve();
     // 15. The first notice's text.
     if (FG1->Rows() > 1) {
         FG1->SetRow(1);

@@ -32,6 +32,9 @@ bool Probe(QSqlDatabase& db) {
         return false;
     // Write-ahead logging, foreign keys off (the tables declare none).
     q.exec(u"PRAGMA journal_mode=WAL"_s);
+    // In WAL mode a commit need not wait for the disk: a crash may lose the
+    // last commits but never corrupts the file.
+    q.exec(u"PRAGMA synchronous=NORMAL"_s);
     q.exec(u"PRAGMA foreign_keys=OFF"_s);
     return true;
 }

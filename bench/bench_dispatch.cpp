@@ -1,0 +1,314 @@
+// The dispatch engine on a 10,000-recipient sending.
+//
+// Recording: the rows written packet by packet (500 per-recipient packets of
+// 20, or 100 same-text packets of 100, each packet's rows one transaction)
+// with no connection, so every wait ends at once. Baseline: the same rows
+// inserted with one prepared statement per table in one transaction. The
+// recording should stay within 3x of the baseline.
+//
+// End to end: the same sendings against a peer in this process that answers
+// every packet at once, the replies applied to the rows. Baseline: the
+// recording figure plus as many request/reply round trips of the same sizes
+// over a bare loopback socket pair. The end-to-end figure should stay within
+// 2x of that sum; a reply wait that notices a queued reply only at its next
+// one-second tick would miss it by far.
+
+#include "server/connection.h"
+#include "server/frmSocket.h"
+#include "server/globals.h"
+#include "shell/apppath.h"
+#include "shell/database.h"
+#include "shell/writelog.h"
+#include "sms/modSMSSend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kRecipients = 10'000;
+const QString kSendTime = u"2024-03-10 09:00:00"_s;
+
+// Sizes of the frames of a full packet and its reply: SCQ of 20 records and
+// SCR accepting them; MCQ of 100 numbers and MCR naming them.
+constexpr int kScqBytes = 77 + 115 * 20;
+constexpr int kScrBytes = 38 + 9 * 20 + 33;
+constexpr int kMcqBytes = 170 + 14 * 100;
+constexpr int kMcrBytes = 37 + 7 * 100 + 1 + 33;
+
+QString TemplateDatabase() {
+    const QString fromEnv = qEnvironmentVariable("TESSARO_APP_TEMPLATE");
+    const QString app = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + u"/../app"_s : fromEnv;
+    return app + u"/Database/MyMdb.db"_s;
+}
+
+// A program folder of its own: settings with the log on, a copy of the built
+// database, log/.
+struct Home {
+    QTemporaryDir dir;
+    Home() {
+        QFile ini(dir.filePath(u"tessaro.ini"_s));
+        if (!ini.open(QIODevice::WriteOnly) ||
+            ini.write("[INFORMATION]\nip=127.0.0.1\nport=27100\nLog=ON\n") < 0)
+            qFatal("cannot write the settings file");
+        ini.close();
+        QDir(dir.path()).mkdir(u"Database"_s);
+        QDir(dir.path()).mkdir(u"log"_s);
+        const QString db = dir.filePath(u"Database/MyMdb.db"_s);
+        if (!QFile::copy(TemplateDatabase(), db))
+            qFatal("cannot copy %s (set TESSARO_APP_TEMPLATE)", qPrintable(TemplateDatabase()));
+        QFile::setPermissions(db, QFile::permissions(db) | QFile::WriteOwner);
+        gAppPath = dir.path();
+        gLogFile = dir.filePath(u"log/bench.txt"_s);
+        if (!OpenDatabase()) qFatal("cannot open the database");
+        gUserID = u"bench"_s;
+        gCashFlag = false;
+    }
+};
+
+Home& TheHome() {
+    static Home home;
+    return home;
+}
+
+void ClearRows() {
+    QSqlQuery q(gDBCon());
+    for (const QString& table : {u"tblSend"_s, u"tblSendNo"_s, u"tblFailMsg"_s})
+        q.exec(u"DELETE FROM "_s + table);
+    QFile::remove(gLogFile);
+}
+
+QString Number(int i) {
+    return u"010-%1-%2"_s.arg(1000 + i / 10000).arg(i % 10000, 4, 10, QLatin1Char('0'));
+}
+
+QString Text(int i, bool same) {
+    return same ? u"고객님 안녕하세요. 이번 주 행사 안내입니다. 문의 02-123-4567"_s
+                : u"고객%1님 안녕하세요. 이번 주 행사 안내입니다. 문의 %2"_s.arg(i).arg(1000 + i % 9000);
+}
+
+void FillBatch(clsSendInfo& info, bool same) {
+    for (int i = 0; i < kRecipients; ++i) {
+        auto m = std::make_shared<clsSendObject>();
+        m->SetSendTime(kSendTime);
+        m->SetSendTarget(Number(i));
+        m->SetCallBackNo(u"02-123-4567"_s);
+        m->SendMessage(Text(i, same));
+        info.Regist(m);
+    }
+}
+
+void Dispatch(benchmark::State& state, bool same) {
+    TheHome();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearRows();
+        clsSendInfo info;
+        FillBatch(info, same);
+        QString sendTime = kSendTime;
+        SendReport report;
+        state.ResumeTiming();
+        if (same)
+            SendMCQ(info, u"1"_s, sendTime, u"안내"_s, &report);
+        else
+            SendSCQ(info, u"1"_s, sendTime, u"안내"_s, &report);
+        state.PauseTiming();
+        if (report.packetsBuilt != (same ? 100 : 500)) state.SkipWithError("wrong number of packets");
+        if (frmSocket::Instance() && report.packetsAnswered != report.packetsBuilt)
+            state.SkipWithError("packets not answered");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecipients);
+}
+
+// Recording alone: no connection window, so each wait ends at once.
+void BM_RecordPerRecipient(benchmark::State& state) {
+    Dispatch(state, false);
+}
+
+void BM_RecordSameText(benchmark::State& state) {
+    Dispatch(state, true);
+}
+
+// The same rows, one prepared statement per table, one transaction.
+void BM_BaselineInsert(benchmark::State& state) {
+    TheHome();
+    QStringList pages;
+    for (int i = 0; i < kRecipients; ++i)
+        pages << Text(i, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearRows();
+        state.ResumeTiming();
+        DbTransaction t;
+        QSqlQuery page(gDBCon()), recipient(gDBCon()), copy(gDBCon());
+        page.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
+                     "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
+                     "VALUES (?, ?, ?, '1', ?, '0', 0, ?, 0, ?, '')"_s);
+        recipient.prepare(
+            u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+            "VALUES (?, ?, ?, '2', ?, '02')"_s);
+        copy.prepare(
+            u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
+        page.addBindValue(gUserID);
+        page.addBindValue(kSendTime);
+        page.addBindValue(u"안내"_s);
+        page.addBindValue(kRecipients);
+        page.addBindValue(kRecipients);
+        page.addBindValue(kSendTime);
+        page.exec();
+        for (int i = 0; i < kRecipients; ++i) {
+            QString number = Number(i);
+            number.remove(u'-');
+            recipient.bindValue(0, gUserID);
+            recipient.bindValue(1, kSendTime);
+            recipient.bindValue(2, i + 1);
+            recipient.bindValue(3, number);
+            recipient.exec();
+            copy.bindValue(0, gUserID);
+            copy.bindValue(1, i + 1);
+            copy.bindValue(2, kSendTime);
+            copy.bindValue(3, number);
+            copy.bindValue(4, u"021234567"_s);
+            copy.bindValue(5, kSendTime);
+            copy.bindValue(6, pages.at(i));
+            copy.exec();
+        }
+        t.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecipients);
+}
+
+// A message server in this process that accepts every SCQ and MCQ at once.
+class AnsweringPeer : public QObject {
+public:
+    AnsweringPeer() {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection())
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { Read(s); });
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    static QByteArray Digits(qint64 v, int width) { return QByteArray::number(v).rightJustified(width, '0'); }
+    static QByteArray Frame(const QByteArray& body) { return Digits(body.size() + 4, 4) + body; }
+
+    void Read(QTcpSocket* s) {
+        m_buffer += s->readAll();
+        while (m_buffer.size() >= 4) {
+            const int length = m_buffer.left(4).toInt();
+            if (length < 7 || m_buffer.size() < length) return;
+            const QByteArray f = m_buffer.left(length);
+            m_buffer.remove(0, length);
+            const QByteArray balance = "010000009900000000000000000000000";
+            if (f.mid(4, 3) == "SCQ") {
+                const int n = f.mid(74, 3).toInt();
+                QByteArray body = "SCRxxxxxxxx" + f.mid(15, 19) + "0" + Digits(n, 3);
+                for (int i = 0; i < n; ++i)
+                    body += f.mid(77 + 115 * i, 7) + "00";
+                s->write(Frame(body + balance));
+            } else if (f.mid(4, 3) == "MCQ") {
+                const int first = f.mid(160, 7).toInt();
+                const int n = f.mid(167, 3).toInt();
+                QByteArray body = "MCRxxxxxxxx" + f.mid(15, 19) + Digits(n, 3);
+                for (int i = 0; i < n; ++i)
+                    body += Digits(first + i, 7);
+                s->write(Frame(body + "0" + balance));
+            }
+        }
+    }
+
+    QTcpServer m_server;
+    QByteArray m_buffer;
+};
+
+void EndToEnd(benchmark::State& state, bool same) {
+    TheHome();
+    AnsweringPeer peer;
+    frmSocket::Load();
+    ConnectServer(u"127.0.0.1"_s, peer.port());
+    WaitFor([] { return IsConnected(); }, kReplyWaitTicks);
+    if (!IsConnected()) state.SkipWithError("no connection to the peer");
+    Dispatch(state, same);
+    frmSocket::Unload();
+    QCoreApplication::processEvents();
+}
+
+void BM_EndToEndPerRecipient(benchmark::State& state) {
+    EndToEnd(state, false);
+}
+
+void BM_EndToEndSameText(benchmark::State& state) {
+    EndToEnd(state, true);
+}
+
+// Round trips of the given sizes over a bare loopback pair: the client writes
+// a request and processes events until the whole reply is there.
+void RoundTrips(benchmark::State& state, int count, int requestBytes, int replyBytes) {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    client.waitForConnected(5000);
+    server.waitForNewConnection(5000);
+    QTcpSocket* far = server.nextPendingConnection();
+    qint64 farHas = 0;
+    const QByteArray reply(replyBytes, 'r');
+    QObject::connect(far, &QTcpSocket::readyRead, far, [&] {
+        farHas += far->readAll().size();
+        while (farHas >= requestBytes) {
+            farHas -= requestBytes;
+            far->write(reply);
+        }
+    });
+    const QByteArray request(requestBytes, 'q');
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            client.write(request);
+            qint64 got = 0;
+            while (got < replyBytes) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                got += client.readAll().size();
+            }
+        }
+    }
+}
+
+void BM_RoundTripsPerRecipient(benchmark::State& state) {
+    RoundTrips(state, kRecipients / 20, kScqBytes, kScrBytes);
+}
+
+void BM_RoundTripsSameText(benchmark::State& state) {
+    RoundTrips(state, kRecipients / 100, kMcqBytes, kMcrBytes);
+}
+
+} // namespace
+
+BENCHMARK(BM_BaselineInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordPerRecipient)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordSameText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundTripsPerRecipient)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundTripsSameText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndToEndPerRecipient)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndToEndSameText)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

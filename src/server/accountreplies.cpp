@@ -1,0 +1,135 @@
+#include "server/accountreplies.h"
+
+#include "platform/cp949.h"
+#include "server/balance.h"
+#include "server/clsRecvInfo.h"
+#include "server/globals.h"
+#include "server/wire.h"
+#include "shell/database.h"
+#include "shell/writelog.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+PaymentRowSink& RowSink() {
+    static PaymentRowSink sink;
+    return sink;
+}
+
+// The frame of the entry at Index, taken out of the queue; empty when there
+// is no such entry.
+QByteArray TakeEntry(int index) {
+    const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(index) : nullptr;
+    if (!entry) return {};
+    const QByteArray frame = entry->RecvMessage();
+    gRecvInfo->Delete(index);
+    return frame;
+}
+
+// Digits of a non-negative whole number with "," between groups of three.
+QString Grouped(qint64 value) {
+    const QString digits = QString::number(value);
+    QString out;
+    out.reserve(digits.size() + digits.size() / 3);
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += u',';
+        out += digits.at(i);
+    }
+    return out;
+}
+
+// An amount in tenths with one decimal ("#,##0.0"), exactly.
+QString WithTenth(qint64 tenths) {
+    return Grouped(tenths / 10) + u'.' + QString::number(tenths % 10);
+}
+
+// A day of the statistics as the server writes it: "yyyy-mm-dd", a date
+// that exists.
+bool IsRealDay(const QString& day) {
+    return day.size() == 10 && QDate::fromString(day, u"yyyy-MM-dd"_s).isValid();
+}
+
+} // namespace
+
+int RecvCPR(int index) {
+    const QByteArray frame = TakeEntry(index);
+    if (frame.isEmpty() || !LengthMatches(frame)) {
+        WriteLog(u"[CPR] length digits differ from the reply's length; reply ignored"_s);
+        return kCprLengthMismatch;
+    }
+    const char last = frame.back();
+    if (last < '0' || last > '9') return 1;
+    return last - '0';
+}
+
+QString RecvSTR(int index) {
+    const QByteArray frame = TakeEntry(index);
+    const StrReply reply = ReadSTR(frame);
+    if (reply.records.isEmpty()) return reply.endFlag;
+
+    DbTransaction transaction;
+    QSqlQuery insert(gDBCon());
+    insert.prepare(u"INSERT INTO tblStatistics(SendDate, TotalQuant, ErrorQuant, CancelQuant, SendQuant, "
+                   u"User_Id) VALUES (?, ?, ?, ?, ?, ?)"_s);
+    for (const StatRecord& record : reply.records) {
+        if (!IsRealDay(record.sendDate)) {
+            WriteLog(u"[STR] day \""_s + record.sendDate + u"\" is not a date; record skipped"_s);
+            continue;
+        }
+        insert.addBindValue(record.sendDate);
+        insert.addBindValue(record.totalQuant);
+        insert.addBindValue(record.errorQuant);
+        insert.addBindValue(record.cancelQuant);
+        insert.addBindValue(record.sendQuant);
+        insert.addBindValue(gUserID);
+        if (!insert.exec()) WriteLog(u"[STR] "_s + insert.lastError().text());
+    }
+    if (!transaction.commit()) WriteLog(u"[STR] the part could not be stored"_s);
+    return reply.endFlag;
+}
+
+QString RecvPMR(int index) {
+    const QByteArray frame = TakeEntry(index);
+    const PmrReply reply = ReadPMR(frame);
+    // The receiver is copied: a row it adds may run events that replace it.
+    const PaymentRowSink sink = RowSink();
+    if (sink) {
+        for (const PaymentRecord& record : reply.records)
+            sink(PaymentRowCells(record, gGrade));
+    }
+    return reply.endFlag;
+}
+
+void RecvCHR(int index) {
+    const QByteArray frame = TakeEntry(index);
+    ApplyBalanceBlock(frame, 16);
+}
+
+int RecvRGR(int index) {
+    const QByteArray frame = TakeEntry(index);
+    if (frame.mid(4, 3) == "NOS") WriteLog(u"[RGR] the server refused the upload: "_s + cp949::Decode(frame));
+    return 1;
+}
+
+QStringList PaymentRowCells(const PaymentRecord& record, int grade) {
+    QStringList cells{record.dateTime, record.description};
+    if (grade == 1 || grade == 2) {
+        // Only the second amount has one tenth added before the cut.
+        cells << Grouped(record.amount1 / 10) << Grouped((record.amount2 + 1) / 10)
+              << Grouped(record.amount3 / 10);
+    } else {
+        cells << WithTenth(record.amount1) << WithTenth(record.amount2) << WithTenth(record.amount3);
+    }
+    return cells;
+}
+
+PaymentRowSink SetPaymentRowSink(PaymentRowSink sink) {
+    PaymentRowSink previous = std::move(RowSink());
+    RowSink() = std::move(sink);
+    return previous;
+}

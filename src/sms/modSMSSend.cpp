@@ -1,0 +1,313 @@
+#include "sms/modSMSSend.h"
+
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "server/connection.h"
+#include "server/globals.h"
+#include "server/packets.h"
+#include "server/sendresults.h"
+#include "shell/bytetext.h"
+#include "shell/database.h"
+#include "shell/endprogram.h"
+#include "shell/progress.h"
+#include "shell/writelog.h"
+#include "sms/sendrecorder.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool sendingUnderWay = false;
+
+ReserveSink& Sink() {
+    static ReserveSink sink;
+    return sink;
+}
+
+// Clears the guard on every way out of SendSMS.
+struct SendingGuard {
+    SendingGuard() { sendingUnderWay = true; }
+    ~SendingGuard() { sendingUnderWay = false; }
+};
+
+// Numerator / Denominator rounded to the nearest whole number, a half to the
+// even neighbour, on the exact quotient (integer quotient and remainder; no
+// floating point). Denominator is not 0.
+qint64 DivideRoundHalfEven(qint64 numerator, qint64 denominator) {
+    qint64 quotient = numerator / denominator; // truncated toward zero
+    const qint64 remainder = numerator % denominator;
+    if (remainder == 0) return quotient;
+    const quint64 r = remainder < 0 ? 0 - static_cast<quint64>(remainder) : static_cast<quint64>(remainder);
+    const quint64 d =
+        denominator < 0 ? 0 - static_cast<quint64>(denominator) : static_cast<quint64>(denominator);
+    // The exact quotient lies between quotient and its neighbour away from 0.
+    const qint64 away = (numerator < 0) != (denominator < 0) ? -1 : 1;
+    const quint64 rest = d - r;
+    if (r > rest || (r == rest && quotient % 2 != 0)) quotient += away;
+    return quotient;
+}
+
+// The balance check of a sending of Pages pages.
+bool BalanceCovers(qint64 pages) {
+    if (!gCashFlag) return true;
+    const qint64 cost = pages * gUnitPrice;
+    if (cost <= gCash1) return true;
+    // A price of 0 makes every cost 0; a negative first balance must not
+    // divide by it.
+    if (gUnitPrice == 0) return true;
+    const qint64 covered = DivideRoundHalfEven(gCash1, gUnitPrice);
+    const qint64 shortfall = pages - covered;
+    return shortfall * gUnitPrice <= gCash3;
+}
+
+// Every message has the first one's callback number and page texts (an empty
+// batch too).
+bool IsSameText(clsSendInfo& info) {
+    const SendObjectPtr first = info.Search(1);
+    if (!first) return true;
+    const QString callBack = first->CallBackNo();
+    const QString pages[] = {first->gSendMessage(1), first->gSendMessage(2), first->gSendMessage(3)};
+    for (int j = 1; j <= info.Quant(); ++j) {
+        const SendObjectPtr m = info.Search(j);
+        if (!m) continue;
+        if (m->CallBackNo() != callBack) return false;
+        for (int k = 1; k <= 3; ++k)
+            if (m->gSendMessage(k) != pages[k - 1]) return false;
+    }
+    return true;
+}
+
+enum class Kind { PerRecipient, SameText };
+
+// What ends a sending early.
+enum class Stop { None, Database, Ending };
+
+// Records and submits the batch page position by page position; the two
+// submissions differ in the packet and its reply only.
+class Submission {
+public:
+    Submission(Kind kind, clsSendInfo& info, const QString& level, QString& sendTime, const QString& message,
+               SendReport& report)
+        : m_kind(kind), m_info(info), m_level(level), m_sendTime(sendTime), m_message(message),
+          m_report(report) {}
+
+    void Run() {
+        int maxPages = 0;
+        for (int j = 1; j <= m_info.Quant(); ++j)
+            if (const SendObjectPtr m = m_info.Search(j)) maxPages = std::max(maxPages, m->MsgCount());
+        maxPages = std::min(maxPages, clsSendObject::kMaxPages);
+        for (int page = 1; page <= maxPages && m_stop == Stop::None; ++page)
+            RunPage(page);
+        if (m_stop == Stop::Database) ReportDatabaseStop();
+        m_info.Clear();
+    }
+
+private:
+    int PerPacket() const { return m_kind == Kind::PerRecipient ? kMaxScqRecords : kMaxMcqNumbers; }
+    QString ReplyCode() const { return m_kind == Kind::PerRecipient ? u"SCR"_s : u"MCR"_s; }
+
+    void RunPage(int page) {
+        const SendObjectPtr first = m_info.Search(1);
+        const int recipients = m_info.PageCount(page);
+        const int packets = (recipients + PerPacket() - 1) / PerPacket();
+        const QString delivery = first->sendTime();
+        const QString pageText = m_kind == Kind::PerRecipient ? m_message : first->Page(page);
+
+        ProgressOpen(u"전송중"_s);
+        if (!m_recorder.WritePage(m_sendTime, pageText, m_level, recipients, delivery)) {
+            Fail(u"page row"_s);
+            ProgressClose();
+            return;
+        }
+        int packetNo = 1;
+        int j = 1;
+        int running = 1;
+        while (j <= m_info.Quant() && m_stop == Stop::None) {
+            QList<RecipientRecord> records;
+            QStringList numbers;
+            QString callBack;
+            const int firstRunning = running;
+            int count = 0;
+            m_recorder.BeginPacket();
+            while (j <= m_info.Quant() && count < PerPacket()) {
+                const SendObjectPtr m = m_info.Search(j);
+                if (m && m->MsgCount() >= page) {
+                    const QString text = m->Page(page);
+                    if (m_kind == Kind::PerRecipient)
+                        records.append({running, m->SendTarget(), m->CallBackNo(), text});
+                    else
+                        numbers.append(m->SendTarget());
+                    m_recorder.AddRecipient(m_sendTime, running, *m, text);
+                    ++count;
+                    ++running;
+                }
+                if (m) callBack = m->CallBackNo();
+                ++j;
+            }
+            if (count == 0) {
+                m_recorder.RollBack();
+                break;
+            }
+            if (!m_recorder.CommitPacket()) {
+                Fail(u"recipient rows"_s);
+                break;
+            }
+            const QByteArray packet =
+                m_kind == Kind::PerRecipient
+                    ? BuildSCQ(gUserID, m_sendTime, m_level, delivery, packets, packetNo, records)
+                    : BuildMCQ(gUserID, m_sendTime, m_level, delivery, callBack, first->Page(page), packets,
+                               packetNo, firstRunning, numbers);
+            ++m_report.packetsBuilt;
+            if (!m_refused) Submit(packet, packetNo, packets);
+            ++packetNo;
+        }
+        if (m_stop == Stop::None) m_sendTime = AddSeconds(m_sendTime, 1);
+        ProgressClose();
+    }
+
+    // Sends one packet, waits for its reply (one resend after a run-out) and
+    // hands the reply to its handler.
+    void Submit(const QByteArray& packet, int packetNo, int packets) {
+        ProgressSet(packetNo, packets);
+        if (Ended()) return;
+        if (IsConnected()) ++m_report.packetsSent;
+        ReplyResult reply = RequestReply(packet, ReplyCode(), true, true);
+        if (Ended()) return;
+        if (reply.refused) {
+            Refused();
+            return;
+        }
+        if (reply.position == 0) return; // given up: its recipients stay failed
+        if (m_kind == Kind::PerRecipient) {
+            const int result = RecvSCR(reply.position);
+            if (Ended()) return;
+            if (result == 0) ++m_report.packetsAnswered;
+            return;
+        }
+        int result = RecvMCR(reply.position);
+        if (Ended()) return;
+        if (result == 9) {
+            // The server asks for the packet once more: one more sending and
+            // one more wait, whatever comes of it.
+            reply = RequestReply(packet, ReplyCode(), false, true);
+            if (Ended()) return;
+            if (reply.refused) {
+                Refused();
+                return;
+            }
+            if (reply.position == 0) return;
+            result = RecvMCR(reply.position);
+            if (Ended()) return;
+        }
+        if (result == 0) ++m_report.packetsAnswered;
+    }
+
+    bool Ended() {
+        if (!IsEnding()) return false;
+        m_stop = Stop::Ending;
+        m_report.ended = true;
+        return true;
+    }
+
+    void Refused() {
+        m_refused = true;
+        m_report.refused = true;
+        WriteLog(u"[SendSMS] "_s + ReplyCode() + u" refused (NOS) at "_s + m_sendTime +
+                 u": the rest of the sending is recorded and not sent"_s);
+    }
+
+    void Fail(const QString& what) {
+        m_stop = Stop::Database;
+        m_report.stopped = true;
+        m_report.stopError = m_recorder.error().databaseText();
+        if (m_report.stopError.isEmpty()) m_report.stopError = m_recorder.error().text();
+        WriteLog(u"[SendSMS] stopped: "_s + what + u" of "_s + m_sendTime + u" not written: "_s +
+                 m_recorder.error().text());
+    }
+
+    void ReportDatabaseStop() {
+        m_recorder.RollBack();
+        MsgInfo(m_report.stopError);
+    }
+
+    const Kind m_kind;
+    clsSendInfo& m_info;
+    const QString& m_level;
+    QString& m_sendTime;
+    const QString& m_message;
+    SendReport& m_report;
+    SendRecorder m_recorder;
+    bool m_refused = false;
+    Stop m_stop = Stop::None;
+};
+
+void Submit(Kind kind, clsSendInfo& info, const QString& level, QString& sendTime, const QString& message,
+            SendReport* report) {
+    SendReport local;
+    Submission(kind, info, level, sendTime, message, report ? *report : local).Run();
+}
+
+} // namespace
+
+bool IsSendingUnderWay() {
+    return sendingUnderWay;
+}
+
+int SendSMS(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
+            SendReport* report) {
+    if (sendingUnderWay) {
+        MsgInfo(u"전송이 진행 중입니다. 전송이 끝난 후 다시 시도하세요."_s);
+        return kSendBusy;
+    }
+    const SendingGuard guard;
+    SendReport local;
+    SendReport& outcome = report ? *report : local;
+    outcome = SendReport();
+
+    const qint64 pages = qint64(Info.PageCount(1)) + Info.PageCount(2) + Info.PageCount(3);
+    if (!BalanceCovers(pages)) {
+        MsgInfo(u"캐쉬가 부족합니다. 충전후 재전송하시기 바랍니다."_s);
+        return kSendNoCash;
+    }
+    if (IsSameText(Info))
+        SendMCQ(Info, Level, SendTime, Message, &outcome);
+    else
+        SendSCQ(Info, Level, SendTime, Message, &outcome);
+    if (!IsEnding()) ShowReserve();
+    return kSendRecorded;
+}
+
+void SendSCQ(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
+             SendReport* report) {
+    Submit(Kind::PerRecipient, Info, Level, SendTime, Message, report);
+}
+
+void SendMCQ(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
+             SendReport* report) {
+    Submit(Kind::SameText, Info, Level, SendTime, Message, report);
+}
+
+ReserveSink SetReserveSink(ReserveSink sink) {
+    ReserveSink previous = std::move(Sink());
+    Sink() = std::move(sink);
+    return previous;
+}
+
+void ShowReserve() {
+    if (!Sink()) return;
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT SetTime, SendMsg, TotCount FROM tblSend WHERE substr(SetTime, 1, 10) = ? "
+              "AND User_ID = ? AND SendLevel = '2' ORDER BY SendTime"_s);
+    q.addBindValue(Clock::Today().toString(u"yyyy-MM-dd"_s));
+    q.addBindValue(gUserID);
+    if (!q.exec()) return;
+    QStringList lines;
+    while (q.next())
+        lines.append(q.value(0).toString() + u'\t' + q.value(1).toString() + u'\t' + q.value(2).toString());
+    if (!lines.isEmpty()) Sink()(lines);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The dispatch engine: the one door through which every SMS of the program
+// leaves. A builder makes a batch (clsSendInfo) and hands it to SendSMS, which
+// checks the balance, records the sending page position by page position,
+// submits it to the message server packet by packet, waiting for each reply,
+// and refreshes today's reservations in the main window.
+
+#include "sms/clsSendInfo.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What became of one sending at the server.
+struct SendReport {
+    int packetsBuilt = 0;    // packets made from recorded rows
+    int packetsSent = 0;     // of those, the ones that went out on the connection
+    int packetsAnswered = 0; // of those, the ones accepted: an SCR applied or an MCR with result 0
+    bool refused = false;    // the server refused a packet (NOS): nothing more was sent
+    bool stopped = false;    // the database failed: nothing more was recorded or sent
+    QString stopError;       // the database's text of that failure
+    bool ended = false;      // the program ended during the sending (data mismatch)
+
+    // True when every packet built was accepted and nothing stopped the
+    // sending: only then may a caller report success.
+    bool Accepted() const { return !refused && !stopped && !ended && packetsAnswered == packetsBuilt; }
+};
+
+// Results of SendSMS.
+inline constexpr int kSendRecorded = 0; // recorded (see the report for the server's answer)
+inline constexpr int kSendNoCash = 1;   // refused for lack of balance: nothing recorded or sent
+inline constexpr int kSendBusy = 2;     // another sending was under way: nothing recorded or sent
+
+// Dispatches the batch Info at SendLevel Level ("1" immediate, "2" reserved,
+// "3" and "4" the same from a workbook). SendTime is the sending's key moment
+// "yyyy-MM-dd HH:mm:ss"; it comes back one second later per page position
+// and one more per second found taken. Message is the sending's text or
+// title, stored on its page rows by a per-recipient sending.
+//
+// When the login asked for it (gCashFlag), the balance must cover the pages:
+// otherwise "캐쉬가 부족합니다. 충전후 재전송하시기 바랍니다." and 1. A call
+// while a sending is under way (from inside its waits) shows "전송이 진행
+// 중입니다. 전송이 끝난 후 다시 시도하세요." and returns 2. Otherwise the
+// batch goes out as same-text packets (MCQ) when every message has the
+// first's callback number and page texts, else as per-recipient packets
+// (SCQ); the batch is empty afterwards and the result is 0. Report, when
+// given, says what the server accepted.
+int SendSMS(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
+            SendReport* report = nullptr);
+
+// True while a sending is being recorded or submitted.
+bool IsSendingUnderWay();
+
+// Per-recipient submission: each page position in SCQ packets of up to 20
+// records, every recipient with its own number, callback number and page.
+void SendSCQ(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
+             SendReport* report = nullptr);
+
+// Same-text submission: each page position in MCQ packets carrying the
+// callback number and the page once and up to 100 recipient numbers.
+void SendMCQ(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
+             SendReport* report = nullptr);
+
+// Today's reservations: the user's page rows of level "2" whose delivery
+// date is today, ordered by SendTime, each as "SetTime<TAB>SendMsg<TAB>TotCount",
+// handed to the sink that the main window installs. No row, or no sink:
+// nothing happens.
+using ReserveSink = std::function<void(const QStringList& lines)>;
+ReserveSink SetReserveSink(ReserveSink sink);
+void ShowReserve();

@@ -1,0 +1,98 @@
+#include "sms/sendrecorder.h"
+
+#include "server/globals.h"
+#include "shell/database.h"
+#include "shell/writelog.h"
+#include "sms/clsSendObject.h"
+
+#include <QDateTime>
+
+using namespace Qt::Literals::StringLiterals;
+
+QString AddSeconds(const QString& moment, int seconds) {
+    if (moment.size() != 19 || moment.at(10) != u' ') return QString();
+    const QDate date = QDate::fromString(moment.left(10), u"yyyy-MM-dd"_s);
+    const QTime time = QTime::fromString(moment.mid(11), u"HH:mm:ss"_s);
+    if (!date.isValid() || !time.isValid()) return QString();
+    // UTC has no offset changes: the arithmetic is that of the calendar and
+    // clock as written, whatever the local zone does that night.
+    return QDateTime(date, time, Qt::UTC).addSecs(seconds).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+QString WithoutDashes(const QString& number) {
+    QString digits = number;
+    digits.remove(u'-');
+    return digits;
+}
+
+SendRecorder::SendRecorder() : m_page(gDBCon()), m_recipient(gDBCon()), m_copy(gDBCon()) {
+    m_page.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
+                   "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
+                   "VALUES (?, ?, ?, ?, ?, '0', 0, ?, 0, ?, '')"_s);
+    m_recipient.prepare(
+        u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+        "VALUES (?, ?, ?, '2', ?, '02')"_s);
+    m_copy.prepare(
+        u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
+}
+
+SendRecorder::~SendRecorder() = default;
+
+bool SendRecorder::WritePage(QString& sendTime, const QString& sendMsg, const QString& level, int totCount,
+                             const QString& setTime) {
+    for (;;) {
+        m_page.bindValue(0, gUserID);
+        m_page.bindValue(1, sendTime);
+        m_page.bindValue(2, sendMsg);
+        m_page.bindValue(3, level);
+        m_page.bindValue(4, totCount);
+        m_page.bindValue(5, totCount);
+        m_page.bindValue(6, setTime);
+        if (m_page.exec()) return true;
+        m_error = m_page.lastError();
+        if (!IsUniqueViolation(m_error)) return false;
+        // The user already has a page under this second: take the next one.
+        const QString next = AddSeconds(sendTime, 1);
+        if (next.isEmpty()) return false;
+        sendTime = next;
+    }
+}
+
+void SendRecorder::BeginPacket() {
+    m_transaction = std::make_unique<DbTransaction>();
+}
+
+void SendRecorder::AddRecipient(const QString& sendTime, int layer, const clsSendObject& message,
+                                const QString& pageText) {
+    const QString handPhone = WithoutDashes(message.SendTarget());
+    m_recipient.bindValue(0, gUserID);
+    m_recipient.bindValue(1, sendTime);
+    m_recipient.bindValue(2, layer);
+    m_recipient.bindValue(3, handPhone);
+    if (!m_recipient.exec())
+        WriteLog(u"[SendSMS] tblSendNo "_s + sendTime + u" "_s + QString::number(layer) + u": "_s +
+                 m_recipient.lastError().text());
+    m_copy.bindValue(0, gUserID);
+    m_copy.bindValue(1, layer);
+    m_copy.bindValue(2, sendTime);
+    m_copy.bindValue(3, handPhone);
+    m_copy.bindValue(4, WithoutDashes(message.CallBackNo()));
+    m_copy.bindValue(5, message.sendTime());
+    m_copy.bindValue(6, pageText);
+    if (!m_copy.exec())
+        WriteLog(u"[SendSMS] tblFailMsg "_s + sendTime + u" "_s + QString::number(layer) + u": "_s +
+                 m_copy.lastError().text());
+}
+
+bool SendRecorder::CommitPacket() {
+    if (!m_transaction) return true;
+    const bool committed = !m_transaction->isActive() || m_transaction->commit();
+    if (!committed) m_error = gDBCon().lastError();
+    m_transaction.reset();
+    return committed;
+}
+
+void SendRecorder::RollBack() {
+    m_transaction.reset();
+}

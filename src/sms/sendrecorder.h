@@ -1,0 +1,68 @@
+#pragma once
+// The rows of one sending in the local database, written page position by
+// page position: one tblSend row per page position under its own SendTime,
+// and per recipient of that position one tblSendNo row and one tblFailMsg
+// copy, numbered by the recipient's running number (Layer). Every recipient
+// starts failed ('2'/'02') and the page counts all of them as errors; the
+// server's replies turn the acknowledged ones into delivered.
+//
+// The statements are prepared once per sending and every value is bound, so
+// a quote is stored as typed. A page row is a statement of its own; the rows
+// of one packet are one transaction, committed before the packet is sent, so
+// that the reply handler finds them and no transaction is open during a wait.
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+#include <memory>
+
+class clsSendObject;
+class DbTransaction;
+
+// Moment plus Seconds on the calendar and clock as written, with no time zone
+// (no daylight-saving jump): "yyyy-MM-dd HH:mm:ss" in and out. An empty text
+// when Moment is not of that form.
+QString AddSeconds(const QString& moment, int seconds);
+
+// The number as stored and sent: every "-" removed.
+QString WithoutDashes(const QString& number);
+
+class SendRecorder {
+public:
+    // Prepares the statements on gDBCon().
+    SendRecorder();
+    ~SendRecorder();
+    SendRecorder(const SendRecorder&) = delete;
+    SendRecorder& operator=(const SendRecorder&) = delete;
+
+    // Inserts the page row of a page position with TotCount recipients under
+    // SendTime. A row of the user already standing under that second moves
+    // SendTime on by one second and tries again, until a free second is
+    // found. Any other failure returns false with error() set: SendTime is
+    // then the second that failed.
+    bool WritePage(QString& sendTime, const QString& sendMsg, const QString& level, int totCount,
+                   const QString& setTime);
+
+    // Opens the transaction of one packet's rows.
+    void BeginPacket();
+    // The recipient row and the copy row of Message, numbered Layer, whose
+    // page as sent is PageText. A failing row is skipped; the sending goes on.
+    void AddRecipient(const QString& sendTime, int layer, const clsSendObject& message,
+                      const QString& pageText);
+    // Commits the packet's rows. False, with error() set and the rows rolled
+    // back, when the commit fails.
+    bool CommitPacket();
+    // Rolls the open packet back (nothing to keep).
+    void RollBack();
+
+    // The failure that WritePage or CommitPacket reported.
+    const QSqlError& error() const { return m_error; }
+
+private:
+    QSqlQuery m_page;
+    QSqlQuery m_recipient;
+    QSqlQuery m_copy;
+    std::unique_ptr<DbTransaction> m_transaction;
+    QSqlError m_error;
+};

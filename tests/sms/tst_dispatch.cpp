@@ -1,0 +1,835 @@
+// The dispatch engine against a scripted message server: the balance check,
+// the choice of packet, the packets byte for byte, the rows of tblSend,
+// tblSendNo and tblFailMsg page position by page position, the server's
+// replies and refusals, and the guard against a second sending.
+//
+// The peer checks what it receives against frames written here by hand from
+// the message catalogue and answers with frames written the same way; the
+// client's packet builders are never used to make an expectation.
+
+#include "ScriptedPeer.h"
+#include "endrecorder.h"
+#include "msgboxrecorder.h"
+#include "testhome.h"
+
+#include "platform/clock.h"
+#include "platform/cp949.h"
+#include "server/connection.h"
+#include "server/frmSocket.h"
+#include "server/globals.h"
+#include "shell/database.h"
+#include "shell/progress.h"
+#include "sms/modSMSSend.h"
+#include "sms/sendrecorder.h"
+
+#include <ctime>
+
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString T0 = u"2024-03-10 09:00:00"_s;
+const QString T1 = u"2024-03-10 09:00:01"_s;
+const QString T2 = u"2024-03-10 09:00:02"_s;
+const QString T3 = u"2024-03-10 09:00:03"_s;
+// Unit price 10, first balance 99,000, second and third 0.
+const QByteArray kBalance = "010000009900000000000000000000000";
+
+// A frame: its four length digits, then the code and fields.
+QByteArray Frame(const QByteArray& body) {
+    return QByteArray::number(body.size() + 4).rightJustified(4, '0') + body;
+}
+
+QByteArray Digits(qint64 value, int width) {
+    return QByteArray::number(value).rightJustified(width, '0');
+}
+
+// SCR: 8 unread bytes, SendTime, 1 unread byte, count, records of running
+// number and result code, balance block.
+QByteArray Scr(const QByteArray& sendTime, const QList<int>& layers, const QByteArray& code = "00") {
+    QByteArray body = "SCR" + QByteArray("xxxxxxxx") + sendTime + "0" + Digits(layers.size(), 3);
+    for (int layer : layers)
+        body += Digits(layer, 7) + code;
+    return Frame(body + kBalance);
+}
+
+// MCR: 8 unread bytes, SendTime, count, running numbers, result digit,
+// balance block.
+QByteArray Mcr(const QByteArray& sendTime, const QList<int>& layers, char result) {
+    QByteArray body = "MCR" + QByteArray("xxxxxxxx") + sendTime + Digits(layers.size(), 3);
+    for (int layer : layers)
+        body += Digits(layer, 7);
+    return Frame(body + result + kBalance);
+}
+
+QList<int> Range(int first, int count) {
+    QList<int> out;
+    for (int i = 0; i < count; ++i)
+        out << first + i;
+    return out;
+}
+
+// What a received packet says, read at the catalogue's positions:
+// "code sendTime P/no count first-running".
+QString Summary(const QByteArray& f) {
+    const QByteArray code = f.mid(4, 3);
+    if (code == "SCQ")
+        return u"SCQ %1 %2/%3 n%4 r%5"_s.arg(QString::fromLatin1(f.mid(15, 19)))
+            .arg(f.mid(55, 6).toInt())
+            .arg(f.mid(61, 6).toInt())
+            .arg(f.mid(74, 3).toInt())
+            .arg(f.mid(77, 7).toInt());
+    if (code == "MCQ")
+        return u"MCQ %1 %2/%3 n%4 r%5"_s.arg(QString::fromLatin1(f.mid(15, 19)))
+            .arg(f.mid(148, 6).toInt())
+            .arg(f.mid(154, 6).toInt())
+            .arg(f.mid(167, 3).toInt())
+            .arg(f.mid(160, 7).toInt());
+    return QString::fromLatin1(f);
+}
+
+// Running numbers a packet carries: SCQ per record, MCQ from its first on.
+QList<int> Layers(const QByteArray& f) {
+    QList<int> out;
+    if (f.mid(4, 3) == "SCQ") {
+        const int n = f.mid(74, 3).toInt();
+        for (int i = 0; i < n; ++i)
+            out << f.mid(77 + 115 * i, 7).toInt();
+    } else {
+        out = Range(f.mid(160, 7).toInt(), f.mid(167, 3).toInt());
+    }
+    return out;
+}
+
+SendObjectPtr Message(const QString& target, const QString& text, const QString& callBack = u"02-123-4567"_s,
+                      const QString& moment = u"2024-03-10 09:00:00"_s) {
+    auto m = std::make_shared<clsSendObject>();
+    m->SetSendTime(moment);
+    m->SetSendTarget(target);
+    m->SetCallBackNo(callBack);
+    m->SendMessage(text);
+    return m;
+}
+
+QString Number(int i) {
+    return u"010-%1-%2"_s.arg(1000 + i / 10000).arg(i % 10000, 4, 10, QLatin1Char('0'));
+}
+
+QString Text(int pages, const QString& seed = u"a"_s) {
+    QString t = seed + u" 안내드립니다."_s;
+    while (t.size() < 80 * (pages - 1) + 1)
+        t += u"x"_s;
+    return t;
+}
+
+// Batch spec: "count x pages" groups separated by blanks; "same" texts make
+// every message alike, otherwise each message's text carries its number.
+void Fill(clsSendInfo& info, const QString& spec, bool same) {
+    int i = 0;
+    for (const QString& group : spec.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = group.split(u'x');
+        const int count = parts.at(0).toInt();
+        const int pages = parts.at(1).toInt();
+        for (int k = 0; k < count; ++k, ++i)
+            info.Regist(Message(Number(i), Text(pages, same ? u"a"_s : QString::number(i))));
+    }
+}
+
+QVariant Scalar(const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery q(gDBCon());
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) return QVariant();
+    return q.value(0);
+}
+
+int Count(const QString& table) {
+    return Scalar(u"SELECT count(*) FROM "_s + table).toInt();
+}
+
+// "SendTime TotCount ErrCount SendCount recipients copies" per page row.
+QStringList Pages() {
+    QStringList out;
+    QSqlQuery q(gDBCon());
+    q.exec(u"SELECT SendTime, TotCount, ErrCount, SendCount, "
+           "(SELECT count(*) FROM tblSendNo n WHERE n.SendTime = s.SendTime AND n.User_ID = s.User_Id), "
+           "(SELECT count(*) FROM tblFailMsg f WHERE f.SendTime = s.SendTime AND f.User_ID = s.User_Id) "
+           "FROM tblSend s WHERE User_Id = 'tester' ORDER BY SendTime"_s);
+    while (q.next())
+        out << u"%1 %2 %3 %4 %5 %6"_s.arg(q.value(0).toString())
+                   .arg(q.value(1).toInt())
+                   .arg(q.value(2).toInt())
+                   .arg(q.value(3).toInt())
+                   .arg(q.value(4).toInt())
+                   .arg(q.value(5).toInt());
+    return out;
+}
+
+// "Layer Return ReturnCode" of the recipient rows of a page whose Return is
+// not "2".
+QStringList Accepted(const QString& sendTime) {
+    QStringList out;
+    QSqlQuery q(gDBCon());
+    q.prepare(u"SELECT Layer, \"Return\", ReturnCode FROM tblSendNo WHERE SendTime = ? AND \"Return\" <> '2' "
+              "ORDER BY Layer"_s);
+    q.addBindValue(sendTime);
+    q.exec();
+    while (q.next())
+        out << u"%1 %2 %3"_s.arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
+    return out;
+}
+
+// Progress calls: "open caption", "set done/total", "close".
+struct ProgressLog {
+    QStringList calls;
+    ProgressHooks previous;
+    ProgressLog() {
+        previous = SetProgressHooks({[this](const QString& c) { calls << u"open "_s + c; },
+                                     [this](qint64 d, qint64 t) { calls << u"set %1/%2"_s.arg(d).arg(t); },
+                                     [this] { calls << u"close"_s; }});
+    }
+    ~ProgressLog() { SetProgressHooks(previous); }
+};
+
+} // namespace
+
+class TestDispatch : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPeer> m_peer;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    bool m_autoAnswer = false;
+    QStringList m_reserved;
+    int m_sinkCalls = 0;
+
+    // The peer answers every SCQ and MCQ by accepting all of its recipients.
+    void AutoAnswer(const QByteArray& f) {
+        if (!m_autoAnswer) return;
+        const QByteArray code = f.mid(4, 3);
+        if (code == "SCQ") m_peer->send(Scr(f.mid(15, 19), Layers(f)));
+        if (code == "MCQ") m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0'));
+    }
+
+    // Lets frames in flight reach the peer.
+    void Settle() { QTest::qWait(50); }
+
+    QList<QByteArray> Requests() const {
+        QList<QByteArray> out;
+        for (const QByteArray& f : m_peer->frames())
+            if (f.mid(4, 3) == "SCQ" || f.mid(4, 3) == "MCQ") out << f;
+        return out;
+    }
+
+    QStringList Summaries() const {
+        QStringList out;
+        for (const QByteArray& f : Requests())
+            out << Summary(f);
+        return out;
+    }
+
+private slots:
+    void initTestCase() {
+        // A zone with daylight saving, so that a moment moved through it
+        // would show.
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+
+    void init() {
+        m_home = std::make_unique<TestHome>();
+        m_boxes = std::make_unique<MsgBoxRecorder>();
+        QVERIFY(OpenDatabase());
+        Clock::SetNow(QDateTime::fromString(T0, u"yyyy-MM-dd HH:mm:ss"_s));
+        gUserID = u"tester"_s;
+        gCashFlag = false;
+        m_autoAnswer = true;
+        m_reserved.clear();
+        m_sinkCalls = 0;
+        SetReserveSink([this](const QStringList& lines) {
+            ++m_sinkCalls;
+            m_reserved = lines;
+        });
+        m_peer = std::make_unique<ScriptedPeer>();
+        m_peer->onFrame([this](const QByteArray& f) { AutoAnswer(f); });
+        frmSocket::Load();
+        ConnectServer(m_peer->host(), m_peer->port());
+        QTRY_VERIFY(IsConnected());
+        QVERIFY(m_peer->waitForConnections(1));
+    }
+
+    void cleanup() {
+        SetReserveSink({});
+        frmSocket::Unload();
+        m_peer.reset();
+        m_boxes.reset();
+        CloseDatabase();
+        m_home.reset();
+        Clock::Reset();
+        gCashFlag = false;
+    }
+
+    void secondsOnTheWrittenClock_data() {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("later");
+        QTest::newRow("midnight") << u"2024-03-10 23:59:59"_s << u"2024-03-11 00:00:00"_s;
+        QTest::newRow("year end") << u"2023-12-31 23:59:59"_s << u"2024-01-01 00:00:00"_s;
+        QTest::newRow("leap day") << u"2024-02-28 23:59:59"_s << u"2024-02-29 00:00:00"_s;
+        // The local zone of this test skips 02:00-03:00 that night and
+        // repeats it in October.
+        QTest::newRow("clocks go forward") << u"2024-03-31 01:59:59"_s << u"2024-03-31 02:00:00"_s;
+        QTest::newRow("clocks go back") << u"2024-10-27 02:59:59"_s << u"2024-10-27 03:00:00"_s;
+        QTest::newRow("not a moment") << u"2024-03-10"_s << QString();
+        QTest::newRow("no such day") << u"2024-02-30 10:00:00"_s << QString();
+    }
+    void secondsOnTheWrittenClock() {
+        QFETCH(QString, moment);
+        QFETCH(QString, later);
+        QCOMPARE(AddSeconds(moment, 1), later);
+    }
+
+    void balanceCheck_data() {
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<qint64>("price");
+        QTest::addColumn<qint64>("cash1");
+        QTest::addColumn<qint64>("cash3");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("cost equals the first balance") << true << 10LL << 30LL << 0LL << 3 << true;
+        QTest::newRow("2.9 covered rounds to 3") << true << 10LL << 29LL << 0LL << 3 << true;
+        QTest::newRow("2.5 covered rounds to 2") << true << 10LL << 25LL << 5LL << 3 << false;
+        QTest::newRow("3.5 covered rounds to 4") << true << 10LL << 35LL << 0LL << 4 << true;
+        QTest::newRow("third balance pays the shortfall") << true << 10LL << 25LL << 10LL << 3 << true;
+        QTest::newRow("no check asked") << false << 10LL << 0LL << 0LL << 3 << true;
+        QTest::newRow("price 0, negative balance") << true << 0LL << -5LL << 0LL << 3 << true;
+        QTest::newRow("negative balance, -1.5 rounds to -2") << true << 10LL << -15LL << 20LL << 1 << false;
+        QTest::newRow("negative balance, third pays") << true << 10LL << -15LL << 30LL << 1 << true;
+    }
+    void balanceCheck() {
+        QFETCH(bool, flag);
+        QFETCH(qint64, price);
+        QFETCH(qint64, cash1);
+        QFETCH(qint64, cash3);
+        QFETCH(int, pages);
+        QFETCH(bool, goes);
+        gCashFlag = flag;
+        gUnitPrice = price;
+        gCash1 = cash1;
+        gCash3 = cash3;
+        clsSendInfo info;
+        // Pages spread over messages of one, two and more pages.
+        for (int left = pages; left > 0; left -= std::min(left, 2))
+            info.Regist(Message(Number(left), Text(std::min(left, 2), QString::number(left))));
+        if (!goes) m_boxes->expect(MsgResult::OK);
+        QString sendTime = T0;
+        SendReport report;
+        const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
+        if (goes) {
+            QCOMPARE(result, 0);
+            QVERIFY(report.Accepted());
+            QCOMPARE(Count(u"tblSendNo"_s), pages);
+            QVERIFY(m_boxes->boxes().isEmpty());
+        } else {
+            QCOMPARE(result, 1);
+            QCOMPARE(m_boxes->boxes().size(), 1);
+            const MsgBoxRequest box = m_boxes->boxes().at(0);
+            QCOMPARE(box.text, u"캐쉬가 부족합니다. 충전후 재전송하시기 바랍니다."_s);
+            QCOMPARE(box.icon, MsgIcon::Information);
+            QCOMPARE(box.title, u"확인"_s);
+            QCOMPARE(Count(u"tblSend"_s) + Count(u"tblSendNo"_s) + Count(u"tblFailMsg"_s), 0);
+            QCOMPARE(sendTime, T0);
+            QVERIFY(info.Quant() > 0); // the batch is untouched
+            Settle();
+            QVERIFY(Requests().isEmpty());
+        }
+    }
+
+    void sameTextChoice_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("callBacks");
+        QTest::addColumn<QString>("code"); // "" for no packet
+        QTest::addColumn<QString>("after");
+        QTest::newRow("identical texts")
+            << QStringList{u"같은 글"_s, u"같은 글"_s, u"같은 글"_s}
+            << QStringList{u"0212345678"_s, u"0212345678"_s, u"0212345678"_s} << u"MCQ"_s << T1;
+        QTest::newRow("a dash in one callback number")
+            << QStringList{u"같은 글"_s, u"같은 글"_s} << QStringList{u"0212345678"_s, u"02-12345678"_s}
+            << u"SCQ"_s << T1;
+        QTest::newRow("equal first pages, one and two pages")
+            << QStringList{QString(80, u'a'), QString(80, u'a') + u"b"_s} << QStringList{u"02"_s, u"02"_s}
+            << u"SCQ"_s << T2;
+        QTest::newRow("different texts")
+            << QStringList{u"가"_s, u"나"_s} << QStringList{u"02"_s, u"02"_s} << u"SCQ"_s << T1;
+        QTest::newRow("empty batch") << QStringList{} << QStringList{} << QString() << T0;
+    }
+    void sameTextChoice() {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, callBacks);
+        QFETCH(QString, code);
+        QFETCH(QString, after);
+        // A reservation of today, so that the refresh has a line to show.
+        QSqlQuery q(gDBCon());
+        QVERIFY(
+            q.exec(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, SetTime) "
+                   "VALUES ('tester', '2024-03-10 08:00:00', 'earlier', '2', 4, '2024-03-10 20:00:00')"_s));
+        clsSendInfo info;
+        for (int i = 0; i < texts.size(); ++i)
+            info.Regist(Message(Number(i), texts.at(i), callBacks.at(i)));
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(report.Accepted());
+        Settle();
+        QStringList codes;
+        for (const QByteArray& f : Requests())
+            codes << QString::fromLatin1(f.mid(4, 3));
+        codes.removeDuplicates();
+        QCOMPARE(codes, code.isEmpty() ? QStringList{} : QStringList{code});
+        QCOMPARE(m_sinkCalls, 1);
+        QCOMPARE(m_reserved, QStringList{u"2024-03-10 20:00:00\tearlier\t4"_s});
+        QCOMPARE(sendTime, after);
+    }
+
+    void goldenPerRecipient() {
+        // An ID longer than 8 is cut; dashes leave the numbers; the Hangul
+        // page is its 80 bytes.
+        gUserID = u"tester123"_s;
+        clsSendInfo info;
+        info.Regist(
+            Message(u"010-1234-5678"_s, u"it's 안녕하세요"_s, u"02-123-4567"_s, u"2024-03-10 18:30:00"_s));
+        info.Regist(Message(u"011-987-6543"_s, u"둘째"_s, u"031-111-2222"_s, u"2024-03-10 19:00:00"_s));
+        m_autoAnswer = false;
+        m_peer->answer("SCQ", "0010NOSSCR");
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"2"_s, sendTime, u"it's 안녕하세요"_s, &report), 0);
+        QVERIFY(report.refused);
+        QVERIFY(!report.Accepted());
+        QTRY_COMPARE(Requests().size(), 1);
+        const QByteArray expected = "0307SCQtester122024-03-10 09:00:00X22024-03-10 18:30:00000001000001"
+                                    "9999999002"
+                                    "000000101012345678   021234567     " +
+                                    cp949::Encode(u"it's 안녕하세요"_s) + QByteArray(65, ' ') +
+                                    "00000020119876543    0311112222    " + cp949::Encode(u"둘째"_s) +
+                                    QByteArray(76, ' ');
+        QCOMPARE(expected.size(), 307);
+        QCOMPARE(Requests().at(0), expected);
+
+        // The rows, still failed after the refusal.
+        QSqlQuery q(gDBCon());
+        QVERIFY(
+            q.exec(u"SELECT User_Id, SendTime, SendMsg, SendLevel, TotCount, typeof(TotCount), ResultFlag, "
+                   "CancelCount, ErrCount, SendCount, SetTime, ReturnTime FROM tblSend"_s));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), u"tester123"_s);
+        QCOMPARE(q.value(1).toString(), T0);
+        QCOMPARE(q.value(2).toString(), u"it's 안녕하세요"_s);
+        QCOMPARE(q.value(3).toString(), u"2"_s);
+        QCOMPARE(q.value(4).toInt(), 2);
+        QCOMPARE(q.value(5).toString(), u"integer"_s);
+        QCOMPARE(q.value(6).toString(), u"0"_s);
+        QCOMPARE(q.value(7).toInt(), 0);
+        QCOMPARE(q.value(8).toInt(), 2);
+        QCOMPARE(q.value(9).toInt(), 0);
+        QCOMPARE(q.value(10).toString(), u"2024-03-10 18:30:00"_s);
+        QCOMPARE(q.value(11).toString(), QString());
+        QVERIFY(!q.next());
+        QVERIFY(q.exec(u"SELECT n.Layer, n.\"Return\", n.HandPhone, n.ReturnCode, f.HandPhone, f.CallBackNo, "
+                       "f.SetTime, f.SendMsg FROM tblSendNo n JOIN tblFailMsg f ON f.SendTime = n.SendTime "
+                       "AND f.Layer = n.Layer AND f.User_ID = n.User_ID ORDER BY n.Layer"_s));
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < 7; ++c)
+                cells << q.value(c).toString();
+            QCOMPARE(cp949::Encode(q.value(7).toString()).size(), 80);
+            cells << q.value(7).toString().trimmed();
+            rows << cells.join(u'|');
+        }
+        QCOMPARE(rows, (QStringList{
+                           u"1|2|01012345678|02|01012345678|021234567|2024-03-10 18:30:00|it's 안녕하세요"_s,
+                           u"2|2|0119876543|02|0119876543|0311112222|2024-03-10 19:00:00|둘째"_s}));
+    }
+
+    void goldenSameText() {
+        clsSendInfo info;
+        for (const QString& n : {u"010-1111-2222"_s, u"01033334444"_s})
+            info.Regist(Message(n, u"공지: 내일 휴무"_s, u"02-123-4567"_s));
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"composer text"_s, &report), 0);
+        QVERIFY(report.Accepted());
+        QTRY_COMPARE(Requests().size(), 1);
+        const QByteArray expected = "0198MCQtester  2024-03-10 09:00:0012024-03-10 09:00:00021234567     " +
+                                    cp949::Encode(u"공지: 내일 휴무"_s) + QByteArray(65, ' ') +
+                                    "0000010000010000001002"
+                                    "01011112222   01033334444   ";
+        QCOMPARE(expected.size(), 198);
+        QCOMPARE(Requests().at(0), expected);
+        // The page row holds the page, not the composer's text.
+        QCOMPARE(Scalar(u"SELECT SendMsg FROM tblSend"_s).toString(),
+                 u"공지: 내일 휴무"_s + QString(65, u' '));
+        QCOMPARE(Pages(), QStringList{T0 + u" 2 0 2 2 0"_s});
+        QCOMPARE(Accepted(T0), (QStringList{u"1 1 00"_s, u"2 1 00"_s}));
+    }
+
+    void submission_data() {
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<bool>("same");
+        QTest::addColumn<QStringList>("packets");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("progress");
+        QTest::newRow("SCQ, 20 recipients")
+            << u"20x1"_s << false << QStringList{u"SCQ %1 1/1 n20 r1"_s.arg(T0)}
+            << QStringList{T0 + u" 20 0 20 20 0"_s} << T1
+            << QStringList{u"open 전송중"_s, u"set 1/1"_s, u"close"_s};
+        QTest::newRow("SCQ, 21 recipients")
+            << u"21x1"_s << false
+            << QStringList{u"SCQ %1 2/1 n20 r1"_s.arg(T0), u"SCQ %1 2/2 n1 r21"_s.arg(T0)}
+            << QStringList{T0 + u" 21 0 21 21 0"_s} << T1
+            << QStringList{u"open 전송중"_s, u"set 1/2"_s, u"set 2/2"_s, u"close"_s};
+        QTest::newRow("SCQ, 1, 3 and 1 pages")
+            << u"1x1 1x3 1x1"_s << false
+            << QStringList{u"SCQ %1 1/1 n3 r1"_s.arg(T0), u"SCQ %1 1/1 n1 r1"_s.arg(T1),
+                           u"SCQ %1 1/1 n1 r1"_s.arg(T2)}
+            << QStringList{T0 + u" 3 0 3 3 0"_s, T1 + u" 1 0 1 1 0"_s, T2 + u" 1 0 1 1 0"_s} << T3
+            << QStringList{u"open 전송중"_s, u"set 1/1"_s,     u"close"_s,   u"open 전송중"_s, u"set 1/1"_s,
+                           u"close"_s,       u"open 전송중"_s, u"set 1/1"_s, u"close"_s};
+        QTest::newRow("SCQ, page 2 shared by exactly 20")
+            << u"20x2 5x1"_s << false
+            << QStringList{u"SCQ %1 2/1 n20 r1"_s.arg(T0), u"SCQ %1 2/2 n5 r21"_s.arg(T0),
+                           u"SCQ %1 1/1 n20 r1"_s.arg(T1)}
+            << QStringList{T0 + u" 25 0 25 25 0"_s, T1 + u" 20 0 20 20 0"_s} << T2
+            << QStringList{u"open 전송중"_s, u"set 1/2"_s, u"set 2/2"_s, u"close"_s,
+                           u"open 전송중"_s, u"set 1/1"_s, u"close"_s};
+        QTest::newRow("MCQ, 100 recipients")
+            << u"100x1"_s << true << QStringList{u"MCQ %1 1/1 n100 r1"_s.arg(T0)}
+            << QStringList{T0 + u" 100 0 100 100 0"_s} << T1
+            << QStringList{u"open 전송중"_s, u"set 1/1"_s, u"close"_s};
+        QTest::newRow("MCQ, 101 recipients")
+            << u"101x1"_s << true
+            << QStringList{u"MCQ %1 2/1 n100 r1"_s.arg(T0), u"MCQ %1 2/2 n1 r101"_s.arg(T0)}
+            << QStringList{T0 + u" 101 0 101 101 0"_s} << T1
+            << QStringList{u"open 전송중"_s, u"set 1/2"_s, u"set 2/2"_s, u"close"_s};
+        QTest::newRow("MCQ, 150 recipients of two pages")
+            << u"150x2"_s << true
+            << QStringList{u"MCQ %1 2/1 n100 r1"_s.arg(T0), u"MCQ %1 2/2 n50 r101"_s.arg(T0),
+                           u"MCQ %1 2/1 n100 r1"_s.arg(T1), u"MCQ %1 2/2 n50 r101"_s.arg(T1)}
+            << QStringList{T0 + u" 150 0 150 150 0"_s, T1 + u" 150 0 150 150 0"_s} << T2
+            << QStringList{u"open 전송중"_s, u"set 1/2"_s, u"set 2/2"_s, u"close"_s,
+                           u"open 전송중"_s, u"set 1/2"_s, u"set 2/2"_s, u"close"_s};
+    }
+    void submission() {
+        QFETCH(QString, batch);
+        QFETCH(bool, same);
+        QFETCH(QStringList, packets);
+        QFETCH(QStringList, pages);
+        QFETCH(QString, after);
+        QFETCH(QStringList, progress);
+        clsSendInfo info;
+        Fill(info, batch, same);
+        const int quant = info.Quant();
+        ProgressLog log;
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QCOMPARE(report.packetsBuilt, packets.size());
+        QCOMPARE(report.packetsSent, packets.size());
+        QCOMPARE(report.packetsAnswered, packets.size());
+        QVERIFY(report.Accepted());
+        QCOMPARE(Summaries(), packets);
+        QCOMPARE(Pages(), pages);
+        QCOMPARE(sendTime, after);
+        QCOMPARE(log.calls, progress);
+        QCOMPARE(info.Quant(), 0);
+        // Each packet carries the next running numbers of its page, in the
+        // batch's order, and each row its recipient's number.
+        int expectedNext = 1;
+        QString page;
+        for (const QByteArray& f : Requests()) {
+            const QString t = QString::fromLatin1(f.mid(15, 19));
+            if (t != page) expectedNext = 1, page = t;
+            for (int layer : Layers(f))
+                QCOMPARE(layer, expectedNext++);
+        }
+        QCOMPARE(Scalar(u"SELECT HandPhone FROM tblSendNo WHERE SendTime = ? AND Layer = ?"_s, {T0, quant})
+                     .toString(),
+                 Number(quant - 1).remove(u'-'));
+    }
+
+    void collisionTakesTheNextSecond() {
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount) "
+                       "VALUES ('TESTER', '2024-03-10 09:00:00', 'before', '1', 1)"_s));
+        clsSendInfo info;
+        Fill(info, u"2x2"_s, false);
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(report.Accepted());
+        QCOMPARE(Summaries(), (QStringList{u"SCQ %1 1/1 n2 r1"_s.arg(T1), u"SCQ %1 1/1 n2 r1"_s.arg(T2)}));
+        QCOMPARE(Pages(), (QStringList{T0 + u" 1 0 0 0 0"_s, T1 + u" 2 0 2 2 0"_s, T2 + u" 2 0 2 2 0"_s}));
+        QCOMPARE(sendTime, T3);
+    }
+
+    void otherPageFailureStops_data() {
+        QTest::addColumn<QString>("refused"); // the SendTime whose page row the trigger refuses
+        QTest::addColumn<QStringList>("packets");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("first page") << T0 << QStringList{} << QStringList{};
+        QTest::newRow("second page") << T1 << QStringList{u"SCQ %1 1/1 n2 r1"_s.arg(T0)}
+                                     << QStringList{T0 + u" 2 0 2 2 0"_s};
+    }
+    void otherPageFailureStops() {
+        QFETCH(QString, refused);
+        QFETCH(QStringList, packets);
+        QFETCH(QStringList, pages);
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"CREATE TRIGGER refuse_page BEFORE INSERT ON tblSend WHEN NEW.SendTime = '%1' "
+                       "BEGIN SELECT RAISE(ABORT, 'page rows refused'); END"_s.arg(refused)));
+        clsSendInfo info;
+        Fill(info, u"2x3"_s, false);
+        m_boxes->expect(MsgResult::OK);
+        ProgressLog log;
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(report.stopped);
+        QCOMPARE(report.stopError, u"page rows refused"_s);
+        QVERIFY(!report.Accepted());
+        QCOMPARE(m_boxes->boxes().size(), 1);
+        QCOMPARE(m_boxes->boxes().at(0).text, u"page rows refused"_s);
+        QCOMPARE(m_boxes->boxes().at(0).icon, MsgIcon::Information);
+        QCOMPARE(m_boxes->boxes().at(0).title, u"확인"_s);
+        Settle();
+        QCOMPARE(Summaries(), packets);
+        QCOMPARE(Pages(), pages);
+        QCOMPARE(Count(u"tblSendNo"_s), 2 * pages.size());
+        QCOMPARE(sendTime, refused);
+        // The progress window does not outlive the stop.
+        QCOMPARE(log.calls.count(u"open 전송중"_s), log.calls.count(u"close"_s));
+        QCOMPARE(info.Quant(), 0);
+    }
+
+    void refusalStopsSending() {
+        clsSendInfo info;
+        Fill(info, u"25x2"_s, false);
+        m_autoAnswer = false;
+        m_peer->answer("SCQ", "0010NOSSCR");
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(report.refused);
+        QCOMPARE(report.packetsBuilt, 4);
+        QCOMPARE(report.packetsSent, 1);
+        QCOMPARE(report.packetsAnswered, 0);
+        Settle();
+        QCOMPARE(Requests().size(), 1);
+        // Every row of both page positions is written and stays failed.
+        QCOMPARE(Pages(), (QStringList{T0 + u" 25 25 0 25 25"_s, T1 + u" 25 25 0 25 25"_s}));
+        QCOMPARE(
+            Scalar(u"SELECT count(*) FROM tblSendNo WHERE \"Return\" = '2' AND ReturnCode = '02'"_s).toInt(),
+            50);
+        QCOMPARE(sendTime, T2);
+        // The refusal left nothing queued: the next sending goes out.
+        QCOMPARE(gRecvInfo->Quant(), 0);
+        m_autoAnswer = true;
+        clsSendInfo next;
+        Fill(next, u"1x1"_s, false);
+        QCOMPARE(SendSMS(next, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(report.Accepted());
+        QCOMPARE(Accepted(T2), QStringList{u"1 1 00"_s});
+    }
+
+    void silentPeer() {
+        frmSocket::Instance()->Timer1->setInterval(5);
+        clsSendInfo info;
+        Fill(info, u"21x1"_s, false);
+        m_autoAnswer = false;
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QCOMPARE(report.packetsBuilt, 2);
+        QCOMPARE(report.packetsSent, 2);
+        QCOMPARE(report.packetsAnswered, 0);
+        QVERIFY(!report.refused);
+        QVERIFY(!report.Accepted());
+        Settle();
+        const QList<QByteArray> sent = Requests();
+        QCOMPARE(sent.size(), 4);
+        QCOMPARE(sent.at(0), sent.at(1));
+        QCOMPARE(sent.at(2), sent.at(3));
+        QVERIFY(sent.at(0) != sent.at(2));
+        QCOMPARE(Pages(), QStringList{T0 + u" 21 21 0 21 21"_s});
+    }
+
+    void sameTextResendOnNine() {
+        clsSendInfo info;
+        Fill(info, u"3x1"_s, true);
+        m_autoAnswer = false;
+        m_peer->answer("MCQ", Mcr(T0.toLatin1(), {}, '9'));
+        m_peer->answer("MCQ", Mcr(T0.toLatin1(), {}, '9'));
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(!report.Accepted());
+        Settle();
+        QCOMPARE(Requests().size(), 2);
+        QCOMPARE(Requests().at(0), Requests().at(1));
+        QCOMPARE(Pages(), QStringList{T0 + u" 3 3 0 3 3"_s});
+    }
+
+    void sameTextNineThenAccepted() {
+        clsSendInfo info;
+        Fill(info, u"3x1"_s, true);
+        m_autoAnswer = false;
+        m_peer->answer("MCQ", Mcr(T0.toLatin1(), {1}, '9'));
+        m_peer->answer("MCQ", Mcr(T0.toLatin1(), {1, 2, 3}, '0'));
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(report.Accepted());
+        Settle();
+        QCOMPARE(Requests().size(), 2);
+        QCOMPARE(Pages(), QStringList{T0 + u" 3 0 3 3 0"_s});
+    }
+
+    void mismatchEndsAtOnce() {
+        EndProgramRecorder ending;
+        clsSendInfo info;
+        Fill(info, u"150x2"_s, true);
+        m_autoAnswer = false;
+        m_peer->answer("MCQ", Mcr(T0.toLatin1(), {1, 2, 3}, '8'));
+        m_boxes->allowAny(MsgResult::OK);
+        ProgressLog log;
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(report.ended);
+        QVERIFY(!report.Accepted());
+        QCOMPARE(ending.exits(), 1);
+        QCOMPARE(report.packetsBuilt, 1);
+        QCOMPARE(m_sinkCalls, 0);
+        QCOMPARE(log.calls.count(u"open 전송중"_s), 1);
+        QCOMPARE(log.calls.count(u"close"_s), 1);
+        Settle();
+        QCOMPARE(Requests().size(), 1);
+        // The ending closed the database; what was written stands.
+        QVERIFY(OpenDatabase());
+        QCOMPARE(Pages(), QStringList{T0 + u" 150 147 3 100 97"_s});
+        QCOMPARE(Accepted(T0), (QStringList{u"1 1 00"_s, u"2 1 00"_s, u"3 1 00"_s}));
+    }
+
+    void staleAnswersAreDropped() {
+        // A refusal and an SCR left from an earlier request are queued before
+        // the sending; neither answers it.
+        m_peer->send("0010NOSSCR" + Scr(T0.toLatin1(), {1}, "77"));
+        QTRY_COMPARE(gRecvInfo->Quant(), 2);
+        clsSendInfo info;
+        Fill(info, u"2x1"_s, false);
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(report.Accepted());
+        QCOMPARE(Accepted(T0), (QStringList{u"1 1 00"_s, u"2 1 00"_s}));
+        QCOMPARE(gRecvInfo->Quant(), 0);
+    }
+
+    void secondSendingIsRefused() {
+        clsSendInfo info;
+        Fill(info, u"3x1"_s, false);
+        clsSendInfo second;
+        Fill(second, u"2x1"_s, false);
+        QString secondTime = u"2024-03-10 10:00:00"_s;
+        int secondResult = -1;
+        bool underWay = false;
+        m_boxes->expect(MsgResult::OK);
+        // Fired from the first sending's wait.
+        m_autoAnswer = false;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "SCQ") return;
+            QTimer::singleShot(0, [&, f] {
+                underWay = IsSendingUnderWay();
+                secondResult = SendSMS(second, u"1"_s, secondTime, u"second"_s);
+                m_peer->send(Scr(f.mid(15, 19), Layers(f)));
+            });
+        });
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"first"_s, &report), 0);
+        QVERIFY(report.Accepted());
+        QVERIFY(underWay);
+        QCOMPARE(secondResult, 2);
+        QCOMPARE(m_boxes->boxes().size(), 1);
+        QCOMPARE(m_boxes->boxes().at(0).text, u"전송이 진행 중입니다. 전송이 끝난 후 다시 시도하세요."_s);
+        QCOMPARE(m_boxes->boxes().at(0).icon, MsgIcon::Information);
+        QCOMPARE(m_boxes->boxes().at(0).title, u"확인"_s);
+        QCOMPARE(Pages(), QStringList{T0 + u" 3 0 3 3 0"_s});
+        QCOMPARE(secondTime, u"2024-03-10 10:00:00"_s);
+        QCOMPARE(second.Quant(), 2);
+        QVERIFY(!IsSendingUnderWay());
+        // Once the first is done, the second goes.
+        m_peer->onFrame([this](const QByteArray& f) { AutoAnswer(f); });
+        m_autoAnswer = true;
+        QCOMPARE(SendSMS(second, u"1"_s, secondTime, u"second"_s, &report), 0);
+        QVERIFY(report.Accepted());
+    }
+
+    void todaysReservations() {
+        const QString insert =
+            u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, SetTime) "
+            "VALUES (?, ?, ?, ?, ?, ?)"_s;
+        const QList<QVariantList> rows = {
+            {u"tester"_s, u"2024-03-10 08:10:00"_s, u"level 1"_s, u"1"_s, 1, u"2024-03-10 08:10:00"_s},
+            {u"tester"_s, u"2024-03-10 08:20:00"_s, u"evening"_s, u"2"_s, 7, u"2024-03-10 21:00:00"_s},
+            {u"tester"_s, u"2024-03-10 08:20:01"_s, u"evening p2"_s, u"2"_s, 7, u"2024-03-10 21:00:00"_s},
+            {u"tester"_s, u"2024-03-10 08:30:00"_s, u"level 3"_s, u"3"_s, 1, u"2024-03-10 08:30:00"_s},
+            {u"tester"_s, u"2024-03-10 08:40:00"_s, u"workbook"_s, u"4"_s, 1, u"2024-03-10 22:00:00"_s},
+            {u"other"_s, u"2024-03-10 08:05:00"_s, u"not mine"_s, u"2"_s, 1, u"2024-03-10 12:00:00"_s},
+            {u"tester"_s, u"2024-03-09 08:00:00"_s, u"yesterday"_s, u"2"_s, 1, u"2024-03-09 12:00:00"_s},
+            {u"tester"_s, u"2024-03-09 09:00:00"_s, u"passed"_s, u"2"_s, 2, u"2024-03-10 07:00:00"_s},
+        };
+        for (const QVariantList& row : rows) {
+            QSqlQuery q(gDBCon());
+            q.prepare(insert);
+            for (const QVariant& v : row)
+                q.addBindValue(v);
+            QVERIFY(q.exec());
+        }
+        ShowReserve();
+        QCOMPARE(m_sinkCalls, 1);
+        QCOMPARE(m_reserved,
+                 (QStringList{u"2024-03-10 07:00:00\tpassed\t2"_s, u"2024-03-10 21:00:00\tevening\t7"_s,
+                              u"2024-03-10 21:00:00\tevening p2\t7"_s}));
+        // A reserved sending of two page positions to five recipients adds
+        // two lines with its text and count.
+        clsSendInfo info;
+        for (int i = 0; i < 5; ++i)
+            info.Regist(Message(Number(i), Text(2, QString::number(i)), u"02"_s, u"2024-03-10 23:00:00"_s));
+        QString sendTime = T0;
+        QCOMPARE(SendSMS(info, u"2"_s, sendTime, u"저녁 안내"_s), 0);
+        QCOMPARE(m_sinkCalls, 2);
+        QCOMPARE(m_reserved.mid(3), (QStringList{u"2024-03-10 23:00:00\t저녁 안내\t5"_s,
+                                                 u"2024-03-10 23:00:00\t저녁 안내\t5"_s}));
+        // Nothing of today for another user: the sink is not called.
+        gUserID = u"nobody"_s;
+        ShowReserve();
+        QCOMPARE(m_sinkCalls, 2);
+        // Without a sink nothing happens.
+        SetReserveSink({});
+        gUserID = u"tester"_s;
+        ShowReserve();
+        QCOMPARE(m_sinkCalls, 2);
+    }
+};
+
+QTEST_MAIN(TestDispatch)
+#include "tst_dispatch.moc"
