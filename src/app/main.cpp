@@ -12,6 +12,7 @@
 #include "shell/FrmSending.h"
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
+#include "sms/frmSMSSend.h"
 #include "spreadsheet/frmSpam.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
     InstallFontSubstitutes();
     InstallMessageBoxPresenter();
     InstallProgressWindow();
+    RegisterSmsWindows();
     RegisterSpamWindow();
     RegisterAccountWindows();
     // The ending closes every window without asking anything: hiding skips

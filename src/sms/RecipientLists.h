@@ -1,0 +1,81 @@
+#pragma once
+// The recipients of the SMS composer: three parallel lists, lstID (contact ID,
+// -1 for a number typed by hand), lstName (what the user sees) and lstPhone
+// (the number sent to). Entry i of each is recipient i; the lists are one
+// table model, so they cannot fall out of step, and the composer shows each
+// column in a list view of that name.
+//
+// Every way a number comes in goes through Add: "-" and blanks are removed,
+// the number must be a valid mobile number and not listed yet. So lstPhone
+// holds digits only and no number twice, and Count() is what txtQuant shows.
+
+#include <QAbstractTableModel>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Entry i of the three lists: kept together, so they cannot part.
+struct RecipientEntry {
+    int id;
+    QString name;
+    QString phone;
+};
+Q_DECLARE_TYPEINFO(RecipientEntry, Q_RELOCATABLE_TYPE);
+
+class RecipientLists : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Columns of the model, one per list.
+    enum Column { IdColumn = 0, NameColumn = 1, PhoneColumn = 2, ColumnCount = 3 };
+
+    // The answer of Add.
+    enum class AddResult {
+        Added,
+        Invalid,       // CheckHandPhone -1: empty, not 10 or 11 digits, or not digits
+        InvalidPrefix, // CheckHandPhone -2: not a mobile prefix
+        Duplicate,     // the number is listed already
+    };
+
+    // The contact ID of a number typed by hand.
+    static constexpr int kTypedId = -1;
+
+    explicit RecipientLists(QObject* parent = nullptr);
+
+    // The number as listed: every "-" and every blank (U+0020) removed.
+    static QString CleanNumber(const QString& number);
+
+    // Appends (id, name, CleanNumber(number)) when the clean number passes
+    // CheckHandPhone and is not listed yet; otherwise changes nothing.
+    AddResult Add(int id, const QString& name, const QString& number);
+    // A number typed by hand: ID -1, listed under its clean number as name.
+    AddResult AddTyped(const QString& number);
+
+    // Removes entry index from the three lists. Returns the entry to select
+    // next: the one that followed it, or the new last one when it was the
+    // last; -1 when the lists are empty or index was no entry (nothing removed).
+    int RemoveAt(int index);
+    void Clear();
+
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    bool Contains(const QString& cleanNumber) const;
+
+    int Id(int index) const { return m_entries.at(index).id; }
+    const QString& Name(int index) const { return m_entries.at(index).name; }
+    const QString& Phone(int index) const { return m_entries.at(index).phone; }
+    // Copies of the whole lstPhone and lstName, in order.
+    QStringList Phones() const;
+    QStringList Names() const;
+
+    // Model: one row per recipient; ID shown as decimal text.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    // A listed number of 10 or 11 digits as one integer (its digits, then its
+    // length), so the check for a number already listed is cheap.
+    static qint64 NumberKey(const QString& digits);
+
+    QList<RecipientEntry> m_entries;
+    QSet<qint64> m_listed;
+};

@@ -1,0 +1,300 @@
+// Sendings from the composer against a scripted message server: what reaches
+// the server, what is recorded, and which message the user sees afterwards.
+// The server's answers are frames written here by hand from the message
+// catalogue; nothing of the client's packet code builds them.
+#include "ScriptedPeer.h"
+#include "msgboxrecorder.h"
+#include "testhome.h"
+
+#include "platform/clock.h"
+#include "platform/cp949.h"
+#include "server/connection.h"
+#include "server/frmSocket.h"
+#include "server/globals.h"
+#include "shell/PictureButton.h"
+#include "shell/database.h"
+#include "sms/RecipientLists.h"
+#include "sms/frmSMSSend.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 12), QTime(14, 30, 15));
+// Unit price 10, first balance 99,000, second and third 0.
+const QByteArray kBalance = "010000009900000000000000000000000";
+const QString kDone = u"호출 전송이 완료되었습니다."_s;
+
+QByteArray Frame(const QByteArray& body) {
+    return QByteArray::number(body.size() + 4).rightJustified(4, '0') + body;
+}
+
+QByteArray Digits(qint64 value, int width) {
+    return QByteArray::number(value).rightJustified(width, '0');
+}
+
+// SCR: 8 bytes not read, the page's SendTime, 1 byte not read, the number of
+// records, each a running number (7) and a result code (2), the balances.
+QByteArray Scr(const QByteArray& sendTime, int recipients) {
+    QByteArray body = "SCR" + QByteArray(8, 'x') + sendTime + "0" + Digits(recipients, 3);
+    for (int r = 1; r <= recipients; ++r)
+        body += Digits(r, 7) + "00";
+    return Frame(body + kBalance);
+}
+
+// MCR: 8 bytes not read, SendTime, the number of accepted recipients, their
+// running numbers (7 each), the result digit, the balances.
+QByteArray Mcr(const QByteArray& sendTime, int recipients) {
+    QByteArray body = "MCR" + QByteArray(8, 'x') + sendTime + Digits(recipients, 3);
+    for (int r = 1; r <= recipients; ++r)
+        body += Digits(r, 7);
+    return Frame(body + '0' + kBalance);
+}
+
+// NOS: the code of the reply that will not come.
+QByteArray Nos(const QByteArray& code) {
+    return Frame("NOS" + code);
+}
+
+// The SendTime of a request (positions 16-34 of SCQ and MCQ).
+QByteArray SendTimeOf(const QByteArray& frame) {
+    return frame.mid(15, 19);
+}
+
+// Page text of record i of an SCQ: records start at 78, 115 bytes each, the
+// text in the record's last 80.
+QString ScqRecordText(const QByteArray& frame, int i) {
+    return cp949::Decode(frame.mid(77 + 115 * i + 35, 80));
+}
+QByteArray ScqRecordNumber(const QByteArray& frame, int i) {
+    return frame.mid(77 + 115 * i + 7, 14).trimmed();
+}
+
+QString Padded(const QString& text, int bytes) {
+    return text + QString(bytes - cp949::ByteLength(text), u' ');
+}
+
+void Release(PictureButton* button) {
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestSmsSending : public QObject {
+    Q_OBJECT
+
+    enum class Answer { Accept, Refuse, Silent };
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<ScriptedPeer> m_peer;
+    QPointer<frmSMSSend> w;
+    Answer m_answer = Answer::Accept;
+    int m_contact = 0;
+
+    void AnswerRequest(const QByteArray& f) {
+        const QByteArray code = f.mid(4, 3);
+        if (code != "SCQ" && code != "MCQ") return;
+        if (m_answer == Answer::Silent) return;
+        if (m_answer == Answer::Refuse) {
+            m_peer->send(Nos(code == "SCQ" ? "SCR" : "MCR"));
+            return;
+        }
+        if (code == "SCQ")
+            m_peer->send(Scr(SendTimeOf(f), f.mid(74, 3).toInt()));
+        else
+            m_peer->send(Mcr(SendTimeOf(f), f.mid(167, 3).toInt()));
+    }
+
+    QList<QByteArray> Requests() const {
+        QList<QByteArray> out;
+        for (const QByteArray& f : m_peer->frames())
+            if (f.mid(4, 3) == "SCQ" || f.mid(4, 3) == "MCQ") out << f;
+        return out;
+    }
+
+    QStringList Column(const QString& sql) {
+        QStringList out;
+        QSqlQuery q(gDBCon());
+        if (!q.exec(sql)) return {u"query failed"_s};
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+
+    void Compose(const QString& boxText, bool withContact, const QString& typed) {
+        w->Text1->setPlainText(boxText);
+        if (withContact)
+            QCOMPARE(w->Recipients()->Add(m_contact, u"홍길동"_s, u"010-1111-2222"_s),
+                     RecipientLists::AddResult::Added);
+        w->txtSendNo->setText(typed);
+    }
+
+private slots:
+    void init() {
+        m_home = std::make_unique<TestHome>();
+        m_boxes = std::make_unique<MsgBoxRecorder>();
+        m_boxes->allowAny(MsgResult::OK);
+        QVERIFY(OpenDatabase());
+        Clock::SetNow(kNow);
+        gUserID = u"alice"_s;
+        gCallBackNo = QString();
+        gCashFlag = false;
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"INSERT INTO tblUser (User_ID, CallBackNumber) VALUES ('alice', '02-123-4567')"_s));
+        QVERIFY(q.exec(u"INSERT INTO tblMyMdb (pID, Layer, Lavel, Name, namekey, handphone, User_ID) "
+                       "VALUES (1, 0, 1, '홍길동', 14, '010-1111-2222', 'alice')"_s));
+        m_contact = q.lastInsertId().toInt();
+        m_answer = Answer::Accept;
+        m_peer = std::make_unique<ScriptedPeer>();
+        m_peer->onFrame([this](const QByteArray& f) { AnswerRequest(f); });
+        frmSocket::Load();
+        ConnectServer(m_peer->host(), m_peer->port());
+        QTRY_VERIFY(IsConnected());
+        QVERIFY(m_peer->waitForConnections(1));
+        w = Form<frmSMSSend>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        m_boxes->clear();
+    }
+
+    void cleanup() {
+        if (w) UnloadForm(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmSocket::Unload();
+        m_peer.reset();
+        m_boxes.reset();
+        m_home.reset();
+        Clock::Reset();
+        gCashFlag = false;
+    }
+
+    // The same text to every recipient goes as MCQ; merge fields make
+    // per-recipient SCQ records. Either way an accepted sending ends with the
+    // completion message.
+    void acceptedSending_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QStringList>("pages"); // contact's, typed number's
+        QTest::newRow("same text") << u"안녕하세요\n내일 뵙겠습니다"_s << QByteArray("MCQ")
+                                   << QStringList{u"안녕하세요\n내일 뵙겠습니다"_s,
+                                                  u"안녕하세요\n내일 뵙겠습니다"_s};
+        QTest::newRow("merge field") << u"[성명]님\n안녕"_s << QByteArray("SCQ")
+                                     << QStringList{u"홍길동님\n안녕"_s, u"**님\n안녕"_s};
+    }
+    void acceptedSending() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, code);
+        QFETCH(QStringList, pages);
+        Compose(text + u"   "_s, true, u"011-234-5678"_s);
+        Release(w->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{kDone});
+        QCOMPARE(m_boxes->boxes().first().icon, MsgIcon::Information);
+        QCOMPARE(m_boxes->boxes().first().title, u"확인"_s);
+        const QList<QByteArray> requests = Requests();
+        QCOMPARE(requests.size(), 1);
+        const QByteArray f = requests.first();
+        QCOMPARE(f.mid(4, 3), code);
+        QCOMPARE(f.mid(34, code == "SCQ" ? 2 : 1), code == "SCQ" ? QByteArray("X1") : QByteArray("1"));
+        if (code == "SCQ") {
+            // Immediate: the delivery time is the present moment.
+            QCOMPARE(f.mid(36, 19), QByteArray("2024-03-12 14:30:15"));
+            QCOMPARE(f.mid(74, 3), QByteArray("002"));
+            QCOMPARE(ScqRecordNumber(f, 0), QByteArray("01011112222"));
+            QCOMPARE(ScqRecordNumber(f, 1), QByteArray("0112345678"));
+            QCOMPARE(f.mid(77 + 21, 14).trimmed(), QByteArray("021234567"));
+            QCOMPARE(ScqRecordText(f, 0), Padded(pages.at(0), 80));
+            QCOMPARE(ScqRecordText(f, 1), Padded(pages.at(1), 80));
+            // The page row keeps the text as typed: CR LF, merge field unfilled.
+            QString typed = text;
+            typed.replace(u"\n"_s, u"\r\n"_s);
+            QCOMPARE(Column(u"SELECT SendMsg FROM tblSend"_s), QStringList{typed});
+        } else {
+            QCOMPARE(f.mid(35, 19), QByteArray("2024-03-12 14:30:15"));
+            QCOMPARE(f.mid(54, 14).trimmed(), QByteArray("021234567"));
+            QCOMPARE(cp949::Decode(f.mid(68, 80)), Padded(pages.at(0), 80));
+            QCOMPARE(f.mid(167, 3), QByteArray("002"));
+            QCOMPARE(f.mid(170, 14).trimmed(), QByteArray("01011112222"));
+            QCOMPARE(f.mid(184, 14).trimmed(), QByteArray("0112345678"));
+        }
+        // Every recipient accepted; the composer keeps what it held.
+        QCOMPARE(Column(u"SELECT ReturnCode FROM tblSendNo ORDER BY Layer"_s),
+                 (QStringList{u"00"_s, u"00"_s}));
+        QCOMPARE(w->Text1->toPlainText(), text);
+        QCOMPARE(w->Recipients()->Phones(), (QStringList{u"01011112222"_s, u"0112345678"_s}));
+        QCOMPARE(w->txtQuant->text(), u"2"_s);
+        QCOMPARE(w->txtSendNo->text(), QString());
+        // Immediate mode: the reservation boxes stay disabled, the rest is back.
+        QVERIFY(!w->txtReservHour->isEnabled() && !w->txtReservMin->isEnabled());
+        QVERIFY(w->Text1->isEnabled() && w->txtBackNo->isEnabled() && w->txtSendNo->isEnabled());
+        QVERIFY(w->pctTrans->isEnabled() && w->pctCancel->isEnabled());
+        QVERIFY(!w->pctInputMsg->isEnabled());
+    }
+
+    void reservedSending() {
+        Compose(u"예약 문자"_s, false, u"010-9999-0000"_s);
+        QTest::mouseClick(w->Option1, Qt::LeftButton);
+        w->DTPicker1->setDate(kNow.date().addDays(1));
+        w->txtReservHour->setText(u"9"_s);
+        w->txtReservMin->setText(u"5"_s);
+        Release(w->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{kDone});
+        const QList<QByteArray> requests = Requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().mid(34, 1), QByteArray("2"));
+        QCOMPARE(requests.first().mid(35, 19), QByteArray("2024-03-13 09:05:00"));
+        // The sending's key is the present moment; the delivery time is the reservation.
+        QCOMPARE(SendTimeOf(requests.first()), QByteArray("2024-03-12 14:30:15"));
+        QCOMPARE(Column(u"SELECT SetTime || '|' || SendLevel FROM tblSend"_s),
+                 QStringList{u"2024-03-13 09:05:00|2"_s});
+        QVERIFY(w->txtReservHour->isEnabled() && w->txtReservMin->isEnabled());
+    }
+
+    // Only an accepted sending is reported as done.
+    void refusedOrUnanswered_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("NOS") << int(Answer::Refuse);
+        QTest::newRow("no answer") << int(Answer::Silent);
+    }
+    void refusedOrUnanswered() {
+        QFETCH(int, answer);
+        m_answer = Answer(answer);
+        frmSocket::Instance()->Timer1->setInterval(5); // the reply wait's ticks
+        Compose(u"안녕"_s, false, u"010-9999-0000"_s);
+        Release(w->pctTrans);
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'|')));
+        QVERIFY(!Requests().isEmpty());
+        QCOMPARE(Column(u"SELECT ReturnCode FROM tblSendNo"_s), QStringList{u"02"_s});
+        QVERIFY(w->pctTrans->isEnabled() && w->Text1->isEnabled());
+    }
+
+    // Without the balance the engine's message is the only one; nothing goes out.
+    void balanceRefusal() {
+        gCashFlag = true;
+        gUnitPrice = 10;
+        gCash1 = 5;
+        gCash2 = 0;
+        gCash3 = 0;
+        Compose(u"안녕"_s, true, QString());
+        Release(w->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{u"캐쉬가 부족합니다. 충전후 재전송하시기 바랍니다."_s});
+        QVERIFY(Requests().isEmpty());
+        QCOMPARE(Column(u"SELECT count(*) FROM tblSend"_s), QStringList{u"0"_s});
+        QVERIFY(w->pctTrans->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestSmsSending)
+#include "tst_smssending.moc"
