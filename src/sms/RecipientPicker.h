@@ -1,0 +1,143 @@
+#pragma once
+// The recipient picker of a sending window: the user finds contacts of the
+// address book through the folder tree TV, the initial-consonant index or a
+// search by one field, all listed in the result grid FG; marks rows, adds the
+// marked ones, a double-clicked row or a typed number to the recipient lists,
+// and removes a recipient by double-clicking it in lstName.
+//
+// The window makes the areas and the lists; the picker makes its controls in
+// those areas, each with the objectName of its member. What reaches the lists
+// goes through RecipientLists::Add, so lstPhone holds valid mobile numbers as
+// digits, each once. The grid's columns come from a PickerFormat, so other
+// windows can show columns of their own.
+
+#include "sms/PickerRows.h"
+
+#include <QObject>
+#include <QWidget>
+
+#include <functional>
+
+class FlexGrid;
+class GroupFolderPopup;
+class PictureButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QModelIndex;
+class QTreeWidget;
+class QTreeWidgetItem;
+class RecipientLists;
+
+// One entry of the initial-consonant index: a picture pctHIndex(i) lying over
+// its label Lblitem(i). The picture shows the "cool" face while its entry is
+// the chosen one and the "hot" face otherwise; the property selected tells
+// which.
+class IndexPicture : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool selected READ isSelected NOTIFY selectedChanged)
+public:
+    IndexPicture(int index, const QString& caption, QWidget* parent = nullptr);
+
+    int index() const { return m_index; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    QLabel* label() const { return m_label; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void clicked(int index);
+    void selectedChanged(bool selected);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int m_index;
+    QLabel* m_label;
+    bool m_selected = false;
+    bool m_down = false;
+};
+
+// The controls of the window the picker works in.
+struct RecipientPickerHost {
+    QWidget* window = nullptr;       // owns the picker
+    QWidget* panelButtons = nullptr; // pctGroup, pctHanIndex, pctCondition
+    QWidget* panels = nullptr;       // TV and pnlHanIndex, one over the other (grid layout)
+    QWidget* search = nullptr;       // Combo1, Text9, pctSearch
+    QWidget* result = nullptr;       // FG
+    QWidget* selButtons = nullptr;   // pctSelAll, pctSelCan, pctSelAdd
+    QWidget* add = nullptr;          // pctAdd, beside txtSendNo
+    QLineEdit* txtSendNo = nullptr;
+    QListView* lstName = nullptr;
+    RecipientLists* lists = nullptr;
+    // Removes the recipient selected in lstName (the window's own removal).
+    std::function<void()> removeSelected;
+};
+
+class RecipientPicker : public QObject {
+    Q_OBJECT
+public:
+    explicit RecipientPicker(const RecipientPickerHost& host, const PickerFormat& format = SmsPickerFormat());
+    ~RecipientPicker() override;
+
+    const PickerFormat& format() const { return m_format; }
+
+    // Adds "성명", "핸드폰", "회사명", "직위" to Combo1 and shows "선택".
+    void FillSearchFieldList();
+
+    // Cuts FG back to its header and writes one row per record (the values
+    // of format().select), each unmarked. Every listing goes through it.
+    void ShowRecords(const PickerRecords& records);
+
+    // Panel buttons.
+    PictureButton* pctGroup;
+    PictureButton* pctHanIndex;
+    PictureButton* pctCondition; // the condition panel's button: disabled until it exists
+    // Panels.
+    QTreeWidget* TV;
+    QWidget* pnlHanIndex;
+    QList<IndexPicture*> pctHIndex; // 0 to 15
+    QList<QLabel*> Lblitem;         // 0 to 15
+    // Search.
+    QComboBox* Combo1;
+    QLineEdit* Text9;
+    PictureButton* pctSearch;
+    // Result grid and its buttons.
+    FlexGrid* FG;
+    PictureButton* pctSelAll;
+    PictureButton* pctSelCan;
+    PictureButton* pctSelAdd;
+    // Beside the typed-number box.
+    PictureButton* pctAdd;
+    // The tree's menu.
+    GroupFolderPopup* popup;
+
+    // Handlers.
+    void pctGroup_Release();
+    void pctHanIndex_Release();
+    void pctHIndex_Click(int index);
+    void Lblitem_Click(int index);
+    void TV_NodeClick(QTreeWidgetItem* node);
+    void pctSearch_Release();
+    void FG_Click(int row, int col);
+    void FG_DblClick(int row, int col);
+    void pctSelAll_Release();
+    void pctSelCan_Release();
+    void pctSelAdd_Release();
+    void pctAdd_Release();
+    void lstName_DblClick();
+    // The folder menu's fourth item: every contact of the folder with a number.
+    void AddFolderToLists(int folderId);
+
+private:
+    void ShowPanel(QWidget* panel);
+    int DataRows() const;
+
+    RecipientPickerHost m_host;
+    PickerFormat m_format;
+};
