@@ -137,8 +137,9 @@ QString ConditionPanel::QualifiedColumns(const QString& columns) {
 
 ConditionPanel* ConditionPanel::AttachTo(RecipientPicker& picker, QWidget* area) {
     RecipientPicker* p = &picker;
-    auto* panel = new ConditionPanel(QualifiedColumns(picker.format().select),
-                                     [p](const PickerRecords& records) { p->ShowRecords(records); }, area);
+    auto* panel = new ConditionPanel(
+        QualifiedColumns(picker.format().select),
+        [p](const PickerRecords& records) { p->ShowRecords(records); }, area);
     if (area) {
         if (auto* grid = qobject_cast<QGridLayout*>(area->layout()))
             grid->addWidget(panel, 0, 0); // over the tree and the index

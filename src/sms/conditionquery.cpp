@@ -12,8 +12,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 QStringList ConditionKindCaptions() {
-    return {QString(),   u"그룹"_s,     u"나이"_s,   u"생일"_s, u"성별"_s,
-            u"주소"_s,   u"결혼기념일"_s, u"회사명"_s, u"부서"_s, u"직위"_s};
+    return {QString(), u"그룹"_s,       u"나이"_s,   u"생일"_s, u"성별"_s,
+            u"주소"_s, u"결혼기념일"_s, u"회사명"_s, u"부서"_s, u"직위"_s};
 }
 
 QStringList ConditionOperators() {
@@ -108,8 +108,8 @@ SqlFragment Contains(const QString& column, const QString& value) {
 // IsConditionNumber.
 QString NumberTest(const QString& expr) {
     const QString t = u"trim("_s + expr + u')';
-    const QString u = u"(CASE WHEN substr("_s + t + u", 1, 1) = '-' THEN substr("_s + t + u", 2) ELSE "_s + t +
-                      u" END)"_s;
+    const QString u =
+        u"(CASE WHEN substr("_s + t + u", 1, 1) = '-' THEN substr("_s + t + u", 2) ELSE "_s + t + u" END)"_s;
     return u'(' + u + u" GLOB '*[0-9]*' AND "_s + u + u" NOT GLOB '*[^0-9.]*' AND "_s + u +
            u" NOT GLOB '*.*.*')"_s;
 }
@@ -189,7 +189,8 @@ SqlFragment RowCondition(const PassedRow& row, int year) {
         return Contains(u"m.ADDRESS"_s, in.value);
     case kKindWedding:
         if (in.day.isEmpty())
-            return {DateGuard(u"m.WEDDINGDAY"_s) + u"substr(m.WEDDINGDAY, 6, 2) "_s + op + u" ? "_s, {in.month}};
+            return {DateGuard(u"m.WEDDINGDAY"_s) + u"substr(m.WEDDINGDAY, 6, 2) "_s + op + u" ? "_s,
+                    {in.month}};
         return {DateGuard(u"m.WEDDINGDAY"_s) + u"substr(m.WEDDINGDAY, 6, 5) "_s + op + u" ? "_s,
                 {in.month + u'-' + in.day}};
     case kKindCompany:

@@ -69,11 +69,11 @@ enum class ConditionJoin { And, Or };
 // Why a row was refused.
 enum class ConditionMessage {
     None,
-    Age,        // "나이 조건값이 없거나 잘못 입력되었습니다."
+    Age,         // "나이 조건값이 없거나 잘못 입력되었습니다."
     Anniversary, // "생일 또는 결혼기념일 날짜가 없거나 잘못 입력되었습니다."
-    Value,      // "조건값이 없습니다. 값을 입력후 다시 검색하세요."
-    NoField,    // "지정하신 사용자 정의 항목이 없습니다."
-    Date,       // "날짜 조건값 입력이 잘못되었습니다."
+    Value,       // "조건값이 없습니다. 값을 입력후 다시 검색하세요."
+    NoField,     // "지정하신 사용자 정의 항목이 없습니다."
+    Date,        // "날짜 조건값 입력이 잘못되었습니다."
 };
 QString ConditionMessageText(ConditionMessage message);
 

@@ -30,14 +30,14 @@ const QString kSmsSelect = u"m.ID, m.NAME, m.HANDPHONE"_s;
 const QString kMailSelect = u"m.ID, m.NAME, m.HANDPHONE, m.EMAIL"_s;
 
 // userA's field kinds: the list position of each field.
-constexpr int kScore = 10;    // 점수, number
-constexpr int kJoined = 11;   // 가입일, date
-constexpr int kMemo = 12;     // 메모, text
+constexpr int kScore = 10;     // 점수, number
+constexpr int kJoined = 11;    // 가입일, date
+constexpr int kMemo = 12;      // 메모, text
 constexpr int kAddrField = 13; // 주소, number (named like a built-in kind)
 
-const QStringList kKindTexts = {u""_s,     u"그룹"_s,       u"나이"_s,   u"생일"_s, u"성별"_s, u"주소"_s,
-                                u"결혼기념일"_s, u"회사명"_s, u"부서"_s, u"직위"_s, u"점수"_s, u"가입일"_s,
-                                u"메모"_s,   u"주소"_s};
+const QStringList kKindTexts = {u""_s,     u"그룹"_s,       u"나이"_s,   u"생일"_s, u"성별"_s,
+                                u"주소"_s, u"결혼기념일"_s, u"회사명"_s, u"부서"_s, u"직위"_s,
+                                u"점수"_s, u"가입일"_s,     u"메모"_s,   u"주소"_s};
 
 ConditionRowInput Value(int kind, const QString& value, const QString& op = u"="_s) {
     ConditionRowInput row;
@@ -81,9 +81,10 @@ QList<int> IdsOf(const PickerRecords& records) {
 }
 
 // Every contact of userA, in name order then number.
-const QString kAll = u"104, 109, 110, 103, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, "
-                     "314, 315, 316, 317, 320, 321, 322, 323, 324, 325, 330, 331, 332, 333, 334, 340, 341, 342, "
-                     "343, 344, 345, 346, 347, 348, 349, 350, 351, 361, 360, 111, 102, 105, 106, 107, 101"_s;
+const QString kAll =
+    u"104, 109, 110, 103, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, "
+    "314, 315, 316, 317, 320, 321, 322, 323, 324, 325, 330, 331, 332, 333, 334, 340, 341, 342, "
+    "343, 344, 345, 346, 347, 348, 349, 350, 351, 361, 360, 111, 102, 105, 106, 107, 101"_s;
 
 // The refusals, as numbers for the table.
 namespace M {
@@ -147,14 +148,15 @@ void TestConditionQuery::matches_data() {
 
     QTest::newRow("no row, AND") << Rows{} << And << y2020 << kAll;
     QTest::newRow("seven empty rows, OR") << Rows(kConditionRows, ConditionRowInput{}) << Or << y2020 << kAll;
-    QTest::newRow("only a group row, OR") << Rows{Value(kKindGroup, u"결혼"_s)} << Or << y2020
-                                          << u"320, 321, 322, 323, 324, 325"_s;
+    QTest::newRow("only a group row, OR")
+        << Rows{Value(kKindGroup, u"결혼"_s)} << Or << y2020 << u"320, 321, 322, 323, 324, 325"_s;
     QTest::newRow("two folders: the contacts of either")
         << Rows{Value(kKindGroup, u"친구"_s), Value(kKindGroup, u"동창"_s)} << And << y2020
         << u"104, 109, 110, 103, 102, 105, 106, 101"_s;
     QTest::newRow("no such folder") << Rows{Value(kKindGroup, u"없는폴더"_s)} << And << y2020 << QString();
     QTest::newRow("group with OR of address and wedding month")
-        << Rows{Value(kKindGroup, u"결혼"_s), Value(kKindAddress, u"서울"_s), Date(kKindWedding, {}, u"05"_s, {})}
+        << Rows{Value(kKindGroup, u"결혼"_s), Value(kKindAddress, u"서울"_s),
+                Date(kKindWedding, {}, u"05"_s, {})}
         << Or << y2020 << u"320, 321, 324"_s;
     QTest::newRow("the same with AND") << Rows{Value(kKindGroup, u"결혼"_s), Value(kKindAddress, u"서울"_s),
                                                Date(kKindWedding, {}, u"05"_s, {})}
@@ -168,8 +170,8 @@ void TestConditionQuery::matches_data() {
     QTest::newRow("born 1988-02") << Rows{Date(kKindAge, u"1988"_s, u"2"_s, {})} << And << y2020
                                   << u"313, 314"_s;
 
-    QTest::newRow("birthday in June") << Rows{Date(kKindBirthday, {}, u"06"_s, {})} << And << y2020
-                                      << u"301, 302, 315"_s;
+    QTest::newRow("birthday in June")
+        << Rows{Date(kKindBirthday, {}, u"06"_s, {})} << And << y2020 << u"301, 302, 315"_s;
     QTest::newRow("birthday on a day of the leap month: solar only")
         << Rows{Date(kKindBirthday, {}, u"06"_s, u"10"_s)} << And << y2020 << u"315"_s;
     QTest::newRow("January =") << Rows{Date(kKindBirthday, {}, u"01"_s, {}, u"="_s)} << And << y2020
@@ -182,54 +184,54 @@ void TestConditionQuery::matches_data() {
                                << u"301, 302, 303, 307, 311, 312, 313, 314, 315, 316, 317"_s;
     QTest::newRow("January >=") << Rows{Date(kKindBirthday, {}, u"01"_s, {}, u">="_s)} << And << y2020
                                 << u"301, 302, 303, 304, 305, 306, 307, 311, 312, 313, 314, 315, 316, 317"_s;
-    QTest::newRow("03-15 = (typed 3 and 15)") << Rows{Date(kKindBirthday, {}, u"3"_s, u"15"_s)} << And << y2020
-                                              << u"312, 313"_s;
+    QTest::newRow("03-15 = (typed 3 and 15)")
+        << Rows{Date(kKindBirthday, {}, u"3"_s, u"15"_s)} << And << y2020 << u"312, 313"_s;
     QTest::newRow("03-15 <") << Rows{Date(kKindBirthday, {}, u"03"_s, u"15"_s, u"<"_s)} << And << y2020
                              << u"304, 306, 307, 314, 317"_s;
     QTest::newRow("03-15 >") << Rows{Date(kKindBirthday, {}, u"03"_s, u"15"_s, u">"_s)} << And << y2020
                              << u"301, 302, 303, 305, 311, 315, 316"_s;
-    QTest::newRow("an odd caption counts as =") << Rows{Date(kKindBirthday, {}, u"06"_s, {}, u"=>"_s)} << And
-                                                << y2020 << u"301, 302, 315"_s;
+    QTest::newRow("an odd caption counts as =")
+        << Rows{Date(kKindBirthday, {}, u"06"_s, {}, u"=>"_s)} << And << y2020 << u"301, 302, 315"_s;
     QTest::newRow("02-29 in a year without it: solar only")
         << Rows{Date(kKindBirthday, {}, u"02"_s, u"29"_s)} << And << QDate(2021, 1, 1) << u"317"_s;
     QTest::newRow("a year outside the calendar: solar only")
         << Rows{Date(kKindBirthday, {}, u"06"_s, {})} << And << QDate(2050, 1, 1) << u"301, 315"_s;
     QTest::newRow("born 1980 or later AND in June")
-        << Rows{Date(kKindAge, u"1980"_s, {}, {}, u">="_s), Date(kKindBirthday, {}, u"06"_s, {})} << And << y2020
-        << u"301, 315"_s;
+        << Rows{Date(kKindAge, u"1980"_s, {}, {}, u">="_s), Date(kKindBirthday, {}, u"06"_s, {})} << And
+        << y2020 << u"301, 315"_s;
     QTest::newRow("born 1980 or later OR in June")
-        << Rows{Date(kKindAge, u"1980"_s, {}, {}, u">="_s), Date(kKindBirthday, {}, u"06"_s, {})} << Or << y2020
-        << u"301, 302, 304, 305, 312, 313, 314, 315, 317"_s;
+        << Rows{Date(kKindAge, u"1980"_s, {}, {}, u">="_s), Date(kKindBirthday, {}, u"06"_s, {})} << Or
+        << y2020 << u"301, 302, 304, 305, 312, 313, 314, 315, 317"_s;
 
-    QTest::newRow("wedding in May (typed 5)") << Rows{Date(kKindWedding, {}, u"5"_s, {})} << And << y2020
-                                              << u"320, 321"_s;
-    QTest::newRow("wedding after May") << Rows{Date(kKindWedding, {}, u"05"_s, {}, u">"_s)} << And << y2020
-                                       << u"322"_s;
-    QTest::newRow("wedding on 05-20") << Rows{Date(kKindWedding, {}, u"05"_s, u"20"_s)} << And << y2020
-                                      << u"320"_s;
-    QTest::newRow("wedding before 05-20") << Rows{Date(kKindWedding, {}, u"05"_s, u"20"_s, u"<"_s)} << And
-                                          << y2020 << u"321"_s;
+    QTest::newRow("wedding in May (typed 5)")
+        << Rows{Date(kKindWedding, {}, u"5"_s, {})} << And << y2020 << u"320, 321"_s;
+    QTest::newRow("wedding after May")
+        << Rows{Date(kKindWedding, {}, u"05"_s, {}, u">"_s)} << And << y2020 << u"322"_s;
+    QTest::newRow("wedding on 05-20")
+        << Rows{Date(kKindWedding, {}, u"05"_s, u"20"_s)} << And << y2020 << u"320"_s;
+    QTest::newRow("wedding before 05-20")
+        << Rows{Date(kKindWedding, {}, u"05"_s, u"20"_s, u"<"_s)} << And << y2020 << u"321"_s;
 
     QTest::newRow("men") << Rows{Value(kKindGroup, u"기타"_s), Value(kKindSex, u"남자"_s)} << And << y2020
                          << u"330, 332, 361, 360"_s;
     QTest::newRow("women") << Rows{Value(kKindGroup, u"기타"_s), Value(kKindSex, u"여자"_s)} << And << y2020
                            << u"331, 333, 334"_s;
-    QTest::newRow("both letters: men") << Rows{Value(kKindGroup, u"기타"_s), Value(kKindSex, u"여남"_s)} << And
-                                       << y2020 << u"330, 332, 361, 360"_s;
+    QTest::newRow("both letters: men") << Rows{Value(kKindGroup, u"기타"_s), Value(kKindSex, u"여남"_s)}
+                                       << And << y2020 << u"330, 332, 361, 360"_s;
 
-    QTest::newRow("address with an apostrophe") << Rows{Value(kKindAddress, u"O'Neil"_s)} << And << y2020
-                                                << u"333"_s;
-    QTest::newRow("address: a typed % stays a wildcard") << Rows{Value(kKindAddress, u"100%"_s)} << And << y2020
-                                                         << u"331, 334"_s;
+    QTest::newRow("address with an apostrophe")
+        << Rows{Value(kKindAddress, u"O'Neil"_s)} << And << y2020 << u"333"_s;
+    QTest::newRow("address: a typed % stays a wildcard")
+        << Rows{Value(kKindAddress, u"100%"_s)} << And << y2020 << u"331, 334"_s;
     QTest::newRow("company") << Rows{Value(kKindCompany, u"'s"_s)} << And << y2020 << u"110, 330"_s;
     QTest::newRow("department") << Rows{Value(kKindDepartment, u"영업"_s)} << And << y2020 << u"330"_s;
-    QTest::newRow("position, own contacts only") << Rows{Value(kKindPosition, u"과장"_s)} << And << y2020
-                                                 << u"101"_s;
+    QTest::newRow("position, own contacts only")
+        << Rows{Value(kKindPosition, u"과장"_s)} << And << y2020 << u"101"_s;
     QTest::newRow("an operator on a LIKE row changes nothing")
         << Rows{Value(kKindDepartment, u"영업"_s, u">"_s)} << And << y2020 << u"330"_s;
 
-    QTest::newRow("number field > 5: compared as numbers") << Rows{Value(kScore, u"5"_s, u">"_s)} << And << y2020
-                                                          << u"340, 341, 346, 350, 351"_s;
+    QTest::newRow("number field > 5: compared as numbers")
+        << Rows{Value(kScore, u"5"_s, u">"_s)} << And << y2020 << u"340, 341, 346, 350, 351"_s;
     QTest::newRow("number field < 3") << Rows{Value(kScore, u"3"_s, u"<"_s)} << And << y2020 << u"347, 348"_s;
     QTest::newRow("number field = 7") << Rows{Value(kScore, u"07"_s)} << And << y2020 << u"346, 350"_s;
     QTest::newRow("number field, a typed value that is no number")
@@ -238,8 +240,8 @@ void TestConditionQuery::matches_data() {
         << Rows{Value(kScore, u"5a"_s, u">"_s), Value(kKindAddress, u"O'Neil"_s)} << Or << y2020 << u"333"_s;
     QTest::newRow("date field on or after 2020-01-01")
         << Rows{Date(kJoined, u"2020"_s, u"01"_s, u"01"_s, u">="_s)} << And << y2020 << u"341"_s;
-    QTest::newRow("date field before 2020-01-01") << Rows{Date(kJoined, u"2020"_s, u"1"_s, u"1"_s, u"<"_s)}
-                                                  << And << y2020 << u"340"_s;
+    QTest::newRow("date field before 2020-01-01")
+        << Rows{Date(kJoined, u"2020"_s, u"1"_s, u"1"_s, u"<"_s)} << And << y2020 << u"340"_s;
     QTest::newRow("text field, another user's number field of that name does not apply")
         << Rows{Value(kMemo, u"VIP"_s)} << And << y2020 << u"340, 341"_s;
     QTest::newRow("a field named like a built-in kind is its own")
@@ -269,7 +271,8 @@ void TestConditionQuery::refusals_data() {
 
     QTest::newRow("age without year") << Rows{Date(kKindAge, {}, u"05"_s, {})} << 0 << M::Age;
     QTest::newRow("age with month 13") << Rows{Date(kKindAge, u"1980"_s, u"13"_s, {})} << 0 << M::Age;
-    QTest::newRow("birthday without month") << Rows{Date(kKindBirthday, {}, {}, u"01"_s)} << 0 << M::Anniversary;
+    QTest::newRow("birthday without month")
+        << Rows{Date(kKindBirthday, {}, {}, u"01"_s)} << 0 << M::Anniversary;
     QTest::newRow("birthday month 00") << Rows{Date(kKindBirthday, {}, u"00"_s, {})} << 0 << M::Anniversary;
     QTest::newRow("birthday month 13") << Rows{Date(kKindBirthday, {}, u"13"_s, {})} << 0 << M::Anniversary;
     QTest::newRow("birthday 04-31") << Rows{Date(kKindBirthday, {}, u"04"_s, u"31"_s)} << 0 << M::Anniversary;
@@ -280,17 +283,17 @@ void TestConditionQuery::refusals_data() {
     QTest::newRow("sex naming neither") << Rows{Value(kKindSex, u"abc"_s)} << 0 << M::Value;
     QTest::newRow("number field without value") << Rows{Value(kScore, {})} << 0 << M::Value;
     QTest::newRow("text field showing 검색어") << Rows{Value(kMemo, u"검색어"_s)} << 0 << M::Value;
-    QTest::newRow("a field the user does not have") << Rows{NamedField(u"없는항목"_s, u"1"_s)} << 0 << M::NoField;
+    QTest::newRow("a field the user does not have")
+        << Rows{NamedField(u"없는항목"_s, u"1"_s)} << 0 << M::NoField;
     QTest::newRow("date field without day") << Rows{Date(kJoined, u"2020"_s, u"01"_s, {})} << 0 << M::Date;
     QTest::newRow("date field without year") << Rows{Date(kJoined, {}, u"01"_s, u"01"_s)} << 0 << M::Date;
     QTest::newRow("date field month 13") << Rows{Date(kJoined, u"2020"_s, u"13"_s, u"01"_s)} << 0 << M::Date;
     QTest::newRow("date field 04-31") << Rows{Date(kJoined, u"2020"_s, u"04"_s, u"31"_s)} << 0 << M::Date;
-    QTest::newRow("only the first bad row")
-        << Rows{Value(kKindGroup, u"친구"_s), ConditionRowInput{}, Date(kKindAge, {}, {}, {}),
-                Value(kKindSex, {})}
-        << 2 << M::Age;
-    QTest::newRow("the last row") << Rows{Value(kKindAddress, u"서울"_s), {}, {}, {}, {}, {}, Value(kScore, {})}
-                                  << 6 << M::Value;
+    QTest::newRow("only the first bad row") << Rows{Value(kKindGroup, u"친구"_s), ConditionRowInput{},
+                                                    Date(kKindAge, {}, {}, {}), Value(kKindSex, {})}
+                                            << 2 << M::Age;
+    QTest::newRow("the last row")
+        << Rows{Value(kKindAddress, u"서울"_s), {}, {}, {}, {}, {}, Value(kScore, {})} << 6 << M::Value;
 }
 
 void TestConditionQuery::refusals() {
@@ -356,7 +359,8 @@ void TestConditionQuery::numbers() {
     q.addBindValue(text);
     QVERIFY(q.exec());
     const Rows rows{Value(kKindGroup, u"필드"_s), Value(kScore, number ? text : u"0"_s)};
-    const ConditionQuery query = BuildConditionQuery(rows, ConditionJoin::And, kSmsSelect, gUserID, Clock::Today());
+    const ConditionQuery query =
+        BuildConditionQuery(rows, ConditionJoin::And, kSmsSelect, gUserID, Clock::Today());
     QVERIFY(query.ok());
     const QList<int> ids = IdsOf(RunConditionQuery(query.statement).value_or(PickerRecords{}));
     QCOMPARE(ids.contains(340), number);
