@@ -14,9 +14,11 @@
 #include "server/globals.h"
 #include "shell/PictureButton.h"
 #include "shell/database.h"
+#include "shell/windowprocs.h"
 #include "shell/writelog.h"
 #include "sms/ConditionPanel.h"
 #include "sms/RecipientPicker.h"
+#include "sms/frmSMSSend.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -83,6 +86,7 @@ private slots:
     void refusals_data();
     void refusals();
     void refusedStatement();
+    void composer();
 
 private:
     // Fills row i: the kind chosen, then the boxes typed into.
@@ -401,6 +405,43 @@ void TestConditionPanel::refusedStatement() {
     QFile log(gLogFile);
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains(u"NoSuchColumn"_s));
+}
+
+void TestConditionPanel::composer() {
+    // Loaded twice: the second load lists each kind once again.
+    MsgBoxRecorder boxes;
+    for (int load = 0; load < 2; ++load) {
+        QPointer<frmSMSSend> w = Form<frmSMSSend>();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ConditionPanel* panel = w->pnlCondition;
+        QCOMPARE(w->findChild<ConditionPanel*>(u"pnlCondition"_s), panel);
+        QCOMPARE(panel->Combo2->count(), 2);
+        QCOMPARE(panel->Combo2->itemText(0), u"AND"_s);
+        QCOMPARE(panel->Combo2->itemText(1), u"OR"_s);
+        QCOMPARE(panel->Combo2->currentIndex(), 0);
+        QCOMPARE(panel->Combo3.at(6)->count(), 14);
+        QCOMPARE(panel->Text15.at(6)->text(), u"검색어"_s);
+
+        RecipientPicker* picker = w->Picker();
+        QVERIFY(picker->TV->isVisible());
+        QVERIFY(!panel->isVisible());
+        ClickWidget(picker->pctCondition);
+        QVERIFY(panel->isVisible());
+        QVERIFY(!picker->TV->isVisible());
+        QVERIFY(!picker->pnlHanIndex->isVisible());
+
+        ChooseKind(panel->Combo3.at(0), kKindAddress);
+        QTest::keyClicks(panel->Text15.at(0), u"서울"_s);
+        ClickWidget(panel->pctSearch1);
+        QCOMPARE(GridIds(picker->FG), Ids(u"324, 330"_s));
+
+        UnloadForm(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+    }
+    QVERIFY(boxes.boxes().isEmpty());
 }
 
 QTEST_MAIN(TestConditionPanel)
