@@ -433,7 +433,7 @@ void TestConditionPanel::composer() {
         QVERIFY(!picker->pnlHanIndex->isVisible());
 
         ChooseKind(panel->Combo3.at(0), kKindAddress);
-        QTest::keyClicks(panel->Text15.at(0), u"서울"_s);
+        TypeIme(panel->Text15.at(0), u"서울"_s);
         ClickWidget(panel->pctSearch1);
         QCOMPARE(GridIds(picker->FG), Ids(u"324, 330"_s));
 
