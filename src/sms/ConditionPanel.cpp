@@ -141,9 +141,14 @@ ConditionPanel* ConditionPanel::AttachTo(RecipientPicker& picker, QWidget* area)
         QualifiedColumns(picker.format().select),
         [p](const PickerRecords& records) { p->ShowRecords(records); }, area);
     if (area) {
-        if (auto* grid = qobject_cast<QGridLayout*>(area->layout()))
-            grid->addWidget(panel, 0, 0); // over the tree and the index
-        else if (area->layout())
+        if (auto* grid = qobject_cast<QGridLayout*>(area->layout())) {
+            // Over the tree and the index, keeping its size while hidden as
+            // they do, so the window's layout stays when they take turns.
+            QSizePolicy policy = panel->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            panel->setSizePolicy(policy);
+            grid->addWidget(panel, 0, 0);
+        } else if (area->layout())
             area->layout()->addWidget(panel);
     }
     panel->hide();
