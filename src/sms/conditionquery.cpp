@@ -216,9 +216,9 @@ SqlFragment RowCondition(const PassedRow& row, int year) {
     return Contains(column, in.value);
 }
 
-void Append(SqlFragment& to, const SqlFragment& piece) {
-    to.sql += piece.sql;
-    to.values += piece.values;
+void Append(SqlFragment& to, const SqlFragment& fragment) {
+    to.sql += fragment.sql;
+    to.values += fragment.values;
 }
 
 } // namespace

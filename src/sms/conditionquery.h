@@ -77,7 +77,7 @@ enum class ConditionMessage {
 };
 QString ConditionMessageText(ConditionMessage message);
 
-// A piece of a statement and the values its "?" take, in order.
+// A fragment of a statement and the values its "?" take, in order.
 struct SqlFragment {
     QString sql;
     QVariantList values;
