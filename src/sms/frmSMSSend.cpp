@@ -9,6 +9,7 @@
 #include "shell/fieldinput.h"
 #include "shell/foldertree.h"
 #include "sms/ComposerSend.h"
+#include "sms/ConditionPanel.h"
 #include "sms/FrmAddMsg.h"
 #include "sms/MyMessages.h"
 #include "sms/RecipientLists.h"
@@ -187,8 +188,8 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     connect(pctExit, &PictureButton::released, this, &frmSMSSend::pctExit_Release);
     connect(pctInputMsg, &PictureButton::released, this, &frmSMSSend::pctInputMsg_Release);
 
-    // The recipient finder fills the areas left for it; the condition
-    // panel's button stays disabled until that panel exists.
+    // The recipient finder fills the areas left for it; the condition panel
+    // lies over its tree and index and lists into its grid.
     RecipientPickerHost host;
     host.window = this;
     host.panelButtons = fraPanelButtons;
@@ -202,6 +203,7 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     host.lists = m_recipients;
     host.removeSelected = [this] { RemoveSelectedRecipient(); };
     m_picker = new RecipientPicker(host);
+    pnlCondition = ConditionPanel::AttachTo(*m_picker, fraPanels);
 
     // The load.
     // 1. The message is not full.
@@ -224,6 +226,10 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     // 9. The merge fields, none chosen.
     cmbMarge->addItems(MergeFieldNames(gUserID));
     cmbMarge->setCurrentIndex(-1);
+    // 9. The condition kinds, then 10. the join list showing "AND".
+    pnlCondition->InitConditionLists();
+    pnlCondition->Combo2->addItems({u"AND"_s, u"OR"_s});
+    pnlCondition->Combo2->setCurrentIndex(0);
     // 11. The program's face, and the message box's own.
     SetFormFont(this);
     Text1->setFont(MessageFont(Text1->font()));

@@ -31,6 +31,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class ConditionPanel;
 class RecipientLists;
 class RecipientPicker;
 
@@ -102,6 +103,8 @@ public:
     QWidget* fraResult;
     QWidget* fraSelButtons;
     QWidget* fraAdd;
+    // The condition panel, in the place of the picker's tree and index.
+    ConditionPanel* pnlCondition;
 
     // Handlers.
     void pctTrans_Release();

@@ -566,7 +566,7 @@ void TestRecipientPicker::composerCarriesThePicker() {
     QCOMPARE(picker->Combo1->count(), 4);
     QCOMPARE(picker->Combo1->currentText(), u"선택"_s);
     auto* condition = w->findChild<PictureButton*>(u"pctCondition"_s);
-    QVERIFY(condition && condition->isVisible() && !condition->isEnabled());
+    QVERIFY(condition && condition->isVisible() && condition->isEnabled()); // the condition panel is there
     QCOMPARE(w->findChild<FlexGrid*>(u"FG"_s), picker->FG);
 
     w->txtSendNo->setText(u"010-1234-5678"_s);
