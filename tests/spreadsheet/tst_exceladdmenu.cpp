@@ -17,6 +17,8 @@
 #include "spreadsheet/frmExcelAdd.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
@@ -121,6 +123,9 @@ private slots:
             ++files;
             return QString();
         });
+        QFile help(m_home->path() + u"/Tessaro.chm"_s);
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
         QAction* action = m_form->MainMenu->findChild<QAction*>(item);
         QVERIFY(action);
         if (opens == u"-"_s) {

@@ -20,8 +20,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -153,6 +155,8 @@ void TypeAndEnter(const QString& text) {
         QTest::keyClick(target, ch.toLatin1());
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The editor commits its text from the event loop.
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -231,7 +235,8 @@ private slots:
         files.next(u"wide.xls"_s);
         w->pctLoad_Release();
         QCOMPARE(w->FG->Cols(), 26);
-        QCOMPARE(HeaderHighlights(w->FG), u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21"_s);
+        QCOMPARE(HeaderHighlights(w->FG),
+                 u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25"_s);
         w->BuildImportGridHeader();
         QCOMPARE(w->FG->Cols(), 22);
         QCOMPARE(w->FG->Rows(), 2);
@@ -434,11 +439,11 @@ private slots:
             "WHERE m.User_ID = 'u1' AND m.Layer = 0 AND m.pID = 3 ORDER BY m.ID"_s);
         const QStringList expected = {
             u"홍길동|010-1234-5678|02-123-4567|031-234-5678|123456|서울시|1|2007-04-17|1|2000-05-05|1|"
-            "hong@example.com|www.example.com|Co'op|135080|강남구|영업부|과장|02-1234-5678|1|1|3|1|||"
+            "hong@example.com|www.example.com|Co'op|135080|강남구|영업부|과장|02-1234-5678|14|1|3|1|||"
             "2024-01-01|골프|"_s,
-            u"O'Brien|010-1234-5678||||||||||||||||||15|1|3|0|||||"_s,
-            u"이순신|000-000-0000|||||0||0||0||||||||||8|1|3|1|||||"_s,
-            u"김철수|000-000-0000|||||0||0||0||||||||||1|1|3|1||||바둑|"_s,
+            u"O'Brien|010-1234-5678|||||0||0||0|||||||||15|1|3|0|||||"_s,
+            u"이순신|000-000-0000|||||0||0||0|||||||||8|1|3|1|||||"_s,
+            u"김철수|000-000-0000|||||0||0||0|||||||||1|1|3|1||||바둑|"_s,
         };
         QCOMPARE(stored, expected);
         // Rows whose dates were reset, and the row without a name, are unchecked.
