@@ -1,8 +1,9 @@
 // Address import at size, against its baseline in the same run: registering
 // 5,000 checked rows with two own fields from the window (mobile check,
 // row reading, dates, one savepoint per row, transactions of a few hundred
-// rows, the progress window) against inserting the same contact rows and
-// field-value rows with two prepared statements in one transaction.
+// rows, the progress window) against inserting the same contact rows (every
+// column bound) and field-value rows with two prepared statements in one
+// transaction.
 // The database is a copy of the built program folder's, in a temporary folder.
 
 #include "platform/flexgrid.h"
@@ -134,20 +135,24 @@ void BM_TwoPreparedInOneTransaction(benchmark::State& state) {
         {
             DbTransaction txn;
             QSqlQuery contact(gDBCon());
-            contact.prepare(u"INSERT INTO tblMyMdb (pID, Layer, Lavel, Name, HandPhone, Phone1, Phone2, "
-                            u"Post, Address, Sex, "
-                            "BirthDay, Lunar, WeddingDay, Wedding, Email, HomePage, namekey, offname, "
-                            "offpost, offaddress, "
-                            "offPart, offPosition, fax, T_memo1, T_memo2, User_ID, chkUserField) "
-                            "VALUES (?, 0, 1, ?, ?, '', '', '', '', 0, '', 0, '', 0, '', '', 8, '', '', '', "
-                            "'', '', '', '', '', "
-                            "'bench', 1)"_s);
+            contact.prepare(
+                u"INSERT INTO tblMyMdb (pID, Layer, Lavel, Name, HandPhone, Phone1, Phone2, Post, Address, "
+                u"Sex, "
+                "BirthDay, Lunar, WeddingDay, Wedding, Email, HomePage, namekey, offname, offpost, "
+                "offaddress, "
+                "offPart, offPosition, fax, T_memo1, T_memo2, User_ID, chkUserField) "
+                "VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', ?, ?)"_s);
             QSqlQuery values(gDBCon());
             values.prepare(u"INSERT INTO tblFieldValue (ID, field0, field1) VALUES (?, ?, ?)"_s);
+            const QString empty;
+            const QString user = u"bench"_s;
             for (const Contact& c : contacts) {
-                contact.bindValue(0, kRootFolder);
-                contact.bindValue(1, c.name);
-                contact.bindValue(2, c.mobile);
+                // Every column bound, as a plain insert of these rows binds them.
+                const QVariantList row = {kRootFolder, 1,     c.name, c.mobile, empty, empty, empty, empty,
+                                          0,           empty, 0,      empty,    0,     empty, empty, 8,
+                                          empty,       empty, empty,  empty,    empty, empty, user,  1};
+                for (int i = 0; i < row.size(); ++i)
+                    contact.bindValue(i, row[i]);
                 contact.exec();
                 values.bindValue(0, contact.lastInsertId());
                 values.bindValue(1, c.day);

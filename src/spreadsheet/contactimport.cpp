@@ -123,13 +123,17 @@ bool ContactImportWriter::Insert(const ImportRow& row, bool chkUserField, const 
     if (!exec(m_st->savepoint)) return false;
 
     QSqlQuery& c = m_st->contact;
-    const QVariantList values = {
-        m_folderId,       row.Lavel,   row.Name,        row.handphone, row.phone1,     row.phone2,
-        row.post,         row.address, int(row.sex),    row.birthday,  int(row.lunar), row.weddingday,
-        int(row.wedding), row.email,   row.homepage,    row.namekey,   row.offname,    row.offpost,
-        row.offaddress,   row.offpart, row.offposition, row.fax,       m_userId,       int(chkUserField)};
-    for (int i = 0; i < values.size(); ++i)
-        c.bindValue(i, values[i]);
+    int at = 0;
+    for (const QVariant& value :
+         {QVariant(m_folderId),       QVariant(row.Lavel),      QVariant(row.Name),
+          QVariant(row.handphone),    QVariant(row.phone1),     QVariant(row.phone2),
+          QVariant(row.post),         QVariant(row.address),    QVariant(int(row.sex)),
+          QVariant(row.birthday),     QVariant(int(row.lunar)), QVariant(row.weddingday),
+          QVariant(int(row.wedding)), QVariant(row.email),      QVariant(row.homepage),
+          QVariant(row.namekey),      QVariant(row.offname),    QVariant(row.offpost),
+          QVariant(row.offaddress),   QVariant(row.offpart),    QVariant(row.offposition),
+          QVariant(row.fax),          QVariant(m_userId),       QVariant(int(chkUserField))})
+        c.bindValue(at++, value);
     bool ok = exec(c);
     if (ok) {
         // The new contact's own ID, whatever other users' rows the table holds.

@@ -345,7 +345,7 @@ bool frmExcelAdd::ValidateImportMobiles() {
                 MsgInfo(u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요"_s);
                 return false;
             }
-            FG->SetTextMatrix(r, mobileCol, mobile);
+            if (mobile != FG->TextMatrix(r, mobileCol)) FG->SetTextMatrix(r, mobileCol, mobile);
         }
     }
     return true;
@@ -400,7 +400,6 @@ void frmExcelAdd::pctInput_Release() {
     QSqlError error;
     ContactImportWriter writer(gUserID, folder->id, m_userFields);
     ImportRow row;
-    int shownPercent = -1;
 
     auto commit = [&] {
         if (!writer.Commit()) {
@@ -445,11 +444,9 @@ void frmExcelAdd::pctInput_Release() {
             dateErrors += rowDateErrors;
             if (badDate) FG->SetCellChecked(i, 0, FlexGrid::Unchecked);
         }
+        // The bar repaints itself at once whenever the percentage it shows
+        // changes, so it moves without the events running.
         sending->SetProgress(i - 1, dataRows);
-        if (sending->PgBar->value() != shownPercent) {
-            shownPercent = sending->PgBar->value();
-            sending->PgBar->repaint();
-        }
         if (pending >= kRowsPerTransaction) {
             commit();
             // Between two transactions only: a handler that runs now may

@@ -34,7 +34,7 @@ public:
     static constexpr quint32 kMappedBack = 0x975A00;
     static constexpr quint32 kUnmappedBack = 0xE7CA67;
     // Checked rows stored per transaction; events run only between two.
-    static constexpr int kRowsPerTransaction = 250;
+    static constexpr int kRowsPerTransaction = 500;
 
     // The load: the user's root folder as the target, the header and an
     // empty mapping row, nothing mapped.
