@@ -5,6 +5,8 @@
 //   take at most 20x the time);
 // - index entry 0 over 20,000 contacts into the grid, beside reading the same
 //   statement into a plain vector (at most 5x).
+// Prints each ratio at the end; the exit status is 1 when one is over its
+// limit.
 //
 // Run from the build folder: bench/bench_recipientpicker (the database
 // template is taken from app/Database/MyMdb.db beside bench/, or
@@ -34,7 +36,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -161,6 +165,29 @@ void BM_IndexEntry0IntoVector(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexEntry0IntoVector)->Unit(benchmark::kMillisecond);
 
+// Console output as usual, and the mean real time of each run kept for the
+// ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+// Prints slow / fast against its limit; false when over it.
+bool Ratio(const RatioReporter& reporter, const std::string& slow, const std::string& fast, double limit) {
+    const auto s = reporter.times.find(slow);
+    const auto f = reporter.times.find(fast);
+    if (s == reporter.times.end() || f == reporter.times.end() || f->second <= 0) return true;
+    const double ratio = s->second / f->second;
+    std::printf("%s / %s = %.2f (limit %.0f)\n", slow.c_str(), fast.c_str(), ratio, limit);
+    return ratio <= limit;
+}
+
 // u1: a root and 20,000 contacts; u2: 5,000 of its own.
 bool Seed() {
     DbTransaction tx;
@@ -222,10 +249,15 @@ int main(int argc, char** argv) {
     gHost = host.get();
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     gHost = nullptr;
     host.reset();
     CloseDatabase();
-    return EXIT_SUCCESS;
+    bool ok = Ratio(reporter, "BM_AddMarkedIntoEmptyLists/10000", "BM_AddMarkedIntoEmptyLists/1000", 20);
+    ok &= Ratio(reporter, "BM_AddMarkedAllDuplicates/10000", "BM_AddMarkedAllDuplicates/1000", 20);
+    ok &= Ratio(reporter, "BM_IndexEntry0IntoGrid", "BM_IndexEntry0IntoVector", 5);
+    return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

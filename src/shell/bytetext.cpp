@@ -2,6 +2,8 @@
 
 #include "platform/cp949.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 
@@ -49,6 +51,9 @@ QString MidByte(const QString& text, int start, int length)
     const qint64 first = start;                     // first byte wanted (1-based)
     const qint64 last = qint64(start) + length - 1; // last byte wanted
     QString out;
+    // At most one character per byte wanted; growing it character by
+    // character would reallocate over and over for every page cut.
+    out.reserve(qsizetype(std::min<qint64>(length, 4096)));
     qint64 pos = 1; // byte position of the current character
     ForEachCodePoint(t, [&](qsizetype i, int units, int width) {
         if (pos > last)
@@ -74,6 +79,62 @@ QString MidByte(const QString& text, int start, int length)
     if (padTo >= padFrom)
         out += QString(padTo - padFrom + 1, u' ');
     return out;
+}
+
+QStringList MidBytePages(const QString& text, int pageBytes, int count, qint64* textBytes)
+{
+    QStringList pages;
+    if (pageBytes <= 0 || count <= 0) {
+        if (textBytes)
+            *textBytes = 0;
+        return pages;
+    }
+    const QString t = Nfc(text);
+    // A page holds at most one character per byte: each is written straight
+    // into its buffer and cut to length at the end.
+    pages.resize(count);
+    QVarLengthArray<char16_t*, 4> out(count);
+    QVarLengthArray<qsizetype, 4> used(count);
+    for (int k = 0; k < count; ++k) {
+        pages[k].resize(pageBytes);
+        out[k] = reinterpret_cast<char16_t*>(pages[k].data());
+        used[k] = 0;
+    }
+    const qint64 total = qint64(pageBytes) * count;
+    const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
+    qint64 pos = 1; // byte position of the current character
+    ForEachCodePoint(t, [&](qsizetype i, int units, int width) {
+        if (pos > total)
+            return false;
+        const qint64 end = pos + width - 1;
+        const qint64 p = (pos - 1) / pageBytes;
+        const qint64 q = (end - 1) / pageBytes;
+        if (p == q) {
+            // Unrepresentable characters come back as "?", as decoded.
+            const char16_t u = d[i];
+            out[p][used[p]++] = units == 2 || (u >= 0x80 && width == 1) ? u'?' : u;
+        } else {
+            // A double-byte character across two pages is a blank in each.
+            out[p][used[p]++] = u' ';
+            if (q < count)
+                out[q][used[q]++] = u' ';
+        }
+        pos = end + 1;
+        return true;
+    });
+    if (textBytes)
+        *textBytes = pos - 1;
+    // As MidByte: the text is followed by PageBytes blanks before each cut.
+    for (int k = 0; k < count; ++k) {
+        const qint64 first = qint64(pageBytes) * k + 1;
+        const qint64 last = first + pageBytes - 1;
+        const qint64 padFrom = std::max(pos, first);
+        const qint64 padTo = std::min(pos + pageBytes - 1, last);
+        for (qint64 b = padFrom; b <= padTo; ++b)
+            out[k][used[k]++] = u' ';
+        pages[k].truncate(used[k]);
+    }
+    return pages;
 }
 
 QString RemoveCtrlChar(const QString& text, int mode)

@@ -3,6 +3,7 @@
 // of every protocol field and of the 80-byte SMS page.
 
 #include <QString>
+#include <QStringList>
 
 // Bytes of Text in code page 949 (the real length, never wrapping).
 int LenByte(const QString& text);
@@ -12,6 +13,11 @@ int LenByte(const QString& text);
 // is exactly Length bytes whenever Start <= LenByte(Text) + 1. Start below 1
 // or a negative Length gives the empty text.
 QString MidByte(const QString& text, int start, int length);
+// MidByte(Text, PageBytes * (k - 1) + 1, PageBytes) for k = 1 .. Count, cut
+// in one walk over the text instead of one walk per page. When TextBytes is
+// given it receives the text's length in bytes if the text ends within the
+// pages, or a number beyond PageBytes * Count when it does not.
+QStringList MidBytePages(const QString& text, int pageBytes, int count, qint64* textBytes = nullptr);
 
 // Mode 1 drops codes 1..32; mode 0 drops 1..32 but CR and LF; other modes
 // keep nothing. Double-byte and unrepresentable characters are kept.

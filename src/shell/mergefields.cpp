@@ -5,11 +5,14 @@
 #include "shell/database.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,46 +67,86 @@ MergeStatement* CachedStatement(bool renew) {
     return statement;
 }
 
+const QString kFixedNames[] = {u"성명"_s, u"이름"_s, u"성"_s, u"직위"_s};
+
+bool IsFixedName(const QString& name) {
+    return std::find(std::begin(kFixedNames), std::end(kFixedNames), name) != std::end(kFixedNames);
+}
+
+QString OrMissing(const QString& v) { return v.isEmpty() ? kMissing : v; }
+
+// A character outside the basic plane is two UTF-16 units.
+qsizetype FirstCharLength(const QString& s) {
+    if (s.size() >= 2 && s.at(0).isHighSurrogate() && s.at(1).isLowSurrogate()) return 2;
+    return s.isEmpty() ? 0 : 1;
+}
+
+// The value of a merge field for a contact's values, or nothing when Name is
+// neither a fixed name nor one of the user's fields (the bracket then stays).
+std::optional<QString> FieldValue(const QString& name, const MergeValues& v, const QStringList& fieldNames) {
+    if (IsFixedName(name)) {
+        if (name == u"직위"_s) return OrMissing(v.position);
+        if (name == u"성명"_s) return OrMissing(v.name);
+        const qsizetype first = FirstCharLength(v.name);
+        if (name == u"성"_s) return OrMissing(v.name.left(first));
+        return OrMissing(v.name.mid(first));
+    }
+    const qsizetype k = fieldNames.indexOf(name);
+    if (k < 0) return std::nullopt;
+    if (k >= kFieldColumns) return kMissing;
+    return OrMissing(v.fields[k]);
+}
+
+void ReadValues(const QSqlQuery& q, int first, MergeValues& v) {
+    v.name = TrimBlanks(q.value(first).toString());
+    v.position = TrimBlanks(q.value(first + 1).toString());
+    for (int k = 0; k < kFieldColumns; ++k)
+        v.fields[k] = TrimBlanks(q.value(first + 2 + k).toString());
+}
+
+// One pass from left to right over Message, each bracketed name replaced by
+// Lookup(name) when that gives a value.
+template <typename Lookup> QString Expand(const QString& message, Lookup lookup) {
+    QString out;
+    out.reserve(message.size() + 64); // room for the values of a few fields
+    qsizetype pos = 0;
+    qsizetype close = -1; // the first "]" after the last "[" looked at
+    for (;;) {
+        const qsizetype open = message.indexOf(u'[', pos);
+        if (open < 0) break;
+        // Still the first "]" after this "[" while it lies beyond it, so a run
+        // of unknown "[" does not search the same stretch again and again.
+        if (close <= open) close = message.indexOf(u']', open + 1);
+        if (close < 0) break;
+        const std::optional<QString> value = lookup(message.mid(open + 1, close - open - 1));
+        if (value) {
+            out += QStringView(message).mid(pos, open - pos);
+            out += *value;
+            pos = close + 1;
+        } else {
+            // Keep the "[" and look again just after it: "[a[성명]" still fills.
+            out += QStringView(message).mid(pos, open + 1 - pos);
+            pos = open + 1;
+        }
+    }
+    out += QStringView(message).mid(pos);
+    return out;
+}
+
 // The values one message may ask for, each read from the database at most once.
 class MergeSource {
 public:
     explicit MergeSource(int contactId) : m_contactId(contactId) {}
 
-    // The value of a merge field, or nothing when Name is neither a fixed name
-    // nor one of the user's fields (the bracket then stays as it is).
     std::optional<QString> value(const QString& name) {
         if (const auto it = m_done.constFind(name); it != m_done.constEnd()) return *it;
-        std::optional<QString> v = compute(name);
+        load();
+        std::optional<QString> v = FieldValue(name, m_values, m_fieldNames);
         if (v) m_done.insert(name, *v);
         return v;
     }
 
 private:
-    std::optional<QString> compute(const QString& name) {
-        if (name == u"성명"_s || name == u"이름"_s || name == u"성"_s || name == u"직위"_s) {
-            load();
-            if (name == u"직위"_s) return OrMissing(m_position);
-            if (name == u"성명"_s) return OrMissing(m_name);
-            const qsizetype first = FirstCharLength(m_name);
-            if (name == u"성"_s) return OrMissing(m_name.left(first));
-            return OrMissing(m_name.mid(first));
-        }
-        load();
-        const qsizetype k = m_fieldNames.indexOf(name);
-        if (k < 0) return std::nullopt;
-        if (k >= kFieldColumns) return kMissing;
-        load();
-        return OrMissing(m_fields[k]);
-    }
-
-    static QString OrMissing(const QString& v) { return v.isEmpty() ? kMissing : v; }
-
-    // A character outside the basic plane is two UTF-16 units.
-    static qsizetype FirstCharLength(const QString& s) {
-        if (s.size() >= 2 && s.at(0).isHighSurrogate() && s.at(1).isLowSurrogate()) return 2;
-        return s.isEmpty() ? 0 : 1;
-    }
-
     // The user's field names and the contact's name, position and field
     // values, in one read. A contact that is not the user's (or the
     // typed-number ID -1) leaves its values empty. A statement the driver
@@ -121,14 +164,10 @@ private:
             q.bindValue(2, m_contactId);
             if (!q.exec()) continue;
             while (q.next()) {
-                if (q.value(0).toInt() == 0) {
+                if (q.value(0).toInt() == 0)
                     m_fieldNames.append(q.value(2).toString());
-                    continue;
-                }
-                m_name = TrimBlanks(q.value(2).toString());
-                m_position = TrimBlanks(q.value(3).toString());
-                for (int k = 0; k < kFieldColumns; ++k)
-                    m_fields[k] = TrimBlanks(q.value(4 + k).toString());
+                else
+                    ReadValues(q, 2, m_values);
             }
             q.finish(); // no read left open between calls
             return;
@@ -137,39 +176,109 @@ private:
 
     int m_contactId;
     bool m_loaded = false;
-    QString m_name;
-    QString m_position;
-    QString m_fields[kFieldColumns];
+    MergeValues m_values;
     QStringList m_fieldNames;
     QHash<QString, QString> m_done;
 };
+
+// The columns a message draws from its contacts.
+struct MergeNeeds {
+    bool name = false;
+    bool position = false;
+    bool fields[kFieldColumns] = {};
+
+    bool any() const { return name || position || std::find(fields, fields + kFieldColumns, true) != fields + kFieldColumns; }
+    bool anyField() const { return std::find(fields, fields + kFieldColumns, true) != fields + kFieldColumns; }
+};
+
+// Which values filling Message asks for. Whether a bracketed name is known
+// does not depend on the contact, so this walks the brackets exactly as the
+// filling will.
+MergeNeeds NeedsOf(const QString& message, const QStringList& fieldNames) {
+    MergeNeeds needs;
+    Expand(message, [&](const QString& name) -> std::optional<QString> {
+        if (IsFixedName(name)) {
+            (name == u"직위"_s ? needs.position : needs.name) = true;
+            return QString();
+        }
+        const qsizetype k = fieldNames.indexOf(name);
+        if (k < 0) return std::nullopt;
+        if (k < kFieldColumns) needs.fields[k] = true;
+        return QString();
+    });
+    return needs;
+}
+
+// The statement reading the needed columns of the user's contacts whose IDs
+// are listed in the one bound value, a JSON array of integers: ID first, then
+// name, position and field0 .. field6 as needed. The unary "+" keeps the
+// planner off the (User_ID, Layer, Name) index, which would walk all the
+// user's contacts; the IDs are looked up by key instead.
+QString BatchStatement(const MergeNeeds& needs) {
+    QString columns = u"m.ID"_s;
+    if (needs.name) columns += u", m.Name"_s;
+    if (needs.position) columns += u", m.offposition"_s;
+    for (int k = 0; k < kFieldColumns; ++k)
+        if (needs.fields[k]) columns += u", v.field"_s + QString::number(k);
+    return u"SELECT "_s + columns + u" FROM tblMyMdb AS m "_s +
+           (needs.anyField() ? u"LEFT JOIN tblFieldValue AS v ON v.ID = m.ID "_s : QString()) +
+           u"WHERE +m.User_ID = ? AND +m.Layer = 0 AND m.ID IN (SELECT value FROM json_each(?))"_s;
+}
 
 } // namespace
 
 QString ReplaceMsgTag(int contactId, const QString& message) {
     MergeSource source(contactId);
-    QString out;
-    out.reserve(message.size());
-    qsizetype pos = 0;
-    qsizetype close = -1; // the first "]" after the last "[" looked at
-    for (;;) {
-        const qsizetype open = message.indexOf(u'[', pos);
-        if (open < 0) break;
-        // Still the first "]" after this "[" while it lies beyond it, so a run
-        // of unknown "[" does not search the same stretch again and again.
-        if (close <= open) close = message.indexOf(u']', open + 1);
-        if (close < 0) break;
-        const std::optional<QString> value = source.value(message.mid(open + 1, close - open - 1));
-        if (value) {
-            out += QStringView(message).mid(pos, open - pos);
-            out += *value;
-            pos = close + 1;
-        } else {
-            // Keep the "[" and look again just after it: "[a[성명]" still fills.
-            out += QStringView(message).mid(pos, open + 1 - pos);
-            pos = open + 1;
+    return Expand(message, [&source](const QString& name) { return source.value(name); });
+}
+
+MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& message) : m_message(message) {
+    const QSqlDatabase db = gDBCon();
+    if (!db.isOpen()) return;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT FieldName FROM tblFreeField WHERE USER_ID = ? ORDER BY FieldCode"_s);
+    q.addBindValue(gUserID);
+    if (q.exec())
+        while (q.next())
+            m_fieldNames.append(q.value(0).toString());
+
+    const MergeNeeds needs = NeedsOf(message, m_fieldNames);
+    if (!needs.any()) return;
+
+    // Each contact once; -1 (a typed number) is nobody's.
+    QByteArray idList = "[";
+    idList.reserve(contactIds.size() * 8 + 2);
+    QSet<int> seen;
+    seen.reserve(contactIds.size());
+    for (const int id : contactIds)
+        if (id >= 0 && !seen.contains(id)) {
+            seen.insert(id);
+            if (idList.size() > 1) idList += ',';
+            idList += QByteArray::number(id);
         }
+    idList += ']';
+    if (seen.isEmpty()) return;
+    m_values.reserve(seen.size());
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    if (!rows.prepare(BatchStatement(needs))) return;
+    rows.addBindValue(gUserID);
+    rows.addBindValue(QString::fromLatin1(idList));
+    if (!rows.exec()) return;
+    while (rows.next()) {
+        MergeValues& v = m_values[rows.value(0).toInt()];
+        int c = 1;
+        if (needs.name) v.name = TrimBlanks(rows.value(c++).toString());
+        if (needs.position) v.position = TrimBlanks(rows.value(c++).toString());
+        for (int k = 0; k < kFieldColumns; ++k)
+            if (needs.fields[k]) v.fields[k] = TrimBlanks(rows.value(c++).toString());
     }
-    out += QStringView(message).mid(pos);
-    return out;
+}
+
+QString MergeFieldBatch::Replace(int contactId) const {
+    static const MergeValues kNobody;
+    const auto it = m_values.constFind(contactId);
+    const MergeValues& values = it == m_values.constEnd() ? kNobody : *it;
+    return Expand(m_message, [&](const QString& name) { return FieldValue(name, values, m_fieldNames); });
 }

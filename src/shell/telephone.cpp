@@ -2,8 +2,6 @@
 
 #include "shell/bytetext.h"
 
-#include <array>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -59,17 +57,20 @@ QString FormatTelNo(const QString& number)
 
 int CheckHandPhone(const QString& number)
 {
-    const int n = LenByte(number);
-    if (n != 10 && n != 11)
-        return -1;
+    // A number made only of ASCII digits is as many bytes long as it has
+    // characters, and anything else fails either way, so no encoding is needed:
+    // the recipient lists call this once for every number they take.
     for (QChar c : number)
         if (!IsAsciiDigit(c))
             return -1;
-    static const std::array<QString, 7> prefixes = {u"010"_s, u"011"_s, u"016"_s, u"017"_s,
-                                                    u"018"_s, u"019"_s, u"013"_s};
-    const QString head = number.left(3);
-    for (const QString& p : prefixes)
-        if (head == p)
-            return 0;
-    return -2;
+    if (number.size() != 10 && number.size() != 11)
+        return -1;
+    if (number.at(0) != u'0' || number.at(1) != u'1')
+        return -2;
+    switch (number.at(2).unicode()) {
+    case u'0': case u'1': case u'3': case u'6': case u'7': case u'8': case u'9':
+        return 0;
+    default:
+        return -2;
+    }
 }

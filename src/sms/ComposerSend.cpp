@@ -10,7 +10,7 @@
 #include <QVariant>
 
 #include <algorithm>
-
+#include <optional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -225,6 +225,15 @@ void BuildComposerBatch(clsSendInfo& batch, const RecipientLists& lists, const C
     // Without a "[" there is no merge field: every recipient gets the same
     // pages, laid out once and copied.
     const bool merge = text.contains(u'[');
+    // The contacts' merge values are read for the whole batch at once.
+    std::optional<MergeFieldBatch> values;
+    if (merge) {
+        QList<int> ids;
+        ids.reserve(lists.Count());
+        for (int i = 0; i < lists.Count(); ++i)
+            ids.append(lists.Id(i));
+        values.emplace(ids, text);
+    }
     SendObjectPtr common;
     for (int i = 0; i < lists.Count(); ++i) {
         SendObjectPtr item;
@@ -232,7 +241,7 @@ void BuildComposerBatch(clsSendInfo& batch, const RecipientLists& lists, const C
             item = std::make_shared<clsSendObject>();
             item->SetSendTime(plan.deliveryTime);
             item->SetCallBackNo(plan.callBackNo);
-            item->SendMessage(MakeSMSPage(merge ? ReplaceMsgTag(lists.Id(i), text) : text));
+            item->SendMessage(MakeSMSPage(merge ? values->Replace(lists.Id(i)) : text));
             if (!merge) common = item;
         } else {
             item = std::make_shared<clsSendObject>(*common);

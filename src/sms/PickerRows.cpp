@@ -4,6 +4,7 @@
 #include "sms/RecipientLists.h"
 
 #include <QPointer>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,28 +46,45 @@ PickerAddOutcome AddPickerRows(RecipientLists* lists, const QList<PickerRow>& ro
                                const std::function<void(qint64, qint64)>& afterEach) {
     PickerAddOutcome outcome;
     QPointer<RecipientLists> guard(lists);
+    // First every row is judged against the lists and the rows before it,
+    // with events after each row. The lists only grow afterwards, in one go:
+    // a list view laid out again after every added row would make the whole
+    // add grow with the square of the rows.
+    QList<const PickerRow*> accepted;
+    accepted.reserve(rows.size());
+    QSet<QString> taken;
     const qint64 total = rows.size();
     qint64 done = 0;
     for (const PickerRow& row : rows) {
         if (!guard) {
             outcome.stopped = true;
-            break;
+            return outcome;
         }
         if (!row.number.isEmpty()) {
-            switch (guard->Add(row.id.toInt(), row.name, row.number)) {
-            case RecipientLists::AddResult::Added:
-                ++outcome.added;
-                break;
-            case RecipientLists::AddResult::Duplicate:
+            const QString number = RecipientLists::CleanNumber(row.number);
+            if (CheckHandPhone(number) != 0)
+                ++outcome.invalid;
+            else if (taken.contains(number) || guard->Contains(number))
                 ++outcome.duplicates;
-                break;
-            case RecipientLists::AddResult::Invalid:
-            case RecipientLists::AddResult::InvalidPrefix:
-                break;
+            else {
+                taken.insert(number);
+                accepted.append(&row);
             }
         }
         ++done;
         if (afterEach) afterEach(done, total);
+    }
+    if (!guard) {
+        outcome.stopped = true;
+        return outcome;
+    }
+    // The lists may have gained a number while events ran: Add has the last
+    // word.
+    for (const PickerRow* row : std::as_const(accepted)) {
+        if (guard->Add(row->id.toInt(), row->name, row->number) == RecipientLists::AddResult::Added)
+            ++outcome.added;
+        else
+            ++outcome.duplicates;
     }
     return outcome;
 }

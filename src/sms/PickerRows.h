@@ -68,9 +68,13 @@ struct PickerAddOutcome {
     bool stopped = false; // the lists went away before the last row
 };
 
-// Adds each row with a number to the lists; a row without number, or with one
-// that is no valid mobile number, is skipped and not counted. After each row afterEach(done, total) runs, and
-// may let events run: the lists are watched, and adding stops when they are gone.
+// Adds each row with a valid mobile number that is not listed yet, in order;
+// a row without number is skipped, one with an invalid number is skipped and
+// counted as invalid, never as a duplicate. A number listed already, or met
+// in an earlier row, counts as a duplicate. After each row
+// afterEach(done, total) runs and may let events run; the lists grow once
+// every row was judged. The lists are watched: when they are gone nothing
+// more happens and the outcome says stopped.
 PickerAddOutcome AddPickerRows(RecipientLists* lists, const QList<PickerRow>& rows,
                                const std::function<void(qint64 done, qint64 total)>& afterEach = {});
 

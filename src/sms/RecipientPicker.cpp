@@ -95,10 +95,16 @@ PictureButton* MakeButton(QWidget* area, const QString& name, const QString& cap
 
 void AddTo(QWidget* area, QWidget* widget) {
     if (!area) return;
-    if (auto* grid = qobject_cast<QGridLayout*>(area->layout()))
-        grid->addWidget(widget, 0, 0); // the panels share one place
-    else if (area->layout())
+    if (auto* grid = qobject_cast<QGridLayout*>(area->layout())) {
+        // The panels share one place, sized for the largest of them, so the
+        // window keeps its layout when they take turns.
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+        grid->addWidget(widget, 0, 0);
+    } else if (area->layout()) {
         area->layout()->addWidget(widget);
+    }
 }
 
 } // namespace

@@ -50,10 +50,11 @@ QString clsSendObject::Page(int Index) const {
 }
 
 void clsSendObject::SendMessage(const QString& Text) {
-    const int length = LenByte(Text);
+    // One walk cuts all three pages and measures the text, then the pages
+    // the text does not reach are dropped.
+    qint64 length = 0;
+    m_pages = MidBytePages(Text, kPageBytes, kMaxPages, &length);
     const int count = length <= kPageBytes ? 1 : length <= 2 * kPageBytes ? 2 : kMaxPages;
-    m_pages.clear();
-    for (int k = 1; k <= count; ++k)
-        m_pages.append(MidByte(Text, kPageBytes * (k - 1) + 1, kPageBytes));
+    m_pages.resize(count);
     m_msgCount = count;
 }

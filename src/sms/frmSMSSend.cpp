@@ -7,10 +7,12 @@
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
+#include "shell/foldertree.h"
 #include "sms/ComposerSend.h"
 #include "sms/FrmAddMsg.h"
 #include "sms/MyMessages.h"
 #include "sms/RecipientLists.h"
+#include "sms/RecipientPicker.h"
 #include "sms/clsSendInfo.h"
 #include "sms/modSMSSend.h"
 #include "ui_frmSMSSend.h"
@@ -183,6 +185,22 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     connect(pctCancel, &PictureButton::released, this, &frmSMSSend::pctCancel_Release);
     connect(pctExit, &PictureButton::released, this, &frmSMSSend::pctExit_Release);
 
+    // The recipient finder fills the areas left for it; the condition
+    // panel's button stays disabled until that panel exists.
+    RecipientPickerHost host;
+    host.window = this;
+    host.panelButtons = fraPanelButtons;
+    host.panels = fraPanels;
+    host.search = fraSearch;
+    host.result = fraResult;
+    host.selButtons = fraSelButtons;
+    host.add = fraAdd;
+    host.txtSendNo = txtSendNo;
+    host.lstName = lstName;
+    host.lists = m_recipients;
+    host.removeSelected = [this] { RemoveSelectedRecipient(); };
+    m_picker = new RecipientPicker(host);
+
     // The load.
     // 1. The message is not full.
     m_msgFull = false;
@@ -196,6 +214,9 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     txtReservMin->setText(QString::number(now.time().minute()));
     DTPicker1->setDate(now.date());
     ShowRecipientCount();
+    // 6. The folder tree, then 7. the search field list.
+    ShowFolderTree(m_picker->TV);
+    m_picker->FillSearchFieldList();
     // 8. The callback number.
     LoadCallbackNumber();
     // 9. The merge fields, none chosen.

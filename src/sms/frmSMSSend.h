@@ -32,6 +32,7 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class RecipientLists;
+class RecipientPicker;
 
 class frmSMSSend : public QWidget {
     Q_OBJECT
@@ -44,6 +45,9 @@ public:
 
     // The recipients: lstID, lstName and lstPhone show its three columns.
     RecipientLists* Recipients() const { return m_recipients; }
+    // The recipient finder in the areas below: folder tree TV, the index,
+    // the search, the result grid FG and their buttons.
+    RecipientPicker* Picker() const { return m_picker; }
 
     // True while the message fills its 240 bytes (txtMsgLength shows 0).
     bool MsgFull() const { return m_msgFull; }
@@ -126,6 +130,7 @@ private:
 
     std::unique_ptr<Ui::frmSMSSend> ui;
     RecipientLists* m_recipients;
+    RecipientPicker* m_picker = nullptr;
     bool m_msgFull = false;
     bool m_inChange = false;
 };

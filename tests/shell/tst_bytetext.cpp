@@ -155,6 +155,30 @@ private slots:
         }
     }
 
+    // The pages cut in one walk must be the pages MidByte cuts one by one,
+    // including characters across a page edge and texts shorter than the pages.
+    void midBytePagesAgreeWithMidByte() {
+        QRandomGenerator rng(8080);
+        for (int round = 0; round < 2000; ++round) {
+            QString text;
+            const int tokens = rng.bounded(40);
+            for (int i = 0; i < tokens; ++i)
+                text += RandomToken(rng);
+            const int pageBytes = 1 + rng.bounded(12);
+            const int count = 1 + rng.bounded(4);
+            const QStringList pages = MidBytePages(text, pageBytes, count);
+            QCOMPARE(pages.size(), count);
+            for (int k = 1; k <= count; ++k) {
+                const QString want = MidByte(text, pageBytes * (k - 1) + 1, pageBytes);
+                if (pages.at(k - 1) != want)
+                    QFAIL(qPrintable(u"page %1 of [%2] by %3: got [%4], want [%5]"_s.arg(k).arg(text).arg(
+                        pageBytes).arg(pages.at(k - 1), want)));
+            }
+        }
+        QVERIFY(MidBytePages(u"abc"_s, 0, 2).isEmpty());
+        QVERIFY(MidBytePages(u"abc"_s, 80, 0).isEmpty());
+    }
+
     void removeCtrlChar_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("mode");

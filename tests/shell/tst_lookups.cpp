@@ -167,6 +167,13 @@ void TestLookups::replaceMsgTag() {
     QCOMPARE(ReplaceMsgTag(contact, message), expected);
     // A value holding its own tag must not make the expansion run away.
     QVERIFY2(timer.elapsed() < 2000, "the expansion took too long");
+
+    // A batch read for several contacts at once (this one listed twice, a
+    // typed number among them) fills each exactly as the single expansion.
+    const MergeFieldBatch batch({kPark, contact, -1, contact, kHong}, message);
+    QCOMPARE(batch.Replace(contact), expected);
+    QCOMPARE(batch.Replace(kHong), ReplaceMsgTag(kHong, message));
+    QCOMPARE(batch.Replace(kPark), ReplaceMsgTag(kPark, message));
 }
 
 // Only field0 .. field6 exist: a user's eighth field has no column to read.
@@ -184,6 +191,7 @@ void TestLookups::fieldBeyondLastColumn() {
 
     QCOMPARE(GetFieldType(u"여덟째"_s), u"37"_s);
     QCOMPARE(ReplaceMsgTag(kHong, u"[추가3] [여덟째]"_s), u"일곱 **"_s);
+    QCOMPARE(MergeFieldBatch({kHong}, u"[추가3] [여덟째]"_s).Replace(kHong), u"일곱 **"_s);
 }
 
 // The expansion keeps its statement between calls; a connection closed and

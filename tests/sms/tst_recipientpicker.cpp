@@ -17,12 +17,14 @@
 #include "sms/GroupFolderPopup.h"
 #include "sms/RecipientLists.h"
 #include "sms/RecipientPicker.h"
+#include "sms/frmSMSSend.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -89,6 +91,8 @@ private slots:
     void addMarkedCountsDuplicates();
     void addMarkedHeaderOnly();
     void addMarkedSurvivesListing();
+
+    void composerCarriesThePicker();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -520,22 +524,68 @@ void TestRecipientPicker::addMarkedSurvivesListing() {
     // Carol and 홍길동 share their digits: five numbers from six marks.
     QCOMPARE(expected.size(), 5);
 
+    // Meanwhile the user also types the last marked number by hand.
+    const QString typedMeanwhile = expected.last();
     int listings = 0;
     QTimer timer;
     timer.setInterval(0);
     connect(&timer, &QTimer::timeout, this, [&] {
         ++listings;
         P()->Lblitem_Click(listings % 2 ? 2 : 14); // no contacts, then one
+        if (listings == 1) {
+            m_host->txtSendNo()->setText(typedMeanwhile);
+            ClickWidget(P()->pctAdd);
+        }
     });
     timer.start();
     ClickWidget(P()->pctSelAdd);
     timer.stop();
 
-    QVERIFY(listings > 0);
+    QVERIFY(listings > 1);
     QVERIFY(!IsLoaded<FrmSending>());
-    QCOMPARE(ListTexts(m_host->lstPhone()), expected);
-    QCOMPARE(boxes.texts(), QStringList{u"1건이 중복되었습니다."_s});
+    // The typed number came first and stays once; the rest follow in order.
+    QStringList phones{typedMeanwhile};
+    phones << expected.mid(0, expected.size() - 1);
+    QCOMPARE(ListTexts(m_host->lstPhone()), phones);
+    QCOMPARE(boxes.texts(), QStringList{u"2건이 중복되었습니다."_s});
     CheckLists(*m_host);
+}
+
+void TestRecipientPicker::composerCarriesThePicker() {
+    // The composer's load draws the tree and fills the field list; its own
+    // lists, count, typed-number box and removal work with the picker.
+    MsgBoxRecorder boxes;
+    QPointer<frmSMSSend> w = Form<frmSMSSend>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    RecipientPicker* picker = w->Picker();
+    QVERIFY(picker);
+    QCOMPARE(w->findChild<QTreeWidget*>(u"TV"_s), picker->TV);
+    QVERIFY(FindFolderNode(picker->TV, 2));
+    QVERIFY(!FindFolderNode(picker->TV, 22));
+    QCOMPARE(picker->Combo1->count(), 4);
+    QCOMPARE(picker->Combo1->currentText(), u"선택"_s);
+    auto* condition = w->findChild<PictureButton*>(u"pctCondition"_s);
+    QVERIFY(condition && condition->isVisible() && !condition->isEnabled());
+    QCOMPARE(w->findChild<FlexGrid*>(u"FG"_s), picker->FG);
+
+    w->txtSendNo->setText(u"010-1234-5678"_s);
+    ClickWidget(picker->pctAdd);
+    QCOMPARE(w->txtQuant->text(), u"1"_s);
+    ClickNode(picker->TV, 2);
+    DoubleClickCell(picker->FG, GridRowOf(picker->FG, 102), 1);
+    QCOMPARE(ListTexts(w->lstPhone), (QStringList{u"01012345678"_s, u"0112345678"_s}));
+    QCOMPARE(w->txtQuant->text(), u"2"_s);
+
+    const QRect first = w->lstName->visualRect(w->lstName->model()->index(0, w->lstName->modelColumn()));
+    DoubleClickAt(w->lstName->viewport(), first.center());
+    QCOMPARE(ListTexts(w->lstName), QStringList{u"김철수"_s});
+    QCOMPARE(w->txtQuant->text(), u"1"_s);
+    QVERIFY(boxes.boxes().isEmpty());
+
+    UnloadForm(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
 }
 
 QTEST_MAIN(TestRecipientPicker)
