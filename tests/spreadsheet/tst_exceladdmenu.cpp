@@ -120,6 +120,11 @@ private slots:
             return true;
         });
         SetFileDialogResponder([&](const FileDialogRequest&) {
+            // The import makes the main window busy, not this one.
+            [&] {
+                QVERIFY(IsMouseBusy(m_main));
+                QVERIFY(!IsMouseBusy(m_form));
+            }();
             ++files;
             return QString();
         });
@@ -142,6 +147,7 @@ private slots:
         QCOMPARE(mails, int(item == u"mnuMailSend"_s));
         QCOMPARE(helps, int(item == u"mnuHelp_List"_s));
         QCOMPARE(files, int(item == u"mnuSpam"_s));
+        QVERIFY(!IsMouseBusy(m_main));
     }
 
     // "엑셀 등록" closes this window and loads it afresh.

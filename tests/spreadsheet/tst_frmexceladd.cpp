@@ -255,6 +255,12 @@ private slots:
         QTest::mouseClick(w->FG->viewport(), Qt::LeftButton, {}, CellCentre(w->FG, 4, 0));
         QCOMPARE(w->FG->CellChecked(4, 0), int(FlexGrid::Unchecked));
         QCOMPARE(w->Text1->text(), u"1"_s);
+
+        // The mapping row's check box never stays checked.
+        w->FG->SetCellChecked(1, 0, FlexGrid::Checked);
+        w->FG->SetRow(1);
+        w->FG->SetCol(0);
+        QCOMPARE(w->FG->CellChecked(1, 0), int(FlexGrid::Unchecked));
     }
 
     void cancelAfterLoad() {
@@ -570,6 +576,9 @@ private slots:
         QTimer::singleShot(0, w, [&] {
             ran = true;
             QVERIFY(w->IsRegistering());
+            QWidget* progress = FindForm(u"FrmSending"_s);
+            QVERIFY(progress && progress->isVisible());
+            QCOMPARE(progress->windowTitle(), u"엑셀 주소 등록중"_s);
             for (QWidget* c : QList<QWidget*>{w->pctInput, w->pctLoad, w->pctCancel, w->pctExit, w->FG,
                                               w->MainMenu, reinterpret_cast<QWidget*>(w->pctMenuBar)})
                 QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
