@@ -307,8 +307,11 @@ bool frmExcelAdd::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            // The folder menu popping up over the tree keeps it open.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) hideTree();
+            // Focus moving to another control of this window closes the tree;
+            // the folder menu popping up over it, or a folder-name dialog of
+            // that menu, does not.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) hideTree();
         }
     }
     return QWidget::eventFilter(watched, event);

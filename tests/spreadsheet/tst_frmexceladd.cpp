@@ -307,6 +307,14 @@ private slots:
         QVERIFY(!w->TV->isVisible());
         QCOMPARE(w->TxtSuchGroup->text(), u"연락처"_s);
         QCOMPARE(w->Txtpid->text(), QString::number(kWithContact));
+
+        // Focus going to another control closes it.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QVERIFY(w->TV->hasFocus());
+        w->Text1->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!w->TV->isVisible());
     }
 
     void deleteOfferedForEmptyFolderOnly_data() {
