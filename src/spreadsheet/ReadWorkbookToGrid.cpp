@@ -87,6 +87,7 @@ WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, Flex
         return WorkbookLoadResult::Failed;
     }
 
+    if (options.usedColumns) *options.usedColumns = sheet.columns;
     if (!options.keepRows) grid->SetRows(1);
     if (grid->Cols() < sheet.columns + 1) grid->SetCols(sheet.columns + 1);
     grid->SetRows(2);

@@ -39,6 +39,9 @@ struct WorkbookLoadOptions {
     QString missingMessage = QStringLiteral("선택하신 Excel 문서를 열지 못했습니다.");
     QString cannotOpenMessage = QStringLiteral("선택하신 Excel 문서를 열지 못했습니다.");
     QString noSheetMessage = QStringLiteral("Excel Sheet를 열지 못했습니다.");
+    // When given, receives the sheet's used column count once it has been
+    // read, before the grid changes (for a W4 that maps by it).
+    int* usedColumns = nullptr;
 };
 
 enum class WorkbookLoadResult { Loaded, Cancelled, Failed };

@@ -1,0 +1,635 @@
+// The address-import window: its header, the target folder drop-down and its
+// folder menu, loading and the mapping row, and registration end to end
+// against a test database.
+#include "msgboxrecorder.h"
+#include "testhome.h"
+
+#include "platform/filedialog.h"
+#include "platform/flexgrid.h"
+#include "server/globals.h"
+#include "shell/PictureButton.h"
+#include "shell/database.h"
+#include "shell/foldertree.h"
+#include "sms/GroupFolderPopup.h"
+#include "spreadsheet/ReadWorkbookToGrid.h"
+#include "spreadsheet/frmExcelAdd.h"
+#include "spreadsheet/mappingrow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString Fixture(const QString& name) {
+    return qEnvironmentVariable("TESSARO_SOURCE_DIR") + u"/tests/fixtures/"_s + name;
+}
+
+void Exec(const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery q(gDBCon());
+    QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    QVERIFY2(q.exec(), qPrintable(sql + u": "_s + q.lastError().text()));
+}
+
+QStringList Column(const QString& sql) {
+    QStringList out;
+    QSqlQuery q(gDBCon());
+    if (!q.exec(sql)) return {u"error: "_s + q.lastError().text()};
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i).toString();
+        out << row.join(u'|');
+    }
+    return out;
+}
+
+int Count(const QString& sql) {
+    QSqlQuery q(gDBCon());
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// Folders, IDs as named. Another user's root has the lowest ID; u1's
+// sub-folder "A(B)" has a lower ID than u1's root.
+enum : int { kOtherRoot = 1, kAB = 2, kRoot = 3, kEmpty = 4, kParent = 5, kChild = 6, kWithContact = 7 };
+
+void SeedFolders() {
+    const QString folder =
+        u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, User_ID) VALUES (?, ?, 1, ?, ?, ?)"_s;
+    Exec(folder, {kOtherRoot, 0, 0, u"u2"_s, u"u2"_s});
+    Exec(folder, {kAB, kRoot, 1, u"A(B)"_s, u"u1"_s});
+    Exec(folder, {kRoot, 0, 0, u"u1"_s, u"u1"_s});
+    Exec(folder, {kEmpty, kRoot, 1, u"빈폴더"_s, u"u1"_s});
+    Exec(folder, {kParent, kRoot, 1, u"상위"_s, u"u1"_s});
+    Exec(folder, {kChild, kParent, 2, u"하위"_s, u"u1"_s});
+    Exec(folder, {kWithContact, kRoot, 1, u"연락처"_s, u"u1"_s});
+    Exec(u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, User_ID) VALUES (8, ?, 0, 2, '기존', 'u1')"_s,
+         {kWithContact});
+    // Defined out of order: FieldCode orders them.
+    Exec(u"INSERT INTO tblFreeField (FieldCode, USER_ID, FieldName, DataType) VALUES (3, 'u1', '취미', 3)"_s);
+    Exec(
+        u"INSERT INTO tblFreeField (FieldCode, USER_ID, FieldName, DataType) VALUES (1, 'u1', '기념일', 2)"_s);
+}
+
+// The next file choices.
+class FileChoices {
+public:
+    FileChoices() {
+        m_previous = SetFileDialogResponder([this](const FileDialogRequest&) {
+            ++asked;
+            return m_paths.isEmpty() ? QString() : m_paths.takeFirst();
+        });
+    }
+    ~FileChoices() { SetFileDialogResponder(std::move(m_previous)); }
+    void next(const QString& path) { m_paths << path; }
+    int asked = 0;
+
+private:
+    FileDialogResponder m_previous;
+    QStringList m_paths;
+};
+
+// A sheet of the given rows in place of a workbook file.
+class FakeSheet {
+public:
+    explicit FakeSheet(const QList<QStringList>& rows) {
+        SheetContent sheet;
+        sheet.status = SheetStatus::Ok;
+        for (const QStringList& r : rows)
+            sheet.columns = std::max(sheet.columns, int(r.size()));
+        for (QStringList r : rows) {
+            while (r.size() < sheet.columns)
+                r << QString();
+            sheet.rows << r;
+        }
+        m_previous = SetSheetReader([sheet](const QString&) { return sheet; });
+    }
+    ~FakeSheet() { SetSheetReader(std::move(m_previous)); }
+
+private:
+    SheetReader m_previous;
+};
+
+// The centre of cell (Row, Col) in the grid's viewport.
+QPoint CellCentre(FlexGrid* grid, int row, int col) {
+    return grid->visualRect(grid->model()->index(row - grid->FixedRows(), col)).center();
+}
+
+QPoint NodeCentre(QTreeWidget* tree, int id) {
+    QTreeWidgetItem* node = FindFolderNode(tree, id);
+    return node ? tree->visualItemRect(node).center() : QPoint(-1, -1);
+}
+
+QString HeaderHighlights(FlexGrid* grid) {
+    QStringList mapped;
+    for (int c = 1; c < grid->Cols(); ++c)
+        if (grid->CellBackColor(0, c) == frmExcelAdd::kMappedBack) mapped << QString::number(c);
+    return mapped.join(u',');
+}
+
+QString MappingCells(FlexGrid* grid, int last) {
+    QStringList cells;
+    for (int c = 1; c <= last; ++c)
+        cells << grid->TextMatrix(1, c);
+    return cells.join(u',');
+}
+
+// Types Text where the focus is, one key at a time, then Enter.
+void TypeAndEnter(const QString& text) {
+    for (QChar ch : text) {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, ch.toLatin1());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The editor commits its text from the event loop.
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestFrmExcelAdd : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_home = new TestHome;
+        QVERIFY(OpenDatabase());
+        gUserID = u"u1"_s;
+        SeedFolders();
+        m_boxes = new MsgBoxRecorder;
+    }
+    void cleanup() {
+        if (m_form) {
+            QVERIFY(!m_form->IsRegistering());
+            UnloadForm(m_form);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete m_boxes;
+        delete m_home;
+    }
+
+    // --- window ------------------------------------------------------------------
+
+    void loadTakesTheRootFolder() {
+        frmExcelAdd* w = Open();
+        QCOMPARE(w->TxtSuchGroup->text(), u"u1"_s);
+        QCOMPARE(w->Txtpid->text(), QString::number(kRoot));
+        QVERIFY(!w->Txtpid->isVisible());
+        QVERIFY(!w->TV->isVisible());
+        QCOMPARE(w->windowTitle(), u"엑셀주소록등록"_s);
+    }
+
+    void header_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("ownHeaders");
+        QTest::addColumn<QList<int>>("ownTypes");
+        QTest::newRow("no own fields") << u"u3"_s << QStringList{} << QList<int>{};
+        QTest::newRow("two own fields in code order")
+            << u"u1"_s << QStringList{u"20.기념일"_s, u"21.취미"_s} << QList<int>{2, 3};
+    }
+    void header() {
+        QFETCH(QString, user);
+        QFETCH(QStringList, ownHeaders);
+        QFETCH(QList<int>, ownTypes);
+        gUserID = user;
+        frmExcelAdd* w = Open();
+        FlexGrid* fg = w->FG;
+        QCOMPARE(fg->Cols(), 20 + int(ownHeaders.size()));
+        QCOMPARE(fg->Rows(), 2);
+        QCOMPARE(fg->TextMatrix(0, 0), u"선택"_s);
+        QCOMPARE(fg->TextMatrix(0, 1), u"1.이  름"_s);
+        QCOMPARE(fg->TextMatrix(0, 19), u"19.팩 스"_s);
+        QCOMPARE(fg->ColWidth(6), 2000);
+        QCOMPARE(fg->ColWidth(18), 1300);
+        for (int c = 0; c < fg->Cols(); ++c)
+            QVERIFY2(fg->CellAlignment(0, c) & Qt::AlignHCenter, qPrintable(QString::number(c)));
+        for (int j = 0; j < ownHeaders.size(); ++j) {
+            QCOMPARE(fg->TextMatrix(0, 20 + j), ownHeaders[j]);
+            QCOMPARE(fg->ColWidth(20 + j), 1300);
+            QCOMPARE(w->ColumnDataType().value(20 + j), ownTypes[j]);
+        }
+        QCOMPARE(HeaderHighlights(fg), QString());
+        for (int c = 1; c < fg->Cols(); ++c)
+            QCOMPARE(fg->CellBackColor(0, c), frmExcelAdd::kUnmappedBack);
+    }
+
+    // A second build after a wide load: back to the header and the own fields.
+    void headerAgainAfterWideLoad() {
+        frmExcelAdd* w = Open();
+        QList<QStringList> rows = {QStringList(25, u"x"_s)};
+        FakeSheet sheet(rows);
+        FileChoices files;
+        files.next(u"wide.xls"_s);
+        w->pctLoad_Release();
+        QCOMPARE(w->FG->Cols(), 26);
+        QCOMPARE(HeaderHighlights(w->FG),
+                 u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25"_s);
+        w->BuildImportGridHeader();
+        QCOMPARE(w->FG->Cols(), 22);
+        QCOMPARE(w->FG->Rows(), 2);
+        QCOMPARE(HeaderHighlights(w->FG), QString());
+        QCOMPARE(MappingCells(w->FG, 21), QString(20, u','));
+        QCOMPARE(w->FieldColumnMap().value(1), 0);
+    }
+
+    void clickInCheckColumnRecounts() {
+        frmExcelAdd* w = Open();
+        LoadFixture(w, u"header_and_rows.xls"_s);
+        QCOMPARE(w->Text1->text(), u"3"_s);
+        w->FG->SetCellChecked(3, 0, FlexGrid::Unchecked);
+        QTest::mouseClick(w->FG->viewport(), Qt::LeftButton, {}, CellCentre(w->FG, 2, 1));
+        QCOMPARE(w->Text1->text(), u"3"_s);
+        QTest::mouseClick(w->FG->viewport(), Qt::LeftButton, {}, CellCentre(w->FG, 4, 0));
+        QCOMPARE(w->FG->CellChecked(4, 0), int(FlexGrid::Unchecked));
+        QCOMPARE(w->Text1->text(), u"1"_s);
+
+        // The mapping row's check box never stays checked.
+        w->FG->SetCellChecked(1, 0, FlexGrid::Checked);
+        w->FG->SetRow(1);
+        w->FG->SetCol(0);
+        QCOMPARE(w->FG->CellChecked(1, 0), int(FlexGrid::Unchecked));
+    }
+
+    void cancelAfterLoad() {
+        frmExcelAdd* w = Open();
+        ChooseByClick(w, kEmpty);
+        LoadFixture(w, u"header_and_rows.xls"_s);
+        QCOMPARE(w->FG->Rows(), 5);
+        QTest::mouseClick(w->pctCancel, Qt::LeftButton);
+        QCOMPARE(w->FG->Rows(), 2);
+        QCOMPARE(w->Text1->text(), u"0"_s);
+        QCOMPARE(MappingCells(w->FG, 3), u",,"_s);
+        QCOMPARE(HeaderHighlights(w->FG), QString());
+        QCOMPARE(w->FieldColumnMap().value(1), 0);
+        QCOMPARE(w->TxtSuchGroup->text(), u"빈폴더"_s);
+        QCOMPARE(w->Txtpid->text(), QString::number(kEmpty));
+    }
+
+    // --- target folder ---------------------------------------------------------------
+
+    void dropDownChoosing() {
+        frmExcelAdd* w = Open();
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QVERIFY(w->TV->isVisible());
+        QCOMPARE(FindFolderNode(w->TV, kRoot)->text(0), u"u1(0)"_s);
+
+        // A click chooses and leaves the tree open; the stored name is taken,
+        // not the label with its count.
+        QTest::mouseClick(w->TV->viewport(), Qt::LeftButton, {}, NodeCentre(w->TV, kAB));
+        QCOMPARE(w->TxtSuchGroup->text(), u"A(B)"_s);
+        QCOMPARE(w->Txtpid->text(), QString::number(kAB));
+        QVERIFY(w->TV->isVisible());
+
+        // Enter chooses and closes.
+        w->TV->setCurrentItem(FindFolderNode(w->TV, kWithContact));
+        QTest::keyClick(w->TV, Qt::Key_Return);
+        QCOMPARE(w->TxtSuchGroup->text(), u"연락처"_s);
+        QCOMPARE(w->Txtpid->text(), QString::number(kWithContact));
+        QVERIFY(!w->TV->isVisible());
+
+        // Esc closes and keeps the boxes.
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        w->TV->setCurrentItem(FindFolderNode(w->TV, kParent));
+        QTest::keyClick(w->TV, Qt::Key_Escape);
+        QVERIFY(!w->TV->isVisible());
+        QCOMPARE(w->TxtSuchGroup->text(), u"연락처"_s);
+        QCOMPARE(w->Txtpid->text(), QString::number(kWithContact));
+
+        // Focus going to another control closes it.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QVERIFY(w->TV->hasFocus());
+        w->Text1->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!w->TV->isVisible());
+    }
+
+    void deleteOfferedForEmptyFolderOnly_data() {
+        QTest::addColumn<int>("folder");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("nothing in it") << int(kEmpty) << true;
+        QTest::newRow("a contact only") << int(kWithContact) << false;
+        QTest::newRow("a sub-folder only") << int(kParent) << false;
+    }
+    void deleteOfferedForEmptyFolderOnly() {
+        QFETCH(int, folder);
+        QFETCH(bool, offered);
+        frmExcelAdd* w = Open();
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QTest::mousePress(w->TV->viewport(), Qt::RightButton, {}, NodeCentre(w->TV, folder));
+        QMenu* menu = w->popup->popGroup;
+        QVERIFY(menu->isVisible());
+        QStringList captions;
+        for (QAction* a : menu->actions())
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{u"그룹 추가"_s, u"이름바꾸기"_s, u"그룹삭제"_s}));
+        QCOMPARE(w->popup->popDelete_Group->isEnabled(), offered);
+        menu->hide();
+    }
+
+    // The folder menu deletes the chosen target: the boxes keep it, and
+    // registration refuses it.
+    void deletedTargetIsRefused() {
+        frmExcelAdd* w = Open();
+        ChooseByClick(w, kEmpty);
+        QTest::mousePress(w->TV->viewport(), Qt::RightButton, {}, NodeCentre(w->TV, kEmpty));
+        w->popup->popGroup->hide();
+        w->popup->popDelete_Group->trigger();
+        QVERIFY(!FindFolderNode(w->TV, kEmpty));
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE ID = 4"_s), 0);
+        QCOMPARE(w->TxtSuchGroup->text(), u"빈폴더"_s);
+        QCOMPARE(w->Txtpid->text(), QString::number(kEmpty));
+
+        FakeSheet sheet({{u"홍길동"_s, u"010-1234-5678"_s}});
+        LoadFixture(w, u"any.xls"_s);
+        m_boxes->expect(MsgResult::OK);
+        w->pctInput_Release();
+        QCOMPARE(m_boxes->texts(), QStringList{u"그룹을 선택하십시요!"_s});
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0"_s), 1);
+    }
+
+    // --- mapping row -------------------------------------------------------------------
+
+    // 26 columns (six own fields) after a workbook of three used columns.
+    void mapping_data() {
+        QTest::addColumn<QString>("edits"); // "col=text;..."
+        QTest::addColumn<QString>("cells"); // mapping cells 1 to 6
+        QTest::addColumn<QString>("highlighted");
+        QTest::addColumn<QString>("map");     // "field=column;..."
+        QTest::addColumn<QString>("message"); // the range message, or ""
+        QTest::newRow("after the load")
+            << u""_s << u"1,2,3,,,"_s << u"1,2,3"_s << u"1=1;2=2;3=3;4=0"_s << u""_s;
+        QTest::newRow("moved") << u"5=2"_s << u"1,,3,,2,"_s << u"1,2,3"_s << u"2=5;5=0"_s << u""_s;
+        QTest::newRow("zero maps nothing")
+            << u"4=0"_s << u"1,2,3,0,,"_s << u"1,2,3"_s << u"0=0;4=0"_s << u""_s;
+        QTest::newRow("leading zeros") << u"5=007"_s << u"1,2,3,,7,"_s << u"1,2,3,7"_s << u"7=5"_s << u""_s;
+        QTest::newRow("last column") << u"4=25"_s << u"1,2,3,25,,"_s << u"1,2,3,25"_s << u"25=4"_s << u""_s;
+        QTest::newRow("column count")
+            << u"2=26"_s << u"1,,3,,,"_s << u"1,3"_s << u"2=0"_s << u"입력한 수가 범위를 초과하였습니다."_s;
+        QTest::newRow("emptied") << u"3="_s << u"1,2,,,,"_s << u"1,2"_s << u"3=0"_s << u""_s;
+        QTest::newRow("retyped and moved back")
+            << u"5=2;2=2"_s << u"1,2,3,,,"_s << u"1,2,3"_s << u"2=2"_s << u""_s;
+    }
+    void mapping() {
+        QFETCH(QString, edits);
+        QFETCH(QString, cells);
+        QFETCH(QString, highlighted);
+        QFETCH(QString, map);
+        QFETCH(QString, message);
+        for (int code = 4; code <= 7; ++code)
+            Exec(
+                u"INSERT INTO tblFreeField (FieldCode, USER_ID, FieldName, DataType) VALUES (?, 'u1', ?, 3)"_s,
+                {code + 10, u"항목"_s + QString::number(code)});
+        frmExcelAdd* w = Open();
+        LoadFixture(w, u"header_and_rows.xls"_s);
+        QCOMPARE(w->FG->Cols(), 26);
+        if (!message.isEmpty()) m_boxes->expect(MsgResult::OK);
+        for (const QString& edit : edits.split(u';', Qt::SkipEmptyParts)) {
+            const int col = edit.section(u'=', 0, 0).toInt();
+            w->FG->SetTextMatrix(1, col, edit.section(u'=', 1));
+            w->Mapping()->ApplyMappingEdit(1, col);
+        }
+        QCOMPARE(MappingCells(w->FG, 6), cells);
+        QCOMPARE(HeaderHighlights(w->FG), highlighted);
+        for (const QString& entry : map.split(u';')) {
+            const int field = entry.section(u'=', 0, 0).toInt();
+            QCOMPARE(w->FieldColumnMap().value(field), entry.section(u'=', 1).toInt());
+        }
+        QCOMPARE(m_boxes->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        if (!message.isEmpty()) QCOMPARE(m_boxes->boxes().first().icon, MsgIcon::None);
+    }
+
+    void mappingRowTakesDigitsOnly() {
+        frmExcelAdd* w = Open();
+        LoadFixture(w, u"header_and_rows.xls"_s);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->FG->setFocus();
+        w->FG->SetRow(1);
+        w->FG->SetCol(4);
+        TypeAndEnter(u"a5"_s);
+        QCOMPARE(w->FG->TextMatrix(1, 4), u"5"_s);
+        QCOMPARE(w->FieldColumnMap().value(5), 4);
+        w->FG->setFocus();
+        w->FG->SetRow(2);
+        w->FG->SetCol(4);
+        TypeAndEnter(u"a5"_s);
+        QCOMPARE(w->FG->TextMatrix(2, 4), u"a5"_s);
+    }
+
+    // --- registration ------------------------------------------------------------------
+
+    void registerFixture() {
+        frmExcelAdd* w = Open();
+        LoadFixture(w, u"import_rows.xls"_s);
+        QCOMPARE(w->Text1->text(), u"5"_s);
+        QCOMPARE(HeaderHighlights(w->FG), u"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21"_s);
+        m_boxes->expect(MsgResult::OK);
+        w->pctInput_Release();
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{u"4건의 주소가 등록되었습니다. (3건의 날짜 오류 정보가 초기화되었습니다.)"_s});
+        QCOMPARE(m_boxes->boxes().first().icon, MsgIcon::Information);
+        QCOMPARE(m_boxes->boxes().first().title, u"확인"_s);
+
+        const QStringList stored = Column(
+            u"SELECT m.Name, m.handphone, m.phone1, m.phone2, m.post, m.address, m.sex, m.birthday, m.lunar, "
+            "m.weddingday, m.wedding, m.email, m.homepage, m.offname, m.offpost, m.offaddress, m.offpart, "
+            "m.offposition, m.fax, m.namekey, m.Lavel, m.pID, m.ChkUserField, m.T_memo1, m.T_memo2, "
+            "f.field0, f.field1, f.field2 "
+            "FROM tblMyMdb m LEFT JOIN tblFieldValue f ON f.ID = m.ID "
+            "WHERE m.User_ID = 'u1' AND m.Layer = 0 AND m.pID = 3 ORDER BY m.ID"_s);
+        const QStringList expected = {
+            u"홍길동|010-1234-5678|02-123-4567|031-234-5678|123456|서울시|1|2007-04-17|1|2000-05-05|1|"
+            "hong@example.com|www.example.com|Co'op|135080|강남구|영업부|과장|02-1234-5678|14|1|3|1|||"
+            "2024-01-01|골프|"_s,
+            u"O'Brien|010-1234-5678|||||0||0||0|||||||||15|1|3|0|||||"_s,
+            u"이순신|000-000-0000|||||0||0||0|||||||||8|1|3|1|||||"_s,
+            u"김철수|000-000-0000|||||0||0||0|||||||||1|1|3|1||||바둑|"_s,
+        };
+        QCOMPARE(stored, expected);
+        // Rows whose dates were reset, and the row without a name, are unchecked.
+        QList<int> checks;
+        for (int r = 2; r < w->FG->Rows(); ++r)
+            checks << w->FG->CellChecked(r, 0);
+        const int on = FlexGrid::Checked;
+        const int off = FlexGrid::Unchecked;
+        QCOMPARE(checks, (QList<int>{on, off, on, off, off}));
+        QCOMPARE(w->FG->TextMatrix(3, 2), u"010-1234-5678"_s);
+        QVERIFY(!IsFormLoaded(u"FrmSending"_s));
+        QVERIFY(w->pctInput->isEnabled());
+
+        // The drop-down counts the new contacts.
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCOMPARE(FindFolderNode(w->TV, kRoot)->text(0), u"u1(4)"_s);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no folder name") << u"folder="_s << u"그룹을 선택하십시요!"_s;
+        QTest::newRow("no folder ID") << u"pid="_s << u"그룹을 선택하십시요!"_s;
+        QTest::newRow("another user's folder") << u"pid=1"_s << u"그룹을 선택하십시요!"_s;
+        QTest::newRow("no data") << u"cancel"_s << u"주소록에 등록할 데이터가 없습니다."_s;
+        QTest::newRow("name unmapped") << u"1="_s << u"성명을 선택하십시요!"_s;
+        QTest::newRow("mobile unmapped") << u"2=0"_s << u"핸드폰번호를 선택하십시요!"_s;
+        QTest::newRow("blanks in a mobile")
+            << u"mobile=010 1234 5678"_s << u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요"_s;
+        QTest::newRow("letter in a mobile")
+            << u"mobile=0101234567o"_s << u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요"_s;
+    }
+    void refusals() {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        frmExcelAdd* w = Open();
+        FakeSheet sheet({{u"홍길동"_s, u"010-1234-5678"_s}, {u"김철수"_s, u"010-2222-3333"_s}});
+        LoadFixture(w, u"any.xls"_s);
+        const QString key = setup.section(u'=', 0, 0);
+        const QString value = setup.section(u'=', 1);
+        if (key == u"folder"_s) w->TxtSuchGroup->setText(value);
+        if (key == u"pid"_s) w->Txtpid->setText(value);
+        if (key == u"cancel"_s) w->pctCancel_Release();
+        if (key == u"mobile"_s) w->FG->SetTextMatrix(3, 2, value);
+        if (key == u"1"_s || key == u"2"_s) {
+            w->FG->SetTextMatrix(1, key.toInt(), value);
+            w->Mapping()->ApplyMappingEdit(1, key.toInt());
+        }
+        m_boxes->expect(MsgResult::OK);
+        w->pctInput_Release();
+        QCOMPARE(m_boxes->texts(), QStringList{message});
+        QCOMPARE(m_boxes->boxes().first().icon, MsgIcon::Information);
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0"_s), 1);
+    }
+
+    // Own-field values of a workbook wider than the user's fields.
+    void wideWorkbookKeepsOwnFields() {
+        frmExcelAdd* w = Open();
+        QStringList cells(30);
+        cells[0] = u"홍길동"_s;
+        cells[1] = u"01012345678"_s;
+        cells[19] = u"2024-12-25"_s;
+        cells[20] = u"등산"_s;
+        cells[29] = u"끝"_s;
+        FakeSheet sheet({cells});
+        LoadFixture(w, u"wide.xls"_s);
+        QCOMPARE(w->FG->Cols(), 31);
+        QCOMPARE(w->FieldColumnMap().value(30), 30);
+        m_boxes->expect(MsgResult::OK);
+        w->pctInput_Release();
+        QCOMPARE(m_boxes->texts(), QStringList{u"1건의 주소가 등록되었습니다."_s});
+        QCOMPARE(m_boxes->boxes().first().icon, MsgIcon::None);
+        QCOMPARE(Column(u"SELECT m.Name, m.ChkUserField, f.field0, f.field1 FROM tblMyMdb m "
+                        "JOIN tblFieldValue f ON f.ID = m.ID WHERE m.Layer = 0 AND m.pID = 3"_s),
+                 QStringList{u"홍길동|1|2024-12-25|등산"_s});
+    }
+
+    // A row the database refuses: the rows before it stay, the progress
+    // window is gone before the error, and the report counts what was stored.
+    void failingRowStopsTheRun() {
+        Exec(u"CREATE TRIGGER refuse_name BEFORE INSERT ON tblMyMdb WHEN NEW.Name = '실패' "
+             "BEGIN SELECT RAISE(ABORT, 'name refused'); END"_s);
+        frmExcelAdd* w = Open();
+        FakeSheet sheet({{u"가"_s, u"01011112222"_s},
+                         {u"나"_s, u"01011113333"_s},
+                         {u"실패"_s, u"01011114444"_s},
+                         {u"라"_s, u"01011115555"_s}});
+        LoadFixture(w, u"any.xls"_s);
+        struct Shown {
+            QString text;
+            MsgIcon icon;
+            bool progressLoaded;
+        };
+        QList<Shown> shown;
+        const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& r) {
+            shown.append({r.text, r.icon, IsFormLoaded(u"FrmSending"_s)});
+            return MsgResult::OK;
+        });
+        w->pctInput_Release();
+        SetMsgBoxPresenter(previous);
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].text.contains(u"name refused"_s), qPrintable(shown[0].text));
+        QCOMPARE(shown[0].icon, MsgIcon::Information);
+        QVERIFY(!shown[0].progressLoaded);
+        QCOMPARE(shown[1].text, u"2건의 주소가 등록되었습니다."_s);
+        QCOMPARE(Column(u"SELECT Name FROM tblMyMdb WHERE Layer = 0 AND pID = 3 ORDER BY ID"_s),
+                 (QStringList{u"가"_s, u"나"_s}));
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblFieldValue"_s), 2);
+        QVERIFY(!w->IsRegistering());
+        QVERIFY(w->FG->isEnabled());
+    }
+
+    // While a run goes on (events run between its transactions), a second
+    // press starts nothing and the window cannot be closed.
+    void secondPressDuringRun() {
+        frmExcelAdd* w = Open();
+        QList<QStringList> rows;
+        const int n = frmExcelAdd::kRowsPerTransaction + 50;
+        for (int i = 0; i < n; ++i)
+            rows << QStringList{u"사람"_s + QString::number(i), u"010%1"_s.arg(i, 8, 10, QChar(u'0'))};
+        FakeSheet sheet(rows);
+        LoadFixture(w, u"many.xls"_s);
+        bool ran = false;
+        QTimer::singleShot(0, w, [&] {
+            ran = true;
+            QVERIFY(w->IsRegistering());
+            QWidget* progress = FindForm(u"FrmSending"_s);
+            QVERIFY(progress && progress->isVisible());
+            QCOMPARE(progress->windowTitle(), u"엑셀 주소 등록중"_s);
+            for (QWidget* c : QList<QWidget*>{w->pctInput, w->pctLoad, w->pctCancel, w->pctExit, w->FG,
+                                              w->MainMenu, reinterpret_cast<QWidget*>(w->pctMenuBar)})
+                QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+            w->pctInput_Release();
+            QVERIFY(!UnloadForm(w));
+            CloseAllForm(false);
+            QVERIFY(IsFormLoaded(u"frmExcelAdd"_s));
+        });
+        m_boxes->expect(MsgResult::OK);
+        w->pctInput_Release();
+        QVERIFY(ran);
+        QCOMPARE(m_boxes->texts(), QStringList{QString::number(n) + u"건의 주소가 등록되었습니다."_s});
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s), n);
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblFieldValue"_s), n);
+        QVERIFY(w->pctInput->isEnabled());
+    }
+
+private:
+    frmExcelAdd* Open() {
+        m_form = Form<frmExcelAdd>();
+        m_form->resize(1000, 700);
+        m_form->show();
+        if (!QTest::qWaitForWindowExposed(m_form)) qWarning("window not exposed");
+        return m_form;
+    }
+
+    void LoadFixture(frmExcelAdd* w, const QString& name) {
+        FileChoices files;
+        files.next(Fixture(name));
+        w->pctLoad_Release();
+        QCOMPARE(files.asked, 1);
+    }
+
+    void ChooseByClick(frmExcelAdd* w, int folder) {
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QTest::mouseClick(w->TV->viewport(), Qt::LeftButton, {}, NodeCentre(w->TV, folder));
+        QCOMPARE(w->Txtpid->text(), QString::number(folder));
+    }
+
+    TestHome* m_home = nullptr;
+    MsgBoxRecorder* m_boxes = nullptr;
+    QPointer<frmExcelAdd> m_form;
+};
+
+QTEST_MAIN(TestFrmExcelAdd)
+#include "tst_frmexceladd.moc"
