@@ -13,6 +13,7 @@
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
 #include "sms/frmSMSSend.h"
+#include "spreadsheet/frmExcelSend.h"
 #include "spreadsheet/frmSpam.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
     InstallProgressWindow();
     RegisterSmsWindows();
     RegisterSpamWindow();
+    RegisterExcelSendWindow();
     RegisterAccountWindows();
     // The ending closes every window without asking anything: hiding skips
     // the close handlers and leaves a modal dialog's loop.
