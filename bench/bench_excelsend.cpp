@@ -169,7 +169,8 @@ void FillSpam() {
     query.prepare(u"INSERT INTO tblSpam (SpamNumber) VALUES (?)"_s);
     // Every tenth grid row is listed; the rest are other numbers.
     for (int i = 0; i < kListed; ++i) {
-        query.bindValue(0, i % 10 == 0 ? GetNumberOnly(Receiver(i)) : u"019"_s + QString::number(10000000 + i));
+        query.bindValue(0,
+                        i % 10 == 0 ? GetNumberOnly(Receiver(i)) : u"019"_s + QString::number(10000000 + i));
         query.exec();
     }
     transaction.commit();

@@ -169,13 +169,15 @@ bool ReservHourRefusedOnLeave(const QDate& date, const QString& hour, const QDat
 bool ReservMinRefusedOnLeave(const QDate& date, const QString& hour, const QString& minute,
                              const QDateTime& now) {
     if (ReservMinInvalid(minute)) return true;
-    return date == now.date() && BoxValue(hour) == now.time().hour() && now.time().minute() > BoxValue(minute);
+    return date == now.date() && BoxValue(hour) == now.time().hour() &&
+           now.time().minute() > BoxValue(minute);
 }
 
 QString ReservedMoment(const QDate& date, const QString& hour, const QString& minute) {
-    return date.toString(u"yyyy-MM-dd"_s) + u' ' + QStringLiteral("%1:%2:00")
-                                                       .arg(BoxValue(hour), 2, 10, QChar(u'0'))
-                                                       .arg(BoxValue(minute), 2, 10, QChar(u'0'));
+    return date.toString(u"yyyy-MM-dd"_s) + u' ' +
+           QStringLiteral("%1:%2:00")
+               .arg(BoxValue(hour), 2, 10, QChar(u'0'))
+               .arg(BoxValue(minute), 2, 10, QChar(u'0'));
 }
 
 // ---- the refusal filter -------------------------------------------------------------
@@ -207,7 +209,8 @@ std::optional<bool> SpamLookup::IsRefused(const QString& number) {
 
 QString SpamFilterOutcome(int refused, int examined) {
     if (refused > 0)
-        return u"선택 발송될 핸드폰 수신번호중 "_s + QString::number(refused) + u"건의 데이타가 수신거부 되었습니다."_s;
+        return u"선택 발송될 핸드폰 수신번호중 "_s + QString::number(refused) +
+               u"건의 데이타가 수신거부 되었습니다."_s;
     if (examined > 0) return u"선택 발송될 내용중에 수신거부된 핸드폰 번호가 존재하지 않습니다."_s;
     return u"발송될 내용이 한건도 선택되지 않았습니다."_s;
 }

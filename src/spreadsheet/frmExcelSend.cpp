@@ -41,6 +41,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -117,15 +119,16 @@ QLineEdit* ReservBox(const QString& name, QWidget* parent) {
 
 frmExcelSend::frmExcelSend(QWidget* parent)
     : QWidget(parent), pctMenuBar(new PictureMenuBar(this)), FG(Named(new FlexGrid(this), u"FG"_s)),
-      Label3(NamedLabel(u"Label3"_s, u"발신번호"_s, this)), txtBackNo(Named(new QLineEdit(this), u"txtBackNo"_s)),
+      Label3(NamedLabel(u"Label3"_s, u"발신번호"_s, this)),
+      txtBackNo(Named(new QLineEdit(this), u"txtBackNo"_s)),
       cboBackNO(Named(new QComboBox(this), u"cboBackNO"_s)),
       CheckFull(Named(new QCheckBox(this), u"CheckFull"_s)), Label2(NamedLabel(u"Label2"_s, u"전체"_s, this)),
       Text1(Named(new QLineEdit(this), u"Text1"_s)), Label1(NamedLabel(u"Label1"_s, u"건"_s, this)),
       Option2(Named(new QRadioButton(u"즉시"_s, this), u"Option2"_s)),
       Option1(Named(new QRadioButton(u"예약"_s, this), u"Option1"_s)),
-      DTPicker1(Named(new QDateEdit(this), u"DTPicker1"_s)), txtReservHour(ReservBox(u"txtReservHour"_s, this)),
-      Label10(NamedLabel(u"Label10"_s, u"시"_s, this)), txtReservMin(ReservBox(u"txtReservMin"_s, this)),
-      Label11(NamedLabel(u"Label11"_s, u"분"_s, this)),
+      DTPicker1(Named(new QDateEdit(this), u"DTPicker1"_s)),
+      txtReservHour(ReservBox(u"txtReservHour"_s, this)), Label10(NamedLabel(u"Label10"_s, u"시"_s, this)),
+      txtReservMin(ReservBox(u"txtReservMin"_s, this)), Label11(NamedLabel(u"Label11"_s, u"분"_s, this)),
       pctLoad(Button(u"pctLoad"_s, u"엑셀 읽기"_s, 1, 2, this)),
       pctSend(Button(u"pctSend"_s, u"전송"_s, 3, 4, this)),
       pctCancel(Button(u"pctCancel"_s, u"취소"_s, 5, 6, this)),
@@ -211,12 +214,14 @@ frmExcelSend::frmExcelSend(QWidget* parent)
     const struct {
         quint32 colour;
         const char16_t* text;
-    } legend[] = {{0xFFFFFF, u": 1콜"}, {0xC0FFC0, u": 2콜"}, {0x80FFFF, u": 3콜"}, {0xFFC0FF, u": 내용 잘림"}};
+    } legend[] = {
+        {0xFFFFFF, u": 1콜"}, {0xC0FFC0, u": 2콜"}, {0x80FFFF, u": 3콜"}, {0xFFC0FF, u": 내용 잘림"}};
     int n = 0;
     for (const auto& item : legend) {
         auto* square = NamedLabel(u"lblLegend_%1"_s.arg(n), u"■"_s, this);
         const quint32 c = item.colour;
-        square->setStyleSheet(u"color: rgb(%1, %2, %3);"_s.arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
+        square->setStyleSheet(
+            u"color: rgb(%1, %2, %3);"_s.arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
         controls->addWidget(square);
         controls->addWidget(NamedLabel(u"lblLegendText_%1"_s.arg(n), QString::fromUtf16(item.text), this));
         ++n;
@@ -400,7 +405,8 @@ bool frmExcelSend::ValidateBulkSend() {
     bool ownSender = false;
     if (TrimBlanks(gCallBackNo).isEmpty()) {
         if (!SenderFromColumn(cboBackNO->currentIndex(), cboBackNO->currentText(), txtBackNo->text())) {
-            if (DigitsOf(txtBackNo->text()).isEmpty()) return Refuse(QString::fromUtf16(ExcelSendText::kNoSender));
+            if (DigitsOf(txtBackNo->text()).isEmpty())
+                return Refuse(QString::fromUtf16(ExcelSendText::kNoSender));
         } else if (TrimBlanks(txtBackNo->text()) == QString::fromUtf16(ExcelSendText::kSenderItem)) {
             ownSender = true;
             if (senderCol == 0) {
@@ -521,7 +527,8 @@ void frmExcelSend::pctSend_Release() {
         return;
     }
     const QString fallback = DigitsOf(gCallBackNo);
-    const bool fromColumn = SenderFromColumn(cboBackNO->currentIndex(), cboBackNO->currentText(), txtBackNo->text());
+    const bool fromColumn =
+        SenderFromColumn(cboBackNO->currentIndex(), cboBackNO->currentText(), txtBackNo->text());
     const int receiverCol = FieldColumn(kReceiverField);
     const int senderCol = FieldColumn(kSenderField);
     const int messageCol = FieldColumn(kMessageField);
@@ -613,7 +620,8 @@ void frmExcelSend::pctInputMsg_Release() {
     const int rows = FG->Rows();
     for (int r = kFirstDataRow; r < rows; ++r) {
         if (FG->CellChecked(r, 0) != FlexGrid::Checked) continue;
-        const QString text = MergeFieldTokens(tmpl, map, cols, [this, r](int col) { return FG->TextMatrix(r, col); });
+        const QString text =
+            MergeFieldTokens(tmpl, map, cols, [this, r](int col) { return FG->TextMatrix(r, col); });
         FG->SetTextMatrix(r, messageCol, text);
         FG->SetCellBackColor(r, messageCol, MessagePageColour(CountMessagePages(text)));
     }
@@ -649,7 +657,8 @@ void frmExcelSend::pctSpamBreak_Release() {
     const int rows = FG->Rows();
     for (int r = kFirstDataRow; r < rows && !failed; ++r) {
         if (FG->CellChecked(r, 0) != FlexGrid::Checked) continue;
-        const std::optional<bool> refused = lookup.IsRefused(SpamLookupNumber(FG->TextMatrix(r, receiverCol)));
+        const std::optional<bool> refused =
+            lookup.IsRefused(SpamLookupNumber(FG->TextMatrix(r, receiverCol)));
         if (!refused) {
             failed = true;
             break;
@@ -726,8 +735,8 @@ bool frmExcelSend::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         } else if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_leaveCheckRunning &&
-                !IsMouseBusy(this))
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                !m_leaveCheckRunning && !IsMouseBusy(this))
                 QueueLeaveCheck(static_cast<QLineEdit*>(watched));
         }
     }

@@ -56,14 +56,14 @@ public:
     QCheckBox* CheckFull;
     QLabel* Label2; // "전체"
     QLineEdit* Text1;
-    QLabel* Label1; // "건"
+    QLabel* Label1;        // "건"
     QRadioButton* Option2; // immediate
     QRadioButton* Option1; // reserved
     QDateEdit* DTPicker1;
     QLineEdit* txtReservHour;
     QLabel* Label10; // "시"
     QLineEdit* txtReservMin;
-    QLabel* Label11; // "분"
+    QLabel* Label11;             // "분"
     PictureButton* pctLoad;      // images 1, 2
     PictureButton* pctSend;      // images 3, 4
     PictureButton* pctCancel;    // images 5, 6

@@ -44,7 +44,8 @@ private slots:
         QTest::addColumn<QString>("tmpl");
         QTest::addColumn<QStringList>("cells"); // columns 0..6
         QTest::addColumn<QString>("merged");
-        const QStringList row = {u""_s, u" 홍길동 "_s, u"01012345678"_s, u"x"_s, u"원래 메시지"_s, u"e5"_s, u"서울"_s};
+        const QStringList row = {u""_s,   u" 홍길동 "_s, u"01012345678"_s, u"x"_s, u"원래 메시지"_s,
+                                 u"e5"_s, u"서울"_s};
         QTest::newRow("mapped, word, unmapped") << u"[1]님 안녕 [5]"_s << row << u"홍길동님 안녕 [5]"_s;
         QTest::newRow("same token twice") << u"[1]/[1]"_s << row << u"홍길동/홍길동"_s;
         QStringList blank = row;

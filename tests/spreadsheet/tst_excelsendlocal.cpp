@@ -51,7 +51,8 @@ class TestExcelSendLocal : public QObject {
 
 private slots:
     void initTestCase() {
-        m_server.setProgram(qEnvironmentVariable("TESSARO_BINARY_DIR") + u"/localserver/tessaro-localserver"_s);
+        m_server.setProgram(qEnvironmentVariable("TESSARO_BINARY_DIR") +
+                            u"/localserver/tessaro-localserver"_s);
         m_server.setArguments({u"--port"_s, u"0"_s, u"--message-port"_s, u"0"_s});
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.start();
@@ -74,7 +75,8 @@ private slots:
         EndProgramRecorder end;
         WebPane::SetFetching(false);
         RegisterExcelSendWindow();
-        const QString workbook = qEnvironmentVariable("TESSARO_SOURCE_DIR") + u"/tests/fixtures/send_rows.xls"_s;
+        const QString workbook =
+            qEnvironmentVariable("TESSARO_SOURCE_DIR") + u"/tests/fixtures/send_rows.xls"_s;
         SetFileDialogResponder([workbook](const FileDialogRequest&) { return workbook; });
 
         QPointer<FrmLogIn> login = Form<FrmLogIn>();
@@ -136,7 +138,8 @@ private slots:
         QSqlQuery reserved(gDBCon());
         QVERIFY(reserved.exec(u"SELECT SendLevel, SetTime FROM tblSend WHERE SendLevel = '4'"_s));
         QVERIFY(reserved.next());
-        QVERIFY2(reserved.value(1).toString().endsWith(u" 10:00:00"_s), qPrintable(reserved.value(1).toString()));
+        QVERIFY2(reserved.value(1).toString().endsWith(u" 10:00:00"_s),
+                 qPrintable(reserved.value(1).toString()));
         QCOMPARE(end.exits(), 0);
 
         SetFileDialogResponder({});

@@ -111,7 +111,8 @@ struct Bench {
 
     // Data rows written straight into the grid (each row's cells from column
     // 1 on), their check boxes by Checked ("1" checked), then the mapping row.
-    void fill(const QList<QStringList>& rows, const QStringList& mapping, const QString& checked = QString()) {
+    void fill(const QList<QStringList>& rows, const QStringList& mapping,
+              const QString& checked = QString()) {
         FlexGrid* g = w->FG;
         g->SetRows(2);
         int width = 4;
@@ -159,7 +160,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("checked");
         QTest::addColumn<quint32>("colour");
-        QTest::newRow("title line") << 2 << u"0핸드-폰"_s << u"0보내는이"_s << u"메시지"_s << true << 0xFFFFFFu;
+        QTest::newRow("title line") << 2 << u"0핸드-폰"_s << u"0보내는이"_s << u"메시지"_s << true
+                                    << 0xFFFFFFu;
         QTest::newRow("receiver without its zero, 8-digit sender, quoted with a comma")
             << 3 << u"010-1234-5678"_s << u"012345678"_s << u"Hello, world"_s << true << 0xFFFFFFu;
         QTest::newRow("receiver with blanks, sender with a dash, doubled quotes")
@@ -203,10 +205,10 @@ private slots:
         QTest::addColumn<int>("item");
         QTest::addColumn<QStringList>("mapping");
         QTest::addColumn<QList<int>>("mergeFields");
-        QTest::newRow("account's number") << 0 << QStringList{u"1"_s, u"2"_s, u""_s, u"4"_s, u"5"_s, u"6"_s}
-                                          << QList<int>{1, 2, 5, 6};
-        QTest::newRow("senders from the grid") << 1 << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}
-                                               << QList<int>{1, 2, 3, 5, 6};
+        QTest::newRow("account's number")
+            << 0 << QStringList{u"1"_s, u"2"_s, u""_s, u"4"_s, u"5"_s, u"6"_s} << QList<int>{1, 2, 5, 6};
+        QTest::newRow("senders from the grid")
+            << 1 << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s} << QList<int>{1, 2, 3, 5, 6};
     }
     void loadMapping() {
         QFETCH(int, item);
@@ -218,8 +220,9 @@ private slots:
         b.load(u"send_rows.xls"_s);
         FlexGrid* g = b.w->FG;
         QCOMPARE(g->Cols(), 7);
-        const QStringList headers = {u"1. 이  름"_s, u"2. 받 는 이"_s, u"3. 보 내 는 이"_s, u"4. 메  세  지  내  용"_s,
-                                     u"5."_s, u"6."_s};
+        const QStringList headers = {
+            u"1. 이  름"_s, u"2. 받 는 이"_s, u"3. 보 내 는 이"_s, u"4. 메  세  지  내  용"_s,
+            u"5."_s,        u"6."_s};
         QStringList shownHeaders, shownMapping;
         for (int c = 1; c < 7; ++c) {
             shownHeaders << g->TextMatrix(0, c);
@@ -251,7 +254,8 @@ private slots:
             << numbers << u"000"_s << true << true << u"101"_s << u"2"_s;
         QTest::newRow("ticked: the 9-digit row stays checked, not counted")
             << numbers << u"111"_s << true << true << u"111"_s << u"2"_s;
-        QTest::newRow("ticked without a receiver column") << numbers << u"000"_s << false << true << u"000"_s << u"0"_s;
+        QTest::newRow("ticked without a receiver column")
+            << numbers << u"000"_s << false << true << u"000"_s << u"0"_s;
         QTest::newRow("unticked") << numbers << u"111"_s << true << false << u"000"_s << u"0"_s;
     }
     void checkFull() {
@@ -291,9 +295,11 @@ private slots:
         QCOMPARE(b.w->txtReservHour->text(), u"9"_s);
         QCOMPARE(b.w->txtReservMin->text(), u"5"_s);
         QCOMPARE(b.w->DTPicker1->date(), QDate(2026, 3, 10));
-        QVERIFY(b.w->txtReservHour->isEnabled() && b.w->txtReservMin->isEnabled() && b.w->DTPicker1->isEnabled());
+        QVERIFY(b.w->txtReservHour->isEnabled() && b.w->txtReservMin->isEnabled() &&
+                b.w->DTPicker1->isEnabled());
         QTest::mouseClick(b.w->Option2, Qt::LeftButton);
-        QVERIFY(!b.w->txtReservHour->isEnabled() && !b.w->txtReservMin->isEnabled() && !b.w->DTPicker1->isEnabled());
+        QVERIFY(!b.w->txtReservHour->isEnabled() && !b.w->txtReservMin->isEnabled() &&
+                !b.w->DTPicker1->isEnabled());
         QCOMPARE(b.w->txtReservHour->text(), u"9"_s);
         QCOMPARE(b.w->txtReservMin->text(), u"5"_s);
     }
@@ -335,8 +341,9 @@ private slots:
                             expected = own;
                         else
                             expected = acc.isEmpty() ? notEnough : account;
-                        QTest::addRow("account %s, item %d, %s, sender cell %s", acc.isEmpty() ? "none" : "set", item,
-                                      t ? "typed over" : "as chosen", cell.isEmpty() ? "empty" : "set")
+                        QTest::addRow("account %s, item %d, %s, sender cell %s",
+                                      acc.isEmpty() ? "none" : "set", item, t ? "typed over" : "as chosen",
+                                      cell.isEmpty() ? "empty" : "set")
                             << acc << item << t << cell << expected;
                     }
                 }
@@ -350,7 +357,8 @@ private slots:
         QFETCH(QString, senderCell);
         QFETCH(QString, callBack);
         Bench b(account);
-        b.fill({{u"홍길동"_s, u"010-1234-5678"_s, senderCell, u"안녕하세요"_s}}, {u"1"_s, u"2"_s, u"3"_s, u"4"_s});
+        b.fill({{u"홍길동"_s, u"010-1234-5678"_s, senderCell, u"안녕하세요"_s}},
+               {u"1"_s, u"2"_s, u"3"_s, u"4"_s});
         b.w->cboBackNO->setCurrentIndex(item);
         b.w->cboBackNO_Click();
         if (typed) b.w->txtBackNo->setText(u"031-555-6666"_s);
@@ -386,24 +394,24 @@ private slots:
         QTest::newRow("own senders without a sender column")
             << QString() << 1 << QStringList{u"1"_s, u"2"_s, u""_s, u"4"_s} << 0 << QString() << true
             << Text(ExcelSendText::kNoSender) << 1 << -1 << 0;
-        QTest::newRow("no receiver column") << acc << 0 << QStringList{u"1"_s, u""_s, u"3"_s, u"4"_s} << 0
-                                            << QString() << true << Text(ExcelSendText::kNoReceiverField) << -1 << 2
-                                            << 0;
-        QTest::newRow("no message column") << acc << 0 << QStringList{u"1"_s, u"2"_s, u"3"_s, u""_s} << 0
-                                           << QString() << true << Text(ExcelSendText::kNoMessageField) << -1 << 2
-                                           << 0;
-        QTest::newRow("empty receiver") << acc << 0 << all << 2 << u" "_s << true << Text(ExcelSendText::kNotEnough)
-                                        << 6 << 6 << 2;
-        QTest::newRow("empty sender with own senders") << QString() << 1 << all << 3 << u""_s << true
-                                                       << Text(ExcelSendText::kNotEnough) << 6 << 6 << 3;
-        QTest::newRow("blank message") << acc << 0 << all << 4 << u"   "_s << true
-                                       << Text(ExcelSendText::kNotEnough) << 6 << 6 << 4;
+        QTest::newRow("no receiver column")
+            << acc << 0 << QStringList{u"1"_s, u""_s, u"3"_s, u"4"_s} << 0 << QString() << true
+            << Text(ExcelSendText::kNoReceiverField) << -1 << 2 << 0;
+        QTest::newRow("no message column")
+            << acc << 0 << QStringList{u"1"_s, u"2"_s, u"3"_s, u""_s} << 0 << QString() << true
+            << Text(ExcelSendText::kNoMessageField) << -1 << 2 << 0;
+        QTest::newRow("empty receiver")
+            << acc << 0 << all << 2 << u" "_s << true << Text(ExcelSendText::kNotEnough) << 6 << 6 << 2;
+        QTest::newRow("empty sender with own senders")
+            << QString() << 1 << all << 3 << u""_s << true << Text(ExcelSendText::kNotEnough) << 6 << 6 << 3;
+        QTest::newRow("blank message")
+            << acc << 0 << all << 4 << u"   "_s << true << Text(ExcelSendText::kNotEnough) << 6 << 6 << 4;
         QTest::newRow("short number") << acc << 0 << all << 2 << u"010-1234"_s << true
                                       << Text(ExcelSendText::kBadNumber) << 6 << 6 << 2;
         QTest::newRow("other prefix") << acc << 0 << all << 2 << u"020-1234-5678"_s << true
                                       << Text(ExcelSendText::kBadPrefix) << 6 << 6 << 2;
-        QTest::newRow("a bad unchecked row passes") << acc << 0 << all << 2 << u"020-1234-5678"_s << false
-                                                    << QString() << -1 << -1 << -1;
+        QTest::newRow("a bad unchecked row passes")
+            << acc << 0 << all << 2 << u"020-1234-5678"_s << false << QString() << -1 << -1 << -1;
     }
     void checkOrder() {
         QFETCH(QString, account);
@@ -454,10 +462,13 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::newRow("immediate") << false << QString() << QString() << u"3"_s << u"2026-03-10 14:30:15"_s
                                    << QString();
-        QTest::newRow("reserved 9:5") << true << u"9"_s << u"5"_s << u"4"_s << u"2007-05-01 09:05:00"_s << QString();
+        QTest::newRow("reserved 9:5")
+            << true << u"9"_s << u"5"_s << u"4"_s << u"2007-05-01 09:05:00"_s << QString();
         QTest::newRow("hour 24") << true << u"24"_s << u"5"_s << QString() << QString() << u"txtReservHour"_s;
-        QTest::newRow("minute 60") << true << u"9"_s << u"60"_s << QString() << QString() << u"txtReservMin"_s;
-        QTest::newRow("empty hour") << true << u""_s << u"5"_s << QString() << QString() << u"txtReservHour"_s;
+        QTest::newRow("minute 60") << true << u"9"_s << u"60"_s << QString() << QString()
+                                   << u"txtReservMin"_s;
+        QTest::newRow("empty hour") << true << u""_s << u"5"_s << QString() << QString()
+                                    << u"txtReservHour"_s;
     }
     void levelAndMoment() {
         QFETCH(bool, reserved);
@@ -606,7 +617,10 @@ private slots:
         Bench b;
         if (rows) b.fill(GoodRows(2), {u"1"_s, u"2"_s, u""_s, u""_s});
         int opened = 0;
-        ExcelLibraryOpener previous = SetExcelLibraryOpener([&opened](const QString&) { return ++opened, 0; });
+        ExcelLibraryOpener previous = SetExcelLibraryOpener([&opened](const QString&) {
+            ++opened;
+            return 0;
+        });
         Release(b.w->pctInputMsg);
         SetExcelLibraryOpener(std::move(previous));
         QCOMPARE(opened, 0);
@@ -634,21 +648,22 @@ private slots:
         QTest::newRow("dashes against digits")
             << QStringList{u"010-1234-5678"_s, u"011-9876-5432"_s, u"016-111-2222"_s} << u"111"_s << u"3"_s
             << u"001"_s << u"1"_s << u"선택 발송될 핸드폰 수신번호중 2건의 데이타가 수신거부 되었습니다."_s;
-        QTest::newRow("the same number twice") << QStringList{u"010-1234-5678"_s, u"010 1234 5678"_s} << u"11"_s
-                                               << u"2"_s << u"00"_s << u"0"_s
-                                               << u"선택 발송될 핸드폰 수신번호중 2건의 데이타가 수신거부 되었습니다."_s;
-        QTest::newRow("dots do not match") << QStringList{u"010.1234.5678"_s} << u"1"_s << u"1"_s << u"1"_s
-                                           << u"1"_s << none;
-        QTest::newRow("a quote in the cell") << QStringList{u"'"_s, u"01012345678"_s} << u"11"_s << u"2"_s
-                                             << u"10"_s << u"1"_s
-                                             << u"선택 발송될 핸드폰 수신번호중 1건의 데이타가 수신거부 되었습니다."_s;
+        QTest::newRow("the same number twice")
+            << QStringList{u"010-1234-5678"_s, u"010 1234 5678"_s} << u"11"_s << u"2"_s << u"00"_s << u"0"_s
+            << u"선택 발송될 핸드폰 수신번호중 2건의 데이타가 수신거부 되었습니다."_s;
+        QTest::newRow("dots do not match")
+            << QStringList{u"010.1234.5678"_s} << u"1"_s << u"1"_s << u"1"_s << u"1"_s << none;
+        QTest::newRow("a quote in the cell")
+            << QStringList{u"'"_s, u"01012345678"_s} << u"11"_s << u"2"_s << u"10"_s << u"1"_s
+            << u"선택 발송될 핸드폰 수신번호중 1건의 데이타가 수신거부 되었습니다."_s;
         QTest::newRow("an unchecked listed row is not looked at")
-            << QStringList{u"010-1234-5678"_s, u"016-111-2222"_s} << u"01"_s << u"1"_s << u"01"_s << u"1"_s << none;
-        QTest::newRow("nothing checked") << QStringList{u"010-1234-5678"_s} << u"0"_s << u"0"_s << u"0"_s << u"0"_s
-                                         << u"발송될 내용이 한건도 선택되지 않았습니다."_s;
-        QTest::newRow("count box not a number") << QStringList{u"010-1234-5678"_s} << u"1"_s << u"x"_s << u"0"_s
-                                                << u"x"_s
-                                                << u"선택 발송될 핸드폰 수신번호중 1건의 데이타가 수신거부 되었습니다."_s;
+            << QStringList{u"010-1234-5678"_s, u"016-111-2222"_s} << u"01"_s << u"1"_s << u"01"_s << u"1"_s
+            << none;
+        QTest::newRow("nothing checked") << QStringList{u"010-1234-5678"_s} << u"0"_s << u"0"_s << u"0"_s
+                                         << u"0"_s << u"발송될 내용이 한건도 선택되지 않았습니다."_s;
+        QTest::newRow("count box not a number")
+            << QStringList{u"010-1234-5678"_s} << u"1"_s << u"x"_s << u"0"_s << u"x"_s
+            << u"선택 발송될 핸드폰 수신번호중 1건의 데이타가 수신거부 되었습니다."_s;
     }
     void spamFilter() {
         QFETCH(QStringList, receivers);
@@ -682,7 +697,8 @@ private slots:
         Release(b.w->pctSpamBreak);
         QCOMPARE(b.checks(), after);
         QCOMPARE(b.w->Text1->text(), countAfter);
-        QCOMPARE(b.boxes.texts(), QStringList{after.contains(u'1') ? none() : u"발송될 내용이 한건도 선택되지 않았습니다."_s});
+        QCOMPARE(b.boxes.texts(),
+                 QStringList{after.contains(u'1') ? none() : u"발송될 내용이 한건도 선택되지 않았습니다."_s});
     }
 
     void spamFilterFails() {
