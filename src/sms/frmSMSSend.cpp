@@ -11,6 +11,8 @@
 #include "sms/FrmAddMsg.h"
 #include "sms/MyMessages.h"
 #include "sms/RecipientLists.h"
+#include "sms/frmMessage.h"
+#include "sms/messagepages.h"
 #include "sms/clsSendInfo.h"
 #include "sms/modSMSSend.h"
 #include "ui_frmSMSSend.h"
@@ -124,7 +126,6 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     SetupPictureButton(pctCancel, u"새로 작성"_s, 27, 28);
     SetupPictureButton(pctExit, u"닫기"_s, 1, 2);
     SetupPictureButton(pctInputMsg, u"메세지함"_s, 11, 12);
-    pctInputMsg->setEnabled(false);
 
     // The symbol pad: one button per symbol, inserting it at the caret.
     auto* pad = static_cast<QGridLayout*>(ui->pnlMyText->layout());
@@ -182,6 +183,7 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     connect(pctDeleteList, &PictureButton::released, this, &frmSMSSend::pctDeleteList_Release);
     connect(pctCancel, &PictureButton::released, this, &frmSMSSend::pctCancel_Release);
     connect(pctExit, &PictureButton::released, this, &frmSMSSend::pctExit_Release);
+    connect(pctInputMsg, &PictureButton::released, this, &frmSMSSend::pctInputMsg_Release);
 
     // The load.
     // 1. The message is not full.
@@ -416,6 +418,29 @@ void frmSMSSend::pctMsgSave_Release() {
     if (title.isEmpty()) return;
     const MyMessageSave saved = SaveMyMessage(gUserID, title, message);
     if (!saved.saved) MsgInfo(saved.error);
+}
+
+void frmSMSSend::pctInputMsg_Release() {
+    // The library's Clear empties this message at once; the window may be
+    // gone by the time the library closes.
+    QPointer<frmSMSSend> self(this);
+    const int count =
+        OpenMessageLibrary(MsgLibraryCaller::Composer, BoxTextToMessage(Text1->toPlainText()), [self] {
+            if (self) self->Text1->clear();
+        });
+    if (!self) return;
+    if (count != 0) {
+        // The pages joined, without the blanks that end them.
+        QString message = JoinedMsgPages();
+        qsizetype end = message.size();
+        while (end > 0 && message.at(end - 1) == u' ')
+            --end;
+        message.truncate(end);
+        SetText1(MessageToBoxText(message));
+    }
+    Text1->setFocus();
+    Text1->moveCursor(QTextCursor::End);
+    ClearHandBack();
 }
 
 void frmSMSSend::pctTrans_Release() {

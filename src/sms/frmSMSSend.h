@@ -63,7 +63,7 @@ public:
     QLabel* lblPage;
     QComboBox* cmbMarge;
     QList<QPushButton*> cmdMyText; // 0 to 71, objectName "cmdMyText_<index>"
-    PictureButton* pctInputMsg;    // the message library: disabled until it exists
+    PictureButton* pctInputMsg;    // the message library
     PictureButton* pctMsgSave;
     QLineEdit* txtBackNo;
 
@@ -101,6 +101,8 @@ public:
 
     // Handlers.
     void pctTrans_Release();
+    // Opens the message library with the message and takes its pages back.
+    void pctInputMsg_Release();
     void pctMsgSave_Release();
     void pctDeleteList_Release();
     void pctCancel_Release();

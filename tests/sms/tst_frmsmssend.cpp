@@ -180,7 +180,7 @@ private slots:
             merge << w->cmbMarge->itemText(i);
         QCOMPARE(merge, (QStringList{u"성명"_s, u"이름"_s, u"성"_s, u"직위"_s, u"회원번호"_s}));
         QCOMPARE(w->cmbMarge->currentIndex(), -1);
-        QVERIFY(!w->pctInputMsg->isEnabled());
+        QVERIFY(w->pctInputMsg->isEnabled());
         QCOMPARE(w->cmdMyText.size(), kSymbolCount);
         for (int i = 0; i < kSymbolCount; ++i) {
             QCOMPARE(w->cmdMyText.at(i)->objectName(), u"cmdMyText_%1"_s.arg(i));

@@ -240,7 +240,7 @@ private slots:
         QVERIFY(!w->txtReservHour->isEnabled() && !w->txtReservMin->isEnabled());
         QVERIFY(w->Text1->isEnabled() && w->txtBackNo->isEnabled() && w->txtSendNo->isEnabled());
         QVERIFY(w->pctTrans->isEnabled() && w->pctCancel->isEnabled());
-        QVERIFY(!w->pctInputMsg->isEnabled());
+        QVERIFY(w->pctInputMsg->isEnabled());
     }
 
     void reservedSending() {
