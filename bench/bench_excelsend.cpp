@@ -71,7 +71,10 @@ struct Quiet {
         previousDispatch = SetExcelSendDispatcher(
             [this](clsSendInfo& batch, const QString&, QString&, const QString&, SendReport* report) {
                 dispatched = batch.Quant();
-                if (report) *report = SendReport{1, 1, 1};
+                if (report) {
+                    *report = SendReport();
+                    report->packetsBuilt = report->packetsSent = report->packetsAnswered = 1;
+                }
                 return 0;
             });
     }

@@ -12,17 +12,13 @@
 #include "shell/telephone.h"
 #include "sms/ComposerSend.h"
 #include "sms/clsSendInfo.h"
+#include "sms/frmMessage.h"
 #include "sms/messagepages.h"
 #include "spreadsheet/ReadWorkbookToGrid.h"
 #include "spreadsheet/excelsend.h"
 #include "spreadsheet/mappingrow.h"
 #include "spreadsheet/pagecount.h"
 #include "spreadsheet/spamlist.h"
-
-#if __has_include("sms/frmMessage.h")
-#include "sms/frmMessage.h"
-#define TESSARO_HAS_MESSAGE_LIBRARY 1
-#endif
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -75,12 +71,7 @@ int Dispatch(clsSendInfo& batch, const QString& level, QString& sendTime, const 
 // mapped columns, the starting text in its first box.
 int OpenLibrary(const QString& startText) {
     if (LibraryOpener()) return LibraryOpener()(startText);
-#ifdef TESSARO_HAS_MESSAGE_LIBRARY
     return OpenMessageLibrary(MsgLibraryCaller::Spreadsheet, startText);
-#else
-    Q_UNUSED(startText);
-    return gMsgPageCount;
-#endif
 }
 
 // A cell's line feeds as the library's boxes take them (CR LF).
@@ -341,7 +332,13 @@ void frmExcelSend::pctLoad_Release() {
     };
     hooks.W3 = [this](int row) { ApplyRowRule(row); };
     hooks.W4 = [this] { FinishLoad(); };
-    ReadWorkbookToGrid(this, FindForm(u"MDImain"_s), FG, hooks);
+    // The main window holds this one: it is made busy first and normal last,
+    // so that each restores the states it found (this window's controls are
+    // among the main window's).
+    QPointer<QWidget> main = FindForm(u"MDImain"_s);
+    if (main) MouseBusy(main);
+    ReadWorkbookToGrid(this, nullptr, FG, hooks);
+    if (main) MouseNormal(main);
 }
 
 void frmExcelSend::ApplyRowRule(int r) {
@@ -469,8 +466,10 @@ bool frmExcelSend::ValidateBulkSend() {
 void frmExcelSend::pctSend_Release() {
     QPointer<frmExcelSend> self(this);
     QPointer<QWidget> main = FindForm(u"MDImain"_s);
-    MouseBusy(this);
+    // Busy in the reverse order of normal: this window lies inside the main
+    // window, whose busy state records this window's controls as well.
     if (main) MouseBusy(main);
+    MouseBusy(this);
     auto normal = [&self, &main] {
         if (self) MouseNormal(self);
         if (main) MouseNormal(main);

@@ -97,15 +97,20 @@ private slots:
         auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         QVERIFY(frame && frame->isMaximized());
 
-        // Load, untick the title line, send at once.
+        // Load, untick the title line, type the sender's number, send at once.
         Release(w->pctLoad);
         QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u'|')));
         FlexGrid* g = w->FG;
         QCOMPARE(g->Rows(), 11);
         g->SetCellChecked(2, 0, FlexGrid::Unchecked);
+        w->txtBackNo->setText(u"02-123-4567"_s); // the demo account has no callback number of its own
+        QVERIFY(w->pctSend->isEnabled());
         Release(w->pctSend);
         QCOMPARE(boxes.texts(), QStringList{u"전송이 완료되었습니다."_s});
         QCOMPARE(NewestPage().first, u"3"_s);
+        // Every control as it was before: the reservation inputs still off.
+        QVERIFY(w->pctSend->isEnabled() && w->pctLoad->isEnabled());
+        QVERIFY(!w->txtReservHour->isEnabled() && !w->txtReservMin->isEnabled());
         boxes.clear();
 
         // Three rows of one text: one page row, the numbers as digits.

@@ -45,6 +45,14 @@ QString Text(const char16_t* text) {
     return QString::fromUtf16(text);
 }
 
+SendReport Report(int built, int answered) {
+    SendReport report;
+    report.packetsBuilt = built;
+    report.packetsSent = built;
+    report.packetsAnswered = answered;
+    return report;
+}
+
 void Release(PictureButton* button) {
     QTest::mousePress(button, Qt::LeftButton);
     QTest::mouseRelease(button, Qt::LeftButton);
@@ -58,7 +66,7 @@ struct DispatchRecorder {
     QString title;
     QList<clsSendObject> messages;
     int result = 0;
-    SendReport report{1, 1, 1};
+    SendReport report = Report(1, 1);
     ExcelSendDispatcher previous;
 
     DispatchRecorder() {
@@ -93,7 +101,7 @@ struct Bench {
         w = Form<frmExcelSend>();
         w->resize(1000, 400);
         w->show();
-        QTest::qWaitForWindowExposed(w);
+        if (!QTest::qWaitForWindowExposed(w)) qWarning("the window was not exposed");
         QApplication::setActiveWindow(w);
     }
     ~Bench() {
@@ -305,7 +313,7 @@ private slots:
     }
 
     void senderChoice() {
-        Bench b(QString());
+        Bench b{QString()};
         // An account without a number: the first item is empty, so is the box.
         QCOMPARE(b.w->cboBackNO->count(), 2);
         QCOMPARE(b.w->cboBackNO->itemText(0), QString());
@@ -325,7 +333,7 @@ private slots:
         QTest::addColumn<QString>("callBack"); // or the refusal
         const QString account = u"0212345678"_s;
         const QString typed = u"0315556666"_s;
-        const QString own = u"0211112222"_s;
+        const QString own = u"021112222"_s;
         const QString noSender = Text(ExcelSendText::kNoSender);
         const QString notEnough = Text(ExcelSendText::kNotEnough);
         for (const QString& acc : {account, QString()}) {
@@ -524,7 +532,7 @@ private slots:
         QFETCH(bool, completion);
         Bench b;
         b.dispatch.result = result;
-        b.dispatch.report = SendReport{built, built, answered};
+        b.dispatch.report = Report(built, answered);
         b.fill(GoodRows(2), {u"1"_s, u"2"_s, u""_s, u"4"_s});
         Release(b.w->pctSend);
         QCOMPARE(b.dispatch.calls, 1);
