@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -535,6 +536,8 @@ void frmExcelSend::pctSend_Release() {
     QString title;
     bool titleKept = false;
     int shownPercent = -1;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     for (int r = kFirstDataRow; r < rows && self; ++r) {
         if (FG->CellChecked(r, 0) == FlexGrid::Checked) {
             const QString receiver = DigitsOf(FG->TextMatrix(r, receiverCol));
@@ -561,12 +564,18 @@ void frmExcelSend::pctSend_Release() {
                 FG->SetCellChecked(r, 0, FlexGrid::Unchecked);
             }
         }
-        // The bar moves, and the window repaints, at each whole percent.
+        // The bar follows every whole percent; pending events (the repaint of
+        // the progress window, timers, the socket) run every 50 ms, which
+        // keeps a long press live without repainting for each row; a press
+        // over sooner needs no progress on screen.
         const int percent = static_cast<int>(static_cast<qint64>(r) * 100 / (rows - 1));
         if (percent != shownPercent && progress) {
             shownPercent = percent;
             progress->SetProgress(r, rows - 1);
-            QCoreApplication::processEvents();
+            if (sinceEvents.elapsed() >= 50) {
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
         }
     }
     closeProgress();
