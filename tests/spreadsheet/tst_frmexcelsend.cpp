@@ -16,6 +16,7 @@
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
 #include "sms/clsSendInfo.h"
+#include "sms/frmMessage.h"
 #include "sms/messagepages.h"
 #include "spreadsheet/excelsend.h"
 #include "spreadsheet/frmExcelSend.h"
@@ -585,6 +586,22 @@ private slots:
         QCOMPARE(g->TextMatrix(4, 4), QString(76, u'x') + u"박민수 **"_s);
         QCOMPARE(gMsgPageCount, 0);
         QVERIFY(b.boxes.boxes().isEmpty());
+    }
+
+    void libraryMergeList() {
+        // The library in its spreadsheet mode offers the fields fed by a
+        // column, the message excepted, and starts from the first message.
+        Bench b;
+        b.load(u"send_rows.xls"_s);
+        QPointer<frmMessage> library = LoadMessageLibrary(MsgLibraryCaller::Spreadsheet, u"안녕"_s);
+        QVERIFY(library);
+        QVERIFY(frmMessage::ExcelMode);
+        QStringList entries;
+        for (int i = 0; i < library->cmbMarge->count(); ++i)
+            entries << library->cmbMarge->itemText(i);
+        QCOMPARE(entries, (QStringList{u"1"_s, u"2"_s, u"5"_s, u"6"_s}));
+        QCOMPARE(library->txtMessage[0]->toPlainText(), u"안녕"_s);
+        UnloadForm(library);
     }
 
     void mergeNothingBack_data() {
