@@ -497,8 +497,8 @@ void frmMessage::ShowMessageTree() {
     root->setData(0, kKeyRole, u"Root"_s);
     root->setIcon(0, icon);
     for (const LibraryGroup& group : ReadLibraryTree()) {
-        // Left as it was by the original build: the last group's key, which
-        // names no subject, so no cards show until a subject is chosen.
+        // The tree leaves the last group's key chosen; it names no subject,
+        // so no cards show until the user chooses one.
         m_currentKey = group.key;
         auto* node = new QTreeWidgetItem(root, {group.name});
         node->setData(0, kKeyRole, group.key);
