@@ -14,6 +14,7 @@
 #include "shell/endprogram.h"
 #include "sms/frmSMSSend.h"
 #include "spreadsheet/frmExcelAdd.h"
+#include "spreadsheet/frmExcelSend.h"
 #include "spreadsheet/frmSpam.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     RegisterSmsWindows();
     RegisterSpamWindow();
     RegisterExcelAddWindow();
+    RegisterExcelSendWindow();
     RegisterAccountWindows();
     // The ending closes every window without asking anything: hiding skips
     // the close handlers and leaves a modal dialog's loop.
