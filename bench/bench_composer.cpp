@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <malloc.h>
 #include <string>
 
 using namespace Qt::Literals::StringLiterals;
@@ -207,6 +208,11 @@ bool Ratio(const RatioReporter& reporter, const char* measured, const char* base
 } // namespace
 
 int main(int argc, char** argv) {
+    // Freed memory stays with the allocator: otherwise whether a run pays the
+    // kernel for fresh pages depends on what ran before it, and the same
+    // benchmark varies several times over between runs on a virtual machine.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

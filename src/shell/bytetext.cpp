@@ -92,14 +92,22 @@ QStringList MidBytePages(const QString& text, int pageBytes, int count, qint64* 
     const QString t = Nfc(text);
     // A page holds at most one character per byte: each is written straight
     // into its buffer and cut to length at the end.
+    // Buffers are made when a page is first written: a short text leaves the
+    // later pages empty without allocating them.
     pages.resize(count);
     QVarLengthArray<char16_t*, 4> out(count);
     QVarLengthArray<qsizetype, 4> used(count);
     for (int k = 0; k < count; ++k) {
-        pages[k].resize(pageBytes);
-        out[k] = reinterpret_cast<char16_t*>(pages[k].data());
+        out[k] = nullptr;
         used[k] = 0;
     }
+    const auto buffer = [&](qint64 k) {
+        if (!out[k]) {
+            pages[k].resize(pageBytes);
+            out[k] = reinterpret_cast<char16_t*>(pages[k].data());
+        }
+        return out[k];
+    };
     const qint64 total = qint64(pageBytes) * count;
     const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
     qint64 pos = 1; // byte position of the current character
@@ -112,12 +120,12 @@ QStringList MidBytePages(const QString& text, int pageBytes, int count, qint64* 
         if (p == q) {
             // Unrepresentable characters come back as "?", as decoded.
             const char16_t u = d[i];
-            out[p][used[p]++] = units == 2 || (u >= 0x80 && width == 1) ? u'?' : u;
+            buffer(p)[used[p]++] = units == 2 || (u >= 0x80 && width == 1) ? u'?' : u;
         } else {
             // A double-byte character across two pages is a blank in each.
-            out[p][used[p]++] = u' ';
+            buffer(p)[used[p]++] = u' ';
             if (q < count)
-                out[q][used[q]++] = u' ';
+                buffer(q)[used[q]++] = u' ';
         }
         pos = end + 1;
         return true;
@@ -130,9 +138,13 @@ QStringList MidBytePages(const QString& text, int pageBytes, int count, qint64* 
         const qint64 last = first + pageBytes - 1;
         const qint64 padFrom = std::max(pos, first);
         const qint64 padTo = std::min(pos + pageBytes - 1, last);
-        for (qint64 b = padFrom; b <= padTo; ++b)
-            out[k][used[k]++] = u' ';
-        pages[k].truncate(used[k]);
+        if (padTo >= padFrom) {
+            char16_t* page = buffer(k);
+            for (qint64 b = padFrom; b <= padTo; ++b)
+                page[used[k]++] = u' ';
+        }
+        if (out[k])
+            pages[k].truncate(used[k]);
     }
     return pages;
 }

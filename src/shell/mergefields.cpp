@@ -67,6 +67,13 @@ MergeStatement* CachedStatement(bool renew) {
     return statement;
 }
 
+// What a merge field can draw from one contact, trimmed.
+struct MergeValues {
+    QString name;
+    QString position;
+    QString fields[kFieldColumns]; // field0 .. field6 of the contact's own-field row
+};
+
 const QString kFixedNames[] = {u"성명"_s, u"이름"_s, u"성"_s, u"직위"_s};
 
 bool IsFixedName(const QString& name) {
@@ -104,11 +111,10 @@ void ReadValues(const QSqlQuery& q, int first, MergeValues& v) {
         v.fields[k] = TrimBlanks(q.value(first + 2 + k).toString());
 }
 
-// One pass from left to right over Message, each bracketed name replaced by
-// Lookup(name) when that gives a value.
-template <typename Lookup> QString Expand(const QString& message, Lookup lookup) {
-    QString out;
-    out.reserve(message.size() + 64); // room for the values of a few fields
+// One pass from left to right over Message: the text between fields goes to
+// Literal, each bracketed name to Field, which answers whether the name is a
+// field (its bracket is then replaced) or not (the bracket stays as text).
+template <typename LiteralFn, typename FieldFn> void Scan(const QString& message, LiteralFn literal, FieldFn field) {
     qsizetype pos = 0;
     qsizetype close = -1; // the first "]" after the last "[" looked at
     for (;;) {
@@ -118,18 +124,32 @@ template <typename Lookup> QString Expand(const QString& message, Lookup lookup)
         // of unknown "[" does not search the same stretch again and again.
         if (close <= open) close = message.indexOf(u']', open + 1);
         if (close < 0) break;
-        const std::optional<QString> value = lookup(message.mid(open + 1, close - open - 1));
-        if (value) {
-            out += QStringView(message).mid(pos, open - pos);
-            out += *value;
+        const QString name = message.mid(open + 1, close - open - 1);
+        if (field(name, QStringView(message).mid(pos, open - pos))) {
             pos = close + 1;
         } else {
             // Keep the "[" and look again just after it: "[a[성명]" still fills.
-            out += QStringView(message).mid(pos, open + 1 - pos);
+            literal(QStringView(message).mid(pos, open + 1 - pos));
             pos = open + 1;
         }
     }
-    out += QStringView(message).mid(pos);
+    literal(QStringView(message).mid(pos));
+}
+
+// Message with each bracketed name replaced by Lookup(name) when that gives a
+// value.
+template <typename Lookup> QString Expand(const QString& message, Lookup lookup) {
+    QString out;
+    out.reserve(message.size() + 64); // room for the values of a few fields
+    Scan(
+        message, [&](QStringView text) { out += text; },
+        [&](const QString& name, QStringView before) {
+            const std::optional<QString> value = lookup(name);
+            if (!value) return false;
+            out += before;
+            out += *value;
+            return true;
+        });
     return out;
 }
 
@@ -181,47 +201,13 @@ private:
     QHash<QString, QString> m_done;
 };
 
-// The columns a message draws from its contacts.
-struct MergeNeeds {
-    bool name = false;
-    bool position = false;
-    bool fields[kFieldColumns] = {};
-
-    bool any() const { return name || position || std::find(fields, fields + kFieldColumns, true) != fields + kFieldColumns; }
-    bool anyField() const { return std::find(fields, fields + kFieldColumns, true) != fields + kFieldColumns; }
-};
-
-// Which values filling Message asks for. Whether a bracketed name is known
-// does not depend on the contact, so this walks the brackets exactly as the
-// filling will.
-MergeNeeds NeedsOf(const QString& message, const QStringList& fieldNames) {
-    MergeNeeds needs;
-    Expand(message, [&](const QString& name) -> std::optional<QString> {
-        if (IsFixedName(name)) {
-            (name == u"직위"_s ? needs.position : needs.name) = true;
-            return QString();
-        }
-        const qsizetype k = fieldNames.indexOf(name);
-        if (k < 0) return std::nullopt;
-        if (k < kFieldColumns) needs.fields[k] = true;
-        return QString();
-    });
-    return needs;
-}
-
-// The statement reading the needed columns of the user's contacts whose IDs
-// are listed in the one bound value, a JSON array of integers: ID first, then
-// name, position and field0 .. field6 as needed. The unary "+" keeps the
-// planner off the (User_ID, Layer, Name) index, which would walk all the
-// user's contacts; the IDs are looked up by key instead.
-QString BatchStatement(const MergeNeeds& needs) {
-    QString columns = u"m.ID"_s;
-    if (needs.name) columns += u", m.Name"_s;
-    if (needs.position) columns += u", m.offposition"_s;
-    for (int k = 0; k < kFieldColumns; ++k)
-        if (needs.fields[k]) columns += u", v.field"_s + QString::number(k);
-    return u"SELECT "_s + columns + u" FROM tblMyMdb AS m "_s +
-           (needs.anyField() ? u"LEFT JOIN tblFieldValue AS v ON v.ID = m.ID "_s : QString()) +
+// The statement reading the columns of the user's contacts whose IDs are
+// listed in the one bound value, a JSON array of integers. The unary "+"
+// keeps the planner off the (User_ID, Layer, Name) index, which would walk
+// all the user's contacts; the IDs are looked up by key instead.
+QString BatchStatement(const QStringList& columns, bool joinFields) {
+    return u"SELECT m.ID, "_s + columns.join(u", "_s) + u" FROM tblMyMdb AS m "_s +
+           (joinFields ? u"LEFT JOIN tblFieldValue AS v ON v.ID = m.ID "_s : QString()) +
            u"WHERE +m.User_ID = ? AND +m.Layer = 0 AND m.ID IN (SELECT value FROM json_each(?))"_s;
 }
 
@@ -232,19 +218,68 @@ QString ReplaceMsgTag(int contactId, const QString& message) {
     return Expand(message, [&source](const QString& name) { return source.value(name); });
 }
 
-MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& message) : m_message(message) {
+MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& message) {
     const QSqlDatabase db = gDBCon();
-    if (!db.isOpen()) return;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(u"SELECT FieldName FROM tblFreeField WHERE USER_ID = ? ORDER BY FieldCode"_s);
-    q.addBindValue(gUserID);
-    if (q.exec())
-        while (q.next())
-            m_fieldNames.append(q.value(0).toString());
+    QStringList fieldNames;
+    if (db.isOpen()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(u"SELECT FieldName FROM tblFreeField WHERE USER_ID = ? ORDER BY FieldCode"_s);
+        q.addBindValue(gUserID);
+        if (q.exec())
+            while (q.next())
+                fieldNames.append(q.value(0).toString());
+    }
 
-    const MergeNeeds needs = NeedsOf(message, m_fieldNames);
-    if (!needs.any()) return;
+    // The message is laid out once: which bracket is a field does not depend
+    // on the contact. Each field refers to a column read below.
+    QStringList columns; // of the statement, after m.ID
+    bool joinFields = false;
+    const auto columnOf = [&](const QString& column) {
+        qsizetype c = columns.indexOf(column);
+        if (c < 0) {
+            c = columns.size();
+            columns.append(column);
+        }
+        return int(c);
+    };
+    Scan(
+        message,
+        [&](QStringView text) {
+            if (text.isEmpty()) return;
+            if (!m_segments.isEmpty() && m_segments.last().kind == Segment::Literal)
+                m_segments.last().text += text;
+            else
+                m_segments.append({Segment::Literal, -1, text.toString()});
+        },
+        [&](const QString& name, QStringView before) {
+            Segment field{Segment::Value, -1, {}};
+            if (name == u"성명"_s || name == u"이름"_s || name == u"성"_s) {
+                field.kind = name == u"성명"_s ? Segment::Value : name == u"성"_s ? Segment::FamilyName
+                                                                               : Segment::GivenName;
+                field.column = columnOf(u"m.Name"_s);
+            } else if (name == u"직위"_s) {
+                field.column = columnOf(u"m.offposition"_s);
+            } else {
+                const qsizetype k = fieldNames.indexOf(name);
+                if (k < 0) return false;
+                if (k < kFieldColumns) {
+                    field.column = columnOf(u"v.field"_s + QString::number(k));
+                    joinFields = true;
+                }
+                // A field beyond the last column has no value: always "**".
+            }
+            if (!before.isEmpty()) {
+                if (!m_segments.isEmpty() && m_segments.last().kind == Segment::Literal)
+                    m_segments.last().text += before;
+                else
+                    m_segments.append({Segment::Literal, -1, before.toString()});
+            }
+            m_segments.append(field);
+            return true;
+        });
+    m_width = int(columns.size());
+    if (m_width == 0 || !db.isOpen()) return;
 
     // Each contact once; -1 (a typed number) is nobody's.
     QByteArray idList = "[";
@@ -259,26 +294,44 @@ MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& me
         }
     idList += ']';
     if (seen.isEmpty()) return;
-    m_values.reserve(seen.size());
+    m_rowOf.reserve(seen.size());
+    m_values.reserve(seen.size() * m_width);
     QSqlQuery rows(db);
     rows.setForwardOnly(true);
-    if (!rows.prepare(BatchStatement(needs))) return;
+    if (!rows.prepare(BatchStatement(columns, joinFields))) return;
     rows.addBindValue(gUserID);
     rows.addBindValue(QString::fromLatin1(idList));
     if (!rows.exec()) return;
     while (rows.next()) {
-        MergeValues& v = m_values[rows.value(0).toInt()];
-        int c = 1;
-        if (needs.name) v.name = TrimBlanks(rows.value(c++).toString());
-        if (needs.position) v.position = TrimBlanks(rows.value(c++).toString());
-        for (int k = 0; k < kFieldColumns; ++k)
-            if (needs.fields[k]) v.fields[k] = TrimBlanks(rows.value(c++).toString());
+        m_rowOf.insert(rows.value(0).toInt(), m_values.size() / m_width);
+        for (int c = 1; c <= m_width; ++c)
+            m_values.append(TrimBlanks(rows.value(c).toString()));
     }
 }
 
 QString MergeFieldBatch::Replace(int contactId) const {
-    static const MergeValues kNobody;
-    const auto it = m_values.constFind(contactId);
-    const MergeValues& values = it == m_values.constEnd() ? kNobody : *it;
-    return Expand(m_message, [&](const QString& name) { return FieldValue(name, values, m_fieldNames); });
+    const qsizetype row = m_rowOf.value(contactId, -1);
+    QString out;
+    out.reserve(256);
+    for (const Segment& segment : m_segments) {
+        if (segment.kind == Segment::Literal) {
+            out += segment.text;
+            continue;
+        }
+        const QString* value = segment.column >= 0 && row >= 0 ? &m_values.at(row * m_width + segment.column)
+                                                               : nullptr;
+        if (!value || value->isEmpty()) {
+            out += kMissing;
+            continue;
+        }
+        const qsizetype first = FirstCharLength(*value);
+        QStringView v(*value);
+        if (segment.kind == Segment::FamilyName) v = v.left(first);
+        if (segment.kind == Segment::GivenName) v = v.mid(first);
+        if (v.isEmpty())
+            out += kMissing;
+        else
+            out += v;
+    }
+    return out;
 }

@@ -21,25 +21,28 @@
 // The field list and the contact's values are each read at most once a call.
 QString ReplaceMsgTag(int contactId, const QString& message);
 
-// What a merge field can draw from one contact, trimmed.
-struct MergeValues {
-    QString name;
-    QString position;
-    QString fields[7]; // field0 .. field6 of the contact's own-field row
-};
-
 // One message filled for a whole batch of contacts. The user's fields and the
 // contacts' values are read in two statements instead of one per contact:
 // the field list, then only the columns the message names, for all the
-// contacts at once. Replace(id) gives what ReplaceMsgTag(id, message) gives
-// for the database as it was when the batch was read.
+// contacts at once. The message is laid out once, so filling it for one
+// contact only joins its pieces. Replace(id) gives what
+// ReplaceMsgTag(id, message) gives for the database as it was when the batch
+// was read.
 class MergeFieldBatch {
 public:
     MergeFieldBatch(const QList<int>& contactIds, const QString& message);
     QString Replace(int contactId) const;
 
 private:
-    QString m_message;
-    QStringList m_fieldNames;
-    QHash<int, MergeValues> m_values;
+    // A piece of the message: text as it stands, or a field drawn from a
+    // column of the contact's values (-1: none, always "**").
+    struct Segment {
+        enum Kind { Literal, Value, FamilyName, GivenName } kind;
+        int column;
+        QString text;
+    };
+    QList<Segment> m_segments;
+    int m_width = 0;            // values read per contact
+    QStringList m_values;       // row after row, m_width values each
+    QHash<int, qsizetype> m_rowOf; // contact ID -> row
 };

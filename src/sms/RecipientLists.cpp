@@ -1,8 +1,66 @@
 #include "sms/RecipientLists.h"
 
-#include "shell/telephone.h"
+#include <QMetaMethod>
 
 #include <algorithm>
+#include <bit>
+
+bool NumberKeySet::contains(qint64 key) const {
+    if (m_slots.empty()) return false;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = home(key);; i = (i + 1) & mask) {
+        if (m_slots[i] == key) return true;
+        if (m_slots[i] == kEmpty) return false;
+    }
+}
+
+void NumberKeySet::insert(qint64 key) {
+    if (2 * (m_count + 1) > m_slots.size()) grow(); // at most half full
+    const size_t mask = m_slots.size() - 1;
+    size_t i = home(key);
+    while (m_slots[i] != kEmpty)
+        i = (i + 1) & mask;
+    m_slots[i] = key;
+    ++m_count;
+}
+
+void NumberKeySet::remove(qint64 key) {
+    if (m_slots.empty()) return;
+    const size_t mask = m_slots.size() - 1;
+    size_t i = home(key);
+    while (m_slots[i] != key) {
+        if (m_slots[i] == kEmpty) return;
+        i = (i + 1) & mask;
+    }
+    // Shift back the keys after the hole that would no longer be found past
+    // it, so no probe sequence is cut short.
+    for (size_t j = (i + 1) & mask; m_slots[j] != kEmpty; j = (j + 1) & mask) {
+        const size_t h = home(m_slots[j]);
+        const bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
+        if (!stays) {
+            m_slots[i] = m_slots[j];
+            i = j;
+        }
+    }
+    m_slots[i] = kEmpty;
+    --m_count;
+}
+
+void NumberKeySet::clear() {
+    m_slots.clear();
+    m_shift = 64;
+    m_count = 0;
+}
+
+void NumberKeySet::grow() {
+    std::vector<qint64> old = std::move(m_slots);
+    const size_t size = old.empty() ? 64 : 2 * old.size();
+    m_slots.assign(size, kEmpty);
+    m_shift = 64 - std::countr_zero(size);
+    m_count = 0;
+    for (const qint64 key : old)
+        if (key != kEmpty) insert(key);
+}
 
 RecipientLists::RecipientLists(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -33,23 +91,53 @@ bool RecipientLists::Contains(const QString& cleanNumber) const {
     return key >= 0 && m_listed.contains(key);
 }
 
+QString RecipientLists::PhoneOfKey(qint64 key) {
+    const int length = int(key % 16);
+    QString out(length, u'0');
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (qint64 digits = key / 16, at = length - 1; at >= 0 && digits > 0; --at, digits /= 10)
+        d[at] = char16_t(u'0' + digits % 10);
+    return out;
+}
+
 RecipientLists::AddResult RecipientLists::Add(int id, const QString& name, const QString& number) {
-    const QString phone = CleanNumber(number);
-    switch (CheckHandPhone(phone)) {
-    case 0:
-        break;
-    case -1:
-        return AddResult::Invalid;
-    default:
-        return AddResult::InvalidPrefix;
+    // One pass over the number as given answers what CheckHandPhone answers
+    // for its clean form (every "-" and blank removed) and makes its key,
+    // without making the clean text: the lists take thousands at a time.
+    qint64 digits = 0;
+    int length = 0;
+    char16_t third = 0;
+    bool mobileHead = true;
+    for (const QChar c : number) {
+        const char16_t u = c.unicode();
+        if (u == u'-' || u == u' ') continue;
+        if (u < u'0' || u > u'9' || length == 11) return AddResult::Invalid;
+        if (length == 0) mobileHead = u == u'0';
+        if (length == 1) mobileHead = mobileHead && u == u'1';
+        if (length == 2) third = u;
+        digits = digits * 10 + (u - u'0');
+        ++length;
     }
-    const qint64 key = NumberKey(phone);
+    if (length < 10) return AddResult::Invalid;
+    switch (third) {
+    case u'0': case u'1': case u'3': case u'6': case u'7': case u'8': case u'9':
+        break;
+    default:
+        mobileHead = false;
+    }
+    if (!mobileHead) return AddResult::InvalidPrefix;
+    const qint64 key = digits * 16 + length;
     if (m_listed.contains(key)) return AddResult::Duplicate;
+    // An append moves no row that is there, so with nothing attached to the
+    // model (lists that only build a batch) the notices can be left out.
+    static const QMetaMethod aboutToInsert = QMetaMethod::fromSignal(&QAbstractItemModel::rowsAboutToBeInserted);
+    static const QMetaMethod inserted = QMetaMethod::fromSignal(&QAbstractItemModel::rowsInserted);
+    const bool observed = isSignalConnected(aboutToInsert) || isSignalConnected(inserted);
     const int row = Count();
-    beginInsertRows(QModelIndex(), row, row);
-    m_entries.append(RecipientEntry{id, name, phone});
+    if (observed) beginInsertRows(QModelIndex(), row, row);
+    m_entries.append(RecipientEntry{id, name, key});
     m_listed.insert(key);
-    endInsertRows();
+    if (observed) endInsertRows();
     return AddResult::Added;
 }
 
@@ -61,7 +149,7 @@ RecipientLists::AddResult RecipientLists::AddTyped(const QString& number) {
 int RecipientLists::RemoveAt(int index) {
     if (index < 0 || index >= Count()) return -1;
     beginRemoveRows(QModelIndex(), index, index);
-    m_listed.remove(NumberKey(m_entries.at(index).phone));
+    m_listed.remove(m_entries.at(index).key);
     m_entries.removeAt(index);
     endRemoveRows();
     if (index >= Count()) index = Count() - 1;
@@ -80,7 +168,7 @@ QStringList RecipientLists::Phones() const {
     QStringList out;
     out.reserve(m_entries.size());
     for (const RecipientEntry& entry : m_entries)
-        out.append(entry.phone);
+        out.append(PhoneOfKey(entry.key));
     return out;
 }
 
@@ -110,7 +198,7 @@ QVariant RecipientLists::data(const QModelIndex& index, int role) const {
     case NameColumn:
         return entry.name;
     case PhoneColumn:
-        return entry.phone;
+        return PhoneOfKey(entry.key);
     default:
         return {};
     }

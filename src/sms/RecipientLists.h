@@ -10,17 +10,40 @@
 // holds digits only and no number twice, and Count() is what txtQuant shows.
 
 #include <QAbstractTableModel>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Entry i of the three lists: kept together, so they cannot part.
+// The number is kept as its key (see NumberKey): digits only, so the clean
+// text is made again from it when it is read.
 struct RecipientEntry {
     int id;
     QString name;
-    QString phone;
+    qint64 key;
 };
 Q_DECLARE_TYPEINFO(RecipientEntry, Q_RELOCATABLE_TYPE);
+
+// The keys of the listed numbers (non-negative integers): open addressing
+// with linear probing in one flat array, so a look-up is one or two reads of
+// adjacent memory. Thousands of numbers are checked one after another.
+class NumberKeySet {
+public:
+    bool contains(qint64 key) const;
+    void insert(qint64 key); // key must not be in the set
+    void remove(qint64 key);
+    void clear();
+
+private:
+    static constexpr qint64 kEmpty = -1;
+    size_t home(qint64 key) const { return size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> m_shift); }
+    void grow();
+
+    std::vector<qint64> m_slots;
+    int m_shift = 64;
+    size_t m_count = 0;
+};
 
 class RecipientLists : public QAbstractTableModel {
     Q_OBJECT
@@ -61,7 +84,7 @@ public:
 
     int Id(int index) const { return m_entries.at(index).id; }
     const QString& Name(int index) const { return m_entries.at(index).name; }
-    const QString& Phone(int index) const { return m_entries.at(index).phone; }
+    QString Phone(int index) const { return PhoneOfKey(m_entries.at(index).key); }
     // Copies of the whole lstPhone and lstName, in order.
     QStringList Phones() const;
     QStringList Names() const;
@@ -75,7 +98,9 @@ private:
     // A listed number of 10 or 11 digits as one integer (its digits, then its
     // length), so the check for a number already listed is cheap.
     static qint64 NumberKey(const QString& digits);
+    // The clean number a key stands for.
+    static QString PhoneOfKey(qint64 key);
 
     QList<RecipientEntry> m_entries;
-    QSet<qint64> m_listed;
+    NumberKeySet m_listed;
 };

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,6 +47,11 @@ private slots:
         QTest::newRow("twelve digits") << u"010123456789"_s << R::Invalid << QString();
         QTest::newRow("full-width digits") << u"０１０１２３４５６７８"_s << R::Invalid << QString();
         QTest::newRow("tab inside") << u"010\t12345678"_s << R::Invalid << QString();
+        QTest::newRow("nine digits") << u"010-123-456"_s << R::Invalid << QString();
+        QTest::newRow("013 prefix") << u"013-1234-5678"_s << R::Added << u"01312345678"_s;
+        QTest::newRow("012 prefix") << u"012-1234-5678"_s << R::InvalidPrefix << QString();
+        QTest::newRow("not starting 01") << u"02-1234-5678"_s << R::InvalidPrefix << QString();
+        QTest::newRow("leading zeros kept") << u"010-0000-0001"_s << R::Added << u"01000000001"_s;
     }
     void add() {
         QFETCH(QString, number);
@@ -119,6 +126,31 @@ private slots:
             QCOMPARE(lists.Id(i), 100 + k);
             QCOMPARE(lists.Phone(i), u"0101234000%1"_s.arg(k));
         }
+    }
+
+    // Thousands of adds and removes in a random order against a plain set:
+    // after any removal every listed number is still found, and a removed
+    // number can come back.
+    void manyAddsAndRemoves() {
+        QRandomGenerator rng(1004);
+        RecipientLists lists;
+        QSet<QString> listed;
+        for (int step = 0; step < 20000; ++step) {
+            const QString number = u"010%1"_s.arg(rng.bounded(3000), 8, 10, QChar(u'0'));
+            if (rng.bounded(3) == 0 && lists.Count() > 0) {
+                const int index = int(rng.bounded(lists.Count()));
+                listed.remove(lists.Phone(index));
+                lists.RemoveAt(index);
+            } else {
+                const auto want = listed.contains(number) ? RecipientLists::AddResult::Duplicate
+                                                          : RecipientLists::AddResult::Added;
+                QCOMPARE(lists.Add(step, number, number), want);
+                listed.insert(number);
+            }
+            QCOMPARE(lists.Count(), listed.size());
+        }
+        for (const QString& number : std::as_const(listed))
+            QVERIFY(lists.Contains(number));
     }
 
     void clearEmptiesAllThree() {
