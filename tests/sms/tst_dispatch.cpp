@@ -128,11 +128,11 @@ QString Text(int pages, const QString& seed = u"a"_s) {
     return t;
 }
 
-// Batch spec: "count x pages" groups separated by blanks; "same" texts make
+// Batch layout: "count x pages" groups separated by blanks; "same" texts make
 // every message alike, otherwise each message's text carries its number.
-void Fill(clsSendInfo& info, const QString& spec, bool same) {
+void Fill(clsSendInfo& info, const QString& layout, bool same) {
     int i = 0;
-    for (const QString& group : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& group : layout.split(u' ', Qt::SkipEmptyParts)) {
         const QStringList parts = group.split(u'x');
         const int count = parts.at(0).toInt();
         const int pages = parts.at(1).toInt();
