@@ -16,9 +16,12 @@ SheetReader& Reader() {
 
 class BusyWindows {
 public:
+    // The main window is made busy first: a work window lies inside it, and
+    // made busy first it would have its controls kept by the main window as
+    // already disabled, and so left disabled when the main window is restored.
     BusyWindows(QWidget* window, QWidget* main) : m_window(window), m_main(main) {
-        if (m_window) MouseBusy(m_window);
         if (m_main) MouseBusy(m_main);
+        if (m_window) MouseBusy(m_window);
     }
     // Calling window first, then the main window.
     ~BusyWindows() {

@@ -307,6 +307,31 @@ private slots:
         QVERIFY(!IsMouseBusy(&w.main));
     }
 
+    // A work window lies inside the main window: making both busy and then
+    // normal again must leave the work window's controls as they were.
+    void workWindowInsideTheMainWindow() {
+        QWidget main;
+        main.setObjectName(u"MDImain"_s);
+        auto* window = new QWidget(&main);
+        auto* grid = new FlexGrid(window);
+        grid->SetFixedRows(1);
+        grid->SetFixedCols(0);
+        grid->SetCols(5);
+        grid->SetRows(2);
+        auto* load = new QPushButton(u"load"_s, window);
+        auto* off = new QPushButton(u"off"_s, window);
+        off->setEnabled(false);
+        auto* mainButton = new QPushButton(u"main"_s, &main);
+        FileChoices files;
+        files.answers << Fixture(u"header_and_rows.xls"_s);
+        QCOMPARE(ReadWorkbookToGrid(window, &main, grid, {}), WorkbookLoadResult::Loaded);
+        QVERIFY(load->isEnabled());
+        QVERIFY(!off->isEnabled());
+        QVERIFY(mainButton->isEnabled());
+        QVERIFY(!IsMouseBusy(window));
+        QVERIFY(!IsMouseBusy(&main));
+    }
+
     void writesNothingInTheProgramFolder() {
         QTemporaryDir home;
         QVERIFY(home.isValid());
