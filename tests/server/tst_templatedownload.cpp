@@ -2,6 +2,7 @@
 // frames (and once against tessaro-localserver): which requests go out, which
 // rows of tblMyMsg, tblGroup and tblSubject result, and how the download ends.
 #include "ScriptedPeer.h"
+#include "localserverprocess.h"
 #include "testhome.h"
 
 #include "platform/cp949.h"
@@ -11,7 +12,6 @@
 #include "server/templatedownload.h"
 #include "shell/database.h"
 
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -342,15 +342,10 @@ void tst_templatedownload::staleReplyIsNotTaken() {
 }
 
 void tst_templatedownload::againstLocalServer() {
-    QProcess server;
-    server.setProgram(qEnvironmentVariable("TESSARO_BINARY_DIR") + u"/localserver/tessaro-localserver"_s);
-    server.setArguments({u"--port"_s, u"0"_s, u"--message-port"_s, u"0"_s});
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start();
-    QVERIFY(server.waitForStarted());
-    QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += server.readAllStandardOutput()).count('\n') >= 2, 10000);
-    const quint16 port = static_cast<quint16>(out.trimmed().split('\n').at(1).mid(8).toUInt());
+    LocalServerProcess server;
+    const QString failure = server.Start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const quint16 port = server.messagePort();
     m_socket->Timer1->setInterval(100);
     ConnectServer(u"127.0.0.1"_s, port);
     QTRY_VERIFY(IsConnected());
@@ -378,8 +373,6 @@ void tst_templatedownload::againstLocalServer() {
 
     frmSocket::Unload();
     m_socket = frmSocket::Load(); // for cleanup's unload
-    server.terminate();
-    server.waitForFinished();
 }
 
 QTEST_MAIN(tst_templatedownload)

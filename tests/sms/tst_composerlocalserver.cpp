@@ -2,6 +2,7 @@
 // logs in, opens "SMS 보내기" from the main window's toolbar, types a
 // message and a number, and sends; the server accepts the sending.
 #include "endrecorder.h"
+#include "localserverprocess.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
 
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -34,26 +34,14 @@ void Release(PictureButton* button) {
 
 class TestComposerLocalServer : public QObject {
     Q_OBJECT
-    QProcess m_server;
+    LocalServerProcess m_server;
     quint16 m_routing = 0;
 
 private slots:
     void initTestCase() {
-        m_server.setProgram(qEnvironmentVariable("TESSARO_BINARY_DIR") +
-                            u"/localserver/tessaro-localserver"_s);
-        m_server.setArguments({u"--port"_s, u"0"_s, u"--message-port"_s, u"0"_s});
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start();
-        QVERIFY2(m_server.waitForStarted(), qPrintable(m_server.errorString()));
-        QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += m_server.readAllStandardOutput()).count('\n') >= 2, 10000);
-        m_routing = static_cast<quint16>(out.split('\n').at(0).mid(8).toUInt());
-        QVERIFY(m_routing > 0);
-    }
-
-    void cleanupTestCase() {
-        m_server.terminate();
-        m_server.waitForFinished();
+        const QString failure = m_server.Start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_routing = m_server.routingPort();
     }
 
     void sendFromTheComposer() {

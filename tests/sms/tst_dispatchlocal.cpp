@@ -3,6 +3,7 @@
 // turn to accepted and panel 8 shows the balance lowered by the price.
 
 #include "endrecorder.h"
+#include "localserverprocess.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
 
@@ -17,7 +18,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -57,26 +57,14 @@ QStringList Pages() {
 
 class TestDispatchLocal : public QObject {
     Q_OBJECT
-    QProcess m_server;
+    LocalServerProcess m_server;
     quint16 m_routing = 0;
 
 private slots:
     void initTestCase() {
-        m_server.setProgram(qEnvironmentVariable("TESSARO_BINARY_DIR") +
-                            u"/localserver/tessaro-localserver"_s);
-        m_server.setArguments({u"--port"_s, u"0"_s, u"--message-port"_s, u"0"_s});
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start();
-        QVERIFY2(m_server.waitForStarted(), qPrintable(m_server.errorString()));
-        QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += m_server.readAllStandardOutput()).count('\n') >= 2, 10000);
-        m_routing = static_cast<quint16>(out.split('\n').at(0).mid(8).toUInt());
-        QVERIFY(m_routing > 0);
-    }
-
-    void cleanupTestCase() {
-        m_server.terminate();
-        m_server.waitForFinished();
+        const QString failure = m_server.Start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        m_routing = m_server.routingPort();
     }
 
     void sendingIsAccepted() {
