@@ -9,8 +9,9 @@
 //
 // Run from the build folder: bench/bench_composer (the database template is
 // taken from app/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
+#include "benchsupport.h"
+
 #include "server/globals.h"
-#include "shell/apppath.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "sms/ComposerSend.h"
@@ -18,17 +19,13 @@
 #include "sms/clsSendInfo.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <malloc.h>
 #include <string>
 
@@ -179,32 +176,6 @@ void BM_RecipientListsAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_RecipientListsAdd)->Unit(benchmark::kMicrosecond);
 
-// Console output as usual, and the mean time per iteration of each run kept
-// for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-// Prints measured / baseline against limit; false when over it or missing.
-bool Ratio(const RatioReporter& reporter, const char* measured, const char* baseline, double limit) {
-    const auto m = reporter.times.find(measured);
-    const auto b = reporter.times.find(baseline);
-    if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
-        std::printf("%s / %s: not measured\n", measured, baseline);
-        return false;
-    }
-    const double ratio = m->second / b->second;
-    std::printf("%s / %s = %.2f (limit %.2f)\n", measured, baseline, ratio, limit);
-    return ratio <= limit;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -217,17 +188,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    QString templ = qEnvironmentVariable("TESSARO_APP_TEMPLATE");
-    if (templ.isEmpty()) templ = QCoreApplication::applicationDirPath() + u"/../app"_s;
-    QTemporaryDir home;
-    QDir().mkpath(home.path() + u"/Database"_s);
-    if (!QFile::copy(templ + u"/Database/MyMdb.db"_s, home.path() + u"/Database/MyMdb.db"_s)) {
-        std::fprintf(stderr, "no database template under %s\n", qPrintable(templ));
-        return EXIT_FAILURE;
-    }
-    gAppPath = home.path();
+    BenchHome home;
     gUserID = u"bench"_s;
-    if (!OpenDatabase() || !Seed()) {
+    if (!home.ok() || !Seed()) {
         std::fprintf(stderr, "could not prepare the database\n");
         return EXIT_FAILURE;
     }
@@ -239,6 +202,5 @@ int main(int argc, char** argv) {
     ok &= Ratio(reporter, "BM_BatchWithoutMergeFields", "BM_MakeSMSPage10000", 2.0);
     ok &= Ratio(reporter, "BM_BatchWithName", "BM_MakeSMSPageAndNames", 5.0);
     ok &= Ratio(reporter, "BM_RecipientListsAdd", "BM_AppendUnchecked", 3.0);
-    CloseDatabase();
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -9,10 +9,11 @@
 // template is taken from app/Database/MyMdb.db beside bench/, or
 // TESSARO_APP_TEMPLATE).
 
+#include "benchsupport.h"
+
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
-#include "shell/apppath.h"
 #include "shell/database.h"
 #include "sms/ConditionPanel.h"
 #include "sms/RecipientLists.h"
@@ -20,16 +21,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -160,18 +158,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    QString templ = qEnvironmentVariable("TESSARO_APP_TEMPLATE");
-    if (templ.isEmpty()) templ = QCoreApplication::applicationDirPath() + u"/../app"_s;
-    QTemporaryDir home;
-    QDir().mkpath(home.path() + u"/Database"_s);
-    if (!QFile::copy(templ + u"/Database/MyMdb.db"_s, home.path() + u"/Database/MyMdb.db"_s)) {
-        std::fprintf(stderr, "no database template under %s\n", qPrintable(templ));
-        return EXIT_FAILURE;
-    }
-    QFile::setPermissions(home.path() + u"/Database/MyMdb.db"_s,
-                          QFile::permissions(home.path() + u"/Database/MyMdb.db"_s) | QFile::WriteOwner);
-    gAppPath = home.path();
-    if (!OpenDatabase() || !Seed()) {
+    BenchHome home;
+    if (!home.ok() || !Seed()) {
         std::fprintf(stderr, "could not prepare the database\n");
         return EXIT_FAILURE;
     }
@@ -193,6 +181,5 @@ int main(int argc, char** argv) {
 
     gHost = nullptr;
     host.reset();
-    CloseDatabase();
     return ratio <= 3.0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

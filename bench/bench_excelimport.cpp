@@ -6,19 +6,17 @@
 // transaction.
 // The database is a copy of the built program folder's, in a temporary folder.
 
+#include "benchsupport.h"
+
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
-#include "shell/apppath.h"
 #include "shell/database.h"
 #include "spreadsheet/frmExcelAdd.h"
 #include "spreadsheet/mappingrow.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
@@ -30,36 +28,25 @@ namespace {
 constexpr int kRows = 5000;
 constexpr int kRootFolder = 1;
 
-// A program folder holding a copy of the built database, open while it
-// lives, with the user's root folder and two own fields (a date, a text).
-class BenchHome {
+// The program folder with the user's root folder and two own fields (a
+// date, a text).
+class ImportHome : public BenchHome {
 public:
-    BenchHome() {
-        QString source = qEnvironmentVariable("TESSARO_APP_TEMPLATE");
-        if (source.isEmpty()) source = QCoreApplication::applicationDirPath() + u"/../app"_s;
-        QDir(m_dir.path()).mkpath(u"Database"_s);
-        QDir(m_dir.path()).mkpath(u"log"_s);
-        const QString db = m_dir.path() + u"/Database/MyMdb.db"_s;
-        m_ok = QFile::copy(source + u"/Database/MyMdb.db"_s, db);
-        QFile::setPermissions(db, QFile::permissions(db) | QFile::WriteOwner);
-        gAppPath = m_dir.path();
+    ImportHome() {
         gUserID = u"bench"_s;
-        m_ok = m_ok && OpenDatabase();
         QSqlQuery q(gDBCon());
-        m_ok =
-            m_ok &&
+        m_seeded =
+            BenchHome::ok() &&
             q.exec(
                 u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, User_ID) VALUES (1, 0, 1, 0, 'bench', 'bench')"_s) &&
             q.exec(
                 u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('bench', '기념일', 2)"_s) &&
             q.exec(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('bench', '취미', 3)"_s);
     }
-    ~BenchHome() { CloseDatabase(); }
-    bool ok() const { return m_ok; }
+    bool ok() const { return m_seeded; }
 
 private:
-    QTemporaryDir m_dir;
-    bool m_ok = false;
+    bool m_seeded = false;
 };
 
 struct Contact {
@@ -94,7 +81,7 @@ int StoredContacts() {
 }
 
 void BM_RegisterFromWindow(benchmark::State& state) {
-    BenchHome home;
+    ImportHome home;
     if (!home.ok()) return state.SkipWithError("no database");
     const MsgBoxPresenter previous = SetMsgBoxPresenter([](const MsgBoxRequest&) { return MsgResult::OK; });
     auto* window = Form<frmExcelAdd>();
@@ -125,7 +112,7 @@ void BM_RegisterFromWindow(benchmark::State& state) {
 }
 
 void BM_TwoPreparedInOneTransaction(benchmark::State& state) {
-    BenchHome home;
+    ImportHome home;
     if (!home.ok()) return state.SkipWithError("no database");
     const QList<Contact> contacts = Contacts();
     for (auto _ : state) {

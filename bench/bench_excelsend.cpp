@@ -7,12 +7,13 @@
 // - the refusal filter on 10,000 checked rows against 100,000 listed numbers,
 //   against 10,000 lookups with one prepared statement in a loop.
 
+#include "benchsupport.h"
+
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
 #include "shell/PictureButton.h"
-#include "shell/apppath.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "sms/clsSendInfo.h"
@@ -21,11 +22,8 @@
 #include "spreadsheet/mappingrow.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -39,28 +37,6 @@ constexpr int kListed = 100000;
 QString Workbook() {
     return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + u"/workbook_10000x6.xls"_s;
 }
-
-// A program folder holding a copy of the built database, open while it lives.
-class BenchHome {
-public:
-    BenchHome() {
-        QString source = qEnvironmentVariable("TESSARO_APP_TEMPLATE");
-        if (source.isEmpty()) source = QCoreApplication::applicationDirPath() + u"/../app"_s;
-        QDir(m_dir.path()).mkpath(u"Database"_s);
-        QDir(m_dir.path()).mkpath(u"log"_s);
-        const QString db = m_dir.path() + u"/Database/MyMdb.db"_s;
-        m_ok = QFile::copy(source + u"/Database/MyMdb.db"_s, db);
-        QFile::setPermissions(db, QFile::permissions(db) | QFile::WriteOwner);
-        gAppPath = m_dir.path();
-        m_ok = m_ok && OpenDatabase();
-    }
-    ~BenchHome() { CloseDatabase(); }
-    bool ok() const { return m_ok; }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_ok = false;
-};
 
 // Message boxes answered at once, dispatch recorded.
 struct Quiet {

@@ -12,31 +12,28 @@
 // template is taken from app/Database/MyMdb.db beside bench/, or
 // TESSARO_APP_TEMPLATE).
 
+#include "benchsupport.h"
+
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
 #include "shell/FrmSending.h"
-#include "shell/apppath.h"
 #include "shell/database.h"
 #include "sms/RecipientLists.h"
 #include "sms/RecipientPicker.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,29 +162,6 @@ void BM_IndexEntry0IntoVector(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexEntry0IntoVector)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, and the mean real time of each run kept for the
-// ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-// Prints slow / fast against its limit; false when over it.
-bool Ratio(const RatioReporter& reporter, const std::string& slow, const std::string& fast, double limit) {
-    const auto s = reporter.times.find(slow);
-    const auto f = reporter.times.find(fast);
-    if (s == reporter.times.end() || f == reporter.times.end() || f->second <= 0) return true;
-    const double ratio = s->second / f->second;
-    std::printf("%s / %s = %.2f (limit %.0f)\n", slow.c_str(), fast.c_str(), ratio, limit);
-    return ratio <= limit;
-}
-
 // u1: a root and 20,000 contacts; u2: 5,000 of its own.
 bool Seed() {
     DbTransaction tx;
@@ -224,18 +198,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    QString templ = qEnvironmentVariable("TESSARO_APP_TEMPLATE");
-    if (templ.isEmpty()) templ = QCoreApplication::applicationDirPath() + u"/../app"_s;
-    QTemporaryDir home;
-    QDir().mkpath(home.path() + u"/Database"_s);
-    if (!QFile::copy(templ + u"/Database/MyMdb.db"_s, home.path() + u"/Database/MyMdb.db"_s)) {
-        std::fprintf(stderr, "no database template under %s\n", qPrintable(templ));
-        return EXIT_FAILURE;
-    }
-    QFile::setPermissions(home.path() + u"/Database/MyMdb.db"_s,
-                          QFile::permissions(home.path() + u"/Database/MyMdb.db"_s) | QFile::WriteOwner);
-    gAppPath = home.path();
-    if (!OpenDatabase() || !Seed()) {
+    BenchHome home;
+    if (!home.ok() || !Seed()) {
         std::fprintf(stderr, "could not prepare the database\n");
         return EXIT_FAILURE;
     }
@@ -255,7 +219,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     gHost = nullptr;
     host.reset();
-    CloseDatabase();
     bool ok = Ratio(reporter, "BM_AddMarkedIntoEmptyLists/10000", "BM_AddMarkedIntoEmptyLists/1000", 20);
     ok &= Ratio(reporter, "BM_AddMarkedAllDuplicates/10000", "BM_AddMarkedAllDuplicates/1000", 20);
     ok &= Ratio(reporter, "BM_IndexEntry0IntoGrid", "BM_IndexEntry0IntoVector", 5);

@@ -1,0 +1,43 @@
+#pragma once
+// What the benchmarks share: a program folder with a copy of the built
+// database, and the ratios of a run checked against their limits.
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+// A temporary program folder holding Database/MyMdb.db copied from the built
+// template (TESSARO_APP_TEMPLATE, or app/ beside the benchmark's folder) and
+// an empty log/. While it lives gAppPath points into it and the database is
+// open.
+class BenchHome {
+public:
+    BenchHome();
+    ~BenchHome();
+    BenchHome(const BenchHome&) = delete;
+    BenchHome& operator=(const BenchHome&) = delete;
+
+    // False when the template could not be copied or opened (said on stderr).
+    bool ok() const { return m_ok; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+// Console output as usual, and the mean real time of each run kept by its
+// name ("BM_Name" or "BM_Name/argument") for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    std::map<std::string, double> times;
+};
+
+// Prints measured / baseline against the limit; false when over it or when
+// either was not measured.
+bool Ratio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline, double limit);
