@@ -74,34 +74,53 @@ struct MergeValues {
     QString fields[kFieldColumns]; // field0 .. field6 of the contact's own-field row
 };
 
-const QString kFixedNames[] = {u"성명"_s, u"이름"_s, u"성"_s, u"직위"_s};
-
-bool IsFixedName(const QString& name) {
-    return std::find(std::begin(kFixedNames), std::end(kFixedNames), name) != std::end(kFixedNames);
-}
-
-QString OrMissing(const QString& v) { return v.isEmpty() ? kMissing : v; }
-
 // A character outside the basic plane is two UTF-16 units.
 qsizetype FirstCharLength(const QString& s) {
     if (s.size() >= 2 && s.at(0).isHighSurrogate() && s.at(1).isLowSurrogate()) return 2;
     return s.isEmpty() ? 0 : 1;
 }
 
-// The value of a merge field for a contact's values, or nothing when Name is
-// neither a fixed name nor one of the user's fields (the bracket then stays).
-std::optional<QString> FieldValue(const QString& name, const MergeValues& v, const QStringList& fieldNames) {
-    if (IsFixedName(name)) {
-        if (name == u"직위"_s) return OrMissing(v.position);
-        if (name == u"성명"_s) return OrMissing(v.name);
-        const qsizetype first = FirstCharLength(v.name);
-        if (name == u"성"_s) return OrMissing(v.name.left(first));
-        return OrMissing(v.name.mid(first));
-    }
+// What a bracketed name stands for, or nothing when it is neither a fixed
+// name nor one of the user's fields (the bracket then stays as it is).
+std::optional<MergeField> ClassifyField(const QString& name, const QStringList& fieldNames) {
+    if (name == u"성명"_s) return MergeField{MergeField::FullName, -1};
+    if (name == u"이름"_s) return MergeField{MergeField::GivenName, -1};
+    if (name == u"성"_s) return MergeField{MergeField::FamilyName, -1};
+    if (name == u"직위"_s) return MergeField{MergeField::Position, -1};
     const qsizetype k = fieldNames.indexOf(name);
     if (k < 0) return std::nullopt;
-    if (k >= kFieldColumns) return kMissing;
-    return OrMissing(v.fields[k]);
+    // Only field0 .. field6 exist: a field beyond has no value.
+    return MergeField{MergeField::Own, k < kFieldColumns ? int(k) : -1};
+}
+
+// The text a field is filled with, from the contact's trimmed value it draws
+// on (the name for the three name fields): "**" when that gives nothing.
+QString FillField(MergeField::Kind kind, const QString& source) {
+    QStringView v(source);
+    if (kind == MergeField::FamilyName) v = v.left(FirstCharLength(source));
+    if (kind == MergeField::GivenName) v = v.mid(FirstCharLength(source));
+    return v.isEmpty() ? kMissing : v.toString();
+}
+
+// The value a field draws on in a contact's values.
+const QString& SourceOf(const MergeField& field, const MergeValues& v) {
+    static const QString kNone;
+    switch (field.kind) {
+    case MergeField::Position:
+        return v.position;
+    case MergeField::Own:
+        return field.ownColumn >= 0 ? v.fields[field.ownColumn] : kNone;
+    default:
+        return v.name;
+    }
+}
+
+// The value of a merge field for a contact's values, or nothing when Name is
+// not a field.
+std::optional<QString> FieldValue(const QString& name, const MergeValues& v, const QStringList& fieldNames) {
+    const std::optional<MergeField> field = ClassifyField(name, fieldNames);
+    if (!field) return std::nullopt;
+    return FillField(field->kind, SourceOf(*field, v));
 }
 
 void ReadValues(const QSqlQuery& q, int first, MergeValues& v) {
@@ -114,7 +133,8 @@ void ReadValues(const QSqlQuery& q, int first, MergeValues& v) {
 // One pass from left to right over Message: the text between fields goes to
 // Literal, each bracketed name to Field, which answers whether the name is a
 // field (its bracket is then replaced) or not (the bracket stays as text).
-template <typename LiteralFn, typename FieldFn> void Scan(const QString& message, LiteralFn literal, FieldFn field) {
+template <typename LiteralFn, typename FieldFn>
+void Scan(const QString& message, LiteralFn literal, FieldFn field) {
     qsizetype pos = 0;
     qsizetype close = -1; // the first "]" after the last "[" looked at
     for (;;) {
@@ -243,41 +263,35 @@ MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& me
         }
         return int(c);
     };
-    Scan(
-        message,
-        [&](QStringView text) {
-            if (text.isEmpty()) return;
-            if (!m_segments.isEmpty() && m_segments.last().kind == Segment::Literal)
-                m_segments.last().text += text;
-            else
-                m_segments.append({Segment::Literal, -1, text.toString()});
-        },
-        [&](const QString& name, QStringView before) {
-            Segment field{Segment::Value, -1, {}};
-            if (name == u"성명"_s || name == u"이름"_s || name == u"성"_s) {
-                field.kind = name == u"성명"_s ? Segment::Value : name == u"성"_s ? Segment::FamilyName
-                                                                               : Segment::GivenName;
-                field.column = columnOf(u"m.Name"_s);
-            } else if (name == u"직위"_s) {
-                field.column = columnOf(u"m.offposition"_s);
-            } else {
-                const qsizetype k = fieldNames.indexOf(name);
-                if (k < 0) return false;
-                if (k < kFieldColumns) {
-                    field.column = columnOf(u"v.field"_s + QString::number(k));
-                    joinFields = true;
-                }
-                // A field beyond the last column has no value: always "**".
+    // Text next to text joins one piece.
+    const auto addText = [this](QStringView text) {
+        if (text.isEmpty()) return;
+        if (!m_segments.isEmpty() && m_segments.last().literal)
+            m_segments.last().text += text;
+        else
+            m_segments.append({MergeField::FullName, -1, text.toString(), true});
+    };
+    Scan(message, addText, [&](const QString& name, QStringView before) {
+        const std::optional<MergeField> ref = ClassifyField(name, fieldNames);
+        if (!ref) return false;
+        Segment field{ref->kind, -1, {}};
+        switch (ref->kind) {
+        case MergeField::Position:
+            field.column = columnOf(u"m.offposition"_s);
+            break;
+        case MergeField::Own:
+            if (ref->ownColumn >= 0) {
+                field.column = columnOf(u"v.field"_s + QString::number(ref->ownColumn));
+                joinFields = true;
             }
-            if (!before.isEmpty()) {
-                if (!m_segments.isEmpty() && m_segments.last().kind == Segment::Literal)
-                    m_segments.last().text += before;
-                else
-                    m_segments.append({Segment::Literal, -1, before.toString()});
-            }
-            m_segments.append(field);
-            return true;
-        });
+            break;
+        default:
+            field.column = columnOf(u"m.Name"_s);
+        }
+        addText(before);
+        m_segments.append(field);
+        return true;
+    });
     m_width = int(columns.size());
     if (m_width == 0 || !db.isOpen()) return;
 
@@ -310,28 +324,17 @@ MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& me
 }
 
 QString MergeFieldBatch::Replace(int contactId) const {
+    static const QString kNone;
     const qsizetype row = m_rowOf.value(contactId, -1);
     QString out;
     out.reserve(256);
     for (const Segment& segment : m_segments) {
-        if (segment.kind == Segment::Literal) {
+        if (segment.literal)
             out += segment.text;
-            continue;
-        }
-        const QString* value = segment.column >= 0 && row >= 0 ? &m_values.at(row * m_width + segment.column)
-                                                               : nullptr;
-        if (!value || value->isEmpty()) {
-            out += kMissing;
-            continue;
-        }
-        const qsizetype first = FirstCharLength(*value);
-        QStringView v(*value);
-        if (segment.kind == Segment::FamilyName) v = v.left(first);
-        if (segment.kind == Segment::GivenName) v = v.mid(first);
-        if (v.isEmpty())
-            out += kMissing;
         else
-            out += v;
+            out += FillField(segment.kind, segment.column >= 0 && row >= 0
+                                               ? m_values.at(row * m_width + segment.column)
+                                               : kNone);
     }
     return out;
 }

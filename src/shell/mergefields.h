@@ -28,21 +28,30 @@ QString ReplaceMsgTag(int contactId, const QString& message);
 // contact only joins its pieces. Replace(id) gives what
 // ReplaceMsgTag(id, message) gives for the database as it was when the batch
 // was read.
+// What a bracketed merge-field name stands for: one of the fixed names or the
+// user's own field in column OwnColumn of the value table (-1: a field beyond
+// the table's seven columns, which never has a value).
+struct MergeField {
+    enum Kind { FullName, GivenName, FamilyName, Position, Own } kind;
+    int ownColumn;
+};
+
 class MergeFieldBatch {
 public:
     MergeFieldBatch(const QList<int>& contactIds, const QString& message);
     QString Replace(int contactId) const;
 
 private:
-    // A piece of the message: text as it stands, or a field drawn from a
-    // column of the contact's values (-1: none, always "**").
+    // A piece of the message: text as it stands (Literal), or a field drawn
+    // from a column of the contact's values (-1: none, always "**").
     struct Segment {
-        enum Kind { Literal, Value, FamilyName, GivenName } kind;
+        MergeField::Kind kind;
         int column;
         QString text;
+        bool literal = false;
     };
     QList<Segment> m_segments;
-    int m_width = 0;            // values read per contact
-    QStringList m_values;       // row after row, m_width values each
+    int m_width = 0;               // values read per contact
+    QStringList m_values;          // row after row, m_width values each
     QHash<int, qsizetype> m_rowOf; // contact ID -> row
 };
