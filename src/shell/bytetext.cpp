@@ -40,61 +40,20 @@ int LenByte(const QString& text)
     return cp949::ByteLength(text);
 }
 
-QString MidByte(const QString& text, int start, int length)
+namespace {
+// Count pages of PageBytes bytes each cut from the NFC text T, the first one
+// starting at byte Start (1-based). The text is walked by characters, so a cut
+// never splits the bytes of one character: a double-byte character with only
+// one byte inside a page is a blank there. The text is followed by PageBytes
+// blanks before each cut, so a short text comes back padded. TextBytes, when
+// given, receives the byte position reached: the text's length in bytes when
+// it ends within the pages.
+QStringList CutPages(const QString& t, qint64 start, int pageBytes, int count, qint64* textBytes)
 {
-    if (start < 1 || length <= 0)
-        return {};
-    const QString t = Nfc(text);
-    // Walk by characters, so a cut never splits the bytes of one character:
-    // a double-byte character with only one byte inside the range is
-    // represented by a blank.
-    const qint64 first = start;                     // first byte wanted (1-based)
-    const qint64 last = qint64(start) + length - 1; // last byte wanted
-    QString out;
-    // At most one character per byte wanted; growing it character by
-    // character would reallocate over and over for every page cut.
-    out.reserve(qsizetype(std::min<qint64>(length, 4096)));
-    qint64 pos = 1; // byte position of the current character
-    ForEachCodePoint(t, [&](qsizetype i, int units, int width) {
-        if (pos > last)
-            return false;
-        const qint64 end = pos + width - 1;
-        if (pos >= first && end <= last) {
-            // Unrepresentable characters come back as "?", as decoded.
-            const char16_t u = t.at(i).unicode();
-            if (units == 2 || (u >= 0x80 && width == 1))
-                out += u'?';
-            else
-                out += t.at(i);
-        } else if (end >= first) {
-            out += u' '; // half of a double-byte character
-        }
-        pos = end + 1;
-        return true;
-    });
-    // The text is followed by Length blanks (bytes pos .. pos + length - 1)
-    // before the cut, so a short text comes back padded.
-    const qint64 padFrom = std::max(pos, first);
-    const qint64 padTo = std::min(pos + length - 1, last);
-    if (padTo >= padFrom)
-        out += QString(padTo - padFrom + 1, u' ');
-    return out;
-}
-
-QStringList MidBytePages(const QString& text, int pageBytes, int count, qint64* textBytes)
-{
-    QStringList pages;
-    if (pageBytes <= 0 || count <= 0) {
-        if (textBytes)
-            *textBytes = 0;
-        return pages;
-    }
-    const QString t = Nfc(text);
     // A page holds at most one character per byte: each is written straight
-    // into its buffer and cut to length at the end.
-    // Buffers are made when a page is first written: a short text leaves the
-    // later pages empty without allocating them.
-    pages.resize(count);
+    // into its buffer, made when the page is first written (a page the text
+    // does not reach costs nothing), and cut to length at the end.
+    QStringList pages(count);
     QVarLengthArray<char16_t*, 4> out(count);
     QVarLengthArray<qsizetype, 4> used(count);
     for (int k = 0; k < count; ++k) {
@@ -108,45 +67,72 @@ QStringList MidBytePages(const QString& text, int pageBytes, int count, qint64* 
         }
         return out[k];
     };
-    const qint64 total = qint64(pageBytes) * count;
+    const qint64 last = start - 1 + qint64(pageBytes) * count; // last byte wanted
+    const quint8* widths = cp949::BmpWidths();
     const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
-    qint64 pos = 1; // byte position of the current character
-    ForEachCodePoint(t, [&](qsizetype i, int units, int width) {
-        if (pos > total)
-            return false;
-        const qint64 end = pos + width - 1;
-        const qint64 p = (pos - 1) / pageBytes;
-        const qint64 q = (end - 1) / pageBytes;
-        if (p == q) {
-            // Unrepresentable characters come back as "?", as decoded.
-            const char16_t u = d[i];
-            buffer(p)[used[p]++] = units == 2 || (u >= 0x80 && width == 1) ? u'?' : u;
+    const qsizetype len = t.size();
+    int cur = 0;                            // the page being filled
+    qint64 pageEnd = start + pageBytes - 1; // its last byte
+    qint64 pos = 1;                         // byte position of the current character
+    for (qsizetype i = 0; i < len && pos <= last; ++i) {
+        char16_t u = d[i];
+        int width;
+        if (QChar::isHighSurrogate(u) && i + 1 < len && QChar::isLowSurrogate(d[i + 1])) {
+            // One code point outside the basic plane: one "?".
+            width = 1;
+            u = u'?';
+            ++i;
         } else {
-            // A double-byte character across two pages is a blank in each.
-            buffer(p)[used[p]++] = u' ';
-            if (q < count)
-                buffer(q)[used[q]++] = u' ';
+            width = widths[u];
+            // Unrepresentable characters come back as "?", as decoded.
+            if (u >= 0x80 && width == 1) u = u'?';
+        }
+        const qint64 end = pos + width - 1;
+        if (end >= start) {
+            while (pos > pageEnd) {
+                ++cur;
+                pageEnd += pageBytes;
+            }
+            if (pos >= start && end <= pageEnd) {
+                buffer(cur)[used[cur]++] = u;
+            } else {
+                // Half of a double-byte character: a blank in each page it
+                // touches.
+                buffer(cur)[used[cur]++] = u' ';
+                if (pos >= start && cur + 1 < count) buffer(cur + 1)[used[cur + 1]++] = u' ';
+            }
         }
         pos = end + 1;
-        return true;
-    });
-    if (textBytes)
-        *textBytes = pos - 1;
-    // As MidByte: the text is followed by PageBytes blanks before each cut.
+    }
+    if (textBytes) *textBytes = pos - 1;
     for (int k = 0; k < count; ++k) {
-        const qint64 first = qint64(pageBytes) * k + 1;
-        const qint64 last = first + pageBytes - 1;
+        const qint64 first = start + qint64(pageBytes) * k;
         const qint64 padFrom = std::max(pos, first);
-        const qint64 padTo = std::min(pos + pageBytes - 1, last);
+        const qint64 padTo = std::min(pos + pageBytes - 1, first + pageBytes - 1);
         if (padTo >= padFrom) {
             char16_t* page = buffer(k);
             for (qint64 b = padFrom; b <= padTo; ++b)
                 page[used[k]++] = u' ';
         }
-        if (out[k])
-            pages[k].truncate(used[k]);
+        if (out[k]) pages[k].truncate(used[k]);
     }
     return pages;
+}
+} // namespace
+
+QString MidByte(const QString& text, int start, int length)
+{
+    if (start < 1 || length <= 0) return {};
+    return CutPages(Nfc(text), start, length, 1, nullptr).constFirst();
+}
+
+QStringList MidBytePages(const QString& text, int pageBytes, int count, qint64* textBytes)
+{
+    if (pageBytes <= 0 || count <= 0) {
+        if (textBytes) *textBytes = 0;
+        return {};
+    }
+    return CutPages(Nfc(text), 1, pageBytes, count, textBytes);
 }
 
 QString RemoveCtrlChar(const QString& text, int mode)
