@@ -55,22 +55,27 @@ QString FormatTelNo(const QString& number)
     return t;
 }
 
+bool IsHandPhonePrefix(QStringView head)
+{
+    if (head.size() < 3 || head.at(0) != u'0' || head.at(1) != u'1')
+        return false;
+    switch (head.at(2).unicode()) {
+    case u'0': case u'1': case u'3': case u'6': case u'7': case u'8': case u'9':
+        return true;
+    default:
+        return false;
+    }
+}
+
 int CheckHandPhone(const QString& number)
 {
     // A number made only of ASCII digits is as many bytes long as it has
     // characters, and anything else fails either way, so no encoding is needed:
-    // the recipient lists call this once for every number they take.
+    // whole lists of numbers are checked one after another.
     for (QChar c : number)
         if (!IsAsciiDigit(c))
             return -1;
     if (number.size() != 10 && number.size() != 11)
         return -1;
-    if (number.at(0) != u'0' || number.at(1) != u'1')
-        return -2;
-    switch (number.at(2).unicode()) {
-    case u'0': case u'1': case u'3': case u'6': case u'7': case u'8': case u'9':
-        return 0;
-    default:
-        return -2;
-    }
+    return IsHandPhonePrefix(number) ? 0 : -2;
 }

@@ -10,3 +10,5 @@ QString FormatTelNo(const QString& number);
 // 0 valid; -1 not 10 or 11 bytes or not all ASCII digits; -2 prefix not one of
 // 010 011 016 017 018 019 013. The number is tested as given.
 int CheckHandPhone(const QString& number);
+// Whether Head begins with one of those mobile prefixes.
+bool IsHandPhonePrefix(QStringView head);

@@ -1,5 +1,7 @@
 #include "sms/RecipientLists.h"
 
+#include "shell/telephone.h"
+
 #include <QMetaMethod>
 
 #include <algorithm>
@@ -106,26 +108,17 @@ RecipientLists::AddResult RecipientLists::Add(int id, const QString& name, const
     // without making the clean text: the lists take thousands at a time.
     qint64 digits = 0;
     int length = 0;
-    char16_t third = 0;
-    bool mobileHead = true;
+    char16_t head[3] = {};
     for (const QChar c : number) {
         const char16_t u = c.unicode();
         if (u == u'-' || u == u' ') continue;
         if (u < u'0' || u > u'9' || length == 11) return AddResult::Invalid;
-        if (length == 0) mobileHead = u == u'0';
-        if (length == 1) mobileHead = mobileHead && u == u'1';
-        if (length == 2) third = u;
+        if (length < 3) head[length] = u;
         digits = digits * 10 + (u - u'0');
         ++length;
     }
     if (length < 10) return AddResult::Invalid;
-    switch (third) {
-    case u'0': case u'1': case u'3': case u'6': case u'7': case u'8': case u'9':
-        break;
-    default:
-        mobileHead = false;
-    }
-    if (!mobileHead) return AddResult::InvalidPrefix;
+    if (!IsHandPhonePrefix(QStringView(head, 3))) return AddResult::InvalidPrefix;
     const qint64 key = digits * 16 + length;
     if (m_listed.contains(key)) return AddResult::Duplicate;
     // An append moves no row that is there, so with nothing attached to the
