@@ -5,6 +5,7 @@
 #include "localserverprocess.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "platform/webpane.h"
 #include "server/FrmLogIn.h"
@@ -24,11 +25,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void Release(PictureButton* button) {
-    QTest::mousePress(button, Qt::LeftButton);
-    QTest::mouseRelease(button, Qt::LeftButton);
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "sms/RecipientLists.h"
 #include "sms/clsSendInfo.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -26,14 +27,6 @@ QString A(int n) {
 }
 QString H(int n) {
     return kHangul.repeated(n);
-}
-
-bool Exec(const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery q(gDBCon());
-    if (!q.prepare(sql)) return false;
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    return q.exec();
 }
 
 ComposerForm GoodForm() {
@@ -379,13 +372,13 @@ private slots:
         TestHome home;
         MsgBoxRecorder rec;
         QVERIFY(OpenDatabase());
-        QVERIFY(Exec(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES (?, ?, 3)"_s,
+        QVERIFY(ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES (?, ?, 3)"_s,
                      {u"alice"_s, u"회원번호"_s}));
-        QVERIFY(Exec(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES (?, ?, 3)"_s,
+        QVERIFY(ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES (?, ?, 3)"_s,
                      {u"bob"_s, u"등급"_s}));
-        QVERIFY(Exec(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES (?, ?, 2)"_s,
+        QVERIFY(ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES (?, ?, 2)"_s,
                      {u"ALICE"_s, u"가입일"_s}));
-        QVERIFY(Exec(u"INSERT INTO tblUser (User_ID, CallBackNumber) VALUES (?, ?)"_s,
+        QVERIFY(ExecSql(u"INSERT INTO tblUser (User_ID, CallBackNumber) VALUES (?, ?)"_s,
                      {u"alice"_s, u"02-123-4567"_s}));
         QCOMPARE(MergeFieldNames(u"alice"_s),
                  (QStringList{u"성명"_s, u"이름"_s, u"성"_s, u"직위"_s, u"회원번호"_s, u"가입일"_s}));

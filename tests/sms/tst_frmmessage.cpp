@@ -6,6 +6,7 @@
 #include "ScriptedPeer.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "server/clsRecvInfo.h"
 #include "server/connection.h"
@@ -46,14 +47,6 @@ QString A(int n) {
     return QString(n, u'a');
 }
 
-bool Exec(const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery q(gDBCon());
-    if (!q.prepare(sql)) return false;
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    return q.exec();
-}
-
 QStringList Column(const QString& sql) {
     QSqlQuery q(gDBCon());
     q.exec(sql);
@@ -66,28 +59,10 @@ QStringList Column(const QString& sql) {
 // Count messages under subjectKey for user, IDs first, first + 1, ...
 void AddMessages(const QString& key, const QString& user, int count, int first = 0) {
     for (int i = first; i < first + count; ++i)
-        QVERIFY(Exec(u"INSERT INTO tblMyMsg (ID, Type, GroupNo, SubjectNo, Title, Content, User_Id) "
+        QVERIFY(ExecSql(u"INSERT INTO tblMyMsg (ID, Type, GroupNo, SubjectNo, Title, Content, User_Id) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
                      {FillZero(i, 10), key.mid(0, 1), key.mid(1, 2), key.mid(3, 2), u"제목%1"_s.arg(i),
                       u"내용%1"_s.arg(i), user}));
-}
-
-void Release(PictureButton* button) {
-    QTest::mousePress(button, Qt::LeftButton);
-    QTest::mouseRelease(button, Qt::LeftButton);
-}
-
-// Runs action (which opens the title prompt) and answers on the prompt.
-void WithPrompt(const std::function<void(FrmAddMsg&)>& answer, const std::function<void()>& action) {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* prompt = qobject_cast<FrmAddMsg*>(QApplication::activeModalWidget());
-        if (!prompt) return;
-        seen = true;
-        answer(*prompt);
-    });
-    action();
-    QVERIFY2(seen, "the title prompt did not open");
 }
 
 QByteArray F(const QByteArray& body) {
@@ -352,12 +327,12 @@ private slots:
         QFETCH(int, choose);
         QFETCH(QString, inserted);
 
-        QVERIFY(Exec(
+        QVERIFY(ExecSql(
             u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('user1', '회원번호', 3)"_s));
         QVERIFY(
-            Exec(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('user2', '다른', 3)"_s));
+            ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('user2', '다른', 3)"_s));
         QVERIFY(
-            Exec(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('user1', '등급', 3)"_s));
+            ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('user1', '등급', 3)"_s));
         SetMappedColumnsAccessor([mapped] { return mapped; });
         Open(MsgLibraryCaller(caller));
         QCOMPARE(frmMessage::ExcelMode, caller == int(MsgLibraryCaller::Spreadsheet));
@@ -487,9 +462,9 @@ private slots:
     // ---- the library --------------------------------------------------------------
 
     void tree() {
-        QVERIFY(Exec(u"INSERT INTO tblGroup VALUES ('W', '01', '축하')"_s));
-        QVERIFY(Exec(u"INSERT INTO tblSubject VALUES ('W', '01', '02', '합격')"_s));
-        QVERIFY(Exec(u"INSERT INTO tblSubject VALUES ('W', '01', '01', '생일')"_s));
+        QVERIFY(ExecSql(u"INSERT INTO tblGroup VALUES ('W', '01', '축하')"_s));
+        QVERIFY(ExecSql(u"INSERT INTO tblSubject VALUES ('W', '01', '02', '합격')"_s));
+        QVERIFY(ExecSql(u"INSERT INTO tblSubject VALUES ('W', '01', '01', '생일')"_s));
         Open(MsgLibraryCaller::MailNotice);
         QAbstractItemModelTester tester(w->tvMessage->model());
         QStringList shown;
@@ -756,7 +731,7 @@ private slots:
 
         Open(MsgLibraryCaller::MailNotice);
         // A group that arrives meanwhile shows in the rebuilt tree.
-        QVERIFY(Exec(u"INSERT INTO tblGroup VALUES ('W', '05', '새 그룹')"_s));
+        QVERIFY(ExecSql(u"INSERT INTO tblGroup VALUES ('W', '05', '새 그룹')"_s));
         QVERIFY(!w->NodeOf(u"W05"_s));
         QStringList seenLabel;
         bool downDisabled = false;

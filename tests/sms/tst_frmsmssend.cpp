@@ -5,6 +5,7 @@
 // tst_smssending.
 #include "msgboxrecorder.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "platform/clock.h"
 #include "server/globals.h"
@@ -55,37 +56,10 @@ QString H(int n) {
     return kHangul.repeated(n);
 }
 
-bool Exec(const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery q(gDBCon());
-    if (!q.prepare(sql)) return false;
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    return q.exec();
-}
-
 int Count(const QString& table) {
     QSqlQuery q(gDBCon());
     if (!q.exec(u"SELECT count(*) FROM "_s + table) || !q.next()) return -1;
     return q.value(0).toInt();
-}
-
-void Release(PictureButton* button) {
-    QTest::mousePress(button, Qt::LeftButton);
-    QTest::mouseRelease(button, Qt::LeftButton);
-}
-
-// Runs action (which opens the title prompt) and, once the prompt is up,
-// answer on it.
-void WithPrompt(const std::function<void(FrmAddMsg&)>& answer, const std::function<void()>& action) {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* prompt = qobject_cast<FrmAddMsg*>(QApplication::activeModalWidget());
-        if (!prompt) return;
-        seen = true;
-        answer(*prompt);
-    });
-    action();
-    QVERIFY2(seen, "the title prompt did not open");
 }
 
 QStringList SavedMessages() {
@@ -137,10 +111,10 @@ private slots:
         Clock::SetNow(kNow);
         gUserID = u"alice"_s;
         gCallBackNo = u"031-000-0000"_s;
-        QVERIFY(Exec(u"INSERT INTO tblUser (User_ID, CallBackNumber) VALUES ('alice', '02-123-4567')"_s));
-        QVERIFY(Exec(
+        QVERIFY(ExecSql(u"INSERT INTO tblUser (User_ID, CallBackNumber) VALUES ('alice', '02-123-4567')"_s));
+        QVERIFY(ExecSql(
             u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('alice', '회원번호', 3)"_s));
-        QVERIFY(Exec(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('bob', '등급', 3)"_s));
+        QVERIFY(ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('bob', '등급', 3)"_s));
         w = Form<frmSMSSend>();
         w->show();
         w->activateWindow();
@@ -724,7 +698,7 @@ private slots:
         Release(w->pctMsgSave);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(SavedMessages().isEmpty());
-        QVERIFY(Exec(u"CREATE TRIGGER refuse BEFORE INSERT ON tblMyMsg "
+        QVERIFY(ExecSql(u"CREATE TRIGGER refuse BEFORE INSERT ON tblMyMsg "
                      "BEGIN SELECT RAISE(ABORT, 'insert refused by test'); END"_s));
         w->Text1->setPlainText(u"본문"_s);
         WithPrompt([](FrmAddMsg& d) { QTest::keyClick(d.Text1, Qt::Key_Return); },

@@ -5,6 +5,7 @@
 #include "ScriptedPeer.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "platform/clock.h"
 #include "platform/cp949.h"
@@ -83,11 +84,6 @@ QByteArray ScqRecordNumber(const QByteArray& frame, int i) {
 
 QString Padded(const QString& text, int bytes) {
     return text + QString(bytes - cp949::ByteLength(text), u' ');
-}
-
-void Release(PictureButton* button) {
-    QTest::mousePress(button, Qt::LeftButton);
-    QTest::mouseRelease(button, Qt::LeftButton);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "localserverprocess.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
@@ -29,11 +30,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void Release(PictureButton* button) {
-    QTest::mousePress(button, Qt::LeftButton);
-    QTest::mouseRelease(button, Qt::LeftButton);
-}
 
 // The newest page row: its level and moment.
 QPair<QString, QString> NewestPage() {

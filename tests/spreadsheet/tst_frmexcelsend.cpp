@@ -6,6 +6,7 @@
 
 #include "msgboxrecorder.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "platform/clock.h"
 #include "platform/filedialog.h"
@@ -52,11 +53,6 @@ SendReport Report(int built, int answered) {
     report.packetsSent = built;
     report.packetsAnswered = answered;
     return report;
-}
-
-void Release(PictureButton* button) {
-    QTest::mousePress(button, Qt::LeftButton);
-    QTest::mouseRelease(button, Qt::LeftButton);
 }
 
 // The sending as the dispatch receives it; answers with Result and Report.

@@ -1,0 +1,36 @@
+#include "uiactions.h"
+
+#include "shell/PictureButton.h"
+#include "sms/FrmAddMsg.h"
+#include "shell/database.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QVariant>
+
+void Release(PictureButton* button) {
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+}
+
+bool ExecSql(const QString& sql, const QVariantList& values) {
+    QSqlQuery q(gDBCon());
+    if (!q.prepare(sql)) return false;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    return q.exec();
+}
+
+void WithPrompt(const std::function<void(FrmAddMsg&)>& answer, const std::function<void()>& action) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* prompt = qobject_cast<FrmAddMsg*>(QApplication::activeModalWidget());
+        if (!prompt) return;
+        seen = true;
+        answer(*prompt);
+    });
+    action();
+    QVERIFY2(seen, "the title prompt did not open");
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Small actions the window tests share.
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+class FrmAddMsg;
+class PictureButton;
+
+// Presses and releases the left mouse button on Button, as a click does.
+void Release(PictureButton* button);
+
+// Runs Sql on the open database with Values bound in order; false when it
+// could not be prepared or run.
+bool ExecSql(const QString& sql, const QVariantList& values = {});
+
+// Runs Action, which opens the message-title prompt, and once the prompt is
+// up gives it to Answer; fails the test when no prompt opened.
+void WithPrompt(const std::function<void(FrmAddMsg&)>& answer, const std::function<void()>& action);
