@@ -8,7 +8,6 @@
 #include "uiactions.h"
 
 #include "platform/webpane.h"
-#include "server/FrmLogIn.h"
 #include "server/frmSocket.h"
 #include "shell/MDImain.h"
 #include "shell/PictureButton.h"
@@ -48,13 +47,7 @@ private slots:
         WebPane::SetFetching(false);
         RegisterSmsWindows();
 
-        QPointer<FrmLogIn> login = Form<FrmLogIn>();
-        login->show();
-        QVERIFY(QTest::qWaitForWindowExposed(login));
-        QTest::keyClicks(login->TxtUserID, u"demo"_s);
-        QTest::keyClicks(login->TxtUserPWD, u"demo1234"_s);
-        QTest::mouseClick(login->pctLogIn, Qt::LeftButton);
-        QPointer<MDImain> main = qobject_cast<MDImain*>(FindForm(u"MDImain"_s));
+        QPointer<MDImain> main = LogInThroughDialog(u"demo"_s, u"demo1234"_s);
         QVERIFY(main && main->isVisible());
         QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u'|')));
 

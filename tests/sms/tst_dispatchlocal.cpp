@@ -6,9 +6,9 @@
 #include "localserverprocess.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "platform/webpane.h"
-#include "server/FrmLogIn.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
 #include "shell/MDImain.h"
@@ -73,12 +73,7 @@ private slots:
         EndProgramRecorder end;
         WebPane::SetFetching(false);
 
-        auto* dialog = Form<FrmLogIn>();
-        dialog->show();
-        QTest::keyClicks(dialog->TxtUserID, u"demo"_s);
-        QTest::keyClicks(dialog->TxtUserPWD, u"demo1234"_s);
-        QTest::mouseClick(dialog->pctLogIn, Qt::LeftButton);
-        auto* main = qobject_cast<MDImain*>(FindForm(u"MDImain"_s));
+        auto* main = LogInThroughDialog(u"demo"_s, u"demo1234"_s);
         QVERIFY(main);
         // The demo account: price 20, balances 1,234,500 and 5,000, checked.
         QVERIFY(gCashFlag);

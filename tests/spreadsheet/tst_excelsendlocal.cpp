@@ -11,7 +11,6 @@
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "platform/webpane.h"
-#include "server/FrmLogIn.h"
 #include "server/frmSocket.h"
 #include "shell/MDImain.h"
 #include "shell/PictureButton.h"
@@ -63,13 +62,7 @@ private slots:
             qEnvironmentVariable("TESSARO_SOURCE_DIR") + u"/tests/fixtures/send_rows.xls"_s;
         SetFileDialogResponder([workbook](const FileDialogRequest&) { return workbook; });
 
-        QPointer<FrmLogIn> login = Form<FrmLogIn>();
-        login->show();
-        QVERIFY(QTest::qWaitForWindowExposed(login));
-        QTest::keyClicks(login->TxtUserID, u"demo"_s);
-        QTest::keyClicks(login->TxtUserPWD, u"demo1234"_s);
-        QTest::mouseClick(login->pctLogIn, Qt::LeftButton);
-        QPointer<MDImain> main = qobject_cast<MDImain*>(FindForm(u"MDImain"_s));
+        QPointer<MDImain> main = LogInThroughDialog(u"demo"_s, u"demo1234"_s);
         QVERIFY(main && main->isVisible());
         QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u'|')));
 

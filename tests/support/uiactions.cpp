@@ -1,14 +1,20 @@
 #include "uiactions.h"
 
+#include "server/FrmLogIn.h"
+#include "shell/MDImain.h"
 #include "shell/PictureButton.h"
+#include "shell/windowprocs.h"
 #include "sms/FrmAddMsg.h"
 #include "shell/database.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QVariant>
+
+using namespace Qt::Literals::StringLiterals;
 
 void Release(PictureButton* button) {
     QTest::mousePress(button, Qt::LeftButton);
@@ -33,4 +39,14 @@ void WithPrompt(const std::function<void(FrmAddMsg&)>& answer, const std::functi
     });
     action();
     QVERIFY2(seen, "the title prompt did not open");
+}
+
+MDImain* LogInThroughDialog(const QString& id, const QString& password) {
+    FrmLogIn* login = Form<FrmLogIn>();
+    login->show();
+    if (!QTest::qWaitForWindowExposed(login)) return nullptr;
+    QTest::keyClicks(login->TxtUserID, id);
+    QTest::keyClicks(login->TxtUserPWD, password);
+    QTest::mouseClick(login->pctLogIn, Qt::LeftButton);
+    return qobject_cast<MDImain*>(FindForm(u"MDImain"_s));
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class FrmAddMsg;
+class MDImain;
 class PictureButton;
 
 // Presses and releases the left mouse button on Button, as a click does.
@@ -19,3 +20,7 @@ bool ExecSql(const QString& sql, const QVariantList& values = {});
 // Runs Action, which opens the message-title prompt, and once the prompt is
 // up gives it to Answer; fails the test when no prompt opened.
 void WithPrompt(const std::function<void(FrmAddMsg&)>& answer, const std::function<void()>& action);
+
+// Logs in through the login dialog as a user would (ID, password, the login
+// button) and returns the main window it opened, or null.
+MDImain* LogInThroughDialog(const QString& id, const QString& password);
