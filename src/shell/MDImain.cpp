@@ -300,7 +300,7 @@ void MDImain::FG1_Click() {
     const int row = FG1->Row();
     if (row < FG1->FixedRows()) return;
     bool ok = false;
-    const int layer = FG1->TextMatrix(row, 0).toInt(&ok);
+    const qint64 layer = FG1->TextMatrix(row, 0).toLongLong(&ok);
     if (!ok) return;
     if (const auto message = NoticeMessage(layer)) txtNotify->setPlainText(*message);
 }
@@ -310,7 +310,7 @@ void MDImain::FG1_DblClick() {
     // The last row of the list is never removed this way.
     if (row < FG1->FixedRows() || row >= FG1->Rows() - 1) return;
     bool ok = false;
-    const int layer = FG1->TextMatrix(row, 0).toInt(&ok);
+    const qint64 layer = FG1->TextMatrix(row, 0).toLongLong(&ok);
     if (!ok || !DeleteNotice(layer)) return;
     FG1->RemoveItem(row);
 }

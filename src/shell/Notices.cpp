@@ -17,11 +17,11 @@ std::optional<QList<NoticeRow>> ReadNotices() {
     }
     QList<NoticeRow> rows;
     while (query.next())
-        rows.append(NoticeRow{query.value(0).toInt(), query.value(1).toString()});
+        rows.append(NoticeRow{query.value(0).toLongLong(), query.value(1).toString()});
     return rows;
 }
 
-std::optional<QString> NoticeMessage(int layer) {
+std::optional<QString> NoticeMessage(qint64 layer) {
     QSqlQuery query(gDBCon());
     query.prepare(u"SELECT Message FROM tblNotify WHERE Layer = ?"_s);
     query.addBindValue(layer);
@@ -33,7 +33,7 @@ std::optional<QString> NoticeMessage(int layer) {
     return query.value(0).toString();
 }
 
-bool DeleteNotice(int layer) {
+bool DeleteNotice(qint64 layer) {
     QSqlQuery query(gDBCon());
     query.prepare(u"DELETE FROM tblNotify WHERE Layer = ?"_s);
     query.addBindValue(layer);

@@ -5,11 +5,12 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
 struct NoticeRow {
-    int Layer = 0; // the number the server gave the notice
+    qint64 Layer = 0; // the number the server gave the notice (ten digits)
     QString Title;
 };
 
@@ -18,7 +19,7 @@ std::optional<QList<NoticeRow>> ReadNotices();
 
 // The text of notice layer; nullopt when there is no such notice or the table
 // cannot be read.
-std::optional<QString> NoticeMessage(int layer);
+std::optional<QString> NoticeMessage(qint64 layer);
 
 // Deletes notice layer (outside any transaction). False on a failure.
-bool DeleteNotice(int layer);
+bool DeleteNotice(qint64 layer);

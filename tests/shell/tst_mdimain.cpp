@@ -58,7 +58,7 @@ QStringList Column(const QString& sql) {
     return out;
 }
 
-void AddNotice(int layer) {
+void AddNotice(qint64 layer) {
     Exec(u"INSERT INTO tblNotify (Layer, Title, Message) VALUES (?, ?, ?)"_s,
          {layer, u"제목 %1"_s.arg(layer), u"공지 %1 본문"_s.arg(layer)});
 }
@@ -205,6 +205,25 @@ private slots:
         AddNotice(15);
         main->NotifyShow();
         QCOMPARE(GridColumn(main->FG1, 0), (QStringList{u"15"_s, u"7"_s, u"3"_s}));
+    }
+
+    // A number past 32 bits lists, opens and deletes as itself.
+    void noticeBeyond32Bits() {
+        for (qint64 layer : {7LL, 3000000000LL})
+            AddNotice(layer);
+        auto* main = Form<MDImain>();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QCOMPARE(GridColumn(main->FG1, 0), (QStringList{u"3000000000"_s, u"7"_s}));
+        const QRect cell = main->FG1->visualRect(main->FG1->model()->index(1, 1));
+        QTest::mouseClick(main->FG1->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(main->txtNotify->toPlainText(), u"공지 7 본문"_s);
+        QTest::mouseClick(main->FG1->viewport(), Qt::LeftButton, {},
+                          main->FG1->visualRect(main->FG1->model()->index(0, 1)).center());
+        QCOMPARE(main->txtNotify->toPlainText(), u"공지 3000000000 본문"_s);
+        DoubleClickRow(main->FG1, 1);
+        QCOMPARE(GridColumn(main->FG1, 0), QStringList{u"7"_s});
+        QCOMPARE(Column(u"SELECT Layer FROM tblNotify"_s), QStringList{u"7"_s});
     }
 
     void emptyNotices() {
