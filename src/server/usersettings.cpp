@@ -34,20 +34,22 @@ QString Text(const QString& value) {
     return value.isNull() ? u""_s : value;
 }
 
-bool Exec(QSqlQuery& query) {
+bool Exec(QSqlQuery& query, QSqlError* error) {
     if (query.exec()) return true;
-    WriteLog(u"[UserSet] "_s + query.lastError().text());
+    *error = query.lastError();
+    WriteLog(u"[UserSet] "_s + error->text());
     return false;
 }
 
 // The settings row, and for a user without one the row and (when missing)
-// the root folder, all or nothing.
-bool StoreSettingsRow(const UserSettingsInput& input, int autoDel) {
+// the root folder, all or nothing. On a failure everything is rolled back
+// and Error holds the database's word.
+bool StoreSettingsRow(const UserSettingsInput& input, int autoDel, QSqlError* error) {
     DbTransaction transaction;
     QSqlQuery find(gDBCon());
     find.prepare(u"SELECT User_Id FROM tblUser WHERE User_Id = ?"_s);
     find.addBindValue(gUserID);
-    if (!Exec(find)) return false;
+    if (!Exec(find, error)) return false;
     const bool hasRow = find.next();
     find.finish();
 
@@ -60,7 +62,7 @@ bool StoreSettingsRow(const UserSettingsInput& input, int autoDel) {
         write.addBindValue(Text(input.sendResultNo));
         write.addBindValue(input.userField ? 1 : 0);
         write.addBindValue(gUserID);
-        if (!Exec(write)) return false;
+        if (!Exec(write, error)) return false;
     } else {
         write.prepare(u"INSERT INTO tblUser(User_Id, CallBackNumber, AutoDel, SendResultNo, UserField) "
                       u"VALUES (?, ?, ?, ?, ?)"_s);
@@ -69,14 +71,14 @@ bool StoreSettingsRow(const UserSettingsInput& input, int autoDel) {
         write.addBindValue(autoDel);
         write.addBindValue(Text(input.sendResultNo));
         write.addBindValue(input.userField ? 1 : 0);
-        if (!Exec(write)) return false;
+        if (!Exec(write, error)) return false;
 
         // Each user has exactly one root folder: a row left by an earlier
         // run is kept rather than doubled.
         QSqlQuery root(gDBCon());
         root.prepare(u"SELECT ID FROM tblMyMdb WHERE User_ID = ? AND Layer = 1 AND Lavel = 0"_s);
         root.addBindValue(gUserID);
-        if (!Exec(root)) return false;
+        if (!Exec(root, error)) return false;
         const bool hasRoot = root.next();
         root.finish();
         if (!hasRoot) {
@@ -84,10 +86,14 @@ bool StoreSettingsRow(const UserSettingsInput& input, int autoDel) {
             folder.prepare(u"INSERT INTO tblMyMdb(Layer, Lavel, Name, USER_ID) VALUES (1, 0, ?, ?)"_s);
             folder.addBindValue(gUserID);
             folder.addBindValue(gUserID);
-            if (!Exec(folder)) return false;
+            if (!Exec(folder, error)) return false;
         }
     }
-    return transaction.commit();
+    if (transaction.commit()) return true;
+    *error = gDBCon().lastError();
+    if (!error->isValid()) *error = QSqlError(QString(), u"commit failed"_s, QSqlError::TransactionError);
+    WriteLog(u"[UserSet] "_s + error->text());
+    return false;
 }
 
 } // namespace
@@ -138,7 +144,13 @@ bool SaveUserSettings(const UserSettingsInput& input) {
 
     // An empty field keeps all history (0) rather than failing the statement.
     const int autoDel = input.autoDel.isEmpty() ? 0 : input.autoDel.toInt();
-    if (!StoreSettingsRow(input, autoDel)) WriteLog(u"[UserSet] the settings row could not be stored"_s);
+    QSqlError error;
+    if (!StoreSettingsRow(input, autoDel, &error)) {
+        // Nothing stored: the settings in force stay, and the window stays
+        // open with what was typed.
+        MsgInfo(DatabaseErrorText(error));
+        return false;
+    }
 
     gCallBackNo = input.callBackNo;
     gAutoDel = autoDel;

@@ -31,7 +31,10 @@ struct UserSettingsInput {
 // row written and the globals set: a first save inserts the row and, when
 // the user has none, the root folder, in one transaction. Every message is
 // an information box titled "확인". True when the settings were saved (the
-// window then closes); false when the save stopped. While one save waits for
+// window then closes); false when the save stopped. A row that cannot be
+// written is rolled back whole, the globals keep their values and the box
+// shows the database's text (a password already changed on the server stays
+// changed). While one save waits for
 // the server, another call starts nothing and returns false.
 bool SaveUserSettings(const UserSettingsInput& input);
 

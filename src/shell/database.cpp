@@ -124,3 +124,8 @@ void DbTransaction::rollback() {
     gDBCon().rollback();
     transactionOpen = false;
 }
+
+QString DatabaseErrorText(const QSqlError& error) {
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}

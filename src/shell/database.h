@@ -25,6 +25,9 @@ QSqlDatabase gDBCon();
 // True only when err reports a UNIQUE or PRIMARY KEY constraint violation.
 bool IsUniqueViolation(const QSqlError& err);
 
+// The text a failure shows: the database's own message, else the driver's.
+QString DatabaseErrorText(const QSqlError& error);
+
 // One transaction on gDBCon(): begun on construction, committed by commit(),
 // rolled back when it goes out of scope uncommitted. Transactions do not nest:
 // beginning one while another is open is a programming error (asserted in

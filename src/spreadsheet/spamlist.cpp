@@ -171,8 +171,3 @@ QString SpamNumberFromCell(const QString& cell) {
     if (!number.isEmpty() && !number.startsWith(u'0')) number.prepend(u'0');
     return number;
 }
-
-QString DatabaseErrorText(const QSqlError& error) {
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
-}

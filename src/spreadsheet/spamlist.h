@@ -5,6 +5,8 @@
 // checks, registering and deleting numbers, and the row rule of a workbook
 // import. Every value is bound; typed text is matched literally.
 
+#include "shell/database.h"
+
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
@@ -60,9 +62,6 @@ SpamImportResult RegisterSpamNumbers(const QStringList& digits);
 // removed, then "0" put before a number that does not begin with it (a
 // spreadsheet drops the leading zero of a number cell).
 QString SpamNumberFromCell(const QString& cell);
-
-// The text a failure shows: the database's own message, else the driver's.
-QString DatabaseErrorText(const QSqlError& error);
 
 // The texts of the window's messages.
 namespace SpamText {

@@ -74,6 +74,8 @@ private slots:
     void savedRows_data();
     void savedRows();
     void secondClickDuringTheWaitSendsNothing();
+    void failedSaveKeepsEverything_data();
+    void failedSaveKeepsEverything();
     void dashRule_data();
     void dashRule();
     void dashesWhileTyping_data();
@@ -327,6 +329,45 @@ void tst_frmUserSet::secondClickDuringTheWaitSendsNothing() {
     QCOMPARE(gUserPWD, u"newpw1"_s);
     QVERIFY(!IsLoaded<frmUserSet>());
     QCOMPARE(RootFolders(), 1);
+}
+
+void tst_frmUserSet::failedSaveKeepsEverything_data() {
+    QTest::addColumn<QString>("rowBefore"); // the user's tblUser row before the save, "" for none
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("the row's update refused")
+        << u"user1|010-1111-2222|5||1"_s
+        << u"CREATE TRIGGER refuse BEFORE UPDATE ON tblUser BEGIN SELECT RAISE(ABORT, 'settings refused'); END"_s;
+    // The first save inserts the row, then the root folder: the row goes too.
+    QTest::newRow("the root folder of a first save refused")
+        << QString()
+        << u"CREATE TRIGGER refuse BEFORE INSERT ON tblMyMdb BEGIN SELECT RAISE(ABORT, 'settings refused'); END"_s;
+}
+
+void tst_frmUserSet::failedSaveKeepsEverything() {
+    QFETCH(QString, rowBefore);
+    QFETCH(QString, trigger);
+    QSqlQuery q(gDBCon());
+    if (!rowBefore.isEmpty())
+        QVERIFY(q.exec(u"INSERT INTO tblUser(User_Id, CallBackNumber, AutoDel, SendResultNo, UserField) "
+                       u"VALUES ('user1', '010-1111-2222', 5, '', 1)"_s));
+    QVERIFY(q.exec(trigger));
+    frmUserSet* w = Form<frmUserSet>();
+    w->show();
+    QTest::keyClicks(w->txtPassWord, u"pass1"_s);
+    Retype(w->txtCallBackNo, u"02-999-8888"_s);
+    Retype(w->txtAutoDel, u"9"_s);
+    const QString typed = w->txtCallBackNo->text();
+    MsgBoxRecorder rec;
+    rec.expect(MsgResult::OK);
+    Click(w->pctSave);
+    QCOMPARE(rec.texts(), QStringList{u"settings refused"_s});
+    QCOMPARE(rec.boxes().at(0).icon, MsgIcon::Information);
+    QCOMPARE(rec.boxes().at(0).title, u"확인"_s);
+    QTest::qWait(0);
+    QVERIFY(IsLoaded<frmUserSet>());
+    QCOMPARE(w->txtCallBackNo->text(), typed);
+    QCOMPARE(UserRows(), rowBefore);
+    QCOMPARE(u"%1|%2|%3"_s.arg(gCallBackNo).arg(gAutoDel).arg(int(gUserField)), u"010-1111-2222|5|1"_s);
 }
 
 void tst_frmUserSet::dashRule_data() {
