@@ -2,6 +2,7 @@
 
 #include "server/globals.h"
 #include "server/replies.h"
+#include "server/wire.h"
 #include "shell/statuspanel.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,11 +32,16 @@ QString BalanceText(qint64 cash1, qint64 cash3, int grade) {
     return text;
 }
 
-void ApplyBalanceBlock(const QByteArray& frame, int pos) {
+bool ApplyBalanceBlock(const QByteArray& frame, int pos) {
     const BalanceBlock block = ReadBalanceBlock(frame, pos);
+    if (!block.present) {
+        LogIgnoredFrame(frame);
+        return false;
+    }
     gUnitPrice = block.unitPrice;
     gCash1 = block.cash1;
     gCash2 = block.cash2;
     gCash3 = block.cash3;
     SetStatusPanel(8, BalanceText(gCash1, gCash3, gGrade));
+    return true;
 }

@@ -36,6 +36,11 @@ void MaskRange(QByteArray& bytes, qsizetype from, qsizetype to) {
         bytes[i] = '*';
 }
 
+void DropEntry(int position) {
+    WriteLog(u"[Recv][Stale]◀ "_s + cp949::Decode(gRecvInfo->Search(position)->RecvMessage()));
+    gRecvInfo->Delete(position);
+}
+
 // Removes every queued entry of code and every refusal naming it, each with a
 // log line: answers to an earlier request that ran out.
 void DropStale(const QString& code) {
@@ -44,9 +49,45 @@ void DropStale(const QString& code) {
         int r = gRecvInfo->SearchCMD(code);
         if (r == 0) r = gRecvInfo->SearchNOS(code);
         if (r == 0) return;
-        WriteLog(u"[Recv][Stale]◀ "_s + cp949::Decode(gRecvInfo->Search(r)->RecvMessage()));
-        gRecvInfo->Delete(r);
+        DropEntry(r);
     }
+}
+
+// Goes through the queued replies of code in arrival order: the first that
+// the claim owns is the result (0 when none); those of other requests are
+// applied (and so removed) on the way. Before sending (beforeSend) an owned
+// reply cannot be an answer and is dropped as stale instead.
+int ClaimQueued(const QString& code, const ReplyClaim& claim, bool beforeSend) {
+    int position = 1;
+    while (gRecvInfo && !IsEnding() && position <= gRecvInfo->Quant()) {
+        const RecvMsgPtr entry = gRecvInfo->Search(position);
+        if (!entry || entry->Cmd() != code) {
+            ++position;
+            continue;
+        }
+        if (claim.isOwn(entry->RecvMessage())) {
+            if (!beforeSend) return position;
+            DropEntry(position);
+        } else {
+            claim.applyOther(position);
+            // A handler that left the entry queued must not hold the walk.
+            if (gRecvInfo && gRecvInfo->Search(position) == entry) ++position;
+        }
+    }
+    return 0;
+}
+
+// WaitReceive for a request whose replies name what they answer.
+int WaitOwnReply(const QString& code, const ReplyClaim& claim) {
+    int r = 0;
+    const bool found = WaitFor(
+        [&r, &code, &claim] {
+            r = ClaimQueued(code, claim, false);
+            if (r == 0 && gRecvInfo) r = gRecvInfo->SearchNOS(code);
+            return r != 0;
+        },
+        kReplyWaitTicks);
+    return found ? r : 0;
 }
 
 bool IsRefusal(int position) {
@@ -142,6 +183,30 @@ ReplyResult RequestReply(const QByteArray& packet, const QString& replyCode, boo
     }
     if (r == 0) return {};
     if (refusalTested && IsRefusal(r)) {
+        gRecvInfo->Delete(r);
+        return {0, true};
+    }
+    return {r, false};
+}
+
+ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
+                            const ReplyClaim& claim) {
+    if (packet.isEmpty() || IsEnding()) return {};
+    ClaimQueued(replyCode, claim, true);
+    if (IsEnding()) return {};
+    while (gRecvInfo) {
+        const int r = gRecvInfo->SearchNOS(replyCode);
+        if (r == 0) break;
+        DropEntry(r);
+    }
+    SendPacket(packet);
+    int r = WaitOwnReply(replyCode, claim);
+    if (r == 0 && resendOnce && !IsEnding()) {
+        SendPacket(packet);
+        r = WaitOwnReply(replyCode, claim);
+    }
+    if (r == 0) return {};
+    if (IsRefusal(r)) {
         gRecvInfo->Delete(r);
         return {0, true};
     }

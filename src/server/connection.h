@@ -61,6 +61,26 @@ struct ReplyResult {
 ReplyResult RequestReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
                          bool refusalTested);
 
+// How a requester whose reply names what it answers (SCR and MCR name the
+// page's SendTime and the running numbers they accept) tells its own reply
+// from another request's.
+struct ReplyClaim {
+    // True when the queued reply answers this request.
+    std::function<bool(const QByteArray& frame)> isOwn;
+    // Applies another request's reply at the queue position and removes it
+    // (a late answer to an earlier packet still counts for that packet).
+    std::function<void(int position)> applyOther;
+};
+
+// RequestReply for a reply that names what it answers: the requester takes
+// only its own. Before sending, queued replies of another request are
+// applied and one naming this request (it cannot answer what was not sent
+// yet) is dropped as stale, as are refusals naming replyCode. While waiting,
+// each reply of another request that arrives is applied and the wait goes on
+// within its limit; a refusal naming replyCode is removed and reported.
+ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
+                            const ReplyClaim& claim);
+
 // The wait for a further part of a multi-part reply: no sending, no dropping;
 // a refusal naming replyCode is removed and reported.
 ReplyResult WaitNextPart(const QString& replyCode);

@@ -44,10 +44,6 @@ bool TakeFrame(int index, QByteArray* frame) {
     return true;
 }
 
-void LogIgnored(const QByteArray& frame) {
-    WriteLog(u"[Recv][Ignored]◀ "_s + cp949::Decode(frame));
-}
-
 // True when the Width bytes at Pos (1-based) lie inside the frame and are all
 // ASCII digits. Blanks do not count: a running number is seven digits.
 bool DigitsAt(const QByteArray& frame, int pos, int width) {
@@ -85,26 +81,60 @@ struct Accepted {
     QString code; // ReturnCode to store
 };
 
+const QString kDropCopy = u"DELETE FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s;
+
+// Who recounts a page: a delivery push or an answer to a packet.
+enum class Recount { Results, Answer };
+
+// Recounts the page from its recipient rows. After delivery results the
+// failed ("2") and cancelled ("3") rows are counted and the rest of TotCount
+// is sent. After an answer the accepted ("1") and cancelled rows are counted
+// and the rest of TotCount is failed, so the recipients of later packets,
+// whose rows are not written yet, count as failed until they are accepted;
+// and a page that a completion push has closed as wholly delivered (no
+// failure, no cancellation, everything sent) stays so, as it would had the
+// answer come first. Both agree once every row is written.
+void RecountPage(const QString& sendTime, Recount by) {
+    Statement count(u"SELECT COUNT(CASE WHEN \"Return\" = '1' THEN 1 END), "
+                    "COUNT(CASE WHEN \"Return\" = '2' THEN 1 END), "
+                    "COUNT(CASE WHEN \"Return\" = '3' THEN 1 END) "
+                    "FROM tblSendNo WHERE User_ID = ? AND SendTime = ?"_s);
+    if (!count.run({gUserID, sendTime}) || !count.query().next()) return;
+    const int accepted = count.query().value(0).toInt();
+    const int failed = count.query().value(1).toInt();
+    const int cancelled = count.query().value(2).toInt();
+    count.query().finish();
+    if (by == Recount::Results) {
+        Statement(u"UPDATE tblSend SET ErrCount = ?, CancelCount = ?, SendCount = TotCount - (? + ?) "
+                  "WHERE User_Id = ? AND SendTime = ?"_s)
+            .run({failed, cancelled, failed, cancelled, gUserID, sendTime});
+        return;
+    }
+    Statement(u"UPDATE tblSend SET SendCount = ?, CancelCount = ?, ErrCount = MAX(TotCount - (? + ?), 0) "
+              "WHERE User_Id = ? AND SendTime = ? "
+              "AND NOT (ErrCount = 0 AND CancelCount = 0 AND SendCount = TotCount)"_s)
+        .run({accepted, cancelled, accepted, cancelled, gUserID, sendTime});
+}
+
 // Marks each named recipient whose copy still exists as accepted with its
-// code, deletes the copy, and moves the number so acknowledged from ErrCount
-// to SendCount of the page. One transaction.
+// code and deletes the copy; a recipient without a copy was accepted before
+// (an earlier answer, or a delivery result that came first) and keeps its
+// row. Then the page is recounted from its rows, so a recipient named twice
+// is counted once whatever the order of arrival. One transaction.
 void Acknowledge(const QString& sendTime, const QList<Accepted>& recipients) {
     DbTransaction tx;
     Statement mark(u"UPDATE tblSendNo SET \"Return\" = '1', ReturnCode = ? "
                    "WHERE User_ID = ? AND SendTime = ? AND Layer = ? AND EXISTS "
                    "(SELECT 1 FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?)"_s);
-    Statement drop(u"DELETE FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s);
-    int acknowledged = 0;
+    Statement drop(kDropCopy);
     for (const Accepted& r : recipients) {
         if (!r.valid) continue;
         if (!mark.run({r.code, gUserID, sendTime, r.runningNo, gUserID, sendTime, r.runningNo}) ||
             mark.affected() != 1)
             continue;
-        if (drop.run({gUserID, sendTime, r.runningNo}) && drop.affected() == 1) ++acknowledged;
+        drop.run({gUserID, sendTime, r.runningNo});
     }
-    Statement count(u"UPDATE tblSend SET ErrCount = ErrCount - ?, SendCount = SendCount + ? "
-                    "WHERE User_Id = ? AND SendTime = ?"_s);
-    count.run({acknowledged, acknowledged, gUserID, sendTime});
+    RecountPage(sendTime, Recount::Answer);
     if (!tx.commit()) WriteLog(u"[DB] acknowledgement of "_s + sendTime + u" not committed"_s);
 }
 
@@ -118,18 +148,31 @@ QString DeliveryCode(const QString& status, const QString& detail, bool useDetai
     return u"01"_s;
 }
 
-// Writes each record with a seven-digit running number into tblSendNo.
-void WriteResults(Statement& update, const QString& sendTime, const QByteArray& frame, int firstPos,
-                  const QList<ResultRecord>& records, bool useDetail) {
+const QString kUpdateResult = u"UPDATE tblSendNo SET \"Return\" = ?, ReturnCode = ? "
+                              "WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s;
+
+// Writes each record with a seven-digit running number into tblSendNo. A
+// delivery result implies the server accepted the recipient: its copy goes,
+// as the acceptance would have removed it, so an answer handled later finds
+// the recipient accepted and leaves its result alone. Returns the running
+// numbers whose statements ran.
+QList<qint64> WriteResults(const QString& sendTime, const QByteArray& frame, int firstPos,
+                           const QList<ResultRecord>& records, bool useDetail) {
+    Statement update(kUpdateResult);
+    Statement drop(kDropCopy);
+    QList<qint64> written;
+    written.reserve(records.size());
     for (int i = 0; i < records.size(); ++i) {
         if (!DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth)) continue;
         const ResultRecord& r = records.at(i);
-        update.run({r.status, DeliveryCode(r.status, r.detail, useDetail), gUserID, sendTime, r.runningNo});
+        if (!update.run(
+                {r.status, DeliveryCode(r.status, r.detail, useDetail), gUserID, sendTime, r.runningNo}))
+            continue;
+        if (!drop.run({gUserID, sendTime, r.runningNo})) continue;
+        written.append(r.runningNo);
     }
+    return written;
 }
-
-const QString kUpdateResult = u"UPDATE tblSendNo SET \"Return\" = ?, ReturnCode = ? "
-                              "WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s;
 
 // The completion time as "yyyy-MM-dd hh:mm:ss" when it reads as a date (with
 // or without a time), else as received.
@@ -168,7 +211,7 @@ int RecvSCR(int index) {
     // Records that run into the place of the balance block, or beyond the
     // end, mean a count the frame does not hold.
     if (!LengthMatches(frame) || !reply.countFits || !reply.balance.present) {
-        LogIgnored(frame);
+        LogIgnoredFrame(frame);
         return -1;
     }
     QList<Accepted> recipients;
@@ -191,7 +234,7 @@ int RecvMCR(int index) {
     // it holds.
     if (!LengthMatches(frame) || !reply.countFits || !reply.result ||
         (*reply.result == 0 && !reply.balance.present)) {
-        LogIgnored(frame);
+        LogIgnoredFrame(frame);
         return -1;
     }
     QList<Accepted> recipients;
@@ -230,7 +273,8 @@ void RecvSIR(int index) {
     QByteArray frame;
     if (!TakeFrame(index, &frame)) return;
     const SirPush push = ReadSIR(frame);
-    ApplyBalanceBlock(frame, 82);
+    // A frame cut short of its balance block is dropped whole.
+    if (!ApplyBalanceBlock(frame, 82)) return;
     const QString returnTime = CompletionTimeText(push.completionTime);
     DbTransaction tx;
     if (push.failed != 0 || push.cancelled != 0) {
@@ -248,22 +292,11 @@ void RecvSRR(int index) {
     QByteArray frame;
     if (!TakeFrame(index, &frame)) return;
     const SrrPush push = ReadSRR(frame);
-    ApplyBalanceBlock(frame, 35);
+    if (!ApplyBalanceBlock(frame, 35)) return;
     DbTransaction tx;
-    Statement update(kUpdateResult);
-    WriteResults(update, push.sendTime, frame, 71, push.records, true);
+    WriteResults(push.sendTime, frame, 71, push.records, true);
     // Recipients not reported yet still read "2" and count as failed.
-    Statement count(u"SELECT COUNT(CASE WHEN \"Return\" = '2' THEN 1 END), "
-                    "COUNT(CASE WHEN \"Return\" = '3' THEN 1 END) "
-                    "FROM tblSendNo WHERE User_ID = ? AND SendTime = ?"_s);
-    if (count.run({gUserID, push.sendTime}) && count.query().next()) {
-        const int failed = count.query().value(0).toInt();
-        const int cancelled = count.query().value(1).toInt();
-        count.query().finish();
-        Statement(u"UPDATE tblSend SET ErrCount = ?, CancelCount = ?, SendCount = TotCount - (? + ?) "
-                  "WHERE User_Id = ? AND SendTime = ?"_s)
-            .run({failed, cancelled, failed, cancelled, gUserID, push.sendTime});
-    }
+    RecountPage(push.sendTime, Recount::Results);
     if (!tx.commit()) WriteLog(u"[DB] results of "_s + push.sendTime + u" not committed"_s);
 }
 
@@ -278,14 +311,12 @@ void RecvXCN(int index) {
         return;
     }
     WriteLog(u"[Recv] requestTime="_s + push.sendTime + u", resultCount="_s + FillZero(push.count, 3));
+    // Only results that are kept are acknowledged: the server forgets what
+    // the XCA names and sends the rest again.
     QList<qint64> acknowledged;
-    acknowledged.reserve(push.records.size());
-    for (const ResultRecord& r : push.records)
-        acknowledged.append(r.runningNo);
     {
         DbTransaction tx;
-        Statement update(kUpdateResult);
-        WriteResults(update, push.sendTime, frame, 38, push.records, false);
+        acknowledged = WriteResults(push.sendTime, frame, 38, push.records, false);
         Statement recount(u"SELECT \"Return\", COUNT(*) FROM tblSendNo WHERE User_ID = ? AND SendTime = ? "
                           "GROUP BY \"Return\""_s);
         if (recount.run({gUserID, push.sendTime})) {
@@ -305,10 +336,13 @@ void RecvXCN(int index) {
                       "WHERE User_Id = ? AND SendTime = ?"_s)
                 .run({delivered + failed + cancelled, delivered, failed, cancelled, gUserID, push.sendTime});
         }
-        if (!tx.commit()) WriteLog(u"[DB] results of "_s + push.sendTime + u" not committed"_s);
+        if (!tx.commit()) {
+            WriteLog(u"[DB] results of "_s + push.sendTime + u" not committed: not acknowledged"_s);
+            acknowledged.clear();
+        }
     }
-    // An XCA acknowledges at least one record: a frame that held none of the
-    // records it announced gets no answer.
+    // An XCA acknowledges at least one record: a frame none of whose records
+    // was kept gets no answer.
     if (!acknowledged.isEmpty()) SendPacket(BuildXCA(gUserID, push.sendTime, acknowledged));
 }
 

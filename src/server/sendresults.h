@@ -11,10 +11,14 @@
 // and the next one runs. A running number that is not seven digits, or a
 // SendTime that matches no page of gUserID, changes nothing.
 //
-// A recipient counts as acknowledged while its tblFailMsg copy exists: an SCR
-// or MCR marks the recipient row, deletes the copy and moves exactly the
-// recipients so acknowledged from ErrCount to SendCount, so a recipient named
-// twice (a resent packet, a late answer) is counted once.
+// A recipient is unacknowledged while its tblFailMsg copy exists: an SCR or
+// MCR marks the recipient row and deletes the copy; a delivery result (SRR,
+// XCN) implies acceptance and deletes it too, so an answer handled after the
+// result leaves the result alone. The counts of a page are recounted from its
+// rows after every answer and result, never added to, so a recipient named
+// twice (a resent packet, a late answer) is counted once and a page ends the
+// same whatever order its answer and results are handled in; an answer does
+// not reopen a page that a completion push (SIR) has closed as delivered.
 
 #include <functional>
 
@@ -41,7 +45,8 @@ void RecvXIR(int index);
 
 // Push: a page is complete. Applies the balance block and stores the
 // completion time; with no failed and no cancelled recipient the page is
-// fully delivered.
+// fully delivered. A frame cut short of its balance block is ignored whole
+// (as for SRR), so the balances are never read from missing bytes.
 void RecvSIR(int index);
 
 // Push: delivery results. Applies the balance block, writes each record's
@@ -50,7 +55,9 @@ void RecvSRR(int index);
 
 // Push: results asked for by XIQ. A count of 0 ends the download with a box;
 // otherwise the records are written, the page is recounted and the records
-// held are acknowledged with XCA.
+// stored are acknowledged with XCA: a record whose write failed is left out,
+// and when the transaction does not commit no XCA is sent (the server sends
+// the results again).
 void RecvXCN(int index);
 
 // Puts RecvSIR, RecvSRR and RecvXCN into the receiver's push table.

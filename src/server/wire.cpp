@@ -1,6 +1,7 @@
 #include "server/wire.h"
 
 #include "platform/cp949.h"
+#include "shell/writelog.h"
 
 #include <cstring>
 
@@ -146,4 +147,8 @@ QString ReadTextToEnd(const QByteArray& frame, int pos) {
 
 bool LengthMatches(const QByteArray& frame) {
     return frame.size() >= 4 && ReadNumber(frame, 1, 4) == frame.size();
+}
+
+void LogIgnoredFrame(const QByteArray& frame) {
+    WriteLog(QStringLiteral("[Recv][Ignored]◀ ") + cp949::Decode(frame));
 }

@@ -63,3 +63,7 @@ QString ReadTextToEnd(const QByteArray& frame, int pos);
 // True when the first four bytes, read as a number, equal the frame's length
 // in bytes.
 bool LengthMatches(const QByteArray& frame);
+
+// Logs a received frame that was dropped unread: "[Recv][Ignored]◀ " and the
+// frame decoded.
+void LogIgnoredFrame(const QByteArray& frame);

@@ -14,9 +14,9 @@
 #include "sms/MyMessages.h"
 #include "sms/RecipientLists.h"
 #include "sms/RecipientPicker.h"
+#include "sms/clsSendInfo.h"
 #include "sms/frmMessage.h"
 #include "sms/messagepages.h"
-#include "sms/clsSendInfo.h"
 #include "sms/modSMSSend.h"
 #include "ui_frmSMSSend.h"
 
@@ -527,9 +527,9 @@ void frmSMSSend::pctTrans_Release() {
         QString sendTime = Clock::Now().toString(u"yyyy-MM-dd HH:mm:ss"_s);
         result = SendSMS(batch, plan.level, sendTime, plan.message, &report);
     }
-    // The engine has shown its own message for a refused sending; the
-    // completion is reported only for one the server accepted whole.
-    if (result == kSendRecorded && report.Accepted()) MsgInfo(u"호출 전송이 완료되었습니다."_s);
+    // The completion only for a sending the server accepted whole; a refused
+    // or unanswered one says so, and the recipients and text stay.
+    ShowSendOutcome(result, report, u"호출 전송이 완료되었습니다."_s);
     normal();
 }
 

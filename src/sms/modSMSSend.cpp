@@ -5,6 +5,7 @@
 #include "server/connection.h"
 #include "server/globals.h"
 #include "server/packets.h"
+#include "server/replies.h"
 #include "server/sendresults.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
@@ -82,6 +83,39 @@ bool IsSameText(clsSendInfo& info) {
 }
 
 enum class Kind { PerRecipient, SameText };
+
+// What an SCR or MCR names: its page's SendTime and the running numbers it
+// accepts.
+struct NamedInReply {
+    QString sendTime;
+    QList<int> runningNumbers;
+};
+
+NamedInReply ReadNamed(const QByteArray& frame) {
+    if (frame.mid(4, 3) == "SCR") {
+        const ScrReply reply = ReadSCR(frame);
+        NamedInReply named{reply.sendTime, {}};
+        for (const ScrRecord& r : reply.records)
+            named.runningNumbers.append(r.runningNo);
+        return named;
+    }
+    const McrReply reply = ReadMCR(frame);
+    return {reply.sendTime, reply.runningNumbers};
+}
+
+// One submitted packet: its page and the running numbers it carries. The
+// packets of a page share the SendTime and never share a running number.
+struct PacketKey {
+    QString sendTime;
+    int firstRunning = 0;
+    int count = 0;
+
+    bool Names(const NamedInReply& named) const {
+        if (named.sendTime != sendTime) return false;
+        return std::all_of(named.runningNumbers.cbegin(), named.runningNumbers.cend(),
+                           [this](int k) { return k >= firstRunning && k < firstRunning + count; });
+    }
+};
 
 // What ends a sending early.
 enum class Stop { None, Database, Ending };
@@ -162,48 +196,72 @@ private:
                     : BuildMCQ(gUserID, m_sendTime, m_level, delivery, callBack, first->Page(page), packets,
                                packetNo, firstRunning, numbers);
             ++m_report.packetsBuilt;
-            if (!m_refused) Submit(packet, packetNo, packets);
+            if (!m_refused) Submit(packet, packetNo, packets, {m_sendTime, firstRunning, count});
             ++packetNo;
         }
         if (m_stop == Stop::None) m_sendTime = AddSeconds(m_sendTime, 1);
         ProgressClose();
     }
 
-    // Sends one packet, waits for its reply (one resend after a run-out) and
-    // hands the reply to its handler.
-    void Submit(const QByteArray& packet, int packetNo, int packets) {
+    // Sends one packet, waits for its own reply (one resend after a run-out)
+    // and hands the reply to its handler. A reply of another packet met on
+    // the way is applied to its page; when it answers a packet of this
+    // sending that was given up, that packet counts as answered after all.
+    void Submit(const QByteArray& packet, int packetNo, int packets, const PacketKey& key) {
         ProgressSet(packetNo, packets);
         if (Ended()) return;
         if (IsConnected()) ++m_report.packetsSent;
-        ReplyResult reply = RequestReply(packet, ReplyCode(), true, true);
+        const ReplyClaim claim{[&key](const QByteArray& frame) { return key.Names(ReadNamed(frame)); },
+                               [this](int position) { ApplyOther(position); }};
+        ReplyResult reply = RequestOwnReply(packet, ReplyCode(), true, claim);
         if (Ended()) return;
         if (reply.refused) {
             Refused();
             return;
         }
-        if (reply.position == 0) return; // given up: its recipients stay failed
-        if (m_kind == Kind::PerRecipient) {
-            const int result = RecvSCR(reply.position);
+        int result = -1;
+        if (reply.position != 0) {
+            result = Handle(reply.position);
             if (Ended()) return;
-            if (result == 0) ++m_report.packetsAnswered;
-            return;
         }
-        int result = RecvMCR(reply.position);
-        if (Ended()) return;
-        if (result == 9) {
+        if (m_kind == Kind::SameText && result == 9) {
             // The server asks for the packet once more: one more sending and
             // one more wait, whatever comes of it.
-            reply = RequestReply(packet, ReplyCode(), false, true);
+            reply = RequestOwnReply(packet, ReplyCode(), false, claim);
             if (Ended()) return;
             if (reply.refused) {
                 Refused();
                 return;
             }
-            if (reply.position == 0) return;
-            result = RecvMCR(reply.position);
-            if (Ended()) return;
+            result = -1;
+            if (reply.position != 0) {
+                result = Handle(reply.position);
+                if (Ended()) return;
+            }
         }
-        if (result == 0) ++m_report.packetsAnswered;
+        if (result == 0)
+            ++m_report.packetsAnswered;
+        else
+            m_unanswered.append(key); // its recipients stay failed
+    }
+
+    // The reply's handler: RecvSCR's or RecvMCR's result.
+    int Handle(int position) { return m_kind == Kind::PerRecipient ? RecvSCR(position) : RecvMCR(position); }
+
+    void ApplyOther(int position) {
+        const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
+        if (!entry) return;
+        const NamedInReply named = ReadNamed(entry->RecvMessage());
+        const bool scr = entry->Cmd() == u"SCR";
+        const int result = scr ? RecvSCR(position) : RecvMCR(position);
+        if (result != 0 || IsEnding()) return;
+        for (qsizetype i = 0; i < m_unanswered.size(); ++i) {
+            if (m_unanswered.at(i).Names(named)) {
+                m_unanswered.removeAt(i);
+                ++m_report.packetsAnswered;
+                return;
+            }
+        }
     }
 
     bool Ended() {
@@ -241,6 +299,7 @@ private:
     const QString& m_message;
     SendReport& m_report;
     SendRecorder m_recorder;
+    QList<PacketKey> m_unanswered; // packets of this sending given up so far
     bool m_refused = false;
     Stop m_stop = Stop::None;
 };
@@ -252,6 +311,25 @@ void Submit(Kind kind, clsSendInfo& info, const QString& level, QString& sendTim
 }
 
 } // namespace
+
+QString SendFailureText(const SendReport& report) {
+    if (report.ended || report.stopped) return QString();
+    if (report.refused) return u"전송에 실패하였습니다."_s + u'\r' + u"서버가 전송을 거부하였습니다."_s;
+    if (report.packetsAnswered < report.packetsBuilt)
+        return u"전송 결과를 받지못했습니다."_s + u'\r' +
+               u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+    return QString();
+}
+
+void ShowSendOutcome(int result, const SendReport& report, const QString& completionText) {
+    if (result != kSendRecorded || IsEnding()) return;
+    if (report.Accepted()) {
+        MsgInfo(completionText);
+        return;
+    }
+    const QString failure = SendFailureText(report);
+    if (!failure.isEmpty()) MsgInfo(failure);
+}
 
 bool IsSendingUnderWay() {
     return sendingUnderWay;

@@ -27,6 +27,22 @@ struct SendReport {
     bool Accepted() const { return !refused && !stopped && !ended && packetsAnswered == packetsBuilt; }
 };
 
+// What the user is told after a sending that recorded its rows (result
+// kSendRecorded): completionText when the server accepted every packet;
+// otherwise one box with the information icon and the title "확인":
+// refused (NOS): "전송에 실패하였습니다." CR "서버가 전송을 거부하였습니다.";
+// a packet unanswered (or not accepted): "전송 결과를 받지못했습니다." CR
+// "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다.", because the
+// server may have delivered it and a second sending would duplicate it.
+// Nothing more after a sending the database stopped (the engine has shown
+// the database's text), one that ended the program, or any other result
+// (the engine's own box has been shown).
+void ShowSendOutcome(int result, const SendReport& report, const QString& completionText);
+
+// The failure text of a report, empty when there is none to show (accepted,
+// stopped by the database, or ended).
+QString SendFailureText(const SendReport& report);
+
 // Results of SendSMS.
 inline constexpr int kSendRecorded = 0; // recorded (see the report for the server's answer)
 inline constexpr int kSendNoCash = 1;   // refused for lack of balance: nothing recorded or sent

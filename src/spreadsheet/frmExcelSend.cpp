@@ -9,6 +9,7 @@
 #include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 #include "shell/bytetext.h"
+#include "shell/endprogram.h"
 #include "shell/telephone.h"
 #include "sms/ComposerSend.h"
 #include "sms/clsSendInfo.h"
@@ -250,6 +251,11 @@ frmExcelSend::frmExcelSend(QWidget* parent)
 frmExcelSend::~frmExcelSend() = default;
 
 void frmExcelSend::closeEvent(QCloseEvent* event) {
+    // Never unloaded in the middle of a sending, unless the program ends.
+    if (m_sending && !IsEnding()) {
+        event->ignore();
+        return;
+    }
     WorkWindow(this, WorkWindowEvent::Unload);
     QWidget::closeEvent(event);
 }
@@ -464,17 +470,46 @@ bool frmExcelSend::ValidateBulkSend() {
     return true;
 }
 
+class frmExcelSend::SendingScope {
+public:
+    // Busy in the reverse order of normal: the window lies inside the main
+    // window, whose busy state records the window's controls as well.
+    SendingScope(frmExcelSend* window, QWidget* main) : m_window(window), m_main(main) {
+        window->m_sending = true;
+        if (m_main) MouseBusy(m_main);
+        MouseBusy(window);
+    }
+    ~SendingScope() { Release(); }
+    SendingScope(const SendingScope&) = delete;
+    SendingScope& operator=(const SendingScope&) = delete;
+
+    // Both windows normal now (a refusal puts the focus on a box after it);
+    // once only.
+    void Release() {
+        if (m_released) return;
+        m_released = true;
+        if (m_window) {
+            m_window->m_sending = false;
+            MouseNormal(m_window);
+        }
+        if (m_main) MouseNormal(m_main);
+    }
+
+private:
+    QPointer<frmExcelSend> m_window;
+    QPointer<QWidget> m_main;
+    bool m_released = false;
+};
+
 void frmExcelSend::pctSend_Release() {
+    // A sending already under way (this press, from inside its own waits)
+    // is not started again over the same rows.
+    if (m_sending) return;
     QPointer<frmExcelSend> self(this);
-    QPointer<QWidget> main = FindForm(u"MDImain"_s);
-    // Busy in the reverse order of normal: this window lies inside the main
-    // window, whose busy state records this window's controls as well.
-    if (main) MouseBusy(main);
-    MouseBusy(this);
-    auto normal = [&self, &main] {
-        if (self) MouseNormal(self);
-        if (main) MouseNormal(main);
-    };
+    // Both windows busy for the whole press, and normal again on every way
+    // out of it, also when this window is gone by then.
+    SendingScope busy(this, FindForm(u"MDImain"_s));
+    auto normal = [&busy] { busy.Release(); };
 
     // No data to send.
     const int rows = FG->Rows();
@@ -596,9 +631,9 @@ void frmExcelSend::pctSend_Release() {
     SendReport report;
     const int result = Dispatch(batch, level, sendTime, title, &report);
     batch.Clear();
-    // A refused sending has shown the engine's own message; the completion is
-    // reported only for one the server accepted whole.
-    if (result == kSendRecorded && report.Accepted()) MsgInfo(QString::fromUtf16(ExcelSendText::kSent));
+    // The completion only for a sending the server accepted whole; a refused
+    // or unanswered one says so.
+    ShowSendOutcome(result, report, QString::fromUtf16(ExcelSendText::kSent));
     normal();
 }
 

@@ -107,8 +107,13 @@ private:
     bool Refuse(const QString& text);
     void QueueLeaveCheck(QLineEdit* box);
 
+    // Marks a press of send as running and keeps both windows busy until it
+    // ends, however it ends.
+    class SendingScope;
+
     MappingRow* m_mapping;
     bool m_leaveCheckRunning = false;
+    bool m_sending = false; // a press of send runs: the window refuses to close
 };
 
 // The dispatch the send calls: SendSMS unless a test installs a recorder.

@@ -1,8 +1,10 @@
 #include "ScriptedPeer.h"
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
+#include "sendpage.h"
 #include "testhome.h"
 
+#include "server/accountreplies.h"
 #include "server/connection.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
@@ -69,38 +71,8 @@ struct Step {
 };
 using Steps = QList<Step>;
 
-QString PageState(const QString& user, const QString& sendTime = kPage) {
-    QStringList rows;
-    QSqlQuery q(gDBCon());
-    q.prepare(u"SELECT Layer, \"Return\", ReturnCode FROM tblSendNo WHERE User_ID = ? AND SendTime = ? "
-              "ORDER BY Layer"_s);
-    q.addBindValue(user);
-    q.addBindValue(sendTime);
-    if (!q.exec()) return u"query failed"_s;
-    while (q.next())
-        rows << u"%1=%2/%3"_s.arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
-
-    QString counts = u"no page"_s;
-    q.prepare(u"SELECT TotCount, ErrCount, CancelCount, SendCount, ReturnTime FROM tblSend "
-              "WHERE User_Id = ? AND SendTime = ?"_s);
-    q.addBindValue(user);
-    q.addBindValue(sendTime);
-    if (q.exec() && q.next())
-        counts = u"T%1 E%2 C%3 S%4 rt=%5"_s.arg(q.value(0).toInt())
-                     .arg(q.value(1).toInt())
-                     .arg(q.value(2).toInt())
-                     .arg(q.value(3).toInt())
-                     .arg(q.value(4).toString());
-
-    QStringList copies;
-    q.prepare(u"SELECT Layer FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? ORDER BY Layer"_s);
-    q.addBindValue(user);
-    q.addBindValue(sendTime);
-    if (q.exec())
-        while (q.next())
-            copies << QString::number(q.value(0).toInt());
-    return rows.join(u' ') + u" | "_s + counts + u" | copies "_s +
-           (copies.isEmpty() ? u"-"_s : copies.join(u','));
+QString PageState(const QString& user) {
+    return SendPageState(user, kPage);
 }
 
 bool Exec(const QString& sql, const QVariantList& values) {
@@ -192,9 +164,26 @@ private slots:
 
         QTest::newRow("accepted, delivered, complete, downloaded") << Steps{
             {kScrAccept12, 0, u"1=1/00 2=1/09 3=2/02 | T3 E1 C0 S2 rt= | copies 3"_s, {}},
-            {kSrr123, 0, u"1=1/00 2=2/03 3=3/01 | T3 E1 C1 S1 rt= | copies 3"_s, {}},
-            {kSirComplete, 0, u"1=1/00 2=2/03 3=3/01 | T3 E0 C0 S3 rt=2024-03-10 10:05:00 | copies 3"_s, {}},
-            {kXcn123, 0, u"1=1/00 2=3/01 3=2/02 | T3 E1 C1 S1 rt=2024-03-10 10:05:00 | copies 3"_s, kXca123}};
+            // A delivery result implies acceptance: recipient 3's copy goes.
+            {kSrr123, 0, u"1=1/00 2=2/03 3=3/01 | T3 E1 C1 S1 rt= | copies -"_s, {}},
+            {kSirComplete, 0, u"1=1/00 2=2/03 3=3/01 | T3 E0 C0 S3 rt=2024-03-10 10:05:00 | copies -"_s, {}},
+            {kXcn123, 0, u"1=1/00 2=3/01 3=2/02 | T3 E1 C1 S1 rt=2024-03-10 10:05:00 | copies -"_s, kXca123}};
+
+        // The results come before the answer (both in one read, the push
+        // handled at once): the answer finds the recipients accepted and
+        // keeps their results, and the counts are those of the order above.
+        QTest::newRow("results, then the late SCR")
+            << Steps{{kSrr123, 0, u"1=1/00 2=2/03 3=3/01 | T3 E1 C1 S1 rt= | copies -"_s, {}},
+                     {kScrAccept12, 0, u"1=1/00 2=2/03 3=3/01 | T3 E1 C1 S1 rt= | copies -"_s, {}}};
+        QTest::newRow("completion, then the SCR: the page stays complete") << Steps{
+            {kSirComplete,
+             0,
+             u"1=2/02 2=2/02 3=2/02 | T3 E0 C0 S3 rt=2024-03-10 10:05:00 | copies 1,2,3"_s,
+             {}},
+            {kScrAccept12, 0, u"1=1/00 2=1/09 3=2/02 | T3 E0 C0 S3 rt=2024-03-10 10:05:00 | copies 3"_s, {}}};
+        QTest::newRow("downloaded results, then the late MCR")
+            << Steps{{kXcn123, 0, u"1=1/00 2=3/01 3=2/02 | T3 E1 C1 S1 rt= | copies -"_s, kXca123},
+                     {kMcr0, 0, u"1=1/00 2=3/01 3=2/02 | T3 E1 C1 S1 rt= | copies -"_s, {}}};
 
         QTest::newRow("MCR 9 then the resent packet's MCR 0: each counted once")
             << Steps{{kMcr9, 9, u"1=1/00 2=1/00 3=1/00 | T3 E0 C0 S3 rt= | copies -"_s, {}},
@@ -253,7 +242,7 @@ private slots:
             << Steps{{F("0100SRR|u1      |2024-03-10 10:00:00") + kBal +
                           F("003|0000001|2|06|0000002|2|07|0000003|2|04"),
                       0,
-                      u"1=2/03 2=2/03 3=2/02 | T3 E3 C0 S0 rt= | copies 1,2,3"_s,
+                      u"1=2/03 2=2/03 3=2/02 | T3 E3 C0 S0 rt= | copies -"_s,
                       {}}};
 
         QTest::newRow("XCN announcing records it does not hold")
@@ -265,12 +254,12 @@ private slots:
         // Status "4" is stored but counts nowhere: TotCount becomes 2.
         QTest::newRow("XCN recounts the whole page")
             << Steps{{F("0057XCN|u1      |2024-03-10 10:00:00|002|0000001|1|00|0000003|4|00"), 0,
-                      u"1=1/00 2=2/02 3=4/01 | T2 E1 C0 S1 rt= | copies 1,2,3"_s,
+                      u"1=1/00 2=2/02 3=4/01 | T2 E1 C0 S1 rt= | copies 2"_s,
                       F("0051XCA|u1      |2024-03-10 10:00:00|002|0000001|0000003")}};
 
         QTest::newRow("XCN claiming more records than it holds")
             << Steps{{F("0057XCN|u1      |2024-03-10 10:00:00|005|0000002|1|00|0000003|3|00"), 0,
-                      u"1=2/02 2=1/00 3=3/01 | T3 E1 C1 S1 rt= | copies 1,2,3"_s,
+                      u"1=2/02 2=1/00 3=3/01 | T3 E1 C1 S1 rt= | copies 1"_s,
                       F("0051XCA|u1      |2024-03-10 10:00:00|002|0000002|0000003")}};
     }
 
@@ -332,6 +321,76 @@ private slots:
         QCOMPARE(gRecvInfo->Quant(), 0);
         QCOMPARE(PageState(u"u1"_s), kFresh);
         QCOMPARE(gCash1, qint64(777));
+        QVERIFY(LogText().contains(u"[Recv][Ignored]◀ "_s + QString::fromLatin1(frame)));
+    }
+
+    // Results are acknowledged only when they are kept: a record whose write
+    // fails is left out of the XCA, and a transaction that does not commit
+    // sends none (the server sends them again).
+    void xcnAcknowledgesWhatIsKept_data() {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QByteArray>("xca"); // empty: none
+        QTest::newRow("one record's write refused")
+            << QStringList{u"CREATE TRIGGER refuse BEFORE UPDATE ON tblSendNo WHEN NEW.Layer = 2 "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s}
+            << u"1=1/00 2=2/02 3=2/02 | T3 E2 C0 S1 rt= | copies 2"_s
+            << F("0051XCA|u1      |2024-03-10 10:00:00|002|0000001|0000003");
+        // A deferred constraint broken by the writes fails the commit itself.
+        QTest::newRow("the commit fails")
+            << QStringList{u"PRAGMA foreign_keys = ON"_s, u"CREATE TABLE parent(id INTEGER PRIMARY KEY)"_s,
+                           u"CREATE TABLE child(pid INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)"_s,
+                           u"CREATE TRIGGER spoil AFTER UPDATE ON tblSendNo BEGIN INSERT INTO child VALUES (9); END"_s}
+            << kFresh << QByteArray();
+    }
+    void xcnAcknowledgesWhatIsKept() {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, state);
+        QFETCH(QByteArray, xca);
+        for (const QString& sql : setup)
+            QVERIFY(Exec(sql, {}));
+        Arrive(kXcn123);
+        QCOMPARE(PageState(u"u1"_s), state);
+        // A later XCN about a page without rows is acknowledged: whatever the
+        // server received before it is all there is.
+        Arrive(F("0047XCN|u1      |2024-03-10 10:00:09|001|0000001|1|00"));
+        const QByteArray last = F("0044XCA|u1      |2024-03-10 10:00:09|001|0000001");
+        const QList<QByteArray> expected =
+            xca.isEmpty() ? QList<QByteArray>{last} : QList<QByteArray>{xca, last};
+        QVERIFY(m_peer->waitForFrames(expected.size()));
+        QCOMPARE(m_peer->frames(), expected);
+    }
+
+    // A frame cut short of its balance block keeps the price and the
+    // balances (a price of 0 would let every sending pass the balance
+    // check) and is dropped whole, logged as ignored.
+    void shortBalanceBlocks_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QByteArray sir = kSirComplete.left(74);
+        sir.replace(0, 4, "0074");
+        QTest::newRow("SIR of 74 bytes") << sir;
+        QTest::newRow("SRR ending inside its balance block")
+            << F("0052SRR|u1      |2024-03-10 10:00:00|005|0000012345|00000");
+        QTest::newRow("CHR ending inside its balance block")
+            << F("0040CHR|u1      |005|0000012345|000000000000");
+    }
+    void shortBalanceBlocks() {
+        QFETCH(QByteArray, frame);
+        QStringList panel8;
+        SetStatusPanelWriter([&panel8](int panel, const QString& text) {
+            if (panel == 8) panel8 << text;
+        });
+        gUnitPrice = 10;
+        gCash1 = 500;
+        gCash2 = 6;
+        gCash3 = 7;
+        frmSocket::Instance()->Receive(frame);
+        if (frame.mid(4, 3) == "CHR") RecvCHR(gRecvInfo->SearchCMD(u"CHR"_s));
+        SetStatusPanelWriter({});
+        QCOMPARE(gRecvInfo->Quant(), 0);
+        QCOMPARE((QList<qint64>{gUnitPrice, gCash1, gCash2, gCash3}), (QList<qint64>{10, 500, 6, 7}));
+        QCOMPARE(panel8, QStringList());
+        QCOMPARE(PageState(u"u1"_s), kFresh);
         QVERIFY(LogText().contains(u"[Recv][Ignored]◀ "_s + QString::fromLatin1(frame)));
     }
 
@@ -449,7 +508,7 @@ private slots:
     // receiver goes on while the box is open.
     void xcnEndOfDownload() {
         const QByteArray srr = F("0080SRR|u1      |2024-03-10 10:00:00") + kBal + F("001|0000001|1|00");
-        const QString delivered = u"1=1/00 2=2/02 3=2/02 | T3 E2 C0 S1 rt= | copies 1,2,3"_s;
+        const QString delivered = u"1=1/00 2=2/02 3=2/02 | T3 E2 C0 S1 rt= | copies 2,3"_s;
         QList<MsgBoxRequest> boxes;
         QString whileOpen;
         const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& box) {

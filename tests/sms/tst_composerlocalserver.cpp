@@ -1,14 +1,17 @@
 // A text sent from the composer reaches tessaro-localserver: the demo user
 // logs in, opens "SMS 보내기" from the main window's toolbar, types a
-// message and a number, and sends; the server accepts the sending.
+// message and a number, and sends; the server accepts the sending and
+// later reports it delivered.
 #include "endrecorder.h"
 #include "localserverprocess.h"
 #include "msgboxrecorder.h"
+#include "sendpage.h"
 #include "testhome.h"
 #include "uiactions.h"
 
 #include "platform/webpane.h"
 #include "server/frmSocket.h"
+#include "server/sendresults.h"
 #include "shell/MDImain.h"
 #include "shell/PictureButton.h"
 #include "shell/PictureMenuBar.h"
@@ -22,10 +25,6 @@
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-} // namespace
 
 class TestComposerLocalServer : public QObject {
     Q_OBJECT
@@ -46,6 +45,7 @@ private slots:
         EndProgramRecorder end;
         WebPane::SetFetching(false);
         RegisterSmsWindows();
+        InstallSendResultPushes();
 
         QPointer<MDImain> main = LogInThroughDialog(u"demo"_s, u"demo1234"_s);
         QVERIFY(main && main->isVisible());
@@ -60,12 +60,20 @@ private slots:
         Release(w->pctTrans);
 
         QCOMPARE(boxes.texts(), QStringList{u"호출 전송이 완료되었습니다."_s});
+        // Accepted, then (about two seconds later) delivered and completed:
+        // the recipient reads delivered, the page counts it sent.
         QSqlQuery q(gDBCon());
-        QVERIFY(q.exec(u"SELECT HandPhone, ReturnCode FROM tblSendNo"_s));
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), u"01012345678"_s);
-        QVERIFY(q.value(1).toString() != u"02"_s); // the server's acknowledgement replaced "failed"
+        QVERIFY(q.exec(u"SELECT SendTime, HandPhone FROM tblSendNo"_s) && q.next());
+        const QString sendTime = q.value(0).toString();
+        QCOMPARE(q.value(1).toString(), u"01012345678"_s);
         QVERIFY(!q.next());
+        const QString accepted = u"1=1/00 | T1 E0 C0 S1 rt= | copies -"_s;
+        QCOMPARE(SendPageState(u"demo"_s, sendTime), accepted);
+        QTRY_VERIFY_WITH_TIMEOUT(SendPageState(u"demo"_s, sendTime) != accepted, 10000);
+        const QString completed = SendPageState(u"demo"_s, sendTime);
+        QVERIFY2(completed.startsWith(u"1=1/00 | T1 E0 C0 S1 rt=20"_s) &&
+                     completed.endsWith(u" | copies -"_s),
+                 qPrintable(completed));
         QCOMPARE(end.exits(), 0);
 
         UnloadForm(w);

@@ -10,6 +10,7 @@
 #include "ScriptedPeer.h"
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
+#include "sendpage.h"
 #include "testhome.h"
 
 #include "platform/clock.h"
@@ -17,6 +18,7 @@
 #include "server/connection.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
+#include "server/sendresults.h"
 #include "shell/database.h"
 #include "shell/progress.h"
 #include "sms/modSMSSend.h"
@@ -66,6 +68,36 @@ QByteArray Mcr(const QByteArray& sendTime, const QList<int>& layers, char result
     for (int layer : layers)
         body += Digits(layer, 7);
     return Frame(body + result + kBalance);
+}
+
+// SRR: 8 unread bytes, SendTime, balance block, count, then per record the
+// running number, the status and the detail code ("1200" = layer 1 status 2
+// detail 00 is written Digits(1, 7) + "200").
+QByteArray Srr(const QByteArray& sendTime, const QList<QByteArray>& records) {
+    QByteArray body = "SRR" + QByteArray("xxxxxxxx") + sendTime + kBalance + Digits(records.size(), 3);
+    for (const QByteArray& r : records)
+        body += r;
+    return Frame(body);
+}
+
+// A result record of SRR and XCN: running number, status, detail.
+QByteArray Result(int layer, char status, const QByteArray& detail = "00") {
+    return Digits(layer, 7) + status + detail;
+}
+
+// SIR: 8 unread bytes, SendTime, completion time, total, failed,
+// cancelled, delivered, balance block.
+QByteArray Sir(const QByteArray& sendTime, int failed, int cancelled) {
+    return Frame("SIR" + QByteArray("xxxxxxxx") + sendTime + "2024-03-10 09:05:00" + Digits(2, 7) +
+                 Digits(failed, 7) + Digits(cancelled, 7) + Digits(2 - failed - cancelled, 7) + kBalance);
+}
+
+// XCN: 8 unread bytes, SendTime, count, result records.
+QByteArray Xcn(const QByteArray& sendTime, const QList<QByteArray>& records) {
+    QByteArray body = "XCN" + QByteArray("xxxxxxxx") + sendTime + Digits(records.size(), 3);
+    for (const QByteArray& r : records)
+        body += r;
+    return Frame(body);
 }
 
 QList<int> Range(int first, int count) {
@@ -186,6 +218,11 @@ QStringList Accepted(const QString& sendTime) {
     return out;
 }
 
+// The tester's page as SendPageState shows it.
+QString PageState(const QString& sendTime) {
+    return SendPageState(u"tester"_s, sendTime);
+}
+
 // Progress calls: "open caption", "set done/total", "close".
 struct ProgressLog {
     QStringList calls;
@@ -199,6 +236,8 @@ struct ProgressLog {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(SendReport)
 
 class TestDispatch : public QObject {
     Q_OBJECT
@@ -260,6 +299,7 @@ private slots:
         m_peer = std::make_unique<ScriptedPeer>();
         m_peer->onFrame([this](const QByteArray& f) { AutoAnswer(f); });
         frmSocket::Load();
+        InstallSendResultPushes();
         ConnectServer(m_peer->host(), m_peer->port());
         QTRY_VERIFY(IsConnected());
         QVERIFY(m_peer->waitForConnections(1));
@@ -741,6 +781,212 @@ private slots:
         QVERIFY(report.Accepted());
         QCOMPARE(Accepted(T0), (QStringList{u"1 1 00"_s, u"2 1 00"_s}));
         QCOMPARE(gRecvInfo->Quant(), 0);
+    }
+
+    // Delivery results that reach the client before the reply of their
+    // packet (the receiver handles pushes at once, while the reply waits in
+    // the queue for its requester) leave the page as the normal order (the
+    // reply, then the results) does. Recipient 1 fails, recipient 2 is
+    // delivered.
+    void resultsBeforeTheReply_data() {
+        QTest::addColumn<bool>("same"); // MCQ/MCR, else SCQ/SCR
+        QTest::addColumn<QList<QByteArray>>("pushes");
+        QTest::addColumn<bool>("pushesFirst"); // written before the reply in the read
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("acknowledgements"); // XCA frames the server receives
+        const QByteArray t = T0.toLatin1();
+        const QByteArray srr = Srr(t, {Result(1, '2', "02"), Result(2, '1')});
+        const QString failedOne = u"1=2/02 2=1/00 | T2 E1 C0 S1 rt= | copies -"_s;
+        const QString completed = u"1=1/00 2=1/00 | T2 E0 C0 S2 rt=2024-03-10 09:05:00 | copies -"_s;
+        QTest::newRow("SCR, SRR first in one read")
+            << false << QList<QByteArray>{srr} << true << failedOne << 0;
+        QTest::newRow("SCR, SRR after it in one read")
+            << false << QList<QByteArray>{srr} << false << failedOne << 0;
+        QTest::newRow("MCR, SRR first in one read")
+            << true << QList<QByteArray>{srr} << true << failedOne << 0;
+        QTest::newRow("SCR, SRR and SIR with a failure first")
+            << false << QList<QByteArray>{srr, Sir(t, 1, 0)} << true
+            << u"1=2/02 2=1/00 | T2 E1 C0 S1 rt=2024-03-10 09:05:00 | copies -"_s << 0;
+        QTest::newRow("SCR, SIR without failures first")
+            << false << QList<QByteArray>{Sir(t, 0, 0)} << true << completed << 0;
+        QTest::newRow("MCR, SIR without failures first")
+            << true << QList<QByteArray>{Sir(t, 0, 0)} << true << completed << 0;
+        QTest::newRow("SCR, XCN first")
+            << false << QList<QByteArray>{Xcn(t, {Result(1, '2'), Result(2, '1')})} << true << failedOne << 1;
+        QTest::newRow("MCR, XCN first")
+            << true << QList<QByteArray>{Xcn(t, {Result(1, '2'), Result(2, '1')})} << true << failedOne << 1;
+    }
+    void resultsBeforeTheReply() {
+        QFETCH(bool, same);
+        QFETCH(QList<QByteArray>, pushes);
+        QFETCH(bool, pushesFirst);
+        QFETCH(QString, state);
+        QFETCH(int, acknowledgements);
+        QByteArray pushed;
+        for (const QByteArray& f : pushes)
+            pushed += f;
+        auto reply = [](const QByteArray& f) {
+            return f.mid(4, 3) == "SCQ" ? Scr(f.mid(15, 19), Layers(f)) : Mcr(f.mid(15, 19), Layers(f), '0');
+        };
+        auto xcas = [this] { return m_peer->framesOf("XCA").size(); };
+
+        // The normal order: the reply alone, the results once it is applied.
+        m_autoAnswer = false;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) == "SCQ" || f.mid(4, 3) == "MCQ") m_peer->send(reply(f));
+        });
+        clsSendInfo info;
+        Fill(info, u"2x1"_s, same);
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(report.Accepted());
+        m_peer->send(pushed);
+        QTRY_COMPARE(PageState(T0), state);
+        QTRY_COMPARE(xcas(), acknowledgements);
+        const QString normal = PageState(T0);
+
+        // The same sending again, the results in the reply's read.
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"DELETE FROM tblSend"_s) && q.exec(u"DELETE FROM tblSendNo"_s) &&
+                q.exec(u"DELETE FROM tblFailMsg"_s));
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) == "SCQ" || f.mid(4, 3) == "MCQ")
+                m_peer->send(pushesFirst ? pushed + reply(f) : reply(f) + pushed);
+        });
+        clsSendInfo again;
+        Fill(again, u"2x1"_s, same);
+        sendTime = T0;
+        QCOMPARE(SendSMS(again, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(report.Accepted());
+        QCOMPARE(PageState(T0), normal);
+        QTRY_COMPARE(xcas(), 2 * acknowledgements);
+        QCOMPARE(gRecvInfo->Quant(), 0);
+    }
+
+    // The first sending of a packet gets its answer only after the resend:
+    // the late answer and the resend's both arrive. The recipients are
+    // accepted once and counted once, and the second answer, met while the
+    // next packet is submitted, changes nothing.
+    void answerLaterThanTheResend() {
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        int firstPackets = 0;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "SCQ") return;
+            if (Layers(f).first() == 21) {
+                m_peer->send(Scr(f.mid(15, 19), Layers(f)));
+            } else if (++firstPackets == 2) {
+                const QByteArray answer = Scr(f.mid(15, 19), Layers(f));
+                m_peer->send(answer + answer);
+            }
+        });
+        clsSendInfo info;
+        Fill(info, u"21x1"_s, false);
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QCOMPARE(report.packetsAnswered, 2);
+        QVERIFY(report.Accepted());
+        QCOMPARE(Summaries(), (QStringList{u"SCQ %1 2/1 n20 r1"_s.arg(T0), u"SCQ %1 2/1 n20 r1"_s.arg(T0),
+                                           u"SCQ %1 2/2 n1 r21"_s.arg(T0)}));
+        QCOMPARE(Pages(), QStringList{T0 + u" 21 0 21 21 0"_s});
+        QCOMPARE(Accepted(T0).size(), 21);
+        QCOMPARE(gRecvInfo->Quant(), 0);
+    }
+
+    // A late answer of page A arrives while packet B waits and B is never
+    // answered: the answer goes to A's rows, not to B, which is sent once
+    // more, given up and reported; the user is told the results did not come.
+    void lateAnswerOfAnotherPage_data() {
+        QTest::addColumn<bool>("same");
+        QTest::newRow("SCR") << false;
+        QTest::newRow("MCR") << true;
+    }
+    void lateAnswerOfAnotherPage() {
+        QFETCH(bool, same);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        QList<QByteArray> pageA;
+        int pageB = 0;
+        m_peer->onFrame([&](const QByteArray& f) {
+            const QByteArray code = f.mid(4, 3);
+            if (code != "SCQ" && code != "MCQ") return;
+            if (f.mid(15, 19) == T0.toLatin1()) {
+                pageA << f;
+                return;
+            }
+            // Page B's first sending: A's answer comes now, late.
+            if (++pageB == 1 && pageA.size() == 2)
+                m_peer->send(code == "SCQ" ? Scr(pageA.first().mid(15, 19), Layers(pageA.first()))
+                                           : Mcr(pageA.first().mid(15, 19), Layers(pageA.first()), '0'));
+        });
+        clsSendInfo info;
+        Fill(info, u"2x2"_s, same);
+        QString sendTime = T0;
+        SendReport report;
+        const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
+        QCOMPARE(result, 0);
+        QCOMPARE(report.packetsBuilt, 2);
+        QCOMPARE(report.packetsAnswered, 1);
+        QVERIFY(!report.refused);
+        QVERIFY(!report.Accepted());
+        Settle();
+        QCOMPARE(Requests().size(), 4); // A twice, B twice
+        QCOMPARE(Pages(), (QStringList{T0 + u" 2 0 2 2 0"_s, T1 + u" 2 2 0 2 2"_s}));
+        m_boxes->expect(MsgResult::OK);
+        ShowSendOutcome(result, report, u"호출 전송이 완료되었습니다."_s);
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{u"전송 결과를 받지못했습니다.\r"
+                             "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s});
+        QCOMPARE(m_boxes->boxes().at(0).icon, MsgIcon::Information);
+        QCOMPARE(m_boxes->boxes().at(0).title, u"확인"_s);
+    }
+
+    // What the user is told after each outcome.
+    void outcomeBox_data() {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<SendReport>("report");
+        QTest::addColumn<QString>("box"); // "" for none
+        const QString refused = u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다."_s;
+        const QString unanswered =
+            u"전송 결과를 받지못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+        SendReport all;
+        all.packetsBuilt = all.packetsSent = all.packetsAnswered = 3;
+        QTest::newRow("accepted whole") << 0 << all << u"done"_s;
+        SendReport none; // an empty batch: nothing to answer
+        QTest::newRow("nothing to send") << 0 << none << u"done"_s;
+        SendReport nos = all;
+        nos.packetsAnswered = 1;
+        nos.refused = true;
+        QTest::newRow("refused after a packet went through") << 0 << nos << refused;
+        SendReport silent = all;
+        silent.packetsAnswered = 2;
+        QTest::newRow("a packet unanswered") << 0 << silent << unanswered;
+        SendReport offline = all;
+        offline.packetsSent = offline.packetsAnswered = 0;
+        QTest::newRow("not connected") << 0 << offline << unanswered;
+        SendReport stopped = silent;
+        stopped.stopped = true;
+        stopped.stopError = u"disk full"_s;
+        QTest::newRow("database stopped: its own box was shown") << 0 << stopped << QString();
+        SendReport ended = silent;
+        ended.ended = true;
+        QTest::newRow("program ended") << 0 << ended << QString();
+        QTest::newRow("no balance: the engine's box") << 1 << SendReport() << QString();
+        QTest::newRow("busy: the engine's box") << 2 << SendReport() << QString();
+    }
+    void outcomeBox() {
+        QFETCH(int, result);
+        QFETCH(SendReport, report);
+        QFETCH(QString, box);
+        m_boxes->allowAny(MsgResult::OK);
+        ShowSendOutcome(result, report, u"done"_s);
+        QCOMPARE(m_boxes->texts(), box.isEmpty() ? QStringList{} : QStringList{box});
+        for (const MsgBoxRequest& b : m_boxes->boxes()) {
+            QCOMPARE(b.icon, MsgIcon::Information);
+            QCOMPARE(b.title, u"확인"_s);
+        }
     }
 
     void secondSendingIsRefused() {

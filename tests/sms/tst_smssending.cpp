@@ -258,22 +258,33 @@ private slots:
         QVERIFY(w->txtReservHour->isEnabled() && w->txtReservMin->isEnabled());
     }
 
-    // Only an accepted sending is reported as done.
+    // Only an accepted sending is reported as done; a refused or unanswered
+    // one says what happened, and the text and recipients stay for another
+    // try.
     void refusedOrUnanswered_data() {
         QTest::addColumn<int>("answer");
-        QTest::newRow("NOS") << int(Answer::Refuse);
-        QTest::newRow("no answer") << int(Answer::Silent);
+        QTest::addColumn<QString>("box");
+        QTest::newRow("NOS") << int(Answer::Refuse)
+                             << u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다."_s;
+        QTest::newRow("no answer")
+            << int(Answer::Silent)
+            << u"전송 결과를 받지못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
     }
     void refusedOrUnanswered() {
         QFETCH(int, answer);
+        QFETCH(QString, box);
         m_answer = Answer(answer);
         frmSocket::Instance()->Timer1->setInterval(5); // the reply wait's ticks
         Compose(u"안녕"_s, false, u"010-9999-0000"_s);
         Release(w->pctTrans);
-        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'|')));
-        QVERIFY(!Requests().isEmpty());
+        QCOMPARE(m_boxes->texts(), QStringList{box});
+        QCOMPARE(m_boxes->boxes().first().icon, MsgIcon::Information);
+        QCOMPARE(m_boxes->boxes().first().title, u"확인"_s);
+        QCOMPARE(Requests().size(), answer == int(Answer::Refuse) ? 1 : 2);
         QCOMPARE(Column(u"SELECT ReturnCode FROM tblSendNo"_s), QStringList{u"02"_s});
         QVERIFY(w->pctTrans->isEnabled() && w->Text1->isEnabled());
+        QCOMPARE(w->Text1->toPlainText(), u"안녕"_s);
+        QCOMPARE(w->Recipients()->Phones(), QStringList{u"01099990000"_s});
     }
 
     // Without the balance the engine's message is the only one; nothing goes out.

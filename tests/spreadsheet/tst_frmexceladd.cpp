@@ -516,15 +516,9 @@ private slots:
     // Own-field values of a workbook wider than the user's fields.
     void wideWorkbookKeepsOwnFields() {
         frmExcelAdd* w = Open();
-        QStringList cells(30);
-        cells[0] = u"홍길동"_s;
-        cells[1] = u"01012345678"_s;
-        cells[19] = u"2024-12-25"_s;
-        cells[20] = u"등산"_s;
-        cells[29] = u"끝"_s;
-        FakeSheet sheet({cells});
-        LoadFixture(w, u"wide.xls"_s);
+        LoadFixture(w, u"import_thirty_columns.xls"_s);
         QCOMPARE(w->FG->Cols(), 31);
+        QCOMPARE(w->FG->TextMatrix(2, 30), u"끝"_s);
         QCOMPARE(w->FieldColumnMap().value(30), 30);
         m_boxes->expect(MsgResult::OK);
         w->pctInput_Release();
@@ -541,11 +535,8 @@ private slots:
         Exec(u"CREATE TRIGGER refuse_name BEFORE INSERT ON tblMyMdb WHEN NEW.Name = '실패' "
              "BEGIN SELECT RAISE(ABORT, 'name refused'); END"_s);
         frmExcelAdd* w = Open();
-        FakeSheet sheet({{u"가"_s, u"01011112222"_s},
-                         {u"나"_s, u"01011113333"_s},
-                         {u"실패"_s, u"01011114444"_s},
-                         {u"라"_s, u"01011115555"_s}});
-        LoadFixture(w, u"any.xls"_s);
+        LoadFixture(w, u"import_failing_row.xls"_s);
+        QCOMPARE(w->Text1->text(), u"4"_s);
         struct Shown {
             QString text;
             MsgIcon icon;

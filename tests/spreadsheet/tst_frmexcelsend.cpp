@@ -4,6 +4,7 @@
 // stand-in library, the refusal filter over a seeded refusal list, the
 // reservation boxes, cancel and exit.
 
+#include "ScriptedPeer.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
 #include "uiactions.h"
@@ -11,8 +12,11 @@
 #include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
+#include "server/connection.h"
+#include "server/frmSocket.h"
 #include "server/globals.h"
 #include "shell/FrmSending.h"
+#include "shell/MDImain.h"
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
@@ -516,24 +520,88 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("built");
         QTest::addColumn<int>("answered");
-        QTest::addColumn<bool>("completion");
-        QTest::newRow("every packet answered") << 0 << 2 << 2 << true;
-        QTest::newRow("a packet unanswered") << 0 << 2 << 1 << false;
-        QTest::newRow("balance too low") << 1 << 0 << 0 << false;
-        QTest::newRow("a sending under way") << 2 << 0 << 0 << false;
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("box"); // "" for none
+        const QString unanswered =
+            u"전송 결과를 받지못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+        QTest::newRow("every packet answered") << 0 << 2 << 2 << false << Text(ExcelSendText::kSent);
+        QTest::newRow("a packet unanswered") << 0 << 2 << 1 << false << unanswered;
+        QTest::newRow("refused") << 0 << 2 << 0 << true
+                                 << u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다."_s;
+        QTest::newRow("balance too low") << 1 << 0 << 0 << false << QString();
+        QTest::newRow("a sending under way") << 2 << 0 << 0 << false << QString();
     }
     void outcome() {
         QFETCH(int, result);
         QFETCH(int, built);
         QFETCH(int, answered);
-        QFETCH(bool, completion);
+        QFETCH(bool, refused);
+        QFETCH(QString, box);
         Bench b;
         b.dispatch.result = result;
         b.dispatch.report = Report(built, answered);
+        b.dispatch.report.refused = refused;
         b.fill(GoodRows(2), {u"1"_s, u"2"_s, u""_s, u"4"_s});
         Release(b.w->pctSend);
         QCOMPARE(b.dispatch.calls, 1);
-        QCOMPARE(b.boxes.texts(), completion ? QStringList{Text(ExcelSendText::kSent)} : QStringList());
+        QCOMPARE(b.boxes.texts(), box.isEmpty() ? QStringList() : QStringList{box});
+    }
+
+    // The real engine against a server that refuses the first packet.
+    void refusedByTheServer() {
+        Bench b;
+        SetExcelSendDispatcher({});
+        gUserID = u"tester"_s;
+        ScriptedPeer peer;
+        peer.onFrame([&peer](const QByteArray& f) {
+            if (f.mid(4, 3) == "SCQ") peer.send("0010NOSSCR");
+        });
+        frmSocket::Load();
+        ConnectServer(peer.host(), peer.port());
+        QTRY_VERIFY(IsConnected());
+        b.fill(GoodRows(25), {u"1"_s, u"2"_s, u"3"_s, u"4"_s});
+        Release(b.w->pctSend);
+        QCOMPARE(b.boxes.texts(), QStringList{u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다."_s});
+        QCOMPARE(b.boxes.boxes().first().icon, MsgIcon::Information);
+        QCOMPARE(b.boxes.boxes().first().title, u"확인"_s);
+        QCOMPARE(peer.framesOf("SCQ").size(), 1);
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"SELECT count(*) FROM tblSendNo WHERE ReturnCode = '02'"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 25);
+        // The rows stay for another try.
+        QCOMPARE(b.checks(), QString(25, u'1'));
+        frmSocket::Unload();
+    }
+
+    // Closing the window while its send runs is refused, and the send ends
+    // with both windows usable again.
+    void closeDuringTheSend() {
+        Bench b;
+        QPointer<MDImain> main = Form<MDImain>();
+        main->show();
+        bool busyInside = false;
+        bool closed = true;
+        SetExcelSendDispatcher([&](clsSendInfo&, const QString&, QString&, const QString&, SendReport* r) {
+            busyInside = IsMouseBusy(main) && IsMouseBusy(b.w);
+            closed = UnloadForm(b.w);
+            QCoreApplication::processEvents();
+            if (r) *r = Report(1, 1);
+            return 0;
+        });
+        b.fill(GoodRows(2), {u"1"_s, u"2"_s, u""_s, u"4"_s});
+        Release(b.w->pctSend);
+        QVERIFY(busyInside);
+        QVERIFY(!closed);
+        QVERIFY(b.w);
+        QVERIFY(b.w->isVisible());
+        QCOMPARE(b.boxes.texts(), QStringList{Text(ExcelSendText::kSent)});
+        QVERIFY(!IsMouseBusy(main));
+        QVERIFY(!IsMouseBusy(b.w));
+        QVERIFY(b.w->pctSend->isEnabled());
+        // Once the send is over the window closes.
+        Release(b.w->pctExit);
+        QTRY_VERIFY(b.w.isNull());
+        delete main;
     }
 
     void nothingToSend_data() {
