@@ -7,6 +7,7 @@
 #include "platform/dateformat.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "platform/units.h"
 #include "server/globals.h"
 #include "shell/PictureButton.h"
 #include "shell/PictureMenuBar.h"
@@ -129,6 +130,8 @@ frmSearchSend::frmSearchSend(QWidget* parent) : QWidget(parent), ui(std::make_un
                    {u"실전송시간", 1800, Qt::AlignHCenter}});
     FG->SetColBoolean(0, true);
     SetupGrid(FG1, {{u"받을번호", 1845, Qt::AlignHCenter}, {u"결과", 1230, Qt::AlignHCenter}});
+    // Both recipient columns stay in sight; the sending list takes the rest.
+    FG1->setMinimumWidth(TwipsToPixelsX(1845 + 1230) + 24);
 
     for (QWidget* field : {static_cast<QWidget*>(DtpDate1), static_cast<QWidget*>(DtpDate2),
                            static_cast<QWidget*>(MskTime1), static_cast<QWidget*>(MskTime2)})

@@ -542,7 +542,8 @@ private slots:
         m_peer->onFrame([&](const QByteArray& frame) {
             if (!frame.startsWith("0034XIQ")) return;
             busySeen += IsMouseBusy(main) && IsMouseBusy(w) && !w->pctSearch->isEnabled() &&
-                        !w->pctMenuBar->pctMenu(3)->isEnabled() && w->FG->isEnabled();
+                        !w->pctMenuBar->pctMenu(3)->isEnabled() && !w->TxtTot->isEnabled() &&
+                        w->FG->isEnabled() && w->MskTime1->isEnabled() && w->DtpDate1->isEnabled();
             // Layer 1, delivered so far, is cancelled ("3"); then the end of the download.
             m_peer->send("0034" + Frame("XIR", key) + "0047" +
                          Frame("XCN", key,
