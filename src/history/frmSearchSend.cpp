@@ -293,21 +293,25 @@ void frmSearchSend::FG_RowColChange() {
 
 // ---- server actions ------------------------------------------------------------------------
 
-void frmSearchSend::pctCancel_Release() {
-    if (m_actionRunning || ListIsEmpty()) return;
+HistoryRequestOutcome frmSearchSend::RequestTicked(const TickedRequest& request) {
     // The keys of the rows ticked now; whatever runs inside the waits cannot
     // change them.
     const QList<TickedRow> ticked = TickedRows();
     QStringList keys;
     for (const TickedRow& t : ticked)
         keys << t.key;
-    ActionScope scope(this, m_actionRunning);
     QPointer<FlexGrid> grid = FG;
     grid->SetCol(0);
-    const HistoryRequestOutcome outcome = CancelSendings(gUserID, keys, [&](int index) {
+    return request(gUserID, keys, [&](int index) {
         if (grid && ticked.at(index).row < grid->Rows()) grid->SetRow(ticked.at(index).row);
     });
-    Q_UNUSED(outcome); // a refusal or the ending stops the loop; nothing follows either way
+}
+
+void frmSearchSend::pctCancel_Release() {
+    if (m_actionRunning || ListIsEmpty()) return;
+    ActionScope scope(this, m_actionRunning);
+    // A refusal or the ending stops the loop; nothing follows either way.
+    RequestTicked(CancelSendings);
 }
 
 void frmSearchSend::pctReset_Release() {
@@ -320,15 +324,7 @@ void frmSearchSend::pctReset_Release() {
     if (main) MouseBusy(main);
     MouseBusy(this);
     if (!ListIsEmpty()) {
-        const QList<TickedRow> ticked = TickedRows();
-        QStringList keys;
-        for (const TickedRow& t : ticked)
-            keys << t.key;
-        QPointer<FlexGrid> grid = FG;
-        grid->SetCol(0);
-        const HistoryRequestOutcome outcome = RequerySendings(gUserID, keys, [&](int index) {
-            if (grid && ticked.at(index).row < grid->Rows()) grid->SetRow(ticked.at(index).row);
-        });
+        const HistoryRequestOutcome outcome = RequestTicked(RequerySendings);
         if (outcome.ended || !scope.windowAlive()) return;
         ShowSendHistory();
     }

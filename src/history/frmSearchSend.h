@@ -13,11 +13,13 @@
 // action buttons start nothing and the window refuses to close; the grids,
 // date pickers, time fields and options stay usable.
 
+#include "history/historyrequests.h"
 #include "shell/windowprocs.h"
 
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -97,6 +99,11 @@ private:
     // leaves: the actions on ticked rows end here.
     bool ListIsEmpty() const;
     QList<TickedRow> TickedRows() const;
+    // Runs a server request over the keys of the rows ticked now, the
+    // current cell following each key's row.
+    using TickedRequest = std::function<HistoryRequestOutcome(const QString& userId, const QStringList& keys,
+                                                              const HistoryRequestProgress& progress)>;
+    HistoryRequestOutcome RequestTicked(const TickedRequest& request);
     void ResetCounts();
     void ShowPlaceholderRows();
 
