@@ -3,6 +3,7 @@
 // windows of the menus and the ending's closing of the windows; then the
 // login dialog. The program ends only through EndProgram: closing the last
 // window (the main window hidden in the tray) must not end it.
+#include "history/frmSearchSend.h"
 #include "platform/msgbox_gui.h"
 #include "platform/units.h"
 #include "server/FrmLogIn.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     InstallMessageBoxPresenter();
     InstallProgressWindow();
     RegisterSmsWindows();
+    RegisterSearchSendWindow();
     RegisterSpamWindow();
     RegisterExcelAddWindow();
     RegisterExcelSendWindow();

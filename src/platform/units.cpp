@@ -52,8 +52,13 @@ int PixelsToTwipsY(double pixels) {
 }
 
 void InstallFontSubstitutes() {
-    const QStringList nanum{u"NanumGothic"_s};
-    for (const QString& face : {u"돋움"_s, u"굴림"_s}) {
+    const struct {
+        QString face;
+        QStringList nanum;
+    } faces[] = {{u"돋움"_s, {u"NanumGothic"_s}},
+                 {u"굴림"_s, {u"NanumGothic"_s}},
+                 {u"굴림체"_s, {u"NanumGothicCoding"_s}}}; // the fixed-width face
+    for (const auto& [face, nanum] : faces) {
         if (QFont::substitutes(face) != nanum) QFont::insertSubstitutions(face, nanum);
     }
 }

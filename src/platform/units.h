@@ -22,7 +22,7 @@ int TwipsToPixelsY(double twips);
 int PixelsToTwipsX(double pixels);
 int PixelsToTwipsY(double pixels);
 
-// "돋움" and "굴림" are replaced by NanumGothic in every font lookup, so Hangul
-// shows instead of boxes. Called at start-up by the program and by any test
-// that opens a window; calling it again changes nothing.
+// "돋움" and "굴림" are replaced by NanumGothic, the fixed-width "굴림체" by
+// NanumGothicCoding, in every font lookup, so Hangul shows instead of boxes. Called at start-up by the
+// program and by any test that opens a window; calling it again changes nothing.
 void InstallFontSubstitutes();

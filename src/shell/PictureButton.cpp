@@ -12,6 +12,12 @@ PictureButton::PictureButton(const QString& caption, int normalImage, int presse
     : QWidget(parent), m_caption(caption), m_normal(normalImage), m_pressed(pressedImage),
       m_shown(normalImage) {}
 
+void PictureButton::setFaces(const QString& caption, int normalImage, int pressedImage) {
+    setCaption(caption);
+    setImages(normalImage, pressedImage);
+    showImage(normalImage);
+}
+
 void PictureButton::setImages(int normalImage, int pressedImage) {
     m_normal = normalImage;
     m_pressed = pressedImage;

@@ -15,6 +15,9 @@ public:
     PictureButton(const QString& caption, int normalImage, int pressedImage, QWidget* parent = nullptr);
 
     void setImages(int normalImage, int pressedImage);
+    // Caption and both images at once, the normal face shown: how a window
+    // sets up a button its form placed.
+    void setFaces(const QString& caption, int normalImage, int pressedImage);
     int normalImage() const { return m_normal; }
     int pressedImage() const { return m_pressed; }
     int image() const { return m_shown; } // the image shown now

@@ -145,10 +145,13 @@ QHash<const QWidget*, BusyState>& BusyWindows() {
     return busy;
 }
 
-// A text box of its own, not the text part of a combo box, spin box or grid editor.
+// A text box of its own, not the text part of a combo box, spin box or grid
+// editor, nor a masked field (a time field), which is a control of another kind.
 bool IsTextBox(const QWidget* widget, const QWidget* window) {
     if (!qobject_cast<const QLineEdit*>(widget) && !qobject_cast<const QTextEdit*>(widget) &&
         !qobject_cast<const QPlainTextEdit*>(widget))
+        return false;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget); edit && !edit->inputMask().isEmpty())
         return false;
     for (const QWidget* p = widget->parentWidget(); p && p != window; p = p->parentWidget())
         if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||

@@ -55,7 +55,8 @@ void SetFormFont(QWidget* window);
 void CloseAllForm(bool all);
 
 // Busy pointer, and the window's push buttons, menu actions, text boxes and
-// picture buttons disabled. MouseNormal first processes pending events, then
+// picture buttons disabled (masked fields, combo boxes, grids and options
+// stay usable). MouseNormal first processes pending events, then
 // gives each of those controls back the enabled state it had before
 // MouseBusy, then the pointer. Nested calls on one window count; only the
 // outermost MouseNormal restores. MouseNormal without MouseBusy does nothing.

@@ -52,12 +52,6 @@ void SetFaceEverywhere(QWidget* window) {
     window->setFont(font);
 }
 
-void SetupPictureButton(PictureButton* button, const QString& caption, int normal, int pressed) {
-    button->setCaption(caption);
-    button->setImages(normal, pressed);
-    button->showImage(normal);
-}
-
 void SetLabelFace(QLabel* label, bool shown) {
     QFont font = label->font();
     font.setPointSize(shown ? 12 : 9);
@@ -108,17 +102,17 @@ frmMessage::frmMessage(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     lblRecv = ui->lblRecv;
     Label1 = ui->Label1;
 
-    SetupPictureButton(pctOk, u"확인"_s, 1, 2);
-    SetupPictureButton(pctCancel, u"지우기"_s, 3, 4);
-    SetupPictureButton(pctDown, u"다운로드"_s, 5, 6);
-    SetupPictureButton(pctFirst, u"처음"_s, 7, 8);
-    SetupPictureButton(pctPrev, u"이전"_s, 9, 10);
-    SetupPictureButton(pctNext, u"다음"_s, 11, 12);
-    SetupPictureButton(pctLast, u"끝"_s, 13, 14);
+    pctOk->setFaces(u"확인"_s, 1, 2);
+    pctCancel->setFaces(u"지우기"_s, 3, 4);
+    pctDown->setFaces(u"다운로드"_s, 5, 6);
+    pctFirst->setFaces(u"처음"_s, 7, 8);
+    pctPrev->setFaces(u"이전"_s, 9, 10);
+    pctNext->setFaces(u"다음"_s, 11, 12);
+    pctLast->setFaces(u"끝"_s, 13, 14);
     for (PictureButton* paging : {pctFirst, pctPrev, pctNext, pctLast, pctDown})
         paging->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     for (PictureButton* save : pctMsgSave)
-        SetupPictureButton(save, u"저장"_s, 15, 16);
+        save->setFaces(u"저장"_s, 15, 16);
 
     // The page boxes: about one page wide each.
     for (int i = 0; i < kPageBoxCount; ++i) {

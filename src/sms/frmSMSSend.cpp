@@ -75,12 +75,6 @@ QFont MessageFont(const QFont& base) {
     return font;
 }
 
-void SetupPictureButton(PictureButton* button, const QString& caption, int normal, int pressed) {
-    button->setCaption(caption);
-    button->setImages(normal, pressed);
-    button->showImage(normal);
-}
-
 } // namespace
 
 frmSMSSend::frmSMSSend(QWidget* parent)
@@ -123,12 +117,12 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     Timer1->setObjectName(u"Timer1"_s);
 
     // The picture buttons: normal and pressed image of the window's list.
-    SetupPictureButton(pctTrans, u"전송"_s, 25, 26);
-    SetupPictureButton(pctMsgSave, u"메세지 저장"_s, 9, 10);
-    SetupPictureButton(pctDeleteList, u"삭제"_s, 23, 24);
-    SetupPictureButton(pctCancel, u"새로 작성"_s, 27, 28);
-    SetupPictureButton(pctExit, u"닫기"_s, 1, 2);
-    SetupPictureButton(pctInputMsg, u"메세지함"_s, 11, 12);
+    pctTrans->setFaces(u"전송"_s, 25, 26);
+    pctMsgSave->setFaces(u"메세지 저장"_s, 9, 10);
+    pctDeleteList->setFaces(u"삭제"_s, 23, 24);
+    pctCancel->setFaces(u"새로 작성"_s, 27, 28);
+    pctExit->setFaces(u"닫기"_s, 1, 2);
+    pctInputMsg->setFaces(u"메세지함"_s, 11, 12);
 
     // The symbol pad: one button per symbol, inserting it at the caret.
     auto* pad = static_cast<QGridLayout*>(ui->pnlMyText->layout());

@@ -40,12 +40,6 @@ void SetupGrid(FlexGrid* grid) {
     grid->setMinimumWidth(TwipsToPixelsX(900 + 1500) + 24);
 }
 
-void SetupPictureButton(PictureButton* button, const QString& caption, int normal, int pressed) {
-    button->setCaption(caption);
-    button->setImages(normal, pressed);
-    button->showImage(normal);
-}
-
 // The data row a click on the grid acts on: its current row, when the click
 // landed on a data row; -1 otherwise (the header, or below the last row).
 int ClickedRow(const FlexGrid* grid) {
@@ -83,14 +77,14 @@ frmSpam::frmSpam(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_un
     txtSelCount = ui->txtSelCount;
     pctExit = ui->pctExit;
 
-    SetupPictureButton(pctSearch, u"검색"_s, 1, 2);
-    SetupPictureButton(pctSelAll, u"전체선택"_s, 3, 4);
-    SetupPictureButton(pctCancel, u"선택취소"_s, 5, 6);
-    SetupPictureButton(pctDelete, u"삭제"_s, 7, 8);
-    SetupPictureButton(pctInput, u"등록"_s, 9, 10);
-    SetupPictureButton(pctExcel, u"엑셀 읽기"_s, 11, 12);
-    SetupPictureButton(pctRecord, u"엑셀 등록"_s, 13, 14);
-    SetupPictureButton(pctExit, u"닫기"_s, 15, 16);
+    pctSearch->setFaces(u"검색"_s, 1, 2);
+    pctSelAll->setFaces(u"전체선택"_s, 3, 4);
+    pctCancel->setFaces(u"선택취소"_s, 5, 6);
+    pctDelete->setFaces(u"삭제"_s, 7, 8);
+    pctInput->setFaces(u"등록"_s, 9, 10);
+    pctExcel->setFaces(u"엑셀 읽기"_s, 11, 12);
+    pctRecord->setFaces(u"엑셀 등록"_s, 13, 14);
+    pctExit->setFaces(u"닫기"_s, 15, 16);
     // The one button of the window that leaves the idle counter alone.
     pctDelete->setResetsIdle(false);
 

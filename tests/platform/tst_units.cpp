@@ -48,18 +48,21 @@ private slots:
 
     void designFacesHaveHangul_data() {
         QTest::addColumn<QString>("face");
-        QTest::newRow("돋움") << u"돋움"_s;
-        QTest::newRow("굴림") << u"굴림"_s;
+        QTest::addColumn<QString>("nanum");
+        QTest::newRow("돋움") << u"돋움"_s << u"NanumGothic"_s;
+        QTest::newRow("굴림") << u"굴림"_s << u"NanumGothic"_s;
+        QTest::newRow("굴림체, fixed width") << u"굴림체"_s << u"NanumGothicCoding"_s;
     }
     void designFacesHaveHangul() {
         QFETCH(QString, face);
+        QFETCH(QString, nanum);
         InstallFontSubstitutes();
         InstallFontSubstitutes(); // twice changes nothing
         const QStringList substitutes = QFont::substitutes(face);
         QCOMPARE(substitutes.size(), 1);
-        QCOMPARE(substitutes.first().toLower(), u"nanumgothic"_s);
+        QCOMPARE(substitutes.first().toLower(), nanum.toLower());
         QFont font(face, 12);
-        QVERIFY2(QFontInfo(font).family().startsWith("Nanum"_L1), qPrintable(QFontInfo(font).family()));
+        QCOMPARE(QFontInfo(font).family(), nanum);
         QCOMPARE(QFontInfo(font).pointSize(), 12);
     }
 };

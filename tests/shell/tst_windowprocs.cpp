@@ -118,24 +118,27 @@ struct BusyWindow {
     QLineEdit* txtOff = new QLineEdit(&window); // disabled on purpose
     QComboBox* cboKind = new QComboBox(&window);
     PictureButton* pctSend = new PictureButton(u"전송"_s, 3, 4, &window);
+    QLineEdit* mskTime = new QLineEdit(&window); // a masked field, no text box
 
     BusyWindow() {
+        mskTime->setInputMask(u"99:99:99;_"_s);
         cmdOff->setEnabled(false);
         txtOff->setEnabled(false);
         mnuOff->setEnabled(false);
         cboKind->setEditable(true);
     }
-    // enabled state of each: menu action, push buttons, check box, texts, combo text, picture
+    // enabled state of each: menu action, push buttons, check box, texts, combo text, picture,
+    // masked field
     QList<bool> states() const {
         return {
             mnuSend->isEnabled(), mnuOff->isEnabled(), cmdSave->isEnabled(), cmdOff->isEnabled(),
             chkAll->isEnabled(),  txtMsg->isEnabled(), txtOff->isEnabled(),  cboKind->lineEdit()->isEnabled(),
-            pctSend->isEnabled()};
+            pctSend->isEnabled(), mskTime->isEnabled()};
     }
 };
 
-const QList<bool> kBefore{true, false, true, false, true, true, false, true, true};
-const QList<bool> kBusy{false, false, false, false, true, false, false, true, false};
+const QList<bool> kBefore{true, false, true, false, true, true, false, true, true, true};
+const QList<bool> kBusy{false, false, false, false, true, false, false, true, false, true};
 
 } // namespace
 

@@ -1,0 +1,100 @@
+#pragma once
+// The send history as the history window shows it: the pages (tblSend rows)
+// of one user in a period and time-of-day range, newest first, the
+// recipients (tblSendNo rows) and counts of one page, the texts of the send
+// kind and of a recipient's result, and the local deletions.
+//
+// A page is named by its key, the SendTime text "yyyy-mm-dd hh:mm:ss" as the
+// list shows it; every later statement uses that text as it stands. Every
+// value is bound. Nothing here tells the server anything: the deletions are
+// local and leave the unacknowledged copies (tblFailMsg) alone.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+
+// Which kinds of sending the search lists.
+enum class SendKindFilter {
+    All,       // every SendLevel, also codes no option names
+    Immediate, // "1" and "3"
+    Reserved,  // "2" and "4"
+};
+
+struct SendHistoryFilter {
+    QString userId;
+    QDate from;
+    QDate to;
+    // The time fields as they read, prompt characters included ("12:__:__").
+    QString timeFrom;
+    QString timeTo;
+    SendKindFilter kind = SendKindFilter::All;
+};
+
+// One listed page, its cells as the list shows them. A count the row does not
+// hold as a number is empty.
+struct SendHistoryRow {
+    QString key;      // SendTime: its first 10 characters, a blank, its last 8
+    QString kindText; // SendKindText of SendLevel
+    QString message;  // SendMsg
+    std::optional<qint64> total;
+    std::optional<qint64> sent;
+    std::optional<qint64> errors;
+    QString returnTime;
+};
+
+struct SendHistoryList {
+    QList<SendHistoryRow> rows;
+    qint64 total = 0; // the sum of the rows' TotCount
+};
+
+// One bound of the period: the date in the short-date format, a blank and
+// the time text as it stands.
+QString SendHistoryBound(const QDate& date, const QString& time);
+
+// The user's pages whose SendTime lies between the two bounds, both
+// included, of the chosen kinds, newest first. A failing query lists
+// nothing.
+SendHistoryList ListSendHistory(const SendHistoryFilter& filter);
+
+// "즉시" for level 1, "예약" for 2, "엑셀" for anything else; the level is
+// read as a number.
+QString SendKindText(const QString& level);
+
+// "전송완료", "취소", "실패", "에러" for "00" to "03"; "" for any other code.
+QString ResultText(const QString& returnCode);
+
+// A recipient number as the detail shows it: 10 characters 3-3-4, 11
+// characters 3-4-4, any other length as stored.
+QString HistoryPhoneText(const QString& number);
+
+struct SendRecipientRow {
+    QString phone;  // HistoryPhoneText of HandPhone
+    QString result; // ResultText of ReturnCode
+};
+
+// The recipients and counts of one page. found: the page row exists; its
+// counts stay empty where the row does not hold a number.
+struct SendDetail {
+    QList<SendRecipientRow> recipients; // in Layer order
+    bool found = false;
+    std::optional<qint64> total;
+    std::optional<qint64> sent;
+    std::optional<qint64> cancelled;
+    std::optional<qint64> errors;
+    QString message;
+};
+
+SendDetail ReadSendDetail(const QString& userId, const QString& key);
+
+// Deletes the user's pages named by keys and their recipients, every page of
+// the call in one transaction: all or nothing. A failure is rolled back and
+// logged; false then.
+bool DeleteSendings(const QString& userId, const QStringList& keys);
+
+// Deletes every page and recipient of the user (other users' rows stay), in
+// one transaction; false, rolled back and logged, on a failure.
+bool DeleteSendHistory(const QString& userId);
