@@ -9,15 +9,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/prctl.h>
 
 namespace {
 
+// Collects the frames in a buffer handed to stdout a block at a time: a
+// sheet is millions of small numbers, too many for a locked call each.
 class FrameWriter : public FirstSheetVisitor {
 public:
-    FrameWriter() { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
+    FrameWriter() { m_buffer.reserve(kBlock + 64); }
+    ~FrameWriter() override { Flush(); }
 
     void Cell(std::uint32_t row, std::uint32_t column, const FreeXL_CellValue& value) override {
+        if (m_buffer.size() >= kBlock) Flush();
         Byte(sheetframe::kCell);
         U32(row);
         U16(static_cast<std::uint16_t>(column));
@@ -39,7 +44,7 @@ public:
             Byte(sheetframe::kText);
             const size_t length = std::strlen(value.value.text_value);
             U32(static_cast<std::uint32_t>(length));
-            std::fwrite(value.value.text_value, 1, length, stdout);
+            m_buffer.append(value.value.text_value, length);
             break;
         }
         }
@@ -61,8 +66,18 @@ public:
         Byte(sheetframe::kVersion);
     }
 
+    // False when the output could not be written.
+    bool Flush() {
+        if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout) != m_buffer.size())
+            m_failed = true;
+        m_buffer.clear();
+        return !m_failed;
+    }
+
 private:
-    void Byte(std::uint8_t b) { std::putc(b, stdout); }
+    static constexpr size_t kBlock = 1 << 16;
+
+    void Byte(std::uint8_t b) { m_buffer.push_back(static_cast<char>(b)); }
     void U16(std::uint16_t v) {
         Byte(v & 0xFF);
         Byte(v >> 8);
@@ -71,6 +86,9 @@ private:
         for (int i = 0; i < 4; ++i)
             Byte((v >> (8 * i)) & 0xFF);
     }
+
+    std::string m_buffer;
+    bool m_failed = false;
 };
 
 } // namespace
@@ -85,6 +103,6 @@ int main(int argc, char** argv) {
     FrameWriter writer;
     writer.Begin();
     writer.End(ReadFirstSheetCells(argv[1], writer));
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return 2;
+    if (!writer.Flush() || std::fflush(stdout) != 0 || std::ferror(stdout)) return 2;
     return 0;
 }
