@@ -48,3 +48,7 @@ bool Ratio(const RatioReporter& reporter, const std::string& measured, const std
     std::printf("%s / %s = %.2f (limit %g)\n", measured.c_str(), baseline.c_str(), ratio, limit);
     return ratio <= limit;
 }
+
+void UseBuiltWorkbookReader() {
+    if (qEnvironmentVariableIsEmpty("TESSARO_XLSREAD")) qputenv("TESSARO_XLSREAD", TESSARO_BUILT_XLSREAD);
+}

@@ -41,3 +41,7 @@ public:
 // Prints measured / baseline against the limit; false when over it or when
 // either was not measured.
 bool Ratio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline, double limit);
+
+// Points ReadFirstSheet at the workbook reader program of this build, unless
+// TESSARO_XLSREAD already names one.
+void UseBuiltWorkbookReader();

@@ -1,48 +1,192 @@
 #include "platform/workbook.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/sheetframe.h"
 
-#include <freexl.h>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Closes the FreeXL handle on every way out, including a failed open,
-// which may leave a half-built handle behind.
-class XlsHandle {
+// Little-endian numbers and byte runs read off the reader's output; every
+// read fails, rather than reading past the end, once the output runs out.
+class FrameInput {
 public:
-    ~XlsHandle() {
-        if (m_handle) freexl_close(m_handle);
+    explicit FrameInput(const QByteArray& bytes)
+        : m_p(reinterpret_cast<const uchar*>(bytes.constData())), m_left(bytes.size()) {}
+
+    bool Bytes(qsizetype count, const char** out) {
+        if (count < 0 || count > m_left) return false;
+        *out = reinterpret_cast<const char*>(m_p);
+        m_p += count;
+        m_left -= count;
+        return true;
     }
-    const void** out() { return &m_handle; }
-    const void* get() const { return m_handle; }
+    bool U8(quint8* v) {
+        if (m_left < 1) return false;
+        *v = *m_p++;
+        --m_left;
+        return true;
+    }
+    bool U16(quint16* v) {
+        quint8 a, b;
+        if (!U8(&a) || !U8(&b)) return false;
+        *v = quint16(a | b << 8);
+        return true;
+    }
+    bool U32(quint32* v) {
+        quint16 a, b;
+        if (!U16(&a) || !U16(&b)) return false;
+        *v = quint32(a) | quint32(b) << 16;
+        return true;
+    }
+    bool AtEnd() const { return m_left == 0; }
 
 private:
-    const void* m_handle = nullptr;
+    const uchar* m_p;
+    qsizetype m_left;
 };
 
-QString CellText(const void* handle, unsigned row, unsigned short col) {
-    FreeXL_CellValue cell;
-    if (freexl_get_cell_value(handle, row, col, &cell) != FREEXL_OK) return {};
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return NumberCellText(cell.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
-    default:
-        return {};
+// The text one cell record carries, as the sheet shows it.
+bool CellText(FrameInput& in, QString* text) {
+    quint8 kind;
+    if (!in.U8(&kind)) return false;
+    switch (kind) {
+    case sheetframe::kInt: {
+        quint32 v;
+        if (!in.U32(&v)) return false;
+        *text = QString::number(qint32(v));
+        return true;
     }
+    case sheetframe::kDouble: {
+        quint32 low, high;
+        if (!in.U32(&low) || !in.U32(&high)) return false;
+        const quint64 bits = quint64(high) << 32 | low;
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        *text = NumberCellText(value);
+        return true;
+    }
+    case sheetframe::kText: {
+        quint32 length;
+        const char* bytes;
+        if (!in.U32(&length) || !in.Bytes(length, &bytes)) return false;
+        *text = QString::fromUtf8(bytes, length);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The sheet from the reader's whole output; CannotOpen for anything that is
+// not a complete, consistent answer.
+SheetContent ParseReaderOutput(const QByteArray& output) {
+    SheetContent content;
+    content.status = SheetStatus::CannotOpen;
+    FrameInput in(output);
+    const char* magic;
+    quint8 version;
+    if (!in.Bytes(sizeof sheetframe::kMagic, &magic) ||
+        std::memcmp(magic, sheetframe::kMagic, sizeof sheetframe::kMagic) != 0 || !in.U8(&version) ||
+        version != sheetframe::kVersion)
+        return content;
+    bool haveSheet = false;
+    quint32 rows = 0, columns = 0;
+    qint64 lastRow = -1;
+    QList<QStringList> table;
+    for (;;) {
+        quint8 record;
+        if (!in.U8(&record)) return content;
+        if (record == sheetframe::kSheet) {
+            if (haveSheet || !in.U32(&rows) || !in.U32(&columns) || rows > sheetframe::kMaxRows ||
+                columns > sheetframe::kMaxColumns)
+                return content;
+            haveSheet = true;
+            // Rows share one empty row until a cell is written into them.
+            table = QList<QStringList>(rows, QStringList(columns));
+        } else if (record == sheetframe::kCell) {
+            quint32 row;
+            quint16 column;
+            QString text;
+            if (!haveSheet || !in.U32(&row) || !in.U16(&column) || row >= rows || column >= columns ||
+                qint64(row) < lastRow || !CellText(in, &text))
+                return content;
+            lastRow = row;
+            table[row][column] = std::move(text);
+        } else if (record == sheetframe::kEnd) {
+            quint8 status;
+            if (!in.U8(&status) || !in.AtEnd()) return content;
+            switch (status) {
+            case sheetframe::Ok:
+                if (!haveSheet) return content;
+                content.status = SheetStatus::Ok;
+                content.columns = int(columns);
+                content.rows = std::move(table);
+                return content;
+            case sheetframe::NoSheet:
+                if (haveSheet) return content;
+                content.status = SheetStatus::NoSheet;
+                return content;
+            default:
+                return content;
+            }
+        } else {
+            return content;
+        }
+    }
+}
+
+// Runs the reader on Path under its limits and collects its output; empty
+// when it could not start, crashed, ended with a failure, ran out of time or
+// wrote more than the limit.
+QByteArray RunReader(const QString& path) {
+    QProcess reader;
+    reader.setProgram(WorkbookReaderProgram());
+    reader.setArguments({path});
+    reader.setStandardInputFile(QProcess::nullDevice());
+    reader.setStandardErrorFile(QProcess::nullDevice());
+    reader.setChildProcessModifier([] {
+        // In the child, between fork and exec: only system calls.
+        const rlimit memory{rlim_t(kWorkbookReaderMemory), rlim_t(kWorkbookReaderMemory)};
+        const rlimit cpu{rlim_t(kWorkbookReaderCpuSeconds), rlim_t(kWorkbookReaderCpuSeconds + 1)};
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_AS, &memory);
+        setrlimit(RLIMIT_CPU, &cpu);
+        setrlimit(RLIMIT_FSIZE, &none); // it writes no file
+        setrlimit(RLIMIT_CORE, &none);
+    });
+    const QDeadlineTimer deadline(qint64(kWorkbookReadSeconds) * 1000);
+    reader.start(QIODevice::ReadOnly);
+    QByteArray output;
+    if (!reader.waitForStarted(int(deadline.remainingTime()))) return {};
+    for (;;) {
+        output += reader.readAllStandardOutput();
+        if (output.size() > kWorkbookReaderOutput || deadline.hasExpired()) {
+            reader.kill();
+            reader.waitForFinished(-1);
+            return {};
+        }
+        if (reader.state() == QProcess::NotRunning) break;
+        // A reader that closed its output without ending is waited for.
+        if (!reader.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))) &&
+            reader.state() != QProcess::NotRunning)
+            reader.waitForFinished(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    output += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 ||
+        output.size() > kWorkbookReaderOutput)
+        return {};
+    return output;
 }
 
 } // namespace
@@ -81,44 +225,19 @@ QString NumberCellText(double value) {
     return QString::fromLatin1(out);
 }
 
+QString WorkbookReaderProgram() {
+    const QString configured = qEnvironmentVariable("TESSARO_XLSREAD");
+    if (!configured.isEmpty()) return configured;
+    return QCoreApplication::applicationDirPath() + u"/tessaro-xlsread"_s;
+}
+
 SheetContent ReadFirstSheet(const QString& path) {
     SheetContent content;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         content.status = SheetStatus::Missing;
         return content;
     }
-    XlsHandle xls;
-    if (freexl_open(QFile::encodeName(path).constData(), xls.out()) != FREEXL_OK) {
-        content.status = SheetStatus::CannotOpen;
-        return content;
-    }
-    unsigned int info = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &info) != FREEXL_OK ||
-        info == FREEXL_BIFF_OBFUSCATED) {
-        content.status = SheetStatus::CannotOpen;
-        return content;
-    }
-    unsigned int sheets = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 ||
-        freexl_select_active_worksheet(xls.get(), 0) != FREEXL_OK) {
-        content.status = SheetStatus::NoSheet;
-        return content;
-    }
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(xls.get(), &rows, &cols) != FREEXL_OK) {
-        content.status = SheetStatus::NoSheet;
-        return content;
-    }
-    content.columns = cols;
-    content.rows.reserve(rows);
-    for (unsigned int r = 0; r < rows; ++r) {
-        QStringList cells;
-        cells.reserve(cols);
-        for (unsigned short c = 0; c < cols; ++c)
-            cells.append(CellText(xls.get(), r, c));
-        content.rows.append(std::move(cells));
-    }
-    content.status = SheetStatus::Ok;
-    return content;
+    const QByteArray output = RunReader(path);
+    if (output.isEmpty()) return content; // CannotOpen
+    return ParseReaderOutput(output);
 }

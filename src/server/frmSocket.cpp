@@ -3,6 +3,7 @@
 #include "platform/cp949.h"
 #include "platform/msgbox.h"
 #include "server/connection.h"
+#include "server/wire.h"
 #include "shell/endprogram.h"
 #include "shell/writelog.h"
 
@@ -17,33 +18,6 @@ namespace {
 frmSocket* g_instance = nullptr;
 
 constexpr int kTickCeiling = 32767;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-
-// A packet can begin at `at` when its four length digits give at least the 7
-// bytes of length and code and, once the code is there, the code is three
-// upper-case letters. The caller guarantees four bytes.
-bool SoundHead(const QByteArray& buffer, qsizetype at, int* length) {
-    int value = 0;
-    for (qsizetype i = at; i < at + 4; ++i) {
-        if (!IsDigit(buffer.at(i))) return false;
-        value = value * 10 + (buffer.at(i) - '0');
-    }
-    if (value < 7) return false;
-    if (buffer.size() - at >= 7) {
-        for (qsizetype i = at + 4; i < at + 7; ++i) {
-            if (!IsUpper(buffer.at(i))) return false;
-        }
-    }
-    *length = value;
-    return true;
-}
 
 void LogDropped(const QByteArray& dropped) {
     WriteLog(u"[Recv][Dropped]◀ "_s + QString::number(dropped.size()) + u" bytes: "_s +
@@ -129,8 +103,8 @@ void frmSocket::CutPackets() {
     qsizetype at = 0; // bytes at the head of RecvBuffer already taken
     QByteArray dropped;
     while (RecvBuffer.size() - at >= 4) {
-        int length = 0;
-        if (!SoundHead(RecvBuffer, at, &length)) {
+        const int length = FrameLengthAt(RecvBuffer, at);
+        if (length < 0) {
             dropped.append(RecvBuffer.at(at));
             ++at;
             continue;

@@ -149,6 +149,23 @@ bool LengthMatches(const QByteArray& frame) {
     return frame.size() >= 4 && ReadNumber(frame, 1, 4) == frame.size();
 }
 
+<<<<<<< HEAD
 void LogIgnoredFrame(const QByteArray& frame) {
     WriteLog(QStringLiteral("[Recv][Ignored]◀ ") + cp949::Decode(frame));
+=======
+int FrameLengthAt(const QByteArray& buffer, qsizetype at) {
+    if (at < 0 || buffer.size() - at < 4) return -1;
+    const char* p = buffer.constData() + at;
+    int value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        value = value * 10 + (p[i] - '0');
+    }
+    if (value < 7) return -1;
+    if (buffer.size() - at >= 7) {
+        for (int i = 4; i < 7; ++i)
+            if (p[i] < 'A' || p[i] > 'Z') return -1;
+    }
+    return value;
+>>>>>>> wt-r2
 }

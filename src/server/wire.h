@@ -18,10 +18,10 @@
 // The longest frame the four length digits can state.
 inline constexpr int kMaxFrameLength = 9999;
 
-// A text field of Width bytes: Value normalised to NFC and encoded in code
-// page 949 ("?" for a character the code page lacks), cut at Width bytes (the
-// first half of a double-byte character cut there becomes one blank) and
-// blank-padded on the right to Width bytes.
+// A text field of Width bytes: Value encoded in code page 949 as
+// cp949::Encode does ("?" for a character the code page lacks), cut at Width
+// bytes (the first half of a double-byte character cut there becomes one
+// blank) and blank-padded on the right to Width bytes.
 QByteArray TextField(const QString& value, int width);
 
 // TextField, PhoneField and DigitsField appended to Out in place (the
@@ -64,6 +64,14 @@ QString ReadTextToEnd(const QByteArray& frame, int pos);
 // in bytes.
 bool LengthMatches(const QByteArray& frame);
 
+<<<<<<< HEAD
 // Logs a received frame that was dropped unread: "[Recv][Ignored]◀ " and the
 // frame decoded.
 void LogIgnoredFrame(const QByteArray& frame);
+=======
+// The length stated by a frame that can begin at byte At (0-based) of Buffer:
+// four ASCII digits giving at least the 7 bytes of length and code and, once
+// they have arrived, three upper-case letters of code. -1 when no frame can
+// begin there, or fewer than four bytes are there.
+int FrameLengthAt(const QByteArray& buffer, qsizetype at);
+>>>>>>> wt-r2

@@ -10,7 +10,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// Iterates the code points of an NFC text with their byte widths.
+// Iterates the code points of a text as the code page takes it (cp949::AsEncoded)
+// with their byte widths.
 template <typename F> void ForEachCodePoint(const QString& t, F&& f)
 {
     const quint8* widths = cp949::BmpWidths();
@@ -28,11 +29,6 @@ template <typename F> void ForEachCodePoint(const QString& t, F&& f)
         }
     }
 }
-
-QString Nfc(const QString& text)
-{
-    return cp949::IsNfc(text) ? text : text.normalized(QString::NormalizationForm_C);
-}
 } // namespace
 
 int LenByte(const QString& text)
@@ -41,13 +37,14 @@ int LenByte(const QString& text)
 }
 
 namespace {
-// Count pages of PageBytes bytes each cut from the NFC text T, the first one
+// Count pages of PageBytes bytes each cut from the text T as the code page
+// takes it (cp949::AsEncoded), the first one
 // starting at byte Start (1-based). The text is walked by characters, so a cut
 // never splits the bytes of one character: a double-byte character with only
 // one byte inside a page is a blank there. The text is followed by PageBytes
 // blanks before each cut, so a short text comes back padded. TextBytes, when
-// given, receives the byte position reached: the text's length in bytes when
-// it ends within the pages.
+// given, receives the text's length in bytes when it ends within the pages,
+// else a number beyond them.
 QStringList CutPages(const QString& t, qint64 start, int pageBytes, int count, qint64* textBytes)
 {
     // A page holds at most one character per byte: each is written straight
@@ -74,7 +71,8 @@ QStringList CutPages(const QString& t, qint64 start, int pageBytes, int count, q
     int cur = 0;                            // the page being filled
     qint64 pageEnd = start + pageBytes - 1; // its last byte
     qint64 pos = 1;                         // byte position of the current character
-    for (qsizetype i = 0; i < len && pos <= last; ++i) {
+    qsizetype i = 0;
+    for (; i < len && pos <= last; ++i) {
         char16_t u = d[i];
         int width;
         if (QChar::isHighSurrogate(u) && i + 1 < len && QChar::isLowSurrogate(d[i + 1])) {
@@ -104,7 +102,9 @@ QStringList CutPages(const QString& t, qint64 start, int pageBytes, int count, q
         }
         pos = end + 1;
     }
-    if (textBytes) *textBytes = pos - 1;
+    // The walk stops once past the pages; text left over means the text does
+    // not end within them, even when a character ended on their last byte.
+    if (textBytes) *textBytes = i < len ? std::max(pos - 1, last + 1) : pos - 1;
     for (int k = 0; k < count; ++k) {
         const qint64 first = start + qint64(pageBytes) * k;
         const qint64 padFrom = std::max(pos, first);
@@ -123,7 +123,7 @@ QStringList CutPages(const QString& t, qint64 start, int pageBytes, int count, q
 QString MidByte(const QString& text, int start, int length)
 {
     if (start < 1 || length <= 0) return {};
-    return CutPages(Nfc(text), start, length, 1, nullptr).constFirst();
+    return CutPages(cp949::AsEncoded(text), start, length, 1, nullptr).constFirst();
 }
 
 QStringList MidBytePages(const QString& text, int pageBytes, int count, qint64* textBytes)
@@ -132,7 +132,7 @@ QStringList MidBytePages(const QString& text, int pageBytes, int count, qint64* 
         if (textBytes) *textBytes = 0;
         return {};
     }
-    return CutPages(Nfc(text), 1, pageBytes, count, textBytes);
+    return CutPages(cp949::AsEncoded(text), 1, pageBytes, count, textBytes);
 }
 
 QString RemoveCtrlChar(const QString& text, int mode)
@@ -212,7 +212,7 @@ QString GetNumberOnly(const QString& text)
 
 QString MakeSMSPage(const QString& text)
 {
-    const QString t = Nfc(text);
+    const QString t = cp949::AsEncoded(text);
     // First find where the kept text ends and in front of which characters a
     // page is closed with a blank (at most once per page), then copy.
     std::array<qsizetype, 3> blankBefore{};

@@ -31,8 +31,8 @@ QString CutStringByLength(const QString& text, int& start, int limit) {
 }
 
 int CountMessagePages(const QString& text) {
-    // Counted on the text as it will be encoded (NFC), as MakeSMSPage does.
-    const QString t = cp949::IsNfc(text) ? text : text.normalized(QString::NormalizationForm_C);
+    // Counted on the text as it will be encoded, as MakeSMSPage does.
+    const QString t = cp949::AsEncoded(text);
     int start = 1;
     for (int piece = 1; piece <= 4; ++piece) {
         if (CutStringByLength(t, start, 80).isEmpty()) return piece == 1 ? 1 : piece - 1;

@@ -1,6 +1,9 @@
+#include "malformedworkbooks.h"
+
 #include "platform/workbook.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +98,51 @@ private slots:
         QFETCH(SheetStatus, status);
         const SheetContent sheet = ReadFirstSheet(path);
         QCOMPARE(sheet.status, status);
+        QVERIFY(sheet.rows.isEmpty());
+    }
+
+    // Workbooks crafted to break the reader: each is refused within seconds
+    // and this process goes on.
+    void malformed_data() { AddMalformedWorkbookRows(); }
+    void malformed() {
+        QFETCH(QString, file);
+        QElapsedTimer clock;
+        clock.start();
+        const SheetContent sheet = ReadFirstSheet(Fixture(file));
+        QCOMPARE(sheet.status, SheetStatus::CannotOpen);
+        QVERIFY(sheet.rows.isEmpty());
+        QCOMPARE(sheet.columns, 0);
+        // A few seconds of the reader's work; generous for a loaded machine.
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        // Reading goes on as before.
+        QCOMPARE(ReadFirstSheet(Fixture(u"empty_middle_row.xls"_s)).status, SheetStatus::Ok);
+    }
+
+    void extentFromTheCellsPresent() {
+        // DIMENSIONS claims 65,536 rows of 256 columns around three cells.
+        const SheetContent sheet = ReadFirstSheet(Fixture(u"dimension_beyond_cells.xls"_s));
+        QCOMPARE(sheet.status, SheetStatus::Ok);
+        QCOMPARE(sheet.columns, 2);
+        const QList<QStringList> rows{{u"a1"_s, QString()}, {QString(), QString()}, {QString(), u"7"_s}};
+        QCOMPARE(sheet.rows, rows);
+    }
+
+    // A reader that cannot start, answers nothing or answers something else
+    // than a sheet: the workbook cannot be opened.
+    void readerFailures_data() {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("missing") << u"/nonexistent/tessaro-xlsread"_s;
+        QTest::newRow("no output") << u"/bin/true"_s;
+        QTest::newRow("fails") << u"/bin/false"_s;
+        QTest::newRow("the workbook's own bytes") << u"/bin/cat"_s;
+    }
+    void readerFailures() {
+        QFETCH(QString, program);
+        const QByteArray previous = qgetenv("TESSARO_XLSREAD");
+        qputenv("TESSARO_XLSREAD", program.toLocal8Bit());
+        const SheetContent sheet = ReadFirstSheet(Fixture(u"header_and_rows.xls"_s));
+        qputenv("TESSARO_XLSREAD", previous);
+        QCOMPARE(sheet.status, SheetStatus::CannotOpen);
         QVERIFY(sheet.rows.isEmpty());
     }
 

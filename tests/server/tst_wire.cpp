@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <cstring>
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 
 // Field writing and reading at byte level; expected bytes are code page 949
@@ -138,6 +141,34 @@ private slots:
         QFETCH(QByteArray, frame);
         QFETCH(bool, matches);
         QCOMPARE(LengthMatches(frame), matches);
+    }
+
+    // Heads read from a buffer of exactly its size, so a read past its end
+    // is caught by the address sanitizer.
+    void frameLengthAt_data() {
+        QTest::addColumn<QByteArray>("buffer");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("length");
+        QTest::newRow("a whole frame") << QByteArray("0007ABC") << 0 << 7;
+        QTest::newRow("code not yet arrived") << QByteArray("0012AB") << 0 << 12;
+        QTest::newRow("only the length") << QByteArray("0012") << 0 << 12;
+        QTest::newRow("three bytes") << QByteArray("001") << 0 << -1;
+        QTest::newRow("at the end") << QByteArray("0007ABC") << 7 << -1;
+        QTest::newRow("past the end") << QByteArray("0007ABC") << 9 << -1;
+        QTest::newRow("before the start") << QByteArray("0007ABC") << -1 << -1;
+        QTest::newRow("after garbage") << QByteArray("xx0008ABCd") << 2 << 8;
+        QTest::newRow("shorter than its head") << QByteArray("0006ABC") << 0 << -1;
+        QTest::newRow("lower-case code") << QByteArray("0007abc") << 0 << -1;
+        QTest::newRow("high bytes") << QByteArray("\xB0\xA1\xB0\xA1") << 0 << -1;
+        QTest::newRow("largest") << QByteArray("9999ABC") << 0 << 9999;
+    }
+    void frameLengthAt() {
+        QFETCH(QByteArray, buffer);
+        QFETCH(int, at);
+        QFETCH(int, length);
+        std::unique_ptr<char[]> exact(new char[buffer.size()]);
+        memcpy(exact.get(), buffer.constData(), buffer.size());
+        QCOMPARE(FrameLengthAt(QByteArray::fromRawData(exact.get(), buffer.size()), at), length);
     }
 };
 

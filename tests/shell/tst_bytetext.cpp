@@ -89,6 +89,7 @@ private slots:
         QTest::newRow("decomposed with final jamo") << u"\u1100\u1161\u11A8"_s << 2; // 각
         QTest::newRow("CR LF") << u"\r\n"_s << 2;
         QTest::newRow("symbol and full-width digit") << u"※７"_s << 4;
+        QTest::newRow("compatibility signs kept") << u"\u212B\uF92C\uF9B8"_s << 6;
     }
     void lenByte() {
         QFETCH(QString, text);
@@ -122,6 +123,7 @@ private slots:
         QTest::newRow("decomposed jamo") << kJamoGa + u"B"_s << 1 << 3 << u"가B"_s;
         QTest::newRow("after decomposed jamo") << kJamoGa + u"B"_s << 3 << 1 << u"B"_s;
         QTest::newRow("CR LF are bytes") << u"A\r\nB"_s << 2 << 2 << u"\r\n"_s;
+        QTest::newRow("compatibility ideograph kept") << u"\uF92CA"_s << 1 << 3 << u"\uF92CA"_s;
         QTest::newRow("far into a long text") << Rep(u"A"_s, 40000) + u"가"_s << 40001 << 3 << u"가 "_s;
     }
     void midByte() {
@@ -177,6 +179,35 @@ private slots:
         }
         QVERIFY(MidBytePages(u"abc"_s, 0, 2).isEmpty());
         QVERIFY(MidBytePages(u"abc"_s, 80, 0).isEmpty());
+    }
+
+    // TextBytes: the text's length when it ends within the pages, otherwise
+    // a number beyond them, also when a character ends on their last byte.
+    void midBytePagesTextBytes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pageBytes");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<qint64>("bytes"); // -1: beyond the pages
+        QTest::newRow("30 ASCII in 2 pages of 14") << Rep(u"A"_s, 30) << 14 << 2 << qint64(-1);
+        QTest::newRow("15 syllables in 2 pages of 14") << Rep(u"가"_s, 15) << 14 << 2 << qint64(-1);
+        QTest::newRow("29 bytes, the last syllable across the end")
+            << u"A"_s + Rep(u"가"_s, 14) << 14 << 2 << qint64(-1);
+        QTest::newRow("exactly the pages") << Rep(u"가"_s, 14) << 14 << 2 << qint64(28);
+        QTest::newRow("shorter") << u"가A"_s << 14 << 2 << qint64(3);
+        QTest::newRow("empty") << QString() << 80 << 3 << qint64(0);
+        QTest::newRow("241 bytes in 3 pages of 80") << Rep(u"A"_s, 241) << 80 << 3 << qint64(-1);
+    }
+    void midBytePagesTextBytes() {
+        QFETCH(QString, text);
+        QFETCH(int, pageBytes);
+        QFETCH(int, count);
+        QFETCH(qint64, bytes);
+        qint64 got = 0;
+        MidBytePages(text, pageBytes, count, &got);
+        if (bytes < 0)
+            QVERIFY2(got > qint64(pageBytes) * count, qPrintable(QString::number(got)));
+        else
+            QCOMPARE(got, bytes);
     }
 
     void removeCtrlChar_data() {

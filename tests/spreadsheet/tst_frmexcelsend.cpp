@@ -5,6 +5,7 @@
 // reservation boxes, cancel and exit.
 
 #include "ScriptedPeer.h"
+#include "malformedworkbooks.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
 #include "uiactions.h"
@@ -20,6 +21,7 @@
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
+#include "shell/windowprocs.h"
 #include "sms/clsSendInfo.h"
 #include "sms/frmMessage.h"
 #include "sms/messagepages.h"
@@ -208,6 +210,32 @@ private slots:
         // Every row read is counted, the unchecked one too.
         QCOMPARE(b.w->Text1->text(), u"9"_s);
         QVERIFY(b.w->CheckFull->isChecked());
+    }
+
+    // A workbook crafted to break the reader is refused with the window's
+    // message; the window goes on and loads the next workbook.
+    void loadMalformed_data() { AddMalformedWorkbookRows(); }
+    void loadMalformed() {
+        QFETCH(QString, file);
+        Bench b;
+        b.load(u"send_rows.xls"_s);
+        QCOMPARE(b.w->FG->Rows(), 11);
+        b.load(file);
+        QCOMPARE(b.boxes.texts(), QStringList{u"선택하신 Excel 문서를 열지 못했습니다."_s});
+        QCOMPARE(b.boxes.boxes().constFirst().title, u"확인"_s);
+        // The grid keeps the earlier workbook (the count was reset by the
+        // load's first step, as after any failed read) and the window is not
+        // left busy.
+        QCOMPARE(b.w->FG->Rows(), 11);
+        QCOMPARE(b.w->FG->TextMatrix(2, 1), u"이름"_s);
+        QCOMPARE(b.w->Text1->text(), u"0"_s);
+        QVERIFY(!IsMouseBusy(b.w));
+        QVERIFY(b.w->pctLoad->isEnabled());
+        b.boxes.clear();
+        b.load(u"eight_columns.xls"_s);
+        QVERIFY2(b.boxes.boxes().isEmpty(), qPrintable(b.boxes.texts().join(u'|')));
+        QCOMPARE(b.w->FG->Rows(), 4);
+        QCOMPARE(b.w->FG->TextMatrix(2, 1), u"홍길동"_s);
     }
 
     void loadMapping_data() {

@@ -58,6 +58,8 @@ private slots:
         QTest::newRow("161") << Repeat(u"a"_s, 161) << 3;
         QTest::newRow("240") << Repeat(u"a"_s, 240) << 3;
         QTest::newRow("241") << Repeat(u"a"_s, 241) << 4;
+        // A compatibility ideograph the code page has counts its two bytes.
+        QTest::newRow("40 compatibility ideographs and a letter") << Repeat(u"\uF92C"_s, 40) + u"a"_s << 2;
         QTest::newRow("120 syllables") << Repeat(kHangul, 120) << 3;
         QTest::newRow("121 syllables") << Repeat(kHangul, 121) << 4;
         QTest::newRow("39 crlf pairs and a letter: 79 bytes") << Repeat(u"\r\n"_s, 39) + u"a"_s << 1;
