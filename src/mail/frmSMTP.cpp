@@ -22,18 +22,12 @@ struct Preset {
 };
 
 constexpr Preset kPresets[] = {
-    {u"코넷", u"smtp.kornet.example"},
-    {u"두루넷", u"smtp.thrunet.example"},
-    {u"하나로", u"smtp.hanaro.example"},
-    {u"샤크/신비로", u"smtp.shinbiro.example"},
-    {u"엘림넷", u"smtp.elim.example"},
-    {u"하이텔", u"smtp.hitel.example"},
-    {u"천리안", u"smtp.chollian.example"},
-    {u"나우누리", u"smtp.nownuri.example"},
-    {u"유니텔", u"smtp.unitel.example"},
-    {u"유니텔", u"mail.unitel.example"},
-    {u"유니텔", u"192.0.2.25"},
-    {u"드림라인", u"smtp.dreamline.example"},
+    {u"코넷", u"smtp.kornet.example"},   {u"두루넷", u"smtp.thrunet.example"},
+    {u"하나로", u"smtp.hanaro.example"}, {u"샤크/신비로", u"mx.shinbiro.example"},
+    {u"엘림넷", u"smtp.elim.example"},   {u"하이텔", u"smtp.hitel.example"},
+    {u"천리안", u"mx.chollian.example"}, {u"나우누리", u"smtp.nownuri.example"},
+    {u"유니텔", u"smtp.unitel.example"}, {u"유니텔", u"mail.unitel.example"},
+    {u"유니텔", u"192.0.2.25"},          {u"드림라인", u"mx.dreamline.example"},
 };
 
 // The fixed width the placement formula uses instead of the window's own.

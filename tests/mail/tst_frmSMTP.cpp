@@ -39,6 +39,8 @@ void tst_frmSMTP::rows() {
         providers << grid->TextMatrix(r, 0);
         hosts << grid->TextMatrix(r, 1);
         if (grid->TextMatrix(r, 0) == u"유니텔"_s) unitel << grid->TextMatrix(r, 1);
+        // Each fits the settings window's 20-character server box.
+        QVERIFY(grid->TextMatrix(r, 1).size() <= 20);
         // Placeholders only: a reserved name or a documentation address.
         QVERIFY(grid->TextMatrix(r, 1).endsWith(u".example"_s) || grid->TextMatrix(r, 1) == u"192.0.2.25"_s);
     }
@@ -61,7 +63,7 @@ void tst_frmSMTP::pickFillsTheTargetAndCloses() {
     QVERIFY(QTest::qWaitForWindowExposed(chooser));
     IdleCount = 5;
     DoubleClickCell(chooser->FG, 7, 0); // 천리안
-    QCOMPARE(host->text(), u"smtp.chollian.example"_s);
+    QCOMPARE(host->text(), u"mx.chollian.example"_s);
     QCOMPARE(port->text(), u"2525"_s);
     QCOMPARE(IdleCount, 0);
     QTRY_VERIFY(!chooser);
