@@ -1,9 +1,11 @@
 // Start-up: the application object, the program folder, the face names of
 // the design, the message-box presenter, the progress window, the account
-// windows of the menus and the ending's closing of the windows; then the
+// and mail windows of the menus and the ending's closing of the windows; then the
 // login dialog. The program ends only through EndProgram: closing the last
 // window (the main window hidden in the tray) must not end it.
 #include "history/frmSearchSend.h"
+#include "mail/frmMailSet.h"
+#include "mail/frmSearchMail.h"
 #include "platform/msgbox_gui.h"
 #include "platform/units.h"
 #include "server/FrmLogIn.h"
@@ -30,6 +32,8 @@ int main(int argc, char* argv[]) {
     InstallProgressWindow();
     RegisterSmsWindows();
     RegisterSearchSendWindow();
+    RegisterMailSetWindow();
+    RegisterSearchMailWindow();
     RegisterSpamWindow();
     RegisterExcelAddWindow();
     RegisterExcelSendWindow();

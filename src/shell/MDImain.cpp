@@ -1,5 +1,6 @@
 #include "shell/MDImain.h"
 
+#include "mail/mailglobals.h"
 #include "platform/dateformat.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
@@ -237,6 +238,8 @@ void MDImain::Load() {
     // 4.-5. The tray icon, removed again by any ending of the program.
     UpdateIcon(0);
     m_trayCloser = RegisterEndCloser([this] { UpdateIcon(2); });
+    // 6. The SMTP client, released by any ending of the program.
+    CreateSMTP();
     // 7. The user's old sending history.
     PurgeSendHistory(gUserID);
     // 8. The reservation grid: its header only.

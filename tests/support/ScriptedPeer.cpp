@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 ScriptedPeer::ScriptedPeer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
     connect(m_server, &QTcpServer::newConnection, this, &ScriptedPeer::accept);
@@ -52,7 +53,35 @@ void ScriptedPeer::sendChunks(const QList<QByteArray>& chunks, int pauseMs) {
 }
 
 void ScriptedPeer::answer(const QByteArray& code, const QByteArray& reply) {
-    m_answers[code].append(reply);
+    m_answers[code].append(Answer{{reply}, 0, false});
+}
+
+void ScriptedPeer::answerChunks(const QByteArray& code, const QList<QByteArray>& chunks, int pauseMs) {
+    m_answers[code].append(Answer{chunks, pauseMs, false});
+}
+
+void ScriptedPeer::closeOn(const QByteArray& code) {
+    m_answers[code].append(Answer{{}, 0, true});
+}
+
+void ScriptedPeer::play(QTcpSocket* socket, const QByteArray& code) {
+    QList<Answer>& answers = m_answers[code];
+    if (answers.isEmpty() || socket != m_socket) return;
+    const Answer answer = answers.takeFirst();
+    if (answer.close) {
+        closeConnection();
+        return;
+    }
+    for (int i = 0; i < answer.chunks.size(); ++i) {
+        if (i == 0) {
+            send(answer.chunks.at(i));
+            continue;
+        }
+        QPointer<QTcpSocket> target = socket;
+        QTimer::singleShot(answer.pauseMs * i, this, [this, target, chunk = answer.chunks.at(i)] {
+            if (target && target == m_socket) send(chunk);
+        });
+    }
 }
 
 void ScriptedPeer::closeConnection() {
@@ -77,12 +106,24 @@ void ScriptedPeer::accept() {
             if (socket == m_socket) m_clientClosed = true;
             m_buffers.remove(socket);
         });
+        if (!m_greeting.isEmpty()) send(m_greeting);
     }
 }
 
 void ScriptedPeer::readFrom(QTcpSocket* socket) {
+    if (m_discard) {
+        m_receivedCount += socket->skip(socket->bytesAvailable());
+        return;
+    }
     QByteArray& buffer = m_buffers[socket];
-    buffer.append(socket->readAll());
+    const QByteArray bytes = socket->readAll();
+    m_received += bytes;
+    m_receivedCount += bytes.size();
+    buffer.append(bytes);
+    if (m_lineMode) {
+        readLines(socket, buffer);
+        return;
+    }
     while (buffer.size() >= 4) {
         bool ok = false;
         const int length = buffer.left(4).toInt(&ok);
@@ -96,8 +137,32 @@ void ScriptedPeer::readFrom(QTcpSocket* socket) {
         const QByteArray frame = buffer.left(length);
         buffer.remove(0, length);
         m_frames << frame;
-        QList<QByteArray>& answers = m_answers[frame.mid(4, 3)];
-        if (!answers.isEmpty() && socket == m_socket) send(answers.takeFirst());
+        play(socket, frame.mid(4, 3));
         if (m_hook) m_hook(frame);
     }
+}
+
+void ScriptedPeer::readLines(QTcpSocket* socket, QByteArray& buffer) {
+    // Lines are cut by position and the buffer shortened once at the end:
+    // large data stays linear.
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = buffer.indexOf("\r\n", from);
+        if (end < 0) break;
+        const QByteArray line = buffer.mid(from, end + 2 - from);
+        from = end + 2;
+        m_frames << line;
+        QByteArray code = line.chopped(2);
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            if (code.at(i) == ' ' || code.at(i) == ':') {
+                code.truncate(i);
+                break;
+            }
+        }
+        play(socket, code);
+        if (m_hook) m_hook(line);
+        // The hook or an answer may have closed this connection.
+        if (!m_buffers.contains(socket)) return;
+    }
+    buffer.remove(0, from);
 }

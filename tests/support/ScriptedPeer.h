@@ -4,6 +4,11 @@
 // literal bytes the test writes (whole, in chunks with pauses, or as the
 // scripted answer to a request code) and closes the connection on demand.
 // It plays the routing or the message server in byte-exact tests.
+//
+// In line mode it plays a line protocol (SMTP): each CR LF line the client
+// sends is one frame (its CR LF kept), answers are keyed by the line's first
+// word (up to a blank or ":", "." for the end of the data), and a greeting
+// can greet every connection.
 
 #include <QByteArray>
 #include <QHash>
@@ -44,6 +49,23 @@ public:
 
     // Answers the next frame of code with reply (once per call, in order).
     void answer(const QByteArray& code, const QByteArray& reply);
+    // The same, with the reply in chunks: the first at once, each further one
+    // pauseMs later (events run meanwhile), so the client reads them apart.
+    void answerChunks(const QByteArray& code, const QList<QByteArray>& chunks, int pauseMs = 50);
+    // Closes the connection in place of the next answer to code.
+    void closeOn(const QByteArray& code);
+
+    // Line mode (see above); frame mode when off (the default).
+    void setLineMode(bool on) { m_lineMode = on; }
+    // Sent to every connection as soon as it is accepted.
+    void setGreeting(const QByteArray& greeting) { m_greeting = greeting; }
+    // Every byte received, over every connection, in order.
+    const QByteArray& received() const { return m_received; }
+    void clearReceived() { m_received.clear(); }
+    // Received bytes are counted only (not kept as frames or bytes): for
+    // large volumes.
+    void setDiscard(bool on) { m_discard = on; }
+    qint64 receivedCount() const { return m_receivedCount; }
     // Called for every frame received, after any scripted answer.
     void onFrame(std::function<void(const QByteArray& frame)> hook) { m_hook = std::move(hook); }
 
@@ -57,14 +79,26 @@ public:
     void stopListening();
 
 private:
+    struct Answer {
+        QList<QByteArray> chunks;
+        int pauseMs = 0;
+        bool close = false;
+    };
     void accept();
     void readFrom(QTcpSocket* socket);
+    void readLines(QTcpSocket* socket, QByteArray& buffer);
+    void play(QTcpSocket* socket, const QByteArray& code);
 
     QTcpServer* m_server;
     QPointer<QTcpSocket> m_socket;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<QByteArray> m_frames;
-    QHash<QByteArray, QList<QByteArray>> m_answers;
+    QHash<QByteArray, QList<Answer>> m_answers;
+    QByteArray m_received;
+    QByteArray m_greeting;
+    qint64 m_receivedCount = 0;
+    bool m_lineMode = false;
+    bool m_discard = false;
     std::function<void(const QByteArray&)> m_hook;
     int m_connections = 0;
     bool m_clientClosed = false;

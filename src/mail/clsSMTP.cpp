@@ -1,0 +1,542 @@
+#include "mail/clsSMTP.h"
+
+#include "platform/clock.h"
+#include "platform/cp949.h"
+#include "platform/msgbox.h"
+#include "shell/endprogram.h"
+#include "shell/writelog.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cctype>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kFailed = u"[메일전송실패]"_s;
+const QString kSocketClosed = u"SOCKET_CLOSED"_s;
+const QString kConnectionLost = u"메일연결중단"_s;
+const QString kInputError = u"입력 메세지 에러"_s;
+const QString kSent = u"메일전송완료"_s;
+const QString kSendArrow = u"[S]▷ "_s;
+const QString kReplyArrow = u"[R]◀ "_s;
+
+// Bytes read from an attachment at a time: whole base64 lines of 54 bytes.
+constexpr qint64 kReadBlock = mime::kBase64LineBytes * 1024;
+
+// The numeric value of the reply's first three bytes; -1 when they are not
+// three digits.
+int ReplyCode(const QString& reply) {
+    if (reply.size() < 3) return -1;
+    int code = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QChar c = reply.at(i);
+        if (c < u'0' || c > u'9') return -1;
+        code = code * 10 + (c.unicode() - u'0');
+    }
+    return code;
+}
+
+// The end of the first whole reply in buffer (after its last CR LF), or -1.
+// A reply is its lines up to one that does not read as a continuation
+// ("DDD-"): the line whose fourth byte is a blank, that holds only the code,
+// or that is no reply line at all.
+qsizetype ReplyEnd(const QByteArray& buffer) {
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = buffer.indexOf("\r\n", from);
+        if (end < 0) return -1;
+        const qsizetype length = end - from;
+        const char* line = buffer.constData() + from;
+        const bool continuation = length >= 4 && line[3] == '-' && std::isdigit(uchar(line[0])) &&
+                                  std::isdigit(uchar(line[1])) && std::isdigit(uchar(line[2]));
+        if (!continuation) return end + 2;
+        from = end + 2;
+    }
+}
+
+// Marks a Connect or Send as running for its whole length, and releases
+// the object afterwards when the ending of the program asked for it.
+class BusyScope {
+public:
+    BusyScope(bool& busy, bool& release, QObject* owner) : m_busy(busy), m_release(release), m_owner(owner) {
+        m_busy = true;
+    }
+    ~BusyScope() {
+        m_busy = false;
+        if (m_release) m_owner->deleteLater();
+    }
+
+private:
+    bool& m_busy;
+    bool& m_release;
+    QObject* m_owner;
+};
+
+} // namespace
+
+clsSMTP::clsSMTP(QObject* parent) : QObject(parent), wskSendMail(new QTcpSocket(this)) {
+    wskSendMail->setObjectName(u"wskSendMail"_s);
+}
+
+clsSMTP::~clsSMTP() {
+    wskSendMail->abort();
+}
+
+// ---- Settings -------------------------------------------------------------
+
+void clsSMTP::Set_MailServer(const QString& Server) {
+    m_mailServer = Server;
+    m_toList.clear();
+    m_ccList.clear();
+    m_bodyLines.clear();
+    m_bodyType = u"NONE"_s;
+}
+
+void clsSMTP::ClearMailInfo() {
+    m_toList.clear();
+    m_ccList.clear();
+    m_bodyLines.clear();
+}
+
+void clsSMTP::Set_FilePathIni() {
+    m_attachList.clear();
+}
+
+void clsSMTP::Set_FromAddress(const QString& Address, const QString& DisplayName) {
+    m_fromAddress = Address;
+    m_fromName = DisplayName.isEmpty() ? Address : DisplayName;
+}
+
+void clsSMTP::Set_ToAddress(const QString& Address, const QString& DisplayName) {
+    m_toList.append({DisplayName.isEmpty() ? Address : DisplayName, Address});
+}
+
+void clsSMTP::Set_CcAddress(const QString& Address, const QString& DisplayName) {
+    m_ccList.append({DisplayName.isEmpty() ? Address : DisplayName, Address});
+}
+
+void clsSMTP::SetTimeLimits(int connectMs, int replyMs, int dataEndMs) {
+    m_connectLimitMs = connectMs;
+    m_replyLimitMs = replyMs;
+    m_dataEndLimitMs = dataEndMs;
+}
+
+void clsSMTP::ReleaseWhenIdle() {
+    if (m_busy)
+        m_releaseWhenIdle = true;
+    else
+        deleteLater();
+}
+
+bool clsSMTP::IsSafeAddress(const QString& address) {
+    if (address.trimmed().isEmpty()) return false;
+    for (const QChar c : address) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7F || u == u'<' || u == u'>') return false;
+    }
+    return true;
+}
+
+bool clsSMTP::IsSafeHeaderText(const QString& text) {
+    return !text.contains(u'\r') && !text.contains(u'\n');
+}
+
+// ---- Composition ----------------------------------------------------------
+
+QString clsSMTP::Get_FileName(const QString& Path) const {
+    return mime::FileNameOf(Path);
+}
+
+QString clsSMTP::Get_BodyType() const {
+    return m_bodyType == u"NONE"_s ? u"text/plain"_s : m_bodyType;
+}
+
+void clsSMTP::Set_MailType(int Kind) {
+    if (Kind == 1)
+        m_bodyType = u"text/html"_s;
+    else if (Kind == 0)
+        m_bodyType = u"text/plain"_s;
+    else
+        m_bodyType.clear();
+}
+
+void clsSMTP::Set_Boundary() {
+    m_boundary = u"-+PART_BOUNDARY_"_s + Clock::Now().toString(u"yyyyMMdd_HHmmss"_s);
+}
+
+void clsSMTP::Set_String2Body(const QString& Line) {
+    m_bodyLines.append(Line);
+    if (m_bodyType == u"NONE"_s && m_bodyLines.size() == 1 && Line.left(6).toUpper() == u"<HTML>"_s)
+        Set_MailType(1);
+}
+
+void clsSMTP::Set_File2Body(const QString& Path) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QString text = QString::fromUtf8(file.readAll());
+    if (file.error() != QFileDevice::NoError) return;
+    if (text.left(6).toUpper() == u"<HTML>"_s && m_bodyType == u"NONE"_s) Set_MailType(1);
+    if (Get_BodyType() != u"text/plain"_s)
+        m_bodyLines.append(u"<br><br><br>"_s + text);
+    else
+        m_bodyLines.append(u"\r\n\r\n\r\n"_s + text);
+}
+
+QString clsSMTP::Set_MAILHeader() const {
+    return QString::fromLatin1(
+        mime::MailHeader({m_fromName, m_fromAddress}, m_toList, m_ccList, Clock::Now(), m_subject));
+}
+
+QString clsSMTP::Set_MIMEHeader() const {
+    return QString::fromLatin1(mime::MimeHeader(m_boundary));
+}
+
+QString clsSMTP::Set_MAILText(const QString& ContentType) const {
+    return QString::fromLatin1(mime::TextPart(ContentType, m_bodyLines.join(QString())));
+}
+
+QString clsSMTP::Make_MIMESubHeader(const QString& ContentType, const QString& Encoding,
+                                    const QString& FileName) const {
+    return QString::fromLatin1(mime::SubHeader(ContentType.toLatin1(), Encoding.toLatin1(), FileName));
+}
+
+QString clsSMTP::Get_MIMEText() const {
+    return QString::fromLatin1(mime::PreambleText());
+}
+
+QString clsSMTP::Get_MailEnd() const {
+    return u"."_s;
+}
+
+clsSMTP::Mail clsSMTP::Snapshot() const {
+    return Mail{m_mailServer, {m_fromName, m_fromAddress},
+                m_toList,     m_ccList,
+                m_subject,    m_bodyLines,
+                m_attachList, Get_BodyType(),
+                m_boundary};
+}
+
+QString clsSMTP::HeadText(const Mail& mail) const {
+    const QByteArray boundary = mail.boundary.toLatin1();
+    const QByteArray head = mime::MailHeader(mail.from, mail.to, mail.cc, Clock::Now(), mail.subject) +
+                            mime::MimeHeader(mail.boundary) + mime::kCrLf + mime::PreambleText() +
+                            mime::kCrLf + mime::kCrLf + "--" + boundary + mime::kCrLf +
+                            mime::TextPart(mail.bodyType, mail.bodyLines.join(QString())) + "--" + boundary;
+    return QString::fromLatin1(head);
+}
+
+// ---- The socket and its waits ---------------------------------------------
+
+int clsSMTP::State() const {
+    switch (wskSendMail->state()) {
+    case QAbstractSocket::UnconnectedState:
+        return kStateClosed;
+    case QAbstractSocket::HostLookupState:
+        return 4;
+    case QAbstractSocket::ConnectingState:
+        return 6;
+    case QAbstractSocket::ConnectedState:
+        return kStateConnected;
+    case QAbstractSocket::ClosingState:
+        return 8;
+    default:
+        return 9;
+    }
+}
+
+bool clsSMTP::WaitFor(const std::function<bool()>& done, int limitMs) {
+    const QDeadlineTimer deadline(limitMs, Qt::PreciseTimer);
+    // Wakes the blocking wait below when nothing else arrives before the limit.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    for (;;) {
+        if (IsEnding()) return false;
+        if (done()) return true;
+        if (deadline.hasExpired()) return false;
+        wake.start(int(qMax<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+QString clsSMTP::WaitReply(int limitMs) {
+    qsizetype end = -1;
+    WaitFor(
+        [&] {
+            m_received += wskSendMail->readAll();
+            end = ReplyEnd(m_received);
+            return end >= 0 || wskSendMail->state() != QAbstractSocket::ConnectedState;
+        },
+        limitMs);
+    if (end < 0) {
+        // Lost, silent past the limit, or the program is ending.
+        wskSendMail->abort();
+        m_received.clear();
+        return kSocketClosed;
+    }
+    const QByteArray reply = m_received.left(end);
+    m_received.remove(0, end);
+    return cp949::Decode(reply);
+}
+
+void clsSMTP::WriteBytes(const QByteArray& bytes) {
+    // Once the program is ending nothing more goes out.
+    if (IsEnding() || wskSendMail->state() != QAbstractSocket::ConnectedState) return;
+    // The socket buffers without limit: what is still unsent first falls
+    // low enough for these bytes to stay within the bound.
+    if (wskSendMail->bytesToWrite() + bytes.size() > kUnsentBound && !Drain(bytes.size())) return;
+    wskSendMail->write(bytes);
+    m_peakUnsent = qMax(m_peakUnsent, wskSendMail->bytesToWrite());
+}
+
+bool clsSMTP::Drain(qint64 incoming) {
+    const qint64 room = qMax<qint64>(0, kUnsentBound - incoming);
+    const bool drained = WaitFor(
+        [&] {
+            return wskSendMail->bytesToWrite() <= room ||
+                   wskSendMail->state() != QAbstractSocket::ConnectedState;
+        },
+        m_replyLimitMs);
+    // A peer that takes nothing within the reply limit counts as lost.
+    if (!drained) wskSendMail->abort();
+    return wskSendMail->state() == QAbstractSocket::ConnectedState;
+}
+
+QString clsSMTP::Command(const QString& command) {
+    const QString text = command + u"\r\n"_s;
+    WriteBytes(cp949::Encode(text));
+    WriteLog(kSendArrow + text);
+    m_lastReply = WaitReply(m_replyLimitMs);
+    WriteLog(kReplyArrow + m_lastReply);
+    return m_lastReply;
+}
+
+// ---- Connection and dialogue ----------------------------------------------
+
+bool clsSMTP::Connect() {
+    if (m_busy) return false;
+    if (m_mailServer.isEmpty()) {
+        MsgBox(u"먼저 서버명을 설정하셔야 합니다."_s, MsgButtons::OKOnly, MsgIcon::Information,
+               u"[VEXO]서버접속오류"_s);
+        return false;
+    }
+    BusyScope busy(m_busy, m_releaseWhenIdle, this);
+    const QString server = m_mailServer;
+    const int port = m_smtpPort;
+    WriteLog(u"메일서버에 접속중...\r\n"_s);
+    if (State() == kStateClosed) {
+        m_received.clear();
+        if (port < 1 || port > 65535) return false;
+        wskSendMail->connectToHost(server, quint16(port));
+        WaitFor(
+            [&] {
+                const auto state = wskSendMail->state();
+                return state == QAbstractSocket::ConnectedState || state == QAbstractSocket::UnconnectedState;
+            },
+            m_connectLimitMs);
+        if (wskSendMail->state() != QAbstractSocket::ConnectedState) {
+            wskSendMail->abort();
+            return false;
+        }
+        // Commands and the message's last piece go out at once, not held back
+        // until the previous bytes are acknowledged.
+        wskSendMail->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    }
+    WriteLog(u"접속완료, 메일전송 가능확인중...\r\n"_s);
+    m_lastReply = WaitReply(m_replyLimitMs);
+    if (m_lastReply == kSocketClosed) return false;
+    if (ReplyCode(m_lastReply) == 220) {
+        WriteLog(kReplyArrow + m_lastReply);
+        return true;
+    }
+    WriteLog(u"[R][Failed]◀ "_s + m_lastReply);
+    return false;
+}
+
+void clsSMTP::Disconnect() {
+    if (wskSendMail->state() == QAbstractSocket::UnconnectedState) return;
+    // What is still unsent gets a brief chance to leave (QUIT), then the
+    // socket is closed for good, so the next Connect starts afresh.
+    if (wskSendMail->state() == QAbstractSocket::ConnectedState && wskSendMail->bytesToWrite() > 0)
+        wskSendMail->waitForBytesWritten(100);
+    wskSendMail->abort();
+    m_received.clear();
+}
+
+void clsSMTP::Send_Quit() {
+    const QString text = u"QUIT\r\n"_s;
+    WriteBytes(text.toLatin1());
+    WriteLog(kSendArrow + text);
+    m_lastReply = WaitReply(m_replyLimitMs);
+    WriteLog(kReplyArrow + m_lastReply);
+}
+
+bool clsSMTP::ValidateMail(const Mail& mail) {
+    QString message;
+    if (mail.server.isEmpty())
+        message = u"서버명을 입력하세요."_s;
+    else if (gLogFile.isEmpty())
+        message = u"로그파일경로를 설정하지 않았습니다."_s;
+    else if (mail.from.address.isEmpty())
+        message = u"보내는분 주소를 입력하세요."_s;
+    else if (mail.to.isEmpty())
+        message = u"메일도착주소를 입력하세요."_s;
+    else if (mail.subject.isEmpty())
+        message = u"메일제목을 입력하세요."_s;
+    else if (!IsSafeHeaderText(mail.subject) || !IsSafeHeaderText(mail.from.name) ||
+             !IsSafeAddress(mail.from.address))
+        message = u"메일 제목이나 주소에 줄바꿈 문자를 쓸 수 없습니다."_s;
+    if (message.isEmpty()) return true;
+    MsgBox(message, MsgButtons::OKOnly, MsgIcon::Information, u"메일전송에러"_s);
+    return false;
+}
+
+QString clsSMTP::Send() {
+    if (m_busy) return kFailed + u"메일전송중"_s;
+    BusyScope busy(m_busy, m_releaseWhenIdle, this);
+    Set_Boundary();
+    const Mail mail = Snapshot();
+
+    m_rcptResults.clear();
+    for (const QList<mime::Mailbox>* list : {&mail.to, &mail.cc}) {
+        for (const mime::Mailbox& box : *list) {
+            RcptResult entry;
+            entry.address = box.address;
+            if (!IsSafeAddress(box.address) || !IsSafeHeaderText(box.name))
+                entry.outcome = RcptResult::Outcome::RefusedHere;
+            m_rcptResults.append(entry);
+        }
+    }
+
+    if (!ValidateMail(mail)) {
+        Disconnect();
+        return kFailed + kInputError;
+    }
+    if (State() != kStateConnected) return kFailed + m_lastReply;
+
+    // Every attachment is opened before the dialogue starts, so an unreadable
+    // one never leaves a half-sent message.
+    QList<QFile*> files;
+    auto closeFiles = qScopeGuard([&] { qDeleteAll(files); });
+    for (const QString& path : mail.attachments) {
+        auto* file = new QFile(path);
+        files.append(file);
+        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            Send_Quit();
+            return kFailed + u"첨부파일 오류 : "_s + Get_FileName(path);
+        }
+    }
+    return RunDialogue(mail, files);
+}
+
+QString clsSMTP::RunDialogue(const Mail& mail, QList<QFile*>& files) {
+    // HELO and MAIL: a lost connection or any other code ends the mail.
+    for (const QString& command : {u"HELO "_s + mail.server, u"MAIL FROM:<"_s + mail.from.address + u'>'}) {
+        const QString reply = Command(command);
+        if (reply == kSocketClosed) return kFailed + kSocketClosed;
+        if (ReplyCode(reply) != 250) {
+            Send_Quit();
+            return kFailed + reply;
+        }
+    }
+
+    // Each recipient on its own: a refusal marks only that one.
+    QString lastRefusal;
+    bool anyAccepted = false;
+    for (RcptResult& entry : m_rcptResults) {
+        if (entry.outcome == RcptResult::Outcome::RefusedHere) continue;
+        const QString reply = Command(u"RCPT TO:<"_s + entry.address + u'>');
+        if (reply == kSocketClosed) return kFailed + kConnectionLost;
+        const int code = ReplyCode(reply);
+        if (code == 250 || code == 251) {
+            entry.outcome = RcptResult::Outcome::Accepted;
+            anyAccepted = true;
+        } else {
+            entry.outcome = RcptResult::Outcome::RefusedByServer;
+            entry.reply = reply;
+            lastRefusal = reply;
+        }
+    }
+    if (!anyAccepted) {
+        Send_Quit();
+        return kFailed + (lastRefusal.isEmpty() ? kInputError : lastRefusal);
+    }
+
+    const QString dataReply = Command(u"DATA"_s);
+    if (dataReply == kSocketClosed) return kFailed + kConnectionLost;
+    if (const int code = ReplyCode(dataReply); code != 354 && code != 250) {
+        Send_Quit();
+        return kFailed + dataReply;
+    }
+
+    // The message: the head, each attachment, the end.
+    m_atLineStart = true;
+    const QString head = HeadText(mail);
+    WriteBytes(mime::DotStuff(head.toLatin1(), m_atLineStart));
+    WriteLog(kSendArrow + head);
+    const QString boundaryLine = u"\r\n--"_s + mail.boundary;
+    for (qsizetype n = 0; n < files.size(); ++n) {
+        WriteBytes(mime::kCrLf);
+        if (!StreamAttachment(*files.at(n), Get_FileName(mail.attachments.at(n)))) {
+            // A read failure or a lost connection: the data never ends with
+            // its ".", so the server drops the message.
+            wskSendMail->abort();
+            m_received.clear();
+            m_lastReply = kSocketClosed;
+            return kFailed + kConnectionLost;
+        }
+        WriteBytes(boundaryLine.toLatin1());
+        WriteLog(kSendArrow + u" <첨부파일"_s + QString::number(n + 1) + u'>' + boundaryLine);
+    }
+    const QString end = u"--\r\n.\r\n"_s;
+    WriteBytes(end.toLatin1());
+    WriteLog(kSendArrow + end);
+    const QString reply = WaitReply(m_dataEndLimitMs);
+    m_lastReply = reply;
+    WriteLog(kReplyArrow + reply);
+    if (reply == kSocketClosed) return kFailed + kConnectionLost;
+    if (ReplyCode(reply) != 250) {
+        Send_Quit();
+        return kFailed + reply;
+    }
+    Send_Quit();
+    Set_MailServer(m_mailServer);
+    return kSent;
+}
+
+bool clsSMTP::Send_File(const QString& Path) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    return StreamAttachment(file, Get_FileName(Path));
+}
+
+bool clsSMTP::StreamAttachment(QFile& file, const QString& name) {
+    WriteBytes(mime::SubHeader("application/octet-stream", "base64", name) + mime::kCrLf);
+    // Each block is filled whole before it is encoded (a short read is
+    // topped up), so every line but the file's last holds 72 characters.
+    QByteArray buffer(kReadBlock, Qt::Uninitialized);
+    for (;;) {
+        qint64 filled = 0;
+        while (filled < kReadBlock) {
+            const qint64 got = m_blockReader
+                                   ? m_blockReader(file, buffer.data() + filled, kReadBlock - filled)
+                                   : file.read(buffer.data() + filled, kReadBlock - filled);
+            if (got < 0) return false;
+            if (got == 0) break;
+            filled += got;
+        }
+        // Base64 lines never begin with ".": no transparency doubling needed.
+        if (filled > 0) WriteBytes(mime::Base64Lines(QByteArray::fromRawData(buffer.constData(), filled)));
+        if (wskSendMail->state() != QAbstractSocket::ConnectedState) return false;
+        if (filled < kReadBlock) break;
+    }
+    m_atLineStart = true;
+    return wskSendMail->state() == QAbstractSocket::ConnectedState;
+}

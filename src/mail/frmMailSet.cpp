@@ -1,0 +1,102 @@
+#include "mail/frmMailSet.h"
+
+#include "mail/clsSMTP.h"
+#include "mail/frmSMTP.h"
+#include "mail/mailglobals.h"
+#include "mail/mailsettings.h"
+#include "platform/msgbox.h"
+#include "server/globals.h"
+#include "shell/FrmSending.h"
+#include "shell/PictureButton.h"
+#include "shell/WorkWindow.h"
+#include "ui_frmMailSet.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+frmMailSet::frmMailSet(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::frmMailSet>()) {
+    ui->setupUi(this);
+    setObjectName(u"frmMailSet"_s);
+    txtMail1 = ui->txtMail1;
+    txtMail2 = ui->txtMail2;
+    txtSMTP = ui->txtSMTP;
+    Command3 = ui->Command3;
+    txtPort = ui->txtPort;
+    pctSave = ui->pctSave;
+    pctCancel = ui->pctCancel;
+
+    pctSave->setCaption(u"저장"_s);
+    pctSave->setImages(1, 2);
+    pctSave->showImage(1);
+    pctCancel->setCaption(u"취소"_s);
+    pctCancel->setImages(3, 4);
+    pctCancel->showImage(3);
+
+    connect(Command3, &QPushButton::clicked, this, &frmMailSet::Command3_Click);
+    connect(pctSave, &PictureButton::released, this, &frmMailSet::pctSave_Release);
+    connect(pctCancel, &PictureButton::released, this, &frmMailSet::pctCancel_Release);
+
+    // Load.
+    txtPort->setText(u"25"_s);
+    if (const auto row = LoadMailSettings(gUserID)) {
+        txtMail1->setText(row->mail1);
+        txtMail2->setText(row->mail2);
+        txtSMTP->setText(row->smtp);
+        txtPort->setText(row->port);
+    }
+    SetFormFont(this);
+    adjustSize();
+    CenterOverMain(this);
+}
+
+frmMailSet::~frmMailSet() = default;
+
+void frmMailSet::Command3_Click() {
+    IdleCount = 0;
+    frmSMTP* chooser = Form<frmSMTP>();
+    chooser->SetTarget(txtSMTP);
+    chooser->show();
+    chooser->raise();
+    chooser->activateWindow();
+}
+
+void frmMailSet::pctSave_Release() {
+    // A running mailing sends its later batches through gSMTP: new settings
+    // would empty it halfway.
+    if (gMailingActive) {
+        MsgInfo(u"전송이 진행 중입니다. 전송이 끝난 후 다시 시도하세요."_s);
+        return;
+    }
+    const auto port = CheckMailPort(txtPort->text());
+    if (!port) {
+        MsgInfo(u"저장에 실패했습니다."_s);
+        txtPort->setFocus();
+        return;
+    }
+    const MailSettings settings{txtMail1->text(), txtMail2->text(), txtSMTP->text(), txtPort->text()};
+    if (SaveMailSettings(gUserID, settings)) {
+        MsgInfo(u"저장에 실패했습니다."_s);
+        UnloadForm(this);
+        return;
+    }
+    MsgInfo(u"성공적으로 저장되었습니다."_s);
+    if (gSMTP) {
+        gSMTP->Set_FromAddress(settings.mail1 + u'@' + settings.mail2, QString());
+        gSMTP->Set_MailServer(settings.smtp);
+        gSMTP->Set_SMTPPort(*port);
+    }
+    gMailReady = true;
+    UnloadForm(this);
+}
+
+void frmMailSet::pctCancel_Release() {
+    UnloadForm(this);
+}
+
+void RegisterMailSetWindow() {
+    if (IsWindowRegistered(u"frmMailSet"_s)) return;
+    RegisterWindow<frmMailSet>();
+}
