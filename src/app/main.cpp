@@ -4,6 +4,7 @@
 // login dialog. The program ends only through EndProgram: closing the last
 // window (the main window hidden in the tray) must not end it.
 #include "autosend/autosendrun.h"
+#include "autosend/frmSendSet.h"
 #include "platform/msgbox_gui.h"
 #include "platform/units.h"
 #include "server/FrmLogIn.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     InstallMessageBoxPresenter();
     InstallProgressWindow();
     RegisterSmsWindows();
+    RegisterSendSetWindow();
     RegisterSpamWindow();
     RegisterExcelAddWindow();
     RegisterExcelSendWindow();
