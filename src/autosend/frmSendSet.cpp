@@ -101,6 +101,9 @@ frmSendSet::frmSendSet(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
         Text3[i]->setObjectName(u"Text3(%1)"_s.arg(i));
     }
     txtRow->setVisible(false);
+    // Two-digit boxes stay narrow, so the message button keeps its room.
+    for (QLineEdit* field : {txtTime, txtMinute, Text3[2]})
+        field->setMaximumWidth(field->fontMetrics().horizontalAdvance(u"0000"_s) + 12);
 
     SetupButton(pctExit, u"닫기"_s, 1, 2);
     SetupButton(pctView[0], u"미리보기"_s, 3, 4);
