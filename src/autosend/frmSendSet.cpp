@@ -461,6 +461,8 @@ void frmSendSet::LoadRule(const QString& name) {
 }
 
 void frmSendSet::AddPreview(const Preview& preview) {
+    // One repaint for the whole preview instead of one per cell.
+    FG1->setUpdatesEnabled(false);
     int r = FG1->Rows();
     FG1->SetRows(r + int(preview.rows.size()));
     for (const PreviewRow& row : preview.rows) {
@@ -469,6 +471,7 @@ void frmSendSet::AddPreview(const Preview& preview) {
         FG1->SetTextMatrix(r, 2, row.message);
         ++r;
     }
+    FG1->setUpdatesEnabled(true);
     lblListCount->setText(QString::number(preview.found) + u" 건"_s);
 }
 
