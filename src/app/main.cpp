@@ -3,6 +3,8 @@
 // and mail windows of the menus and the ending's closing of the windows; then the
 // login dialog. The program ends only through EndProgram: closing the last
 // window (the main window hidden in the tray) must not end it.
+#include "autosend/autosendrun.h"
+#include "autosend/frmSendSet.h"
 #include "history/frmSearchSend.h"
 #include "mail/frmMailSet.h"
 #include "mail/frmSearchMail.h"
@@ -34,10 +36,13 @@ int main(int argc, char* argv[]) {
     RegisterSearchSendWindow();
     RegisterMailSetWindow();
     RegisterSearchMailWindow();
+    RegisterSendSetWindow();
     RegisterSpamWindow();
     RegisterExcelAddWindow();
     RegisterExcelSendWindow();
     RegisterAccountWindows();
+    // The main window's start-up runs the automatic-sending rules.
+    InstallAutoSend();
     // The ending closes every window without asking anything: hiding skips
     // the close handlers and leaves a modal dialog's loop.
     RegisterEndCloser([] {

@@ -207,12 +207,7 @@ SqlFragment RowCondition(const PassedRow& row, int year) {
     if (row.fieldType == 2)
         return {DateGuard(column) + column + u' ' + op + u" ? "_s,
                 {in.year + u'-' + in.month + u'-' + in.day}};
-    if (row.fieldType == 1) {
-        // Numbers compare as numbers; a typed value that is none matches nothing.
-        if (!IsConditionNumber(in.value)) return {u"0 = 1 "_s, {}};
-        return {NumberTest(column) + u" AND CAST(trim("_s + column + u") AS REAL) "_s + op + u" ? "_s,
-                {TrimSpaces(in.value).toDouble()}};
-    }
+    if (row.fieldType == 1) return NumberCondition(column, op, in.value);
     return Contains(column, in.value);
 }
 
@@ -322,9 +317,8 @@ ConditionQuery BuildConditionQuery(const QList<ConditionRowInput>& rows, Conditi
     ConditionQuery result;
 
     // Step one: the rows in order; the first refused row ends the search.
-    QList<int> groupIds;
+    ResolvedConditions resolved;
     QList<PassedRow> passed;
-    bool userField = false;
     for (int i = 0; i < kConditionRows && i < rows.size(); ++i) {
         const ConditionRowInput& in = rows.at(i);
         if (in.kind <= kKindNone) continue;
@@ -336,42 +330,131 @@ ConditionQuery BuildConditionQuery(const QList<ConditionRowInput>& rows, Conditi
             return result;
         }
         if (row.kind == kKindGroup) {
-            groupIds << GetFolderID(in.value);
+            resolved.folderIds << GetFolderID(in.value);
             continue;
         }
-        if (row.kind >= kKindFirstUserField) userField = true;
+        if (row.kind >= kKindFirstUserField) resolved.userField = true;
         passed << row;
     }
 
     // Step two: the statement.
-    SqlFragment& s = result.statement;
+    const int year = today.year();
+    for (const PassedRow& row : passed)
+        resolved.tests << RowCondition(row, year);
+    result.statement = BuildResolvedConditionQuery(resolved, join, selectList, userId);
+    return result;
+}
+
+SqlFragment BuildResolvedConditionQuery(const ResolvedConditions& conditions, ConditionJoin join,
+                                        const QString& selectList, const QString& userId) {
+    SqlFragment s;
     s.sql = u"SELECT "_s + selectList + u" FROM tblMyMdb m "_s;
-    if (userField) s.sql += u"LEFT OUTER JOIN tblFieldValue f ON m.ID = f.ID "_s;
+    if (conditions.userField) s.sql += u"LEFT OUTER JOIN tblFieldValue f ON m.ID = f.ID "_s;
     s.sql += u"WHERE m.USER_ID = ? AND m.Layer = 0 "_s;
     s.values << userId;
     // The folders always narrow the result, whatever the join.
-    if (!groupIds.isEmpty()) {
+    if (!conditions.folderIds.isEmpty()) {
         QStringList marks;
-        for (int id : groupIds) {
+        for (int id : conditions.folderIds) {
             marks << u"?"_s;
             s.values << id;
         }
         s.sql += u"AND m.pID IN ("_s + marks.join(u", "_s) + u") "_s;
     }
-    const bool orJoin = join == ConditionJoin::Or;
-    const bool bracket = orJoin && !passed.isEmpty();
-    if (bracket) s.sql += u"AND ( "_s;
-    const int year = today.year();
-    for (qsizetype k = 0; k < passed.size(); ++k) {
-        if (!orJoin)
+    QList<SqlFragment> tests;
+    for (const std::optional<SqlFragment>& test : conditions.tests)
+        if (test) tests << *test;
+    if (join == ConditionJoin::Or) {
+        if (!tests.isEmpty()) {
+            s.sql += u"AND ( "_s;
+            for (qsizetype k = 0; k < tests.size(); ++k) {
+                if (k > 0) s.sql += u"OR "_s;
+                Append(s, tests.at(k));
+            }
+            s.sql += u") "_s;
+        } else if (conditions.tests.size() > 1) {
+            // Two alternatives, neither of which can be tested.
+            s.sql += u"AND 0 = 1 "_s;
+        }
+    } else {
+        for (const SqlFragment& test : tests) {
             s.sql += u"AND "_s;
-        else if (k > 0)
-            s.sql += u"OR "_s;
-        Append(s, RowCondition(passed.at(k), year));
+            Append(s, test);
+        }
     }
-    if (bracket) s.sql += u") "_s;
+    for (const SqlFragment& restriction : conditions.restrictions) {
+        s.sql += u"AND "_s;
+        Append(s, restriction);
+    }
     s.sql += u"ORDER BY m.NAME, m.HANDPHONE"_s;
-    return result;
+    return s;
+}
+
+SqlFragment TextEqualsCondition(const QString& column, const QString& value) {
+    return {column + u" = ? COLLATE NOCASE "_s, {value}};
+}
+
+SqlFragment TextCompareCondition(const QString& column, const QString& op, const QString& value) {
+    return {column + u' ' + ConditionOperator(op) + u" ? COLLATE NOCASE "_s, {value}};
+}
+
+SqlFragment NumberCondition(const QString& column, const QString& op, const QString& value) {
+    // Numbers compare as numbers; a value that is none matches nothing.
+    if (!IsConditionNumber(value)) return {u"0 = 1 "_s, {}};
+    return {NumberTest(column) + u" AND CAST(trim("_s + column + u") AS REAL) "_s + ConditionOperator(op) +
+                u" ? "_s,
+            {TrimSpaces(value).toDouble()}};
+}
+
+SqlFragment SexCondition(bool male) {
+    return {male ? u"m.SEX = 1 "_s : u"m.SEX = 0 "_s, {}};
+}
+
+namespace {
+
+// The month and day of column from "from" to "to" ("MM-DD"), without the
+// date guard; across the year's end: from "from" on, or up to "to".
+SqlFragment MonthDayRange(const QString& column, const QString& from, const QString& to, bool acrossYearEnd) {
+    const QString x = u"substr("_s + column + u", 6, 5)"_s;
+    if (acrossYearEnd) return {u'(' + x + u" >= ? OR "_s + x + u" <= ?) "_s, {from, to}};
+    return {x + u" BETWEEN ? AND ? "_s, {from, to}};
+}
+
+// A solar window crosses the new year when its first month is the later one.
+SqlFragment MonthDayTest(const QString& column, const QString& from, const QString& to) {
+    return MonthDayRange(column, from, to, from.left(2) > to.left(2));
+}
+
+} // namespace
+
+SqlFragment MonthDayWindowCondition(const QString& column, const QString& from, const QString& to) {
+    SqlFragment out{DateGuard(column), {}};
+    Append(out, MonthDayTest(column, from, to));
+    return out;
+}
+
+SqlFragment BirthdayWindowCondition(const QString& from, const QString& to,
+                                    const std::optional<LunarBounds>& lunar) {
+    const QString column = u"m.BIRTHDAY"_s;
+    SqlFragment out{DateGuard(column), {}};
+    if (!lunar) {
+        out.sql += u"m.LUNAR = 1 AND "_s;
+        Append(out, MonthDayTest(column, from, to));
+        return out;
+    }
+    out.sql += u"(m.LUNAR = 1 AND "_s;
+    Append(out, MonthDayTest(column, from, to));
+    out.sql += u"OR m.LUNAR = 0 AND "_s;
+    // The lunar bounds carry no year: a later "from" crosses the lunar new year.
+    Append(out, MonthDayRange(column, lunar->from, lunar->to, lunar->from > lunar->to));
+    out.sql += u") "_s;
+    return out;
+}
+
+SqlFragment DateWindowCondition(const QString& column, const QDate& from, const QDate& to) {
+    const QString format = u"yyyy-MM-dd"_s;
+    return {DateGuard(column) + column + u" BETWEEN ? AND ? "_s,
+            {from.toString(format), to.toString(format)}};
 }
 
 std::optional<PickerRecords> RunConditionQuery(const SqlFragment& statement) {

@@ -111,6 +111,71 @@ ConditionQuery BuildConditionQuery(const QList<ConditionRowInput>& rows, Conditi
 // not exist in year (02-29) or when the calendar cannot convert it.
 SqlFragment BirthdayCondition(const QString& op, const QString& month, const QString& day, int year);
 
+// Conditions that a caller has already resolved into column tests, for the
+// same statement as the rows: the automatic-sending rules, whose slots name
+// their kinds and values directly. Every test is one of the fragments below.
+struct ResolvedConditions {
+    // Folders a contact must sit in directly; they narrow the result
+    // whatever the join word (-1: a folder that does not exist).
+    QList<int> folderIds;
+    // The attribute tests, joined by the join word. An empty entry is a
+    // condition that adds no test (it names a field that is gone): under AND
+    // it is left out; under OR with nothing else to test, two such
+    // conditions select nobody rather than the whole book.
+    QList<std::optional<SqlFragment>> tests;
+    // Tests that always narrow the result, after the joined ones (a date
+    // window).
+    QList<SqlFragment> restrictions;
+    // Some test reads a user field: tblFieldValue f is joined.
+    bool userField = false;
+};
+
+// The statement over userId's contacts for resolved conditions, with the
+// select list, user filter, folder list and order of BuildConditionQuery.
+SqlFragment BuildResolvedConditionQuery(const ResolvedConditions& conditions, ConditionJoin join,
+                                        const QString& selectList, const QString& userId);
+
+// column equals value, ASCII case ignored (the panel's text rows test
+// "contains" instead).
+SqlFragment TextEqualsCondition(const QString& column, const QString& value);
+
+// column compared with value by op (one of ConditionOperators(), any other
+// counts as "="), as texts with ASCII case ignored. A missing value never
+// matches.
+SqlFragment TextCompareCondition(const QString& column, const QString& op, const QString& value);
+
+// column, a number field, compared with value by op as numbers: a contact
+// whose stored text is no number (empty, missing, "abc") does not match, and
+// a value that is no number matches nobody. The value is bound.
+SqlFragment NumberCondition(const QString& column, const QString& op, const QString& value);
+
+// The contacts of one sex.
+SqlFragment SexCondition(bool male);
+
+// The month and day of the date in column ("yyyy-mm-dd") within the window
+// from .. to, both "MM-DD"; a window whose first month is later than its
+// last (across the new year) takes the days from "from" on or up to "to".
+// Contacts without a stored date never match.
+SqlFragment MonthDayWindowCondition(const QString& column, const QString& from, const QString& to);
+
+// Lunar month-day bounds "MM-DD" of a solar window.
+struct LunarBounds {
+    QString from;
+    QString to;
+};
+
+// The birthday within the solar window from .. to ("MM-DD"): birthdays kept
+// in the solar calendar (m.LUNAR 1) by their month and day, those kept in
+// the lunar calendar against the lunar bounds of the window (across the
+// lunar new year when lunar.from is later than lunar.to). Without lunar
+// bounds the lunar-kept birthdays match nothing: their solar month and day
+// say nothing about the window.
+SqlFragment BirthdayWindowCondition(const QString& from, const QString& to,
+                                    const std::optional<LunarBounds>& lunar);
+
+// The full date in column within from .. to, year included.
+SqlFragment DateWindowCondition(const QString& column, const QDate& from, const QDate& to);
+
 // Whether text is a number as number fields compare them: digits with blanks
 // around them, an optional leading "-" and at most one ".".
 bool IsConditionNumber(const QString& text);

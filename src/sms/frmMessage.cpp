@@ -693,6 +693,9 @@ frmMessage* LoadMessageLibrary(MsgLibraryCaller caller, const QString& startText
         ClearHandBack();
         break;
     case MsgLibraryCaller::RuleEditor:
+        // A library closed by its close box must not hand back another
+        // window's pages.
+        gMsgPageCount = 0;
         frmMessage::ExcelMode = false;
         break;
     case MsgLibraryCaller::MailNotice:
@@ -712,7 +715,7 @@ frmMessage* LoadMessageLibrary(MsgLibraryCaller caller, const QString& startText
         form->SetBoxText(0, startText);
         break;
     case MsgLibraryCaller::RuleEditor:
-        form->SetBoxText(0, gMsgPage[1]);
+        form->SetBoxText(0, startText.isEmpty() ? gMsgPage[1] : startText);
         break;
     case MsgLibraryCaller::MailNotice:
         break;

@@ -39,7 +39,8 @@ class QTreeWidgetItem;
 enum class MsgLibraryCaller {
     Composer,    // count 0, not ExcelMode; box 1 := the composer's message
     Spreadsheet, // ExcelMode, three empty pages and count 0; box 1 := the grid's message cell
-    RuleEditor,  // not ExcelMode, the count kept; box 1 := gMsgPage[1]
+    RuleEditor,  // not ExcelMode, count 0; box 1 := the start text (the loaded rule's message), else
+                 // gMsgPage[1]
     MailNotice,  // three empty pages and count 0, not ExcelMode; the boxes left empty
 };
 

@@ -1,0 +1,179 @@
+#include "autosend/SendRule.h"
+
+#include "shell/database.h"
+#include "shell/writelog.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The 17 columns in their stored order.
+const QString kColumns = u"SendName, Target, Interval, ConditionBit, condition1, condition2, condition3, "
+                         "value1, Value2, value3, Value4, message, sendTime, CompareValue0, "
+                         "CompareValue1, User_ID, UseFlag"_s;
+
+QString TwoDigits(const QString& text) {
+    return text.size() < 2 ? text.rightJustified(2, u'0') : text;
+}
+
+// Prepares sql, binds values in order and runs it; the error goes to
+// *error and the log.
+bool Run(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError* error) {
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) {
+        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
+        if (error) *error = q.lastError();
+    }
+    return ok;
+}
+
+bool Execute(const QString& sql, const QVariantList& values, QSqlError* error) {
+    QSqlQuery q(gDBCon());
+    return Run(q, sql, values, error);
+}
+
+SendRule RuleFrom(const QSqlQuery& q) {
+    SendRule r;
+    r.SendName = q.value(0).toString();
+    r.Target = q.value(1).toString();
+    r.Interval = q.value(2).toInt();
+    r.ConditionBit = q.value(3).toInt() != 0;
+    r.condition1 = q.value(4).toString();
+    r.condition2 = q.value(5).toString();
+    r.condition3 = q.value(6).toString();
+    r.value1 = q.value(7).toString();
+    r.Value2 = q.value(8).toString();
+    r.value3 = q.value(9).toString();
+    r.Value4 = q.value(10).toString();
+    r.message = q.value(11).toString();
+    r.sendTime = q.value(12).toString();
+    r.CompareValue0 = q.value(13).toString();
+    r.CompareValue1 = q.value(14).toString();
+    r.User_ID = q.value(15).toString();
+    r.UseFlag = q.value(16).toInt() != 0;
+    return r;
+}
+
+QList<SendRule> ReadRules(const QString& where, const QVariantList& values) {
+    QList<SendRule> rules;
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    if (!Run(q, u"SELECT "_s + kColumns + u" FROM tblAutoSend WHERE "_s + where + u" ORDER BY rowid"_s,
+             values, nullptr))
+        return rules;
+    while (q.next())
+        rules << RuleFrom(q);
+    return rules;
+}
+
+} // namespace
+
+QString EncodeSendTime(int code, const QString& hour, const QString& minute) {
+    return QString::number(code) + TwoDigits(hour) + TwoDigits(minute);
+}
+
+SendTimeParts DecodeSendTime(const QString& sendTime) {
+    SendTimeParts parts;
+    const qsizetype codeLength = std::max<qsizetype>(0, sendTime.size() - 4);
+    parts.code = sendTime.left(codeLength).toInt();
+    parts.hour = sendTime.mid(codeLength, 2);
+    parts.minute = sendTime.mid(codeLength + 2, 2);
+    return parts;
+}
+
+bool RuleRunsOn(const SendRule& rule, const QDate& date) {
+    if (!date.isValid()) return false;
+    const int code = DecodeSendTime(rule.sendTime).code;
+    switch (rule.Interval) {
+    case kIntervalDaily:
+        return true;
+    case kIntervalWeekly:
+        // Qt counts Monday 1 .. Sunday 7; the send-day list Sunday 1 .. Saturday 7.
+        return code == date.dayOfWeek() % 7 + 1;
+    case kIntervalMonthly:
+        if (code == kLastDayCode) return date.day() == date.daysInMonth();
+        return code >= 1 && code < kLastDayCode && code == date.day();
+    default:
+        return false;
+    }
+}
+
+bool InsertSendRule(const SendRule& r, QSqlError* error) {
+    return Execute(u"INSERT INTO tblAutoSend ("_s + kColumns +
+                       u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                   {r.SendName, r.Target, r.Interval, r.ConditionBit ? 1 : 0, r.condition1, r.condition2,
+                    r.condition3, r.value1, r.Value2, r.value3, r.Value4, r.message, r.sendTime,
+                    r.CompareValue0, r.CompareValue1, r.User_ID, r.UseFlag ? 1 : 0},
+                   error);
+}
+
+std::optional<SendRule> ReadSendRule(const QString& userId, const QString& name) {
+    const QList<SendRule> rules = ReadRules(u"User_ID = ? AND SendName = ?"_s, {userId, name});
+    if (rules.isEmpty()) return std::nullopt;
+    return rules.first();
+}
+
+QList<SendRule> ListSendRules(const QString& userId) {
+    return ReadRules(u"User_ID = ?"_s, {userId});
+}
+
+bool SendNameTaken(const QString& name, const QString& ownUserId, const QString& ownName) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    QString sql = u"SELECT 1 FROM tblAutoSend WHERE SendName = ? COLLATE NOCASE"_s;
+    QVariantList values{name};
+    if (!ownName.isNull()) {
+        sql += u" AND NOT (User_ID = ? AND SendName = ?)"_s;
+        values << ownUserId << ownName;
+    }
+    if (!Run(q, sql + u" LIMIT 1"_s, values, nullptr)) return true;
+    return q.next();
+}
+
+bool DeleteSendRuleRow(const QString& userId, const QString& name, QSqlError* error) {
+    return Execute(u"DELETE FROM tblAutoSend WHERE User_ID = ? AND SendName = ?"_s, {userId, name}, error);
+}
+
+bool DeleteSendRule(const QString& userId, const QString& name, QSqlError* error) {
+    return Execute(u"DELETE FROM tblAutoSendDetail WHERE SendName = ? AND User_ID = ?"_s, {name, userId},
+                   error) &&
+           DeleteSendRuleRow(userId, name, error);
+}
+
+bool SetRuleUseFlags(const QString& userId, const QList<QPair<QString, bool>>& flags, QSqlError* error) {
+    for (const auto& [name, on] : flags)
+        if (!Execute(u"UPDATE tblAutoSend SET UseFlag = ? WHERE User_ID = ? AND SendName = ?"_s,
+                     {on ? 1 : 0, userId, name}, error))
+            return false;
+    return true;
+}
+
+bool AutoSendDetailExists(const QString& userId, const QString& name, const QString& sendDate) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    if (!Run(q, u"SELECT 1 FROM tblAutoSendDetail WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
+             {userId, name, sendDate}, nullptr))
+        return false;
+    return q.next();
+}
+
+bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
+                          int quantity, const QString& userId, QSqlError* error) {
+    return Execute(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID) "
+                   "VALUES (?, ?, ?, ?, ?)"_s,
+                   {sendDate, requestDate, name, quantity, userId}, error);
+}
+
+bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,
+                           QSqlError* error) {
+    return Execute(u"UPDATE tblAutoSendDetail SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
+                   {newName, userId, oldName}, error);
+}

@@ -1,0 +1,54 @@
+#include "autosend/autosendrun.h"
+
+#include "autosend/modAutoSend.h"
+#include "platform/clock.h"
+#include "server/globals.h"
+#include "shell/startupwork.h"
+#include "shell/writelog.h"
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
+                 const AutoSendDispatch& dispatch) {
+    const std::optional<SendRule> rule = ReadSendRule(gUserID, SendName);
+    if (!rule) {
+        WriteLog(u"[AutoSend] no rule "_s + SendName);
+        return 0;
+    }
+    const QDate date = QDate::fromString(SendDate, u"yyyy-MM-dd"_s);
+    if (!RuleRunsOn(*rule, date)) return 0;
+
+    const RuleEvaluation evaluation = EvaluateRule(*rule, date);
+    PublishRuleResults(evaluation);
+    if (evaluation.recipients.isEmpty()) return 0; // tried again at the next start
+
+    clsSendInfo batch;
+    const QString moment = SendDate + u' ' + evaluation.timeOfDay;
+    const QList<RuleMessage> messages = RuleMessages(evaluation.recipients, evaluation.message);
+    for (const RuleMessage& m : messages) {
+        auto item = std::make_shared<clsSendObject>();
+        item->SetSendTime(moment);
+        item->SetSendTarget(m.number);
+        item->SetCallBackNo(gCallBackNo);
+        item->SendMessage(m.text);
+        batch.Regist(item);
+    }
+
+    SendReport report;
+    const QString title = u"자동발송 : "_s + SendName;
+    const int result = dispatch ? dispatch(batch, u"2"_s, RequestTime, title, &report)
+                                : SendSMS(batch, u"2"_s, RequestTime, title, &report);
+    if (result == kSendRecorded && (messages.isEmpty() || report.packetsAnswered > 0))
+        InsertAutoSendDetail(SendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), SendName,
+                             int(messages.size()), gUserID);
+    return result == kSendNoCash ? 1 : 0;
+}
+
+void InstallAutoSend(AutoSendDispatch dispatch) {
+    SetAutoSendRule([dispatch = std::move(dispatch)](const QString& sendDate, const QString& sendName,
+                                                     QString& sendTime) {
+        return AutoSendRule(sendDate, sendName, sendTime, dispatch);
+    });
+}

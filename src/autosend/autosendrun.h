@@ -1,0 +1,34 @@
+#pragma once
+// The automatic sending at start-up: one rule run for one send date, and the
+// installation of that run in the main window's start-up work, which calls
+// it for every enabled rule and each of today and the next two days not yet
+// handed over.
+
+#include "sms/clsSendInfo.h"
+#include "sms/modSMSSend.h"
+
+#include <QString>
+
+#include <functional>
+
+// What hands a batch over: SendSMS's signature (batch, level, send time by
+// reference, title, report). Tests put a recorder in its place.
+using AutoSendDispatch = std::function<int(clsSendInfo& batch, const QString& level, QString& sendTime,
+                                           const QString& title, SendReport* report)>;
+
+// Runs the logged-in user's rule SendName for SendDate ("yyyy-MM-dd"): when
+// the rule sends on that date (RuleRunsOn) and finds recipients, one reserved
+// message per valid mobile number, delivered on SendDate at the rule's time
+// of day, goes to dispatch (SendSMS when empty) as one sending of level "2"
+// keyed by RequestTime, which the dispatch moves on, and titled "자동발송 : "
+// + SendName. The date is recorded as done in tblAutoSendDetail when the
+// dispatch recorded the sending and the server accepted at least one of its
+// packets, or the batch was empty (no valid number): a sending the server
+// refused whole is tried again at the next start, as after a balance refusal.
+// Returns 1 when the dispatch refused for lack of balance, else 0.
+int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
+                 const AutoSendDispatch& dispatch = {});
+
+// Puts AutoSendRule (with dispatch, SendSMS when empty) in the start-up
+// work's rule slot.
+void InstallAutoSend(AutoSendDispatch dispatch = {});

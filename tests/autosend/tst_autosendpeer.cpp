@@ -1,0 +1,182 @@
+// The automatic sending end to end against a scripted message server: the
+// packets a run sends, read at the catalogue's positions, and the send times
+// the start-up scheduler hands from rule to rule through the real dispatch.
+// The peer accepts every packet with replies written here by hand.
+
+#include "ScriptedPeer.h"
+#include "autosendfixture.h"
+#include "testhome.h"
+
+#include "autosend/SendRule.h"
+#include "autosend/autosendrun.h"
+#include "platform/clock.h"
+#include "platform/cp949.h"
+#include "server/connection.h"
+#include "server/frmSocket.h"
+#include "server/globals.h"
+#include "shell/database.h"
+#include "shell/startupwork.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Unit price 10, balances 99,000, 0, 0.
+const QByteArray kBalance = "010000009900000000000000000000000";
+
+QByteArray Frame(const QByteArray& body) {
+    return QByteArray::number(body.size() + 4).rightJustified(4, '0') + body;
+}
+
+QByteArray Digits(qint64 value, int width) {
+    return QByteArray::number(value).rightJustified(width, '0');
+}
+
+// 1-based position and width of a field, as the catalogue writes them.
+QByteArray Field(const QByteArray& frame, int position, int width) {
+    return frame.mid(position - 1, width);
+}
+
+// The reply accepting every recipient of an SCQ or MCQ frame.
+QByteArray Acceptance(const QByteArray& f) {
+    const QByteArray code = Field(f, 5, 3);
+    const QByteArray sendTime = Field(f, 16, 19);
+    if (code == "SCQ") {
+        const int n = Field(f, 75, 3).toInt();
+        QByteArray body = "SCR" + QByteArray("xxxxxxxx") + sendTime + "0" + Digits(n, 3);
+        for (int i = 0; i < n; ++i)
+            body += Field(f, 78 + 115 * i, 7) + "00";
+        return Frame(body + kBalance);
+    }
+    const int first = Field(f, 161, 7).toInt();
+    const int n = Field(f, 168, 3).toInt();
+    QByteArray body = "MCR" + QByteArray("xxxxxxxx") + sendTime + Digits(n, 3);
+    for (int i = 0; i < n; ++i)
+        body += Digits(first + i, 7);
+    return Frame(body + '0' + kBalance);
+}
+
+SendRule Rule(const QString& name, int interval, int code, const QString& company, const QString& message) {
+    SendRule r = BlankRule(name, EncodeSendTime(code, u"09"_s, u"30"_s));
+    r.Interval = interval;
+    r.condition1 = u"회사명"_s;
+    r.value1 = company;
+    r.message = message;
+    return r;
+}
+
+QString Text(const QByteArray& bytes) {
+    return cp949::Decode(bytes).trimmed();
+}
+
+} // namespace
+
+class TestAutoSendPeer : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPeer> m_peer;
+
+    QList<QByteArray> Sendings() const {
+        QList<QByteArray> out;
+        for (const QByteArray& f : m_peer->frames())
+            if (Field(f, 5, 3) == "SCQ" || Field(f, 5, 3) == "MCQ") out << f;
+        return out;
+    }
+
+private slots:
+    void init() {
+        m_home = std::make_unique<TestHome>();
+        QVERIFY(OpenDatabase());
+        LoadAutoSendBook();
+        gCallBackNo = u"02-123-4567"_s;
+        gCashFlag = false;
+        Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(8, 0)));
+        m_peer = std::make_unique<ScriptedPeer>();
+        m_peer->onFrame([this](const QByteArray& f) {
+            if (Field(f, 5, 3) == "SCQ" || Field(f, 5, 3) == "MCQ") m_peer->send(Acceptance(f));
+        });
+        frmSocket::Load();
+        ConnectServer(m_peer->host(), m_peer->port());
+        QTRY_VERIFY(IsConnected());
+        QVERIFY(m_peer->waitForConnections(1));
+    }
+    void cleanup() {
+        SetAutoSendRule({});
+        frmSocket::Unload();
+        m_peer.reset();
+        CloseDatabase();
+        m_home.reset();
+        Clock::Reset();
+        gUserID.clear();
+        gCallBackNo.clear();
+    }
+
+    void sameTextGoesAsOneMcq() {
+        QVERIFY(InsertSendRule(Rule(u"공지"_s, kIntervalDaily, 1, u"abc corp"_s, u"정기 점검 안내"_s)));
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"공지"_s, requestTime), 0);
+        const QList<QByteArray> sent = Sendings();
+        QCOMPARE(sent.size(), 1);
+        const QByteArray& f = sent.first();
+        QCOMPARE(Field(f, 5, 3), QByteArray("MCQ"));
+        QCOMPARE(Field(f, 16, 19), QByteArray("2007-03-09 08:00:00"));
+        QCOMPARE(Field(f, 35, 1), QByteArray("2"));
+        QCOMPARE(Field(f, 36, 19), QByteArray("2007-03-10 09:30:00"));
+        QCOMPARE(Field(f, 55, 14), QByteArray("021234567     "));
+        QCOMPARE(Text(Field(f, 69, 80)), u"정기 점검 안내"_s);
+        QCOMPARE(Field(f, 168, 3), QByteArray("003"));
+        QCOMPARE(Field(f, 171, 14 * 3), QByteArray("01037000001   01037100001   01037300001   "));
+        QCOMPARE(requestTime, u"2007-03-09 08:00:01"_s);
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"SELECT SendDate || ' ' || SendQuant FROM tblAutoSendDetail"_s) && q.next());
+        QCOMPARE(q.value(0).toString(), u"2007-03-10 3"_s);
+    }
+
+    void mergeFieldsGoAsScq() {
+        QVERIFY(InsertSendRule(Rule(u"생일"_s, kIntervalDaily, 1, u"abc corp"_s, u"[성명]님 생일 축하"_s)));
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"생일"_s, requestTime), 0);
+        const QList<QByteArray> sent = Sendings();
+        QCOMPARE(sent.size(), 1);
+        const QByteArray& f = sent.first();
+        QCOMPARE(Field(f, 5, 3), QByteArray("SCQ"));
+        QCOMPARE(Field(f, 36, 1), QByteArray("2"));
+        QCOMPARE(Field(f, 37, 19), QByteArray("2007-03-10 09:30:00"));
+        QCOMPARE(Field(f, 75, 3), QByteArray("003"));
+        const QStringList names{u"c370"_s, u"c371"_s, u"c373"_s};
+        for (int i = 0; i < 3; ++i) {
+            const int at = 78 + 115 * i;
+            QCOMPARE(Field(f, at, 7), Digits(i + 1, 7));
+            QCOMPARE(Field(f, at + 7, 14).trimmed(),
+                     "0103" + QByteArray::number(70 + (i == 2 ? 3 : i)) + "00001");
+            QCOMPARE(Field(f, at + 21, 14).trimmed(), QByteArray("021234567"));
+            QCOMPARE(Text(Field(f, at + 35, 80)), names.at(i) + u"님 생일 축하"_s);
+        }
+    }
+
+    void schedulerMovesTheTimeFromRuleToRule() {
+        InstallAutoSend();
+        // Saturday only, three pages to one contact; then a daily rule.
+        QVERIFY(
+            InsertSendRule(Rule(u"긴글"_s, kIntervalWeekly, 7, u"ABC Corporation"_s, QString(200, u'x'))));
+        QVERIFY(InsertSendRule(Rule(u"공지"_s, kIntervalDaily, 1, u"abc corp"_s, u"안내"_s)));
+        RunAutoSendRules(gUserID);
+        QStringList got;
+        for (const QByteArray& f : Sendings())
+            got << QString::fromLatin1(Field(f, 16, 19) + ' ' + Field(f, 36, 19));
+        QCOMPARE(got, (QStringList{u"2007-03-09 08:00:00 2007-03-10 09:30:00"_s,
+                                   u"2007-03-09 08:00:01 2007-03-10 09:30:00"_s,
+                                   u"2007-03-09 08:00:02 2007-03-10 09:30:00"_s,
+                                   u"2007-03-09 08:00:04 2007-03-09 09:30:00"_s,
+                                   u"2007-03-09 08:00:05 2007-03-10 09:30:00"_s,
+                                   u"2007-03-09 08:00:06 2007-03-11 09:30:00"_s}));
+    }
+};
+
+QTEST_MAIN(TestAutoSendPeer)
+#include "tst_autosendpeer.moc"

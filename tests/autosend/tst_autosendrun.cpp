@@ -1,0 +1,227 @@
+// A rule run for a date with a recording dispatcher: the batch it hands
+// over, what is recorded for each answer of the dispatch, and the start-up
+// scheduler with the run installed in its slot.
+
+#include "autosendfixture.h"
+#include "testhome.h"
+
+#include "autosend/SendRule.h"
+#include "autosend/autosendrun.h"
+#include "autosend/modAutoSend.h"
+#include "platform/clock.h"
+#include "server/globals.h"
+#include "shell/bytetext.h"
+#include "shell/database.h"
+#include "shell/startupwork.h"
+#include "sms/messagepages.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// What the dispatch was handed.
+struct Handover {
+    QString level;
+    QString sendTime;
+    QString title;
+    QStringList items; // "moment|number|callback|page text" per message
+};
+
+// Answers every hand-over with result and a report of packets built and
+// accepted; it leaves the send time as it came.
+struct Recorder {
+    QList<Handover> calls;
+    int result = kSendRecorded;
+    int built = 1;
+    int answered = 1;
+
+    AutoSendDispatch dispatch() {
+        return [this](clsSendInfo& batch, const QString& level, QString& sendTime, const QString& title,
+                      SendReport* report) {
+            Handover h{level, sendTime, title, {}};
+            for (int i = 1; i <= batch.Quant(); ++i) {
+                const SendObjectPtr m = batch.Search(i);
+                h.items << u"%1|%2|%3|%4"_s.arg(m->sendTime(), m->SendTarget(), m->CallBackNo(),
+                                                m->gSendMessage(1).trimmed());
+            }
+            calls << h;
+            report->packetsBuilt = batch.Quant() ? built : 0;
+            report->packetsAnswered = batch.Quant() ? answered : 0;
+            return result;
+        };
+    }
+};
+
+// "SendDate RequestDate SendName SendQuant" of every detail row.
+QStringList Details() {
+    QStringList out;
+    QSqlQuery q(gDBCon());
+    q.exec(u"SELECT SendDate, RequestDate, SendName, SendQuant, User_ID FROM tblAutoSendDetail "
+           "WHERE User_ID = 'userA' ORDER BY SendName, SendDate"_s);
+    while (q.next())
+        out << u"%1 %2 %3 %4"_s.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                    q.value(3).toString());
+    return out;
+}
+
+SendRule Rule(const QString& name, int interval, int code, const QString& message) {
+    SendRule r = BlankRule(name, EncodeSendTime(code, u"09"_s, u"30"_s));
+    r.Interval = interval;
+    r.message = message;
+    // 친구 and 동창: five valid numbers among eight contacts.
+    r.condition1 = u"그룹"_s;
+    r.value1 = u"친구"_s;
+    r.condition2 = u"그룹"_s;
+    r.Value2 = u"동창"_s;
+    return r;
+}
+
+QStringList DatesOf(const QList<Handover>& calls) {
+    QStringList out;
+    for (const Handover& h : calls)
+        out << h.items.value(0).left(10);
+    return out;
+}
+
+} // namespace
+
+class TestAutoSendRun : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestHome> m_home;
+    Recorder m_recorder;
+
+private slots:
+    void init() {
+        m_home = std::make_unique<TestHome>();
+        QVERIFY(OpenDatabase());
+        LoadAutoSendBook();
+        gCallBackNo = u"02-123-4567"_s;
+        Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(8, 0)));
+        m_recorder = Recorder();
+    }
+    void cleanup() {
+        SetAutoSendRule({});
+        Clock::Reset();
+        gUserID.clear();
+        gCallBackNo.clear();
+        m_home.reset();
+    }
+
+    void batchOfARun() {
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[성명]님\r\n안녕하세요  "_s)));
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(m_recorder.calls.size(), 1);
+        const Handover& h = m_recorder.calls.first();
+        QCOMPARE(h.level, u"2"_s);
+        QCOMPARE(h.sendTime, u"2007-03-09 08:00:00"_s);
+        QCOMPARE(h.title, u"자동발송 : 인사"_s);
+        // By name; dashes and blanks gone; 070, letters and empty numbers left out.
+        const QString at = u"2007-03-10 09:30:00|"_s;
+        const QString cb = u"|02-123-4567|"_s;
+        QCOMPARE(h.items, (QStringList{at + u"01012345678"_s + cb + u"Carol님\r안녕하세요"_s,
+                                       at + u"0185551234"_s + cb + u"O'Brien님\r안녕하세요"_s,
+                                       at + u"0112345678"_s + cb + u"김철수님\r안녕하세요"_s,
+                                       at + u"0161234567"_s + cb + u"이민호님\r안녕하세요"_s,
+                                       at + u"01012345678"_s + cb + u"홍길동님\r안녕하세요"_s}));
+        QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
+        QCOMPARE(gMsgPage[1], u"[성명]님\r\n안녕하세요  "_s);
+        QCOMPARE(gAutoSendTime, u"09:30:00"_s);
+    }
+
+    void whatIsRecorded_data() {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("built");
+        QTest::addColumn<int>("answered");
+        QTest::addColumn<int>("returned");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("accepted") << kSendRecorded << 2 << 2 << 0 << true;
+        QTest::newRow("partly accepted") << kSendRecorded << 2 << 1 << 0 << true;
+        QTest::newRow("no packet accepted") << kSendRecorded << 2 << 0 << 0 << false;
+        QTest::newRow("balance refused") << kSendNoCash << 0 << 0 << 1 << false;
+        QTest::newRow("another sending under way") << kSendBusy << 0 << 0 << 0 << false;
+    }
+    void whatIsRecorded() {
+        QFETCH(int, result);
+        QFETCH(int, built);
+        QFETCH(int, answered);
+        QFETCH(int, returned);
+        QFETCH(bool, recorded);
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"안녕"_s)));
+        m_recorder.result = result;
+        m_recorder.built = built;
+        m_recorder.answered = answered;
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), returned);
+        QCOMPARE(m_recorder.calls.size(), 1);
+        QCOMPARE(Details(), recorded ? QStringList{u"2007-03-10 2007-03-09 인사 5"_s} : QStringList());
+    }
+
+    void emptyAndSkippedRuns() {
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        // Only dave, without a number, sits in the root folder: an empty batch
+        // is handed over and the date counts as done.
+        SendRule root = Rule(u"루트"_s, kIntervalDaily, 1, u"안녕"_s);
+        root.condition2.clear();
+        root.value1 = u"userA"_s;
+        QVERIFY(InsertSendRule(root));
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"루트"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(m_recorder.calls.size(), 1);
+        QVERIFY(m_recorder.calls.first().items.isEmpty());
+        QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 루트 0"_s});
+
+        // Nobody found: nothing handed over, nothing recorded.
+        SendRule nobody = root;
+        nobody.SendName = u"없음"_s;
+        nobody.value1 = u"빈폴더"_s;
+        QVERIFY(InsertSendRule(nobody));
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"없음"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(m_recorder.calls.size(), 1);
+
+        // A Saturday rule on Friday 2007-03-09 is not even evaluated.
+        gMsgPage[1] = u"before"_s;
+        QVERIFY(InsertSendRule(Rule(u"토요일"_s, kIntervalWeekly, 7, u"주말"_s)));
+        QCOMPARE(AutoSendRule(u"2007-03-09"_s, u"토요일"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(m_recorder.calls.size(), 1);
+        QCOMPARE(gMsgPage[1], u"before"_s);
+        // userB's rule is not userA's.
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"Birthday"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(m_recorder.calls.size(), 1);
+        QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 루트 0"_s});
+        QCOMPARE(requestTime, u"2007-03-09 08:00:00"_s);
+    }
+
+    void scheduler() {
+        InstallAutoSend(m_recorder.dispatch());
+        QVERIFY(InsertSendRule(Rule(u"매일"_s, kIntervalDaily, 1, u"안녕"_s)));
+        // Saturday 2007-03-10 only.
+        QVERIFY(InsertSendRule(Rule(u"토요일"_s, kIntervalWeekly, 7, u"주말"_s)));
+        SendRule off = Rule(u"꺼짐"_s, kIntervalDaily, 1, u"꺼짐"_s);
+        off.UseFlag = false;
+        QVERIFY(InsertSendRule(off));
+
+        // Three starts on Friday: each date of each rule once.
+        for (int start = 0; start < 3; ++start)
+            RunAutoSendRules(gUserID);
+        QCOMPARE(DatesOf(m_recorder.calls),
+                 (QStringList{u"2007-03-09"_s, u"2007-03-10"_s, u"2007-03-11"_s, u"2007-03-10"_s}));
+        QCOMPARE(m_recorder.calls.at(3).title, u"자동발송 : 토요일"_s);
+        // The recorder moves no time: the second rule starts one second later.
+        QCOMPARE(m_recorder.calls.at(2).sendTime, u"2007-03-09 08:00:00"_s);
+        QCOMPARE(m_recorder.calls.at(3).sendTime, u"2007-03-09 08:00:01"_s);
+
+        // The next day: only the new third date.
+        Clock::SetNow(QDateTime(QDate(2007, 3, 10), QTime(8, 0)));
+        RunAutoSendRules(gUserID);
+        QCOMPARE(DatesOf(m_recorder.calls).mid(4), QStringList{u"2007-03-12"_s});
+        QCOMPARE(Details().size(), 5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAutoSendRun)
+#include "tst_autosendrun.moc"
