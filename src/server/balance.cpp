@@ -4,6 +4,8 @@
 #include "server/replies.h"
 #include "server/wire.h"
 #include "shell/statuspanel.h"
+#include "platform/cp949.h"
+#include "shell/writelog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,4 +46,8 @@ bool ApplyBalanceBlock(const QByteArray& frame, int pos) {
     gCash3 = block.cash3;
     SetStatusPanel(8, BalanceText(gCash1, gCash3, gGrade));
     return true;
+}
+
+void LogIgnoredFrame(const QByteArray& frame) {
+    WriteLog(QStringLiteral("[Recv][Ignored]◀ ") + cp949::Decode(frame));
 }

@@ -20,3 +20,7 @@ bool ApplyBalanceBlock(const QByteArray& frame, int pos);
 // other grade adds "." and the tenth ("1,235.5"). The separators never come
 // from a locale.
 QString BalanceText(qint64 cash1, qint64 cash3, int grade);
+
+// Logs a received frame that was dropped unread: "[Recv][Ignored]◀ " and the
+// frame decoded.
+void LogIgnoredFrame(const QByteArray& frame);

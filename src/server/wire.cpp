@@ -1,7 +1,6 @@
 #include "server/wire.h"
 
 #include "platform/cp949.h"
-#include "shell/writelog.h"
 
 #include <cstring>
 
@@ -149,10 +148,6 @@ bool LengthMatches(const QByteArray& frame) {
     return frame.size() >= 4 && ReadNumber(frame, 1, 4) == frame.size();
 }
 
-<<<<<<< HEAD
-void LogIgnoredFrame(const QByteArray& frame) {
-    WriteLog(QStringLiteral("[Recv][Ignored]◀ ") + cp949::Decode(frame));
-=======
 int FrameLengthAt(const QByteArray& buffer, qsizetype at) {
     if (at < 0 || buffer.size() - at < 4) return -1;
     const char* p = buffer.constData() + at;
@@ -167,5 +162,4 @@ int FrameLengthAt(const QByteArray& buffer, qsizetype at) {
             if (p[i] < 'A' || p[i] > 'Z') return -1;
     }
     return value;
->>>>>>> wt-r2
 }

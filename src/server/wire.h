@@ -64,14 +64,8 @@ QString ReadTextToEnd(const QByteArray& frame, int pos);
 // in bytes.
 bool LengthMatches(const QByteArray& frame);
 
-<<<<<<< HEAD
-// Logs a received frame that was dropped unread: "[Recv][Ignored]◀ " and the
-// frame decoded.
-void LogIgnoredFrame(const QByteArray& frame);
-=======
 // The length stated by a frame that can begin at byte At (0-based) of Buffer:
 // four ASCII digits giving at least the 7 bytes of length and code and, once
 // they have arrived, three upper-case letters of code. -1 when no frame can
 // begin there, or fewer than four bytes are there.
 int FrameLengthAt(const QByteArray& buffer, qsizetype at);
->>>>>>> wt-r2
