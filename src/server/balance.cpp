@@ -1,10 +1,10 @@
 #include "server/balance.h"
 
+#include "platform/cp949.h"
 #include "server/globals.h"
 #include "server/replies.h"
 #include "server/wire.h"
 #include "shell/statuspanel.h"
-#include "platform/cp949.h"
 #include "shell/writelog.h"
 
 using namespace Qt::Literals::StringLiterals;
