@@ -1,9 +1,11 @@
 // Start-up: the application object, the program folder, the face names of
-// the design, the message-box presenter, the progress window, the account
-// windows of the menus and the ending's closing of the windows; then the
-// login dialog. The program ends only through EndProgram: closing the last
-// window (the main window hidden in the tray) must not end it.
+// the design, Qt's Korean texts and the program's icon, the message-box
+// presenter, the progress window, the account windows of the menus and the
+// ending's closing of the windows; then the login dialog. The program ends
+// only through EndProgram: closing the last window (the main window hidden in
+// the tray) must not end it.
 #include "platform/msgbox_gui.h"
+#include "platform/qttranslation.h"
 #include "platform/units.h"
 #include "server/FrmLogIn.h"
 #include "server/accountwindows.h"
@@ -12,6 +14,7 @@
 #include "shell/FrmSending.h"
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
+#include "shell/programicon.h"
 #include "sms/frmSMSSend.h"
 #include "spreadsheet/frmExcelAdd.h"
 #include "spreadsheet/frmExcelSend.h"
@@ -25,6 +28,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(ProgramTitle());
     InitAppPath();
     InstallFontSubstitutes();
+    // Qt's own buttons and dialogs in Korean, and the program's own icon,
+    // before the first window.
+    InstallQtTranslation();
+    QApplication::setWindowIcon(ProgramIcon());
     InstallMessageBoxPresenter();
     InstallProgressWindow();
     RegisterSmsWindows();
