@@ -1,14 +1,16 @@
 // Start-up: the application object, the program folder, the face names of
-// the design, the message-box presenter, the progress window, the account
-// and mail windows of the menus and the ending's closing of the windows; then the
-// login dialog. The program ends only through EndProgram: closing the last
-// window (the main window hidden in the tray) must not end it.
+// the design, Qt's Korean texts and the program's icon, the message-box
+// presenter, the progress window, the account, history, mail and
+// automatic-sending windows of the menus and the ending's closing of the
+// windows; then the login dialog. The program ends only through EndProgram:
+// closing the last window (the main window hidden in the tray) must not end it.
 #include "autosend/autosendrun.h"
 #include "autosend/frmSendSet.h"
 #include "history/frmSearchSend.h"
 #include "mail/frmMailSet.h"
 #include "mail/frmSearchMail.h"
 #include "platform/msgbox_gui.h"
+#include "platform/qttranslation.h"
 #include "platform/units.h"
 #include "server/FrmLogIn.h"
 #include "server/accountwindows.h"
@@ -17,6 +19,7 @@
 #include "shell/FrmSending.h"
 #include "shell/apppath.h"
 #include "shell/endprogram.h"
+#include "shell/programicon.h"
 #include "sms/frmSMSSend.h"
 #include "spreadsheet/frmExcelAdd.h"
 #include "spreadsheet/frmExcelSend.h"
@@ -30,6 +33,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(ProgramTitle());
     InitAppPath();
     InstallFontSubstitutes();
+    // Qt's own buttons and dialogs in Korean, and the program's own icon,
+    // before the first window.
+    InstallQtTranslation();
+    QApplication::setWindowIcon(ProgramIcon());
     InstallMessageBoxPresenter();
     InstallProgressWindow();
     RegisterSmsWindows();

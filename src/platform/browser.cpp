@@ -1,5 +1,7 @@
 #include "platform/browser.h"
 
+#include "platform/msgbox.h"
+
 #include <QDesktopServices>
 
 namespace {
@@ -19,6 +21,13 @@ QUrl WebAddress(const QString& address) {
 bool OpenInBrowser(const QUrl& url) {
     if (const BrowserOpener& opener = Opener()) return opener(url);
     return QDesktopServices::openUrl(url);
+}
+
+bool ShowWebPage(const QUrl& url) {
+    if (OpenInBrowser(url)) return true;
+    MsgBox(QStringLiteral("웹 브라우저를 열 수 없습니다.\r") + url.toString(), MsgButtons::OKOnly,
+           MsgIcon::Information, QStringLiteral("확인"));
+    return false;
 }
 
 BrowserOpener SetBrowserOpener(BrowserOpener opener) {

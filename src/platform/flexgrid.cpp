@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include <memory>
 #include <vector>
@@ -363,10 +364,26 @@ void FlexGrid::applyFixedRows() {
 // Widths and hidden columns again, after the header lost them (a reset).
 void FlexGrid::applyColumnWidths() {
     for (int c = 0; c < m_model->cols(); ++c) {
-        if (c < m_colWidths.size() && m_colWidths.at(c) >= 0)
-            horizontalHeader()->resizeSection(c, TwipsToPixelsX(m_colWidths.at(c)));
+        if (const int pixels = shownWidthPixels(c); pixels >= 0) horizontalHeader()->resizeSection(c, pixels);
         setColumnHidden(c, m_model->column(c).hidden);
     }
+}
+
+int FlexGrid::shownWidthPixels(int col) const {
+    const int set =
+        col < m_colWidths.size() && m_colWidths.at(col) >= 0 ? TwipsToPixelsX(m_colWidths.at(col)) : -1;
+    const QString sample = m_fitTexts.value(col);
+    if (sample.isEmpty()) return set;
+    // The text of a cell is laid out inside the focus-frame margin and one
+    // more pixel on each side, and the grid line takes one pixel.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int needed = fontMetrics().horizontalAdvance(sample) + 2 * margin + 2;
+    return std::max(set, needed);
+}
+
+void FlexGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) applyColumnWidths();
 }
 
 void FlexGrid::syncCurrentAfterShapeChange() {
@@ -402,7 +419,8 @@ void FlexGrid::RemoveItem(int row) {
 
 int FlexGrid::ColWidth(int col) const {
     if (col < 0 || col >= Cols()) return 0;
-    if (col < m_colWidths.size() && m_colWidths.at(col) >= 0) return m_colWidths.at(col);
+    if (col < m_colWidths.size() && m_colWidths.at(col) >= 0 && m_fitTexts.value(col).isEmpty())
+        return m_colWidths.at(col);
     return PixelsToTwipsX(horizontalHeader()->sectionSize(col));
 }
 
@@ -410,7 +428,14 @@ void FlexGrid::SetColWidth(int col, int twips) {
     if (col < 0 || col >= Cols()) return;
     if (m_colWidths.size() < Cols()) m_colWidths.resize(Cols(), -1);
     m_colWidths[col] = std::max(twips, 0);
-    horizontalHeader()->resizeSection(col, TwipsToPixelsX(m_colWidths[col]));
+    horizontalHeader()->resizeSection(col, shownWidthPixels(col));
+}
+
+void FlexGrid::SetColFitText(int col, const QString& sample) {
+    if (col < 0 || col >= Cols()) return;
+    if (m_fitTexts.size() < Cols()) m_fitTexts.resize(Cols());
+    m_fitTexts[col] = sample;
+    if (const int pixels = shownWidthPixels(col); pixels >= 0) horizontalHeader()->resizeSection(col, pixels);
 }
 
 bool FlexGrid::ColHidden(int col) const {

@@ -11,6 +11,12 @@
 
 class FlexGridModel;
 
+// Fit texts (SetColFitText) of the values the windows show: a moment
+// "yyyy-MM-dd hh:mm:ss", a date, a telephone number with its dashes.
+inline constexpr char16_t kFitMoment[] = u"0000-00-00 00:00:00";
+inline constexpr char16_t kFitDate[] = u"0000-00-00";
+inline constexpr char16_t kFitPhone[] = u"0000-0000-0000";
+
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -44,8 +50,15 @@ public:
     void RemoveItem(int row);
 
     // --- Geometry (twips) --------------------------------------------------
+    // The width shown: the width set, or more where the column's fit text
+    // needs it.
     int ColWidth(int col) const;
     void SetColWidth(int col, int twips);
+    // The column is never narrower than Sample needs at the grid's font
+    // ("0000-00-00 00:00:00" for a moment, "000-0000-0000" for a dashed
+    // number), so such values show whole whatever width was set; measured
+    // again when the font changes. An empty sample removes the rule.
+    void SetColFitText(int col, const QString& sample);
     bool ColHidden(int col) const;
     void SetColHidden(int col, bool hidden);
     int RowHeight(int row) const;
@@ -122,12 +135,14 @@ protected:
     void commitData(QWidget* editor) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QModelIndex indexOf(int row, int col) const;
     void trackMouse(const QPoint& viewportPos);
     void applyFixedRows();
     void applyColumnWidths();
+    int shownWidthPixels(int col) const; // -1: no width set and no fit text
     void applyEditTriggers();
     void setCurrentCell(int row, int col);
     void toggleCheck(int row, int col);
@@ -141,6 +156,7 @@ private:
     int m_editable = EditNone;
     int m_selectionMode = SelectionFree;
     QList<int> m_colWidths;  // twips, -1: default
+    QStringList m_fitTexts;  // per column, "" for none
     int m_headerHeight = -1; // twips of the fixed row, -1: default
     bool m_settingCurrent = false;
 };

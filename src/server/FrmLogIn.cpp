@@ -252,7 +252,7 @@ void FrmLogIn::pctCancel_Released() {
 void FrmLogIn::Picture1_Click() {
     QString address = Setting(u"joinURL"_s);
     if (address.isEmpty()) address = QString::fromLatin1(kBuiltInJoinUrl);
-    OpenInBrowser(WebAddress(address));
+    ShowWebPage(WebAddress(address));
 }
 
 void FrmLogIn::closeEvent(QCloseEvent* event) {

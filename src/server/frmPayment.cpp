@@ -82,6 +82,7 @@ frmPayment::frmPayment(QWidget* parent)
         FG->SetColAlignment(c, Qt::AlignCenter);
         FG->SetFixedAlignment(c, Qt::AlignCenter);
     }
+    FG->SetColFitText(0, QString::fromUtf16(kFitMoment));
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(DtpDate1);

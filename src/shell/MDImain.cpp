@@ -15,6 +15,7 @@
 #include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 #include "shell/endprogram.h"
+#include "shell/programicon.h"
 #include "shell/startupwork.h"
 #include "shell/statuspanel.h"
 #include "sms/modSMSSend.h"
@@ -26,7 +27,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -55,23 +55,9 @@ constexpr PanelDesign kPanels[kStatusPanelCount] = {
     {1200, u""},
 };
 
-// The program's own picture for the tray and status-bar panel 2: a letter on
-// a round badge.
+// The picture of Image5: the program's badge, for the tray and panel 2.
 QPixmap Image5() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x00, 0x5A, 0x97));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(1, 1, 30, 30);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(20);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, u"T"_s);
-    return pixmap;
+    return ProgramPicture(32);
 }
 
 const QString kIdleMessage = u"일정시간동안 Tessaro를 사용하시지 않아서 서버와의 접속이 종료되었습니다."
@@ -93,9 +79,7 @@ MDImain::~MDImain() {
 void MDImain::BuildWindow() {
     setObjectName(u"MDImain"_s);
     setWindowTitle(u"Tessaro"_s);
-    // No maximise button; the size is fixed once the load has set it.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The frame may be resized and maximised; its work windows follow it.
 
     MainMenu = BuildMainMenuBar(this, MainWindowMenu());
     setMenuBar(MainMenu);
@@ -158,6 +142,7 @@ void MDImain::BuildWindow() {
     FG->SetColWidth(0, 1620);
     FG->SetColWidth(1, 2190);
     FG->SetColWidth(2, 690);
+    FG->SetColFitText(0, QString::fromUtf16(kFitMoment));
     FG->SetColAlignment(0, Qt::AlignCenter);
     FG->SetColAlignment(2, Qt::AlignCenter);
     FG->SetFixedAlignment(0, Qt::AlignCenter);
@@ -228,12 +213,14 @@ void MDImain::Load() {
 
     // 1. The process-wide short date format.
     SetShortDateFormat(u"yyyy-MM-dd"_s);
-    // 2. No resizing and no maximising: the window flags above; the size is
-    //    fixed in step 13.
+    // 2. The opening size (kept resizable: the work windows and the status
+    //    bar need more than the designed width, step 13).
+    resize(OpeningSize());
     // 3. Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        const QRect area = screen->availableGeometry();
+        move(area.x() + std::max(0, (area.width() - frameGeometry().width()) / 2),
+             area.y() + std::max(0, (area.height() - frameGeometry().height()) / 2));
     }
     // 4.-5. The tray icon, removed again by any ending of the program.
     UpdateIcon(0);
@@ -253,8 +240,7 @@ void MDImain::Load() {
     // 12. The picture and the user ID.
     Panel(2)->setPixmap(Image5().scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Panel(4)->setText(gUserID);
-    // 13. The loaded width, left edge unchanged; the user cannot resize.
-    setFixedSize(TwipsToPixelsX(kLoadedWidth), height());
+    // 13. The loaded width is set with the opening size (step 2).
     // 14. Today's reservations: the grid is emptied again before they are listed.
     FG->SetRows(1);
     ShowReserve();
@@ -273,6 +259,20 @@ void MDImain::Load() {
         connect(socket, &frmSocket::idleLimitReached, this, &MDImain::close);
     }
     Timer1->start();
+}
+
+QSize MDImain::OpeningSize() const {
+    // The designed client area, at least as wide as the loaded width; more
+    // where the menu bar, the toolbar or the eleven status panels need it;
+    // never more than the screen offers.
+    QSize size(std::max(TwipsToPixelsX(kLoadedWidth), TwipsToPixelsX(kClientWidth)),
+               TwipsToPixelsY(kClientHeight) + menuBar()->sizeHint().height());
+    size = size.expandedTo(minimumSizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        size = size.boundedTo(area.size() - (frameGeometry().size() - this->size()));
+    }
+    return size;
 }
 
 QLabel* MDImain::Panel(int n) const {

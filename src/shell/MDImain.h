@@ -45,6 +45,9 @@ public:
 
     // Status-bar panel n (1 to 11).
     QLabel* Panel(int n) const;
+    // The size the window opens at: the whole status bar, the menus and the
+    // largest work window shown, within the screen.
+    QSize OpeningSize() const;
 
     // Notice list: the click shows the current notice's text, the double click
     // removes the current notice unless it is the last row.

@@ -236,7 +236,7 @@ QString DetailAddWindow() {
 }
 
 void ShowHelp() {
-    OpenHelpFile(gAppPath);
+    ShowHelpFile(gAppPath);
 }
 
 void ExitFromMenu() {

@@ -105,7 +105,7 @@ void PictureMenuBar::pctMenu_Release(int index) {
         RunOpenMailSend();
         break;
     case 7:
-        OpenInBrowser(QUrl(HomePageAddress()));
+        ShowWebPage(QUrl(HomePageAddress()));
         break;
     case 8:
         ShowHelp();

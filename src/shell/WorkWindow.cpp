@@ -91,6 +91,14 @@ bool IsWindowRegistered(const QString& name) {
     return Catalogue().contains(name);
 }
 
+QStringList RegisteredWindows(FormKind kind) {
+    QStringList names;
+    for (auto it = Catalogue().cbegin(); it != Catalogue().cend(); ++it)
+        if (it->kind == kind) names << it.key();
+    names.sort();
+    return names;
+}
+
 QWidget* ShowWindow(const QString& name) {
     const auto it = Catalogue().constFind(name);
     if (it == Catalogue().cend() || !it->load) return nullptr;

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -37,6 +38,8 @@ template <class F> void RegisterWindow(StartPaneEffect effect = StartPaneEffect:
 }
 void UnregisterWindow(const QString& name);
 bool IsWindowRegistered(const QString& name);
+// The names of the registered windows of that kind, in alphabetical order.
+QStringList RegisteredWindows(FormKind kind);
 
 // Loads the window when it is not loaded and shows it without blocking: a
 // work window maximised inside the main window and made the active one, any

@@ -1,6 +1,7 @@
 #include "sms/frmMessage.h"
 
 #include "platform/msgbox.h"
+#include "platform/units.h"
 #include "server/globals.h"
 #include "server/templatedownload.h"
 #include "shell/PictureButton.h"
@@ -37,6 +38,7 @@ constexpr int kPaletteWideColumns = 14;
 constexpr int kPaletteWideSpan = 7;   // 6 x 7 = 42
 constexpr int kPaletteNarrowSpan = 3; // 14 x 3 = 42
 constexpr int kSlotColumns = 4;
+constexpr int kWindowTwips = 11370; // the window's width
 
 // The window's face, with the faces that stand in for it on Linux.
 void SetFaceEverywhere(QWidget* window) {
@@ -187,7 +189,7 @@ frmMessage::frmMessage(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
         const QFontMetrics metrics(content->font());
         content->setFixedSize(metrics.horizontalAdvance(u'0') * 12 + 8, metrics.lineSpacing() * 7);
         content->installEventFilter(this);
-        auto* title = new QLabel(slot);
+        auto* title = new ElidedLabel(slot);
         title->setObjectName(u"lblTitle_%1"_s.arg(i));
         auto* id = new QLabel(slot);
         id->setObjectName(u"lblID_%1"_s.arg(i));
@@ -196,6 +198,8 @@ frmMessage::frmMessage(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
         del->setObjectName(u"pctDel_%1"_s.arg(i));
         del->setAutoDefault(false);
         del->setFocusPolicy(Qt::NoFocus);
+        // As wide as its caption: the card, not the button, sets the width.
+        del->setFixedWidth(QFontMetrics(del->font()).horizontalAdvance(del->text()) + 16);
         connect(del, &QPushButton::clicked, this, [this, i] { pctDel_Click(i); });
         auto* under = new QHBoxLayout;
         under->addWidget(title, 1);
@@ -254,8 +258,9 @@ frmMessage::frmMessage(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     ShowCardPage(0);
     // 6. The caret into box 1 (all boxes are empty at the load).
     txtMessage.at(0)->setFocus();
-    // 1. Centred on the screen.
-    adjustSize();
+    // 1. The window's width as designed, the height its controls need; no
+    //    text a subject loads changes either. Centred on the screen.
+    setFixedSize(TwipsToPixelsX(kWindowTwips), layout()->minimumSize().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.x() + std::max(0, (area.width() - width()) / 2),
@@ -543,7 +548,7 @@ void frmMessage::RegularPageLabels() {
 void frmMessage::EmptySlots() {
     for (int i = 0; i < kCardsPerPage; ++i) {
         lblMsg.at(i)->clear();
-        lblTitle.at(i)->clear();
+        lblTitle.at(i)->setText(QString());
         lblID.at(i)->clear();
         m_slotContent[i].clear();
     }

@@ -13,6 +13,7 @@
 // loads the window afresh; ExcelMode and CurrentBox keep their values for
 // the whole run.
 
+#include "shell/ElidedLabel.h"
 #include "shell/windowprocs.h"
 #include "sms/messagepages.h"
 
@@ -94,16 +95,16 @@ public:
     // The library.
     QTreeWidget* tvMessage;
     QWidget* pctMsgGroup;
-    QList<QLabel*> lblMsg;      // 0-7: the cards' contents
-    QList<QLabel*> lblTitle;    // 0-7
-    QList<QLabel*> lblID;       // 0-7, never shown
-    QList<QPushButton*> pctDel; // 0-7
-    QList<QLabel*> lblPage;     // 0-9
-    PictureButton* pctFirst;    // images 7, 8
-    PictureButton* pctPrev;     // images 9, 10
-    PictureButton* pctNext;     // images 11, 12
-    PictureButton* pctLast;     // images 13, 14
-    PictureButton* pctDown;     // images 5, 6
+    QList<QLabel*> lblMsg;        // 0-7: the cards' contents
+    QList<ElidedLabel*> lblTitle; // 0-7: cut to the card, the whole title as tooltip
+    QList<QLabel*> lblID;         // 0-7, never shown
+    QList<QPushButton*> pctDel;   // 0-7
+    QList<QLabel*> lblPage;       // 0-9
+    PictureButton* pctFirst;      // images 7, 8
+    PictureButton* pctPrev;       // images 9, 10
+    PictureButton* pctNext;       // images 11, 12
+    PictureButton* pctLast;       // images 13, 14
+    PictureButton* pctDown;       // images 5, 6
     QLabel* lblRecv;
     QLabel* Label1;
 

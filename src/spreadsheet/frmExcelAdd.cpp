@@ -50,6 +50,10 @@ constexpr std::array<HeaderColumn, 20> kHeader = {{
     {u"^12.이메일", 1500},   {u"^13.홈페이지", 1500}, {u"^14.회사명", 1500}, {u"^15.회사우편", 1000},
     {u"^16.회사주소", 2000}, {u"^17.부 서", 1000},    {u"^18.직 위", 1300},  {u"^19.팩 스", 1100},
 }};
+// Columns whose values are telephone numbers or dates: wide enough for them
+// whatever width the header gives.
+constexpr int kPhoneColumns[] = {2, 3, 4, 19};
+constexpr int kDateColumns[] = {8, 10};
 constexpr int kUserFieldTwips = 1300;
 constexpr int kFirstUserColumn = 20;
 
@@ -208,6 +212,10 @@ void frmExcelAdd::BuildImportGridHeader() {
         FG->SetColWidth(c, kHeader[c].twips);
         FG->SetFixedAlignment(c, centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     }
+    for (int c : kPhoneColumns)
+        FG->SetColFitText(c, QString::fromUtf16(kFitPhone));
+    for (int c : kDateColumns)
+        FG->SetColFitText(c, QString::fromUtf16(kFitDate));
     const QList<UserFieldDef> fields = ReadUserFields(gUserID);
     m_columnDataType = QList<int>(FG->Cols() + fields.size(), 0);
     for (const UserFieldDef& field : fields) {

@@ -136,10 +136,12 @@ frmExcelSend::frmExcelSend(QWidget* parent)
     setObjectName(u"frmExcelSend"_s);
     setWindowTitle(u"엑셀전송"_s);
 
-    // The grid as designed: the header and the mapping row, five columns.
+    // The grid as designed: the header and the mapping row, five columns,
+    // no fixed column (the check boxes of column 0 are the user's).
     FG->SetCols(5);
     FG->SetRows(2);
     FG->SetFixedRows(1);
+    FG->SetFixedCols(0);
     FG->SetBackColorFixed(MappingRow::kUnmappedBack);
     const QStringList headers = {u"전송여부"_s, u"1. 이  름"_s, u"2. 받 는 이"_s, u"3. 보 내 는 이"_s,
                                  u"4. 메  세  지  내  용"_s};
@@ -154,6 +156,8 @@ frmExcelSend::frmExcelSend(QWidget* parent)
     Text1->setReadOnly(false);
     Text1->setFixedWidth(70);
     Text1->setAlignment(Qt::AlignRight);
+    // Room for a callback number with its dashes.
+    txtBackNo->setMinimumWidth(txtBackNo->fontMetrics().horizontalAdvance(u"0000-0000-0000"_s) + 12);
     DTPicker1->setDisplayFormat(u"yyyy-MM-dd"_s);
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDate(Clock::Today());
@@ -185,16 +189,20 @@ frmExcelSend::frmExcelSend(QWidget* parent)
         buttons->addWidget(w);
     buttons->addStretch(1);
     top->addLayout(buttons);
+    // Two rows, so that the window fits the main window at its opening size:
+    // the sender and the count, then the send kind and the colour legend.
+    auto* sender = new QHBoxLayout;
+    sender->addWidget(Label3);
+    sender->addWidget(txtBackNo);
+    sender->addWidget(cboBackNO);
+    sender->addSpacing(12);
+    sender->addWidget(CheckFull);
+    sender->addWidget(Label2);
+    sender->addWidget(Text1);
+    sender->addWidget(Label1);
+    sender->addStretch(1);
+    top->addLayout(sender);
     auto* controls = new QHBoxLayout;
-    controls->addWidget(Label3);
-    controls->addWidget(txtBackNo);
-    controls->addWidget(cboBackNO);
-    controls->addSpacing(12);
-    controls->addWidget(CheckFull);
-    controls->addWidget(Label2);
-    controls->addWidget(Text1);
-    controls->addWidget(Label1);
-    controls->addSpacing(12);
     controls->addWidget(Option2);
     controls->addWidget(Option1);
     controls->addWidget(DTPicker1);

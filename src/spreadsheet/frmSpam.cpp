@@ -32,6 +32,7 @@ void SetupGrid(FlexGrid* grid) {
     grid->SetColBoolean(0, true);
     grid->SetColWidth(0, 900);
     grid->SetColWidth(1, 1500);
+    grid->SetColFitText(1, QString::fromUtf16(kFitPhone));
     for (int c = 0; c < 2; ++c) {
         grid->SetColAlignment(c, Qt::AlignCenter);
         grid->SetFixedAlignment(c, Qt::AlignCenter);

@@ -61,6 +61,8 @@ MappingRow::MappingRow(FlexGrid* grid, std::unique_ptr<MappingPolicy> policy, QO
     connect(grid, &FlexGrid::AfterEdit, this, &MappingRow::ApplyMappingEdit);
     connect(grid, &FlexGrid::RowColChange, this, &MappingRow::onRowColChange);
     connect(grid, &FlexGrid::Click, this, &MappingRow::onClick);
+    connect(grid, &FlexGrid::MouseDown, this, [this] { m_mousePressed = true; });
+    connect(grid, &FlexGrid::MouseUp, this, [this] { m_mousePressed = false; });
     connect(
         grid, &FlexGrid::MouseMove, this,
         [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPoint pos) { UpdatePreview(buttons, pos); });
@@ -89,6 +91,12 @@ void MappingRow::WriteCell(int col, const QString& text) {
 }
 
 void MappingRow::ApplyMappingEdit(int row, int col) {
+    // A data row's box toggled by the keyboard is counted as a click counts
+    // it; a toggle by the mouse is counted by the click that follows.
+    if (col == 0 && row >= kFirstDataRow) {
+        if (!m_mousePressed) RecountChecked();
+        return;
+    }
     if (row != kMappingRow || col < 1 || col >= m_grid->Cols()) return;
     m_policy->UserEdit(*this, col);
     Rebuild();

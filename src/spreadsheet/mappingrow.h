@@ -79,7 +79,8 @@ public:
     int FieldColumn(int field) const;
 
     // After a user's edit of cell (Row, Col): the policy's checks for a
-    // mapping cell, then the rebuild. Data cells are left as typed.
+    // mapping cell, then the rebuild. Data cells are left as typed; a data
+    // row's check box toggled is counted again (CheckedCountChanged).
     void ApplyMappingEdit(int row, int col);
 
     // Writes from code: Cells[i] goes to the mapping cell of column i + 1
@@ -125,6 +126,7 @@ private:
     QList<int> m_map;
     QPointer<QWidget> m_panel;
     std::function<void(const QString&)> m_showText;
+    bool m_mousePressed = false; // between the grid's mouse press and release
 };
 
 // Whether the message preview shows for the cell (MouseRow, MouseCol) of a

@@ -155,6 +155,36 @@ private slots:
         QCOMPARE(grid.horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
     }
 
+    // A fit text widens a column set too narrow for its values, leaves a
+    // wider one alone, and is measured again when the font changes.
+    void fitText() {
+        FlexGrid grid;
+        fill(grid);
+        const QString moment = QString::fromUtf16(kFitMoment);
+        grid.SetColWidth(1, 600);
+        grid.SetColWidth(2, 6000);
+        grid.SetColFitText(1, moment);
+        grid.SetColFitText(2, moment);
+        const auto needed = [&grid] {
+            // The value inside the cell's margins.
+            return grid.fontMetrics().horizontalAdvance(u"2026-12-14 11:00:00"_s) + 6;
+        };
+        QVERIFY(grid.columnWidth(1) >= needed());
+        QCOMPARE(grid.ColWidth(1), PixelsToTwipsX(grid.columnWidth(1)));
+        QCOMPARE(grid.columnWidth(2), 400);
+        QCOMPARE(grid.ColWidth(2), 6000);
+        const int before = grid.columnWidth(1);
+        QFont font = grid.font();
+        font.setPointSize(font.pointSize() * 2);
+        grid.setFont(font);
+        QVERIFY(grid.columnWidth(1) > before);
+        QVERIFY(grid.columnWidth(1) >= needed());
+        // Without its fit text the column has the width set again.
+        grid.SetColFitText(1, QString());
+        QCOMPARE(grid.columnWidth(1), 40);
+        QCOMPARE(grid.ColWidth(1), 600);
+    }
+
     // AfterEdit follows a typed edit and never a write from code; check boxes
     // toggle by click only in mode 2.
     void editing_data() {

@@ -151,9 +151,10 @@ private slots:
         QVERIFY(main->Panel(2)->pixmap().isNull() == false);
 
         QCOMPARE(main->windowTitle(), u"Tessaro"_s);
-        QVERIFY(!(main->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(main->width(), TwipsToPixelsX(10035));
-        QCOMPARE(main->minimumSize(), main->maximumSize());
+        // At least the loaded width, and the user may resize and maximise it.
+        QVERIFY(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(main->width() >= TwipsToPixelsX(10035));
+        QVERIFY(main->minimumSize() != main->maximumSize());
         QVERIFY(main->Timer1->isActive());
         QCOMPARE(main->Timer1->interval(), 60000);
     }

@@ -19,6 +19,7 @@
 #include "shell/database.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -376,14 +377,18 @@ private slots:
 
     void help_data() {
         QTest::addColumn<bool>("present");
+        QTest::addColumn<bool>("opens"); // the desktop opens the file
         QTest::addColumn<QString>("item");
-        QTest::newRow("menu, file present") << true << u"mnuHelp_List"_s;
-        QTest::newRow("toolbar, file present") << true << u"pct:8"_s;
-        QTest::newRow("menu, no file") << false << u"mnuHelp_List"_s;
-        QTest::newRow("toolbar, no file") << false << u"pct:8"_s;
+        QTest::newRow("menu, file present") << true << true << u"mnuHelp_List"_s;
+        QTest::newRow("toolbar, file present") << true << true << u"pct:8"_s;
+        QTest::newRow("menu, no file") << false << true << u"mnuHelp_List"_s;
+        QTest::newRow("toolbar, no file") << false << true << u"pct:8"_s;
+        QTest::newRow("menu, nothing opens it") << true << false << u"mnuHelp_List"_s;
+        QTest::newRow("toolbar, nothing opens it") << true << false << u"pct:8"_s;
     }
     void help() {
         QFETCH(bool, present);
+        QFETCH(bool, opens);
         QFETCH(QString, item);
         const QString path = gAppPath + u"/Tessaro.chm"_s;
         if (present) {
@@ -391,14 +396,49 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QStringList opened;
-        SetHelpFileOpener([&opened](const QString& p) {
+        SetHelpFileOpener([&opened, opens](const QString& p) {
             opened << p;
-            return true;
+            return opens;
         });
+        if (!opens) m_boxes->expect(MsgResult::OK);
         IdleCount = 2;
         Press(m_main, item);
         QCOMPARE(IdleCount, 0);
         QCOMPARE(opened, present ? QStringList{path} : QStringList{});
+        // Only a file that exists and that nothing opens is reported.
+        QCOMPARE(m_boxes->texts(),
+                 opens ? QStringList{}
+                       : QStringList{u"도움말 파일을 열 수 없습니다.\r"_s + QDir::toNativeSeparators(path)});
+        if (!opens) {
+            QCOMPARE(m_boxes->boxes().first().icon, MsgIcon::Information);
+            QCOMPARE(m_boxes->boxes().first().title, u"확인"_s);
+        }
+    }
+
+    void homePage_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("the browser opens it") << true << QStringList{};
+        QTest::newRow("no browser")
+            << false << QStringList{u"웹 브라우저를 열 수 없습니다.\rhttp://www.tessaro.example/main"_s};
+    }
+    void homePage() {
+        QFETCH(bool, opens);
+        QFETCH(QStringList, texts);
+        gHomeURL = u"www.tessaro.example/main   "_s;
+        QStringList opened;
+        SetBrowserOpener([&opened, opens](const QUrl& url) {
+            opened << url.toString();
+            return opens;
+        });
+        if (!opens) m_boxes->expect(MsgResult::OK);
+        Press(m_main, u"pct:7"_s);
+        QCOMPARE(opened, QStringList{u"http://www.tessaro.example/main"_s});
+        QCOMPARE(m_boxes->texts(), texts);
+        if (!opens) {
+            QCOMPARE(m_boxes->boxes().first().icon, MsgIcon::Information);
+            QCOMPARE(m_boxes->boxes().first().title, u"확인"_s);
+        }
     }
 
     void homePageTwice() {

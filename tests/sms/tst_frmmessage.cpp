@@ -8,10 +8,12 @@
 #include "testhome.h"
 #include "uiactions.h"
 
+#include "platform/units.h"
 #include "server/clsRecvInfo.h"
 #include "server/connection.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
+#include "shell/ElidedLabel.h"
 #include "shell/PictureButton.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
@@ -60,9 +62,9 @@ QStringList Column(const QString& sql) {
 void AddMessages(const QString& key, const QString& user, int count, int first = 0) {
     for (int i = first; i < first + count; ++i)
         QVERIFY(ExecSql(u"INSERT INTO tblMyMsg (ID, Type, GroupNo, SubjectNo, Title, Content, User_Id) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-                     {FillZero(i, 10), key.mid(0, 1), key.mid(1, 2), key.mid(3, 2), u"제목%1"_s.arg(i),
-                      u"내용%1"_s.arg(i), user}));
+                        "VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                        {FillZero(i, 10), key.mid(0, 1), key.mid(1, 2), key.mid(3, 2), u"제목%1"_s.arg(i),
+                         u"내용%1"_s.arg(i), user}));
 }
 
 QByteArray F(const QByteArray& body) {
@@ -329,10 +331,10 @@ private slots:
 
         QVERIFY(ExecSql(
             u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('user1', '회원번호', 3)"_s));
-        QVERIFY(
-            ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('user2', '다른', 3)"_s));
-        QVERIFY(
-            ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('user1', '등급', 3)"_s));
+        QVERIFY(ExecSql(
+            u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('user2', '다른', 3)"_s));
+        QVERIFY(ExecSql(
+            u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('user1', '등급', 3)"_s));
         SetMappedColumnsAccessor([mapped] { return mapped; });
         Open(MsgLibraryCaller(caller));
         QCOMPARE(frmMessage::ExcelMode, caller == int(MsgLibraryCaller::Spreadsheet));
@@ -493,6 +495,41 @@ private slots:
         QVERIFY(!w->pctText->isVisible() && w->pctMsgGroup->isVisible());
         QVERIFY(w->lblPage.at(0)->isVisible() && w->pctNext->isVisible());
         QCOMPARE(w->CurrentKey(), u"W0101"_s);
+    }
+
+    // The window as designed on a 1,280 x 1,024 screen: its size does not
+    // move when a subject brings long titles (stored padded with blanks) or
+    // the palette, every control stays inside it, and a title too long for
+    // its card is cut with the whole title as tooltip.
+    void sizeKeptWhateverTheSubject() {
+        QVERIFY(ExecSql(u"INSERT INTO tblGroup VALUES ('W', '01', '축하')"_s));
+        QVERIFY(ExecSql(u"INSERT INTO tblSubject VALUES ('W', '01', '01', '생일')"_s));
+        const QString longTitle = u"생일을 진심으로 축하드립니다 행복한 하루 보내세요"_s;
+        for (int i = 0; i < kCardsPerPage; ++i)
+            QVERIFY(ExecSql(
+                u"INSERT INTO tblMyMsg (ID, Type, GroupNo, SubjectNo, Title, Content, User_Id) "
+                "VALUES (?, 'W', '01', '01', ?, ?, 'user1')"_s,
+                {FillZero(i, 10), (i == 0 ? longTitle : u"축하"_s) + QString(60, u' '), QString(40, u'가')}));
+        Open(MsgLibraryCaller::Composer);
+        const QSize opened = w->size();
+        QCOMPARE(opened.width(), TwipsToPixelsX(11370));
+        QVERIFY2(opened.height() <= 1024 - 60, qPrintable(QString::number(opened.height())));
+        QCOMPARE(ControlsOutside(w, w), QStringList{});
+
+        ClickNode(u"W0101"_s);
+        QCOMPARE(w->lblID.at(kCardsPerPage - 1)->text(), u"0000000000"_s); // newest first
+        QCOMPARE(w->size(), opened);
+        QCOMPARE(ControlsOutside(w, w), QStringList{});
+        ElidedLabel* cut = w->lblTitle.at(kCardsPerPage - 1);
+        QVERIFY(cut->shownText().endsWith(u'…'));
+        QVERIFY(longTitle.startsWith(cut->shownText().chopped(1)));
+        QCOMPARE(cut->toolTip(), longTitle);
+        QCOMPARE(w->lblTitle.at(0)->shownText(), u"축하"_s);
+
+        ClickNode(u"U0102"_s); // the palette
+        QVERIFY(w->pctText->isVisible());
+        QCOMPARE(w->size(), opened);
+        QCOMPARE(ControlsOutside(w, w), QStringList{});
     }
 
     void paging_data() {

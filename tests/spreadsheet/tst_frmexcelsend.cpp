@@ -321,6 +321,44 @@ private slots:
         QCOMPARE(b.w->Text1->text(), u"0"_s);
     }
 
+    // The user chooses rows as the instruction says: the title line is
+    // unticked by a click on its box, a row by Space, and the count follows.
+    void rowBoxesByClickAndSpace() {
+        Bench b;
+        b.load(u"send_rows.xls"_s);
+        FlexGrid* g = b.w->FG;
+        QCOMPARE(g->FixedCols(), 0);
+        QCOMPARE(b.w->Text1->text(), u"9"_s);
+        const auto clickBox = [g](int row) {
+            g->scrollTo(g->model()->index(row - g->FixedRows(), 0));
+            const QRect cell = g->visualRect(g->model()->index(row - g->FixedRows(), 0));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        };
+        // Eight of the nine rows read are checked (the row without a receiver is not).
+        clickBox(2);
+        QCOMPARE(g->CellChecked(2, 0), int(FlexGrid::Unchecked));
+        QCOMPARE(b.w->Text1->text(), u"7"_s);
+        clickBox(5);
+        QCOMPARE(g->CellChecked(5, 0), int(FlexGrid::Checked));
+        QCOMPARE(b.w->Text1->text(), u"8"_s);
+        clickBox(5);
+        QCOMPARE(g->CellChecked(5, 0), int(FlexGrid::Unchecked));
+        QCOMPARE(b.w->Text1->text(), u"7"_s);
+        g->setFocus();
+        g->SetRow(3);
+        g->SetCol(0);
+        QTest::keyClick(g, Qt::Key_Space);
+        QCOMPARE(g->CellChecked(3, 0), int(FlexGrid::Unchecked));
+        QCOMPARE(b.w->Text1->text(), u"6"_s);
+        QTest::keyClick(g, Qt::Key_Space);
+        QCOMPARE(g->CellChecked(3, 0), int(FlexGrid::Checked));
+        QCOMPARE(b.w->Text1->text(), u"7"_s);
+        // The send takes the rows as chosen: the title line is not sent.
+        Release(b.w->pctSend);
+        QCOMPARE(b.dispatch.calls, 1);
+        QCOMPARE(b.dispatch.messages.size(), 7);
+    }
+
     void sendKind() {
         Bench b;
         // The load: immediate, the reservation inputs greyed out.

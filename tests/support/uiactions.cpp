@@ -3,10 +3,11 @@
 #include "server/FrmLogIn.h"
 #include "shell/MDImain.h"
 #include "shell/PictureButton.h"
+#include "shell/database.h"
 #include "shell/windowprocs.h"
 #include "sms/FrmAddMsg.h"
-#include "shell/database.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -49,4 +50,29 @@ MDImain* LogInThroughDialog(const QString& id, const QString& password) {
     QTest::keyClicks(login->TxtUserPWD, password);
     QTest::mouseClick(login->pctLogIn, Qt::LeftButton);
     return qobject_cast<MDImain*>(FindForm(u"MDImain"_s));
+}
+
+QStringList ControlsOutside(const QWidget* root, const QWidget* area) {
+    QStringList outside;
+    const QRect bounds = area->rect();
+    const auto children = root->findChildren<QWidget*>();
+    for (const QWidget* w : children) {
+        if (!w->isVisible() || w->isWindow() || w->size().isEmpty()) continue;
+        bool scrolled = false;
+        for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+            if (const auto* view = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
+                view && p == view->viewport())
+                scrolled = true;
+        if (scrolled) continue;
+        const QRect rect(w->mapTo(area, QPoint(0, 0)), w->size());
+        if (!bounds.contains(rect))
+            outside << u"%1 %2,%3 %4x%5"_s
+                           .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                          : w->objectName())
+                           .arg(rect.x())
+                           .arg(rect.y())
+                           .arg(rect.width())
+                           .arg(rect.height());
+    }
+    return outside;
 }

@@ -9,6 +9,7 @@
 class FrmAddMsg;
 class MDImain;
 class PictureButton;
+class QWidget;
 
 // Presses and releases the left mouse button on Button, as a click does.
 void Release(PictureButton* button);
@@ -24,3 +25,10 @@ void WithPrompt(const std::function<void(FrmAddMsg&)>& answer, const std::functi
 // Logs in through the login dialog as a user would (ID, password, the login
 // button) and returns the main window it opened, or null.
 MDImain* LogInThroughDialog(const QString& id, const QString& password);
+
+// The visible controls inside Root that the user cannot see whole because
+// they reach outside Area (a widget, Root itself or one of its ancestors),
+// each as "name x,y wxh" in Area's coordinates. Whatever lies inside a
+// scrolling view (cells, a tree's rows) is the view's to show and is not
+// looked at.
+QStringList ControlsOutside(const QWidget* root, const QWidget* area);

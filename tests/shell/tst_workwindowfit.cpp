@@ -1,0 +1,220 @@
+// The main window at its opening size on a 1,280 x 1,024 screen, with every
+// work window the program registers opened inside it: each control of the
+// work window shows whole in the work area, the status bar shows its eleven
+// panels, the columns of moments show them whole, and the windows carry the
+// program's own icon.
+#include "endrecorder.h"
+#include "msgboxrecorder.h"
+#include "testhome.h"
+#include "uiactions.h"
+
+#include "autosend/frmSendSet.h"
+#include "history/frmSearchSend.h"
+#include "mail/frmMailSet.h"
+#include "mail/frmSearchMail.h"
+#include "platform/clock.h"
+#include "platform/flexgrid.h"
+#include "platform/qttranslation.h"
+#include "platform/units.h"
+#include "platform/webpane.h"
+#include "server/accountwindows.h"
+#include "server/frmSocket.h"
+#include "server/globals.h"
+#include "shell/MDImain.h"
+#include "shell/WorkWindow.h"
+#include "shell/database.h"
+#include "shell/programicon.h"
+#include "shell/statuspanel.h"
+#include "sms/frmSMSSend.h"
+#include "spreadsheet/frmExcelAdd.h"
+#include "spreadsheet/frmExcelSend.h"
+#include "spreadsheet/frmSpam.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The smallest screen the program is made for.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+bool SameImage(const QIcon& icon, int size) {
+    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32) ==
+           ProgramPicture(size).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class TestWorkWindowFit : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<EndProgramRecorder> m_end;
+
+    MDImain* OpenMain() {
+        auto* main = Form<MDImain>();
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main)) return nullptr;
+        return main;
+    }
+
+private slots:
+    void initTestCase() {
+        InstallFontSubstitutes();
+        // What the program's start-up does before its first window.
+        InstallQtTranslation();
+        QApplication::setWindowIcon(ProgramIcon());
+        RegisterSmsWindows();
+        RegisterSearchSendWindow();
+        RegisterMailSetWindow();
+        RegisterSearchMailWindow();
+        RegisterSendSetWindow();
+        RegisterSpamWindow();
+        RegisterExcelAddWindow();
+        RegisterExcelSendWindow();
+        RegisterAccountWindows();
+        QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(kScreenWidth, kScreenHeight));
+    }
+
+    void init() {
+        m_home = std::make_unique<TestHome>();
+        QVERIFY(OpenDatabase());
+        gUserID = u"u1"_s;
+        WebPane::SetFetching(false);
+        m_boxes = std::make_unique<MsgBoxRecorder>();
+        m_end = std::make_unique<EndProgramRecorder>();
+    }
+
+    void cleanup() {
+        CloseAllForm(true);
+        delete FindForm(u"MDImain"_s);
+        frmSocket::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_end.reset();
+        m_boxes.reset();
+        Clock::Reset();
+        m_home.reset();
+    }
+
+    // The opening size holds the status bar whole, and stays on the screen.
+    void statusBarWhole() {
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        QVERIFY(main->width() <= kScreenWidth && main->height() <= kScreenHeight);
+        QVERIFY(main->width() >= TwipsToPixelsX(10035));
+        const QRect bar = main->StatusBar1->rect();
+        for (int n = 1; n <= kStatusPanelCount; ++n) {
+            QLabel* panel = main->Panel(n);
+            QVERIFY(panel->isVisible());
+            const QRect rect(panel->mapTo(main->StatusBar1, QPoint(0, 0)), panel->size());
+            QVERIFY2(bar.contains(rect), qPrintable(u"panel %1"_s.arg(n)));
+        }
+        // "30분 후" in panel 11 shows whole.
+        SetStatusPanel(11, u"30분 후"_s);
+        QVERIFY(main->Panel(11)->contentsRect().width() >=
+                main->Panel(11)->fontMetrics().horizontalAdvance(u"30분 후"_s));
+        QVERIFY(SameImage(main->windowIcon(), 16));
+    }
+
+    void eachWorkWindowFits_data() {
+        QTest::addColumn<QString>("name");
+        const QStringList names = RegisteredWindows(FormKind::Work);
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void eachWorkWindowFits() {
+        QFETCH(QString, name);
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        const QSize opening = main->size();
+        QWidget* form = ShowWindow(name);
+        QVERIFY(form);
+        QTest::qWait(0);
+        QCOMPARE(main->size(), opening);
+        auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        QVERIFY(frame && frame->isMaximized());
+        QCOMPARE(ControlsOutside(form, main->MDIClient->viewport()), QStringList{});
+        // Its own icon, not the toolkit's, where the frame shows one.
+        QVERIFY(SameImage(frame->windowIcon(), 16));
+        // The work window follows the frame when it is maximised.
+        main->showMaximized();
+        QTRY_VERIFY(main->width() > opening.width());
+        QTRY_COMPARE(frame->size(), main->MDIClient->viewport()->size());
+    }
+
+    // Moments, dates and dashed numbers show whole in their columns, at the
+    // program's font, whatever width the column was designed with.
+    void valuesWhole_data() {
+        QTest::addColumn<QString>("window"); // "" for the main window's reservations
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("reservation moment") << u""_s << 0 << u"2026-12-14 11:00:00"_s;
+        QTest::newRow("cash entry moment") << u"frmPayment"_s << 0 << u"2026-12-14 11:00:00"_s;
+        QTest::newRow("import mobile") << u"frmExcelAdd"_s << 2 << u"010-1234-5678"_s;
+        QTest::newRow("import telephone") << u"frmExcelAdd"_s << 3 << u"0505-123-4567"_s;
+        QTest::newRow("import birthday") << u"frmExcelAdd"_s << 8 << u"1970-12-28"_s;
+        QTest::newRow("import fax") << u"frmExcelAdd"_s << 19 << u"031-1234-5678"_s;
+        QTest::newRow("refused number") << u"frmSpam"_s << 1 << u"010-1234-5678"_s;
+    }
+    void valuesWhole() {
+        QFETCH(QString, window);
+        QFETCH(int, col);
+        QFETCH(QString, value);
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        FlexGrid* grid = main->FG;
+        if (!window.isEmpty()) {
+            QWidget* form = ShowWindow(window);
+            QVERIFY(form);
+            grid = form->findChild<FlexGrid*>(window == u"frmSpam"_s ? u"vsSpam"_s : u"FG"_s);
+        }
+        QVERIFY(grid);
+        const int row = grid->Rows();
+        grid->SetRows(row + 1);
+        grid->SetTextMatrix(row, col, value);
+        QTest::qWait(0);
+        const QRect cell = grid->visualRect(grid->model()->index(row - grid->FixedRows(), col));
+        // The text inside the cell's margins, as the grid draws it.
+        QVERIFY2(
+            cell.width() >= grid->fontMetrics().horizontalAdvance(value) + 6,
+            qPrintable(u"%1 < %2"_s.arg(cell.width()).arg(grid->fontMetrics().horizontalAdvance(value) + 6)));
+    }
+};
+
+// The offscreen platform given a screen of 1,280 x 1,024 pixels at 96 dpi.
+int main(int argc, char* argv[]) {
+    const QString config =
+        QDir::temp().filePath(u"tessaro-screen-%1.json"_s.arg(QCoreApplication::applicationPid()));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": )") +
+                   QByteArray::number(kScreenWidth) + R"(, "height": )" + QByteArray::number(kScreenHeight) +
+                   R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        TestWorkWindowFit test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        result = QTest::qExec(&test, argc, argv);
+    }
+    QFile::remove(config);
+    return result;
+}
+
+#include "tst_workwindowfit.moc"
