@@ -3,9 +3,9 @@
 #include "server/FrmLogIn.h"
 #include "shell/MDImain.h"
 #include "shell/PictureButton.h"
+#include "shell/database.h"
 #include "shell/windowprocs.h"
 #include "sms/FrmAddMsg.h"
-#include "shell/database.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,6 +19,15 @@ using namespace Qt::Literals::StringLiterals;
 void Release(PictureButton* button) {
     QTest::mousePress(button, Qt::LeftButton);
     QTest::mouseRelease(button, Qt::LeftButton);
+}
+
+void TypeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 bool ExecSql(const QString& sql, const QVariantList& values) {

@@ -9,9 +9,14 @@
 class FrmAddMsg;
 class MDImain;
 class PictureButton;
+class QWidget;
 
 // Presses and releases the left mouse button on Button, as a click does.
 void Release(PictureButton* button);
+
+// Types Text into W one key event per character, as a keyboard does; unlike
+// QTest::keyClicks it takes any character (Hangul arrives as text only).
+void TypeText(QWidget* w, const QString& text);
 
 // Runs Sql on the open database with Values bound in order; false when it
 // could not be prepared or run.
