@@ -1,5 +1,6 @@
 #include "addressbook/ContactEditPanel.h"
 
+#include "addressbook/UserFieldSlots.h"
 #include "ui_ContactEditPanel.h"
 
 #include "platform/msgbox.h"
@@ -279,6 +280,7 @@ void ContactEditPanel::ClearFields() {
     Cmbwedding->setEditText(QString::fromUtf16(ComboText::kSingle));
     Cmblunar->setEditText(QString::fromUtf16(ComboText::kSolar));
     if (m_searchList) m_searchList->setEditText(SearchCaptions(m_variant).constFirst());
+    if (m_userFields) m_userFields->Clear();
 }
 
 void ContactEditPanel::setMask(QLineEdit* mask, const std::optional<QString>& shown, const QVariant& stored) {
@@ -330,6 +332,7 @@ void ContactEditPanel::LoadContact() {
     setMask(mskweddingday, ShownDate(row->weddingday), row->weddingday);
     setMask(mskPost, ShownPost(row->post), row->post);
     setMask(Mskoffpost, ShownPost(row->offpost), row->offpost);
+    if (m_userFields) m_userFields->Load(row->id);
 }
 
 void ContactEditPanel::LoadContactIfAny() {

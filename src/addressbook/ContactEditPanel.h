@@ -37,6 +37,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class UserFieldSlots;
 
 // A tab face over a page: the selected face (light, bold) or the
 // unselected one; a left click on it reports clicked(index).
@@ -116,6 +117,9 @@ public:
     // The search-column combo of the window's contact list, which FillCombos
     // fills and ClearFields resets with the panel; none by default.
     void setSearchList(QComboBox* list) { m_searchList = list; }
+    // The user-defined fields on the fourth page, which ClearFields empties
+    // and LoadContact fills; none by default.
+    void setUserFieldSlots(UserFieldSlots* slotsOfFields) { m_userFields = slotsOfFields; }
     // The captions of the search columns of this variant.
     static QStringList SearchCaptions(RegistVariant variant);
 
@@ -174,6 +178,7 @@ private:
     std::unique_ptr<Ui::ContactEditPanel> ui;
     RegistVariant m_variant;
     QComboBox* m_searchList = nullptr;
+    UserFieldSlots* m_userFields = nullptr;
     std::optional<ContactRow> m_loaded;
     // Masks whose stored value could not be shown and that the user has not
     // edited since: the stored value.

@@ -23,8 +23,11 @@
 
 #include <optional>
 
+class ContactBrowser;
 class ContactEditPanel;
 class FlexGrid;
+class GroupFolderPopup;
+class UserFieldSlots;
 class PictureButton;
 class QCheckBox;
 class QComboBox;
@@ -33,6 +36,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class frmRegistAdd : public QWidget {
     Q_OBJECT
@@ -46,7 +50,9 @@ public:
     RegistVariant variant() const { return m_variant; }
 
     QTreeWidget* TV;
-    // The contact list area.
+    GroupFolderPopup* popup; // popGroup of TV
+    // The contact list; the members below up to Label21 are its controls.
+    ContactBrowser* browser;
     QWidget* pnlHanIndex; // the index strip
     QComboBox* CmbSuchList;
     QLineEdit* TxtSuch;
@@ -61,6 +67,8 @@ public:
     PictureButton* pctSelectDel;
     // The edit panel: its tabs Picture2(i) over its pages Picture1(i).
     ContactEditPanel* panel;
+    // frmRegistAdd2: the user-defined fields on Picture1(3); null in frmRegistAdd.
+    UserFieldSlots* userFields = nullptr;
     PictureButton* pctInput;
     PictureButton* pctChange;
     PictureButton* pctDelete;
@@ -88,19 +96,33 @@ public:
     // then the refresh (tree, list, the composer's tree, the panel).
     void CmdInsert_Click();
 
+    // A folder chosen in the tree (a left or middle press, Enter): the panel's
+    // folder, the folder's contacts of the index entry listed last, the
+    // select-all box unticked. No node: the folder stays and is listed again.
+    void TV_NodeClick(QTreeWidgetItem* node);
+    // Ticks or unticks every row as the box now reads.
+    void ChkSelectAll_Click();
+    // "전체선택": unticks every row, then ticks, alternately ("확인" on an
+    // empty list or one whose first name is empty).
+    void CmdSelectAll_Click();
+    // "선택삭제": deletes the ticked contacts after one question, then lists
+    // the search again, whatever the answer.
+    void pctSelectDel_Release();
+
 protected:
     frmRegistAdd(RegistVariant variant, QWidget* parent);
 
     // The user-defined values the save writes with the contact; nothing
     // leaves the contact's tblFieldValue row and flag as they are.
-    virtual std::optional<FieldValueRow> UserFieldValues() const { return std::nullopt; }
+    virtual std::optional<FieldValueRow> UserFieldValues() const;
 
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void load();
     void confirmAndSave(const QString& question, const QString& mode);
-    void refreshAfterSave(ContactSaveMode mode);
+    void refreshAfterSave(ContactSaveMode mode, int id);
 
     RegistVariant m_variant;
 };

@@ -57,17 +57,8 @@ QVariantMap Stored(int id) {
     return row;
 }
 
-int Count(const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery q(gDBCon());
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next()) return -1;
-    return q.value(0).toInt();
-}
-
 int ContactCount() {
-    return Count(u"SELECT COUNT(*) FROM tblMyMdb"_s);
+    return QueryInt(u"SELECT COUNT(*) FROM tblMyMdb"_s);
 }
 
 QStringList FieldRow(int id) {
@@ -352,7 +343,7 @@ void TestContactStore::refusals() {
     in.group = group;
     in.handphone = mobile;
     const int before = ContactCount();
-    const int fieldRows = Count(u"SELECT COUNT(*) FROM tblFieldValue"_s);
+    const int fieldRows = QueryInt(u"SELECT COUNT(*) FROM tblFieldValue"_s);
     const QVariantMap kim = Stored(kKim);
     for (RegistVariant variant : {RegistVariant::Plain, RegistVariant::UserField}) {
         const SaveResult r = SaveContact(ContactSaveMode(mode), variant, in, folder, contact,
@@ -362,7 +353,7 @@ void TestContactStore::refusals() {
         QCOMPARE(SaveRefusalText(r.refusal), message);
         QCOMPARE(ContactCount(), before);
         QCOMPARE(Stored(kKim), kim);
-        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblFieldValue"_s), fieldRows);
+        QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFieldValue"_s), fieldRows);
     }
 }
 
@@ -426,7 +417,7 @@ void TestContactStore::userFieldCycle() {
     QCOMPARE(
         SaveContact(ContactSaveMode::Update, variant, Typed(), kFriends, id, Values({u"새"_s}, true)).status,
         SaveResult::Saved);
-    QCOMPARE(Count(u"SELECT COUNT(*) FROM tblFieldValue WHERE ID = ?"_s, {id}), 1);
+    QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFieldValue WHERE ID = ?"_s, {id}), 1);
     QCOMPARE(FieldRow(id).constFirst(), u"새"_s);
     QCOMPARE(Stored(id).value(u"ChkUserField"_s).toInt(), 1);
 
@@ -434,7 +425,7 @@ void TestContactStore::userFieldCycle() {
     QVERIFY(ExecSql(u"UPDATE tblMyMdb SET ChkUserField = 0 WHERE ID = ?"_s, {id}));
     QCOMPARE(SaveContact(ContactSaveMode::Update, variant, Typed(), kFriends, id, Values({}, false)).status,
              SaveResult::Saved);
-    QCOMPARE(Count(u"SELECT COUNT(*) FROM tblFieldValue WHERE ID = ?"_s, {id}), 0);
+    QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFieldValue WHERE ID = ?"_s, {id}), 0);
     QCOMPARE(Stored(id).value(u"ChkUserField"_s).toInt(), 0);
 
     // No values given: row and flag stay as they are.
@@ -448,13 +439,13 @@ void TestContactStore::failingFieldInsertRollsBackTheContact() {
     QVERIFY(ExecSql(u"CREATE TRIGGER fail_values BEFORE INSERT ON tblFieldValue "
                     "BEGIN SELECT RAISE(ABORT, 'no values'); END"_s));
     const int before = ContactCount();
-    const int fieldRows = Count(u"SELECT COUNT(*) FROM tblFieldValue"_s);
+    const int fieldRows = QueryInt(u"SELECT COUNT(*) FROM tblFieldValue"_s);
     SaveResult r = SaveContact(ContactSaveMode::Insert, RegistVariant::UserField, Typed(), kFriends, 0,
                                Values({u"v"_s}, true));
     QCOMPARE(r.status, SaveResult::Failed);
     QVERIFY(r.error.contains(u"no values"_s));
     QCOMPARE(ContactCount(), before);
-    QCOMPARE(Count(u"SELECT COUNT(*) FROM tblFieldValue"_s), fieldRows);
+    QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFieldValue"_s), fieldRows);
 
     // An update: the contact, its old field row and its flag stay.
     const QVariantMap hong = Stored(kHong);

@@ -3,10 +3,8 @@
 // while typing and leaving them, the folder looked up by name, a contact
 // typed and saved, loaded and changed or deleted, and the composer's tree
 // redrawn after a save.
-#include "endrecorder.h"
 #include "msgboxrecorder.h"
-#include "sqlfixture.h"
-#include "testhome.h"
+#include "registhome.h"
 #include "testwindows.h"
 #include "uiactions.h"
 
@@ -48,22 +46,11 @@ QVariant StoredValue(int id, const QString& column) {
 }
 
 int ContactCount() {
-    QSqlQuery q(gDBCon());
-    if (!q.exec(u"SELECT COUNT(*) FROM tblMyMdb"_s) || !q.next()) return -1;
-    return q.value(0).toInt();
+    return QueryInt(u"SELECT COUNT(*) FROM tblMyMdb"_s);
 }
 
 int NewestId() {
-    QSqlQuery q(gDBCon());
-    if (!q.exec(u"SELECT MAX(ID) FROM tblMyMdb"_s) || !q.next()) return -1;
-    return q.value(0).toInt();
-}
-
-// The data rows of a test run in both windows.
-void VariantRows() {
-    QTest::addColumn<bool>("userField");
-    QTest::newRow("plain") << false;
-    QTest::newRow("user fields") << true;
+    return QueryInt(u"SELECT MAX(ID) FROM tblMyMdb"_s);
 }
 
 // Focus into Box, wait for it.
@@ -116,45 +103,20 @@ private slots:
 private:
     frmRegistAdd* open(bool userField);
 
-    TestHome* m_home = nullptr;
-    MsgBoxRecorder* m_boxes = nullptr;
-    EndProgramRecorder* m_end = nullptr;
-    MDImain* m_main = nullptr;
+    RegistHome* m_h = nullptr;
 };
 
 void TestFrmRegistAdd::init() {
-    m_home = new TestHome;
-    QVERIFY(OpenDatabase());
-    gUserID = u"u1"_s;
-    LoadSqlFixture(u"regist_addressbook.sql"_s);
-    m_boxes = new MsgBoxRecorder;
-    m_end = new EndProgramRecorder;
-    m_main = Form<MDImain>();
-    m_main->show();
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main));
-    RegisterRegistAddWindows();
+    m_h = new RegistHome;
 }
 
 void TestFrmRegistAdd::cleanup() {
-    CloseAllForm(true);
-    delete m_main;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    UnregisterWindow(u"frmRegistAdd"_s);
-    UnregisterWindow(u"frmRegistAdd2"_s);
-    UnregisterWindow(u"frmSMSSend"_s);
-    delete m_end;
-    delete m_boxes;
-    CloseDatabase();
-    delete m_home;
+    delete m_h;
+    m_h = nullptr;
 }
 
 frmRegistAdd* TestFrmRegistAdd::open(bool userField) {
-    gUserField = userField;
-    QAction* item = m_main->MainMenu->findChild<QAction*>(u"mnuRegist_Add"_s);
-    if (!item || !item->isEnabled()) return nullptr;
-    item->trigger();
-    return qobject_cast<frmRegistAdd*>(FindForm(userField ? u"frmRegistAdd2"_s : u"frmRegistAdd"_s));
+    return m_h->open(userField);
 }
 
 void TestFrmRegistAdd::openedFromTheMenu_data() {
@@ -178,8 +140,8 @@ void TestFrmRegistAdd::openedFromTheMenu() {
     QCOMPARE(w->windowTitle(), u"주소록 등록"_s);
     auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     QVERIFY(frame && frame->isMaximized());
-    QVERIFY(!m_main->pctMain->isVisible());
-    QVERIFY(!m_main->Timer1->isActive());
+    QVERIFY(!m_h->main()->pctMain->isVisible());
+    QVERIFY(!m_h->main()->Timer1->isActive());
     QCOMPARE(IdleCount, 0);
 
     // The load: empty panel with its defaults, the tree drawn, nothing listed.
@@ -195,7 +157,8 @@ void TestFrmRegistAdd::openedFromTheMenu() {
     QCOMPARE(w->SaveMode, u""_s);
     QVERIFY(w->Optsuchevery->isChecked());
     QCOMPARE(w->TV->topLevelItemCount(), 1);
-    QVERIFY(!w->FG->isEnabled());
+    QVERIFY(w->FG->isEnabled());
+    QCOMPARE(w->FG->Rows(), 1);
 
     if (closeBy == u"exit")
         Release(w->pctExit);
@@ -204,8 +167,8 @@ void TestFrmRegistAdd::openedFromTheMenu() {
     else
         CloseAllForm(false);
     QVERIFY(!IsFormLoaded(userField ? u"frmRegistAdd2"_s : u"frmRegistAdd"_s));
-    QVERIFY(m_main->pctMain->isVisible());
-    QVERIFY(m_main->Timer1->isActive());
+    QVERIFY(m_h->main()->pctMain->isVisible());
+    QVERIFY(m_h->main()->Timer1->isActive());
     QTRY_VERIFY(w.isNull());
 }
 
@@ -255,12 +218,12 @@ void TestFrmRegistAdd::actionButtons() {
     w->panel->Txtname->setText(u"바뀐이름"_s);
     w->SaveMode = u"x"_s;
     const int before = ContactCount();
-    m_boxes->expect(MsgResult::No);
+    m_h->boxes().expect(MsgResult::No);
     IdleCount = 2;
     Release(w->findChild<PictureButton*>(button));
     QCOMPARE(IdleCount, 0);
-    QCOMPARE(m_boxes->boxes().size(), 1);
-    const MsgBoxRequest box = m_boxes->boxes().constFirst();
+    QCOMPARE(m_h->boxes().boxes().size(), 1);
+    const MsgBoxRequest box = m_h->boxes().boxes().constFirst();
     QCOMPARE(box.text, question);
     QCOMPARE(box.buttons, MsgButtons::YesNo);
     QCOMPARE(box.icon, MsgIcon::None);
@@ -292,9 +255,9 @@ void TestFrmRegistAdd::releaseOffTheButtonActs() {
     QVERIFY(w);
     QTest::mousePress(w->pctInput, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(w->pctInput->image(), w->pctInput->pressedImage());
-    m_boxes->expect(MsgResult::No);
+    m_h->boxes().expect(MsgResult::No);
     QTest::mouseRelease(w->pctInput, Qt::LeftButton, {}, QPoint(-40, 300));
-    QCOMPARE(m_boxes->texts(), QStringList{u"등록하시겠습니까?"_s});
+    QCOMPARE(m_h->boxes().texts(), QStringList{u"등록하시겠습니까?"_s});
     QCOMPARE(w->pctInput->image(), w->pctInput->normalImage());
 }
 
@@ -306,7 +269,7 @@ void TestFrmRegistAdd::cancelClearsAtOnce() {
     p->LoadContactIfAny();
     QCOMPARE(p->Txtname->text(), u"홍길동"_s);
     Release(w->pctCancel);
-    QCOMPARE(m_boxes->boxes().size(), 0);
+    QCOMPARE(m_h->boxes().boxes().size(), 0);
     QCOMPARE(p->Txtname->text(), u""_s);
     QCOMPARE(p->txtHandPhone->text(), u""_s);
     QCOMPARE(p->Txtmemo1->toPlainText(), u""_s);
@@ -319,7 +282,7 @@ void TestFrmRegistAdd::cancelClearsAtOnce() {
 }
 
 void TestFrmRegistAdd::weddingDayFollowsMarried_data() {
-    VariantRows();
+    RegistVariantRows();
 }
 
 void TestFrmRegistAdd::weddingDayFollowsMarried() {
@@ -380,7 +343,7 @@ void TestFrmRegistAdd::typedTelephones() {
         Enter(p->Txtfax);
         TypeText(p->Txtfax, digits);
         QCOMPARE(p->Txtfax->text(), user);
-        m_boxes->allowAny(MsgResult::OK);
+        m_h->boxes().allowAny(MsgResult::OK);
         CloseAllForm(false);
     }
 }
@@ -417,7 +380,7 @@ void TestFrmRegistAdd::typedLengthsLimitTypingOnly() {
     p->CurContactID = u"102"_s;
     p->LoadContactIfAny();
     QCOMPARE(p->Txtname->text(), u"가나다라마바사아자차카타파하가"_s);
-    m_boxes->expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::Yes);
     Release(w->pctChange);
     QCOMPARE(StoredValue(102, u"Name"_s).toString(), u"가나다라마바사아자차카타파하가"_s);
 }
@@ -454,25 +417,25 @@ void TestFrmRegistAdd::leaveChecks() {
         QVERIFY(field);
         Enter(field);
         TypeText(field, keys);
-        if (!message.isEmpty()) m_boxes->expect(MsgResult::OK);
+        if (!message.isEmpty()) m_h->boxes().expect(MsgResult::OK);
         QTest::keyClick(field, Qt::Key_Return); // Enter moves on
         QVERIFY(!field->hasFocus());
-        QCOMPARE(m_boxes->boxes().size(), 0); // after the focus event, not inside it
+        QCOMPARE(m_h->boxes().boxes().size(), 0); // after the focus event, not inside it
         if (message.isEmpty()) {
             QTest::qWait(20);
-            QCOMPARE(m_boxes->boxes().size(), 0);
+            QCOMPARE(m_h->boxes().boxes().size(), 0);
         } else {
-            QTRY_COMPARE(m_boxes->boxes().size(), 1);
-            QCOMPARE(m_boxes->boxes()[0].text, message);
-            QCOMPARE(m_boxes->boxes()[0].icon, MsgIcon::Information);
-            QCOMPARE(m_boxes->boxes()[0].title, u"확인"_s);
+            QTRY_COMPARE(m_h->boxes().boxes().size(), 1);
+            QCOMPARE(m_h->boxes().boxes()[0].text, message);
+            QCOMPARE(m_h->boxes().boxes()[0].icon, MsgIcon::Information);
+            QCOMPARE(m_h->boxes().boxes()[0].title, u"확인"_s);
             QTRY_VERIFY(field->hasFocus());
             // Switching the page while the box is wrong shows nothing more.
             w->Picture2_Click(page == 0 ? 1 : 0);
             QTest::qWait(20);
-            QCOMPARE(m_boxes->boxes().size(), 1);
+            QCOMPARE(m_h->boxes().boxes().size(), 1);
         }
-        m_boxes->clear();
+        m_h->boxes().clear();
         CloseAllForm(false);
     }
 }
@@ -488,18 +451,18 @@ void TestFrmRegistAdd::actionButtonChecksTheFocusedBoxFirst() {
     Enter(p->Mskbirthday);
     TypeText(p->Mskbirthday, u"20071"_s);
     const int before = ContactCount();
-    m_boxes->expect(MsgResult::OK);
+    m_h->boxes().expect(MsgResult::OK);
     Release(w->pctInput);
-    QCOMPARE(m_boxes->texts(), QStringList{u"날자를 확인하십시요"_s});
+    QCOMPARE(m_h->boxes().texts(), QStringList{u"날자를 확인하십시요"_s});
     QVERIFY(p->Mskbirthday->hasFocus());
     QCOMPARE(ContactCount(), before);
     // Corrected, the same button asks and saves.
     p->Mskbirthday->selectAll();
     TypeText(p->Mskbirthday, u"20071231"_s);
-    m_boxes->clear();
-    m_boxes->expect(MsgResult::Yes);
+    m_h->boxes().clear();
+    m_h->boxes().expect(MsgResult::Yes);
     Release(w->pctInput);
-    QCOMPARE(m_boxes->texts(), QStringList{u"등록하시겠습니까?"_s});
+    QCOMPARE(m_h->boxes().texts(), QStringList{u"등록하시겠습니까?"_s});
     QCOMPARE(ContactCount(), before + 1);
     QCOMPARE(StoredValue(NewestId(), u"birthday"_s).toString(), u"2007-12-31"_s);
 }
@@ -530,15 +493,15 @@ void TestFrmRegistAdd::folderLookup() {
         QTest::keyClick(p->Txtgroup, Qt::Key_A, Qt::ControlModifier);
         TypeText(p->Txtgroup, typed);
     }
-    if (unknown) m_boxes->expect(MsgResult::OK);
+    if (unknown) m_h->boxes().expect(MsgResult::OK);
     QTest::keyClick(p->Txtgroup, Qt::Key_Return);
     if (unknown) {
-        QTRY_COMPARE(m_boxes->texts(), QStringList{u"그룹이 존재하지 않습니다."_s});
-        QCOMPARE(m_boxes->boxes()[0].icon, MsgIcon::Information);
+        QTRY_COMPARE(m_h->boxes().texts(), QStringList{u"그룹이 존재하지 않습니다."_s});
+        QCOMPARE(m_h->boxes().boxes()[0].icon, MsgIcon::Information);
         QVERIFY(!p->Txtgroup->hasFocus()); // the focus is not moved back
     } else {
         QTest::qWait(20);
-        QCOMPARE(m_boxes->boxes().size(), 0);
+        QCOMPARE(m_h->boxes().boxes().size(), 0);
     }
     QCOMPARE(p->CurFolderID, folder);
     QCOMPARE(p->Txtgroup->text(), typed.isEmpty() ? u"친구"_s : typed);
@@ -552,7 +515,7 @@ void TestFrmRegistAdd::folderLookup() {
 }
 
 void TestFrmRegistAdd::insertThroughTheWindow_data() {
-    VariantRows();
+    RegistVariantRows();
 }
 
 void TestFrmRegistAdd::insertThroughTheWindow() {
@@ -581,9 +544,9 @@ void TestFrmRegistAdd::insertThroughTheWindow() {
     TypeText(p->Txtmemo1, u"b"_s);
     QCOMPARE(p->CurFolderID, u"3"_s);
 
-    m_boxes->expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::Yes);
     Release(w->pctInput);
-    QCOMPARE(m_boxes->texts(), QStringList{u"등록하시겠습니까?"_s});
+    QCOMPARE(m_h->boxes().texts(), QStringList{u"등록하시겠습니까?"_s});
     QCOMPARE(w->SaveMode, u"1"_s);
     QCOMPARE(w->SaveError, u"False"_s);
     const int id = NewestId();
@@ -605,7 +568,7 @@ void TestFrmRegistAdd::insertThroughTheWindow() {
     QCOMPARE(p->CurFolderID, u"3"_s);
     QTreeWidgetItem* root = w->TV->topLevelItem(0);
     QVERIFY(root);
-    QCOMPARE(root->child(0)->child(0)->text(0), u"동창(2)"_s);
+    QCOMPARE(root->child(0)->child(0)->text(0), u"동창(3)"_s);
 }
 
 void TestFrmRegistAdd::refusalsMoveTheFocus_data() {
@@ -630,18 +593,18 @@ void TestFrmRegistAdd::refusalsMoveTheFocus() {
     p->txtHandPhone->setText(mobile);
     Enter(p->Txtemail);
     const int before = ContactCount();
-    m_boxes->expect(MsgResult::Yes);
-    m_boxes->expect(MsgResult::OK);
+    m_h->boxes().expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::OK);
     Release(w->pctInput);
-    QCOMPARE(m_boxes->texts(), (QStringList{u"등록하시겠습니까?"_s, message}));
-    QCOMPARE(m_boxes->boxes()[1].icon, MsgIcon::Information);
+    QCOMPARE(m_h->boxes().texts(), (QStringList{u"등록하시겠습니까?"_s, message}));
+    QCOMPARE(m_h->boxes().boxes()[1].icon, MsgIcon::Information);
     QTRY_VERIFY(w->panel->findChild<QWidget*>(focus)->hasFocus());
     QCOMPARE(ContactCount(), before);
     QCOMPARE(p->Txtname->text(), name);
 }
 
 void TestFrmRegistAdd::loadShowsAndUpdateKeeps_data() {
-    VariantRows();
+    RegistVariantRows();
 }
 
 void TestFrmRegistAdd::loadShowsAndUpdateKeeps() {
@@ -675,9 +638,9 @@ void TestFrmRegistAdd::loadShowsAndUpdateKeeps() {
 
     // A change that leaves the dates alone keeps them as stored; the shown
     // post codes are stored in the window's form.
-    m_boxes->expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::Yes);
     Release(w->pctChange);
-    QCOMPARE(m_boxes->texts(), QStringList{u"수정하시겠습니까?"_s});
+    QCOMPARE(m_h->boxes().texts(), QStringList{u"수정하시겠습니까?"_s});
     QCOMPARE(StoredValue(kHong, u"birthday"_s).toString(), u"2007-4-1"_s);
     QCOMPARE(StoredValue(kHong, u"weddingday"_s).toString(), u"20070401"_s);
     QCOMPARE(StoredValue(kHong, u"post"_s).toString(), userField ? u"123456"_s : u"123-456"_s);
@@ -698,7 +661,7 @@ void TestFrmRegistAdd::loadShowsAndUpdateKeeps() {
     p->Cmbwedding->setEditText(u"기혼"_s);
     Enter(p->mskweddingday);
     TypeText(p->mskweddingday, u"20000101"_s);
-    m_boxes->expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::Yes);
     Release(w->pctChange);
     QCOMPARE(StoredValue(101, u"post"_s).toString(), userField ? u"012345"_s : u"012-345"_s);
     QCOMPARE(StoredValue(101, u"offpost"_s).toString(), u"12345"_s);
@@ -707,7 +670,7 @@ void TestFrmRegistAdd::loadShowsAndUpdateKeeps() {
 }
 
 void TestFrmRegistAdd::missingFolderRow_data() {
-    VariantRows();
+    RegistVariantRows();
 }
 
 void TestFrmRegistAdd::missingFolderRow() {
@@ -721,10 +684,10 @@ void TestFrmRegistAdd::missingFolderRow() {
     QCOMPARE(p->CurFolderID, u"99"_s);
     QCOMPARE(p->Txtgroup->text(), userField ? u""_s : u"친구"_s);
     // Saved as it stands, it would go under no folder: refused.
-    m_boxes->expect(MsgResult::Yes);
-    m_boxes->expect(MsgResult::OK);
+    m_h->boxes().expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::OK);
     Release(w->pctChange);
-    QCOMPARE(m_boxes->texts(), (QStringList{u"수정하시겠습니까?"_s, u"그룹을 입력하십시요!"_s}));
+    QCOMPARE(m_h->boxes().texts(), (QStringList{u"수정하시겠습니까?"_s, u"그룹을 입력하십시요!"_s}));
     QCOMPARE(StoredValue(104, u"pID"_s).toInt(), 99);
     QCOMPARE(p->Txtname->text(), u"고아"_s);
     // Another user's contact loads nothing.
@@ -743,17 +706,17 @@ void TestFrmRegistAdd::changeOrDeleteWithNothingLoaded() {
     p->Txtname->setText(u"입력중"_s);
     p->txtHandPhone->setText(u"01012345678"_s);
     const int before = ContactCount();
-    m_boxes->expect(MsgResult::Yes);
-    m_boxes->expect(MsgResult::OK);
+    m_h->boxes().expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::OK);
     Release(w->pctChange);
-    m_boxes->expect(MsgResult::Yes);
-    m_boxes->expect(MsgResult::OK);
+    m_h->boxes().expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::OK);
     Release(w->pctDelete);
-    QCOMPARE(m_boxes->texts(),
+    QCOMPARE(m_h->boxes().texts(),
              (QStringList{u"수정하시겠습니까?"_s, u"수정할 주소를 목록에서 선택하십시요."_s,
                           u"정말로 삭제하시겠습니까?"_s, u"삭제할 주소를 목록에서 선택하십시요."_s}));
-    QCOMPARE(m_boxes->boxes()[3].icon, MsgIcon::Information);
-    QCOMPARE(m_boxes->boxes()[3].title, u"확인"_s);
+    QCOMPARE(m_h->boxes().boxes()[3].icon, MsgIcon::Information);
+    QCOMPARE(m_h->boxes().boxes()[3].title, u"확인"_s);
     QCOMPARE(ContactCount(), before);
     QCOMPARE(p->Txtname->text(), u"입력중"_s);
 }
@@ -766,7 +729,7 @@ void TestFrmRegistAdd::deleteTakesTheLoadedContact() {
         const int id = userField ? kHong : 103;
         p->CurContactID = QString::number(id);
         p->LoadContactIfAny();
-        m_boxes->expect(MsgResult::Yes);
+        m_h->boxes().expect(MsgResult::Yes);
         Release(w->pctDelete);
         QVERIFY(!StoredValue(id, u"ID"_s).isValid());
         QVERIFY(StoredValue(101, u"ID"_s).isValid());
@@ -789,10 +752,10 @@ void TestFrmRegistAdd::failedSaveKeepsThePanel() {
     p->Txtname->setText(u"못넣음"_s);
     p->txtHandPhone->setText(u"01012345678"_s);
     const int before = ContactCount();
-    m_boxes->expect(MsgResult::Yes);
-    m_boxes->expect(MsgResult::OK);
+    m_h->boxes().expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::OK);
     Release(w->pctInput);
-    QCOMPARE(m_boxes->texts(), (QStringList{u"등록하시겠습니까?"_s, u"저장에 오류가 발생되었습니다!"_s}));
+    QCOMPARE(m_h->boxes().texts(), (QStringList{u"등록하시겠습니까?"_s, u"저장에 오류가 발생되었습니다!"_s}));
     QCOMPARE(w->SaveError, u"True"_s);
     QCOMPARE(ContactCount(), before);
     QCOMPARE(p->Txtname->text(), u"못넣음"_s);
@@ -820,7 +783,7 @@ void TestFrmRegistAdd::composerTreeRedrawnWhenShown() {
     p->SetFolder(2, u"친구"_s);
     p->Txtname->setText(u"새사람"_s);
     p->txtHandPhone->setText(u"01012345678"_s);
-    m_boxes->expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::Yes);
     Release(w->pctInput);
     QCOMPARE(tree->topLevelItemCount(), 1);
     QCOMPARE(tree->topLevelItem(0)->text(0), shown ? u"u1(0)"_s : u"old"_s);

@@ -21,6 +21,15 @@ void Release(PictureButton* button) {
     QTest::mouseRelease(button, Qt::LeftButton);
 }
 
+int QueryInt(const QString& sql, const QVariantList& values) {
+    QSqlQuery q(gDBCon());
+    if (!q.prepare(sql)) return -1;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) return -1;
+    return q.value(0).toInt();
+}
+
 void TypeText(QWidget* w, const QString& text) {
     for (QChar c : text) {
         if (c.unicode() < 0x80)
