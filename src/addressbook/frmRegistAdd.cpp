@@ -95,6 +95,8 @@ frmRegistAdd::frmRegistAdd(RegistVariant variant, QWidget* parent)
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(browser, 1);
     rightLayout->addLayout(selection);
+    // The panel keeps the height of its rows; the list takes the rest.
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     rightLayout->addWidget(panel);
     rightLayout->addLayout(buttons);
     auto* split = new QSplitter(this);
