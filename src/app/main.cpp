@@ -1,9 +1,11 @@
 // Start-up: the application object, the program folder, the face names of
 // the design, Qt's Korean texts and the program's icon, the message-box
-// presenter, the progress window, the account, history, mail and
-// automatic-sending windows of the menus and the ending's closing of the
-// windows; then the login dialog. The program ends only through EndProgram:
-// closing the last window (the main window hidden in the tray) must not end it.
+// presenter, the progress window, the work windows of the menus (address
+// book, history, mail, automatic sending, account) and the ending's closing
+// of the windows; then the login dialog. The program ends only through
+// EndProgram: closing the last window (the main window hidden in the tray)
+// must not end it.
+#include "addressbook/frmRegistAdd.h"
 #include "autosend/autosendrun.h"
 #include "autosend/frmSendSet.h"
 #include "history/frmSearchSend.h"
@@ -47,6 +49,7 @@ int main(int argc, char* argv[]) {
     RegisterSpamWindow();
     RegisterExcelAddWindow();
     RegisterExcelSendWindow();
+    RegisterRegistAddWindows();
     RegisterAccountWindows();
     // The main window's start-up runs the automatic-sending rules.
     InstallAutoSend();

@@ -8,6 +8,7 @@
 #include "testhome.h"
 #include "uiactions.h"
 
+#include "addressbook/frmRegistAdd.h"
 #include "autosend/frmSendSet.h"
 #include "history/frmSearchSend.h"
 #include "mail/frmMailSet.h"
@@ -82,6 +83,7 @@ private slots:
         RegisterMailSetWindow();
         RegisterSearchMailWindow();
         RegisterSendSetWindow();
+        RegisterRegistAddWindows();
         RegisterSpamWindow();
         RegisterExcelAddWindow();
         RegisterExcelSendWindow();
