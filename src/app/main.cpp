@@ -3,6 +3,7 @@
 // windows of the menus and the ending's closing of the windows; then the
 // login dialog. The program ends only through EndProgram: closing the last
 // window (the main window hidden in the tray) must not end it.
+#include "labels/frmDMPrint.h"
 #include "platform/msgbox_gui.h"
 #include "platform/units.h"
 #include "server/FrmLogIn.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     RegisterSpamWindow();
     RegisterExcelAddWindow();
     RegisterExcelSendWindow();
+    RegisterDMPrintWindow();
     RegisterAccountWindows();
     // The ending closes every window without asking anything: hiding skips
     // the close handlers and leaves a modal dialog's loop.
