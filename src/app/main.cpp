@@ -1,7 +1,7 @@
 // Start-up: the application object, the program folder, the face names of
 // the design, Qt's Korean texts and the program's icon, the message-box
 // presenter, the progress window, the work windows of the menus (address
-// book, history, mail, automatic sending, account) and the ending's closing
+// book, history, mail, automatic sending, labels, account) and the ending's closing
 // of the windows; then the login dialog. The program ends only through
 // EndProgram: closing the last window (the main window hidden in the tray)
 // must not end it.
@@ -9,6 +9,7 @@
 #include "autosend/autosendrun.h"
 #include "autosend/frmSendSet.h"
 #include "history/frmSearchSend.h"
+#include "labels/frmDMPrint.h"
 #include "mail/frmMailSet.h"
 #include "mail/frmSearchMail.h"
 #include "platform/msgbox_gui.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
     RegisterExcelAddWindow();
     RegisterExcelSendWindow();
     RegisterRegistAddWindows();
+    RegisterDMPrintWindow();
     RegisterAccountWindows();
     // The main window's start-up runs the automatic-sending rules.
     InstallAutoSend();

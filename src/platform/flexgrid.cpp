@@ -151,6 +151,39 @@ public:
         endRemoveRows();
     }
 
+    // Removes the data rows marked in drop (indexed by grid row) in one
+    // pass: the kept rows move up in their order, then the tail goes.
+    void removeItems(const std::vector<bool>& drop) {
+        const int count = rows();
+        std::vector<int> target(size_t(count), -1);
+        int kept = m_fixedRows;
+        for (int r = m_fixedRows; r < count; ++r)
+            if (!(size_t(r) < drop.size() && drop[size_t(r)])) target[size_t(r)] = kept++;
+        if (kept == count) return;
+        int tail = kept;
+        for (int r = m_fixedRows; r < count; ++r)
+            if (target[size_t(r)] < 0) target[size_t(r)] = tail++;
+
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        std::vector<GridRow> moved(static_cast<size_t>(count));
+        for (int r = 0; r < m_fixedRows; ++r)
+            moved[size_t(r)] = std::move(m_rows[size_t(r)]);
+        for (int r = m_fixedRows; r < count; ++r)
+            moved[size_t(target[size_t(r)])] = std::move(m_rows[size_t(r)]);
+        m_rows.swap(moved);
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& old : from)
+            to << index(target[size_t(gridRow(old))] - m_fixedRows, old.column());
+        changePersistentIndexList(from, to);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+
+        beginRemoveRows({}, kept - m_fixedRows, count - 1 - m_fixedRows);
+        m_rows.resize(size_t(kept));
+        endRemoveRows();
+    }
+
     const CellStyle* style(int row, int col) const {
         return inGrid(row, col) ? m_rows[size_t(row)].findStyle(col) : nullptr;
     }
@@ -412,6 +445,14 @@ void FlexGrid::AddItem(const QString& tabText) {
 
 void FlexGrid::RemoveItem(int row) {
     m_model->removeItem(row);
+    syncCurrentAfterShapeChange();
+}
+
+void FlexGrid::RemoveItems(const QList<int>& rows) {
+    std::vector<bool> drop(size_t(std::max(Rows(), 0)), false);
+    for (int row : rows)
+        if (row >= FixedRows() && row < Rows()) drop[size_t(row)] = true;
+    m_model->removeItems(drop);
     syncCurrentAfterShapeChange();
 }
 

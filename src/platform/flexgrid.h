@@ -48,6 +48,9 @@ public:
     // beyond the last column are dropped.
     void AddItem(const QString& tabText);
     void RemoveItem(int row);
+    // Removes the data rows listed (any order; fixed rows and rows outside
+    // the grid are ignored) in one pass; the others keep their order.
+    void RemoveItems(const QList<int>& rows);
 
     // --- Geometry (twips) --------------------------------------------------
     // The width shown: the width set, or more where the column's fit text

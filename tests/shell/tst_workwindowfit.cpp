@@ -11,6 +11,7 @@
 #include "addressbook/frmRegistAdd.h"
 #include "autosend/frmSendSet.h"
 #include "history/frmSearchSend.h"
+#include "labels/frmDMPrint.h"
 #include "mail/frmMailSet.h"
 #include "mail/frmSearchMail.h"
 #include "platform/clock.h"
@@ -84,6 +85,7 @@ private slots:
         RegisterSearchMailWindow();
         RegisterSendSetWindow();
         RegisterRegistAddWindows();
+        RegisterDMPrintWindow();
         RegisterSpamWindow();
         RegisterExcelAddWindow();
         RegisterExcelSendWindow();

@@ -1,0 +1,347 @@
+#include "labels/frmDMPrint.h"
+
+#include "labels/dmsources.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "server/globals.h"
+#include "shell/PictureButton.h"
+#include "shell/PictureMenuBar.h"
+#include "shell/WorkWindow.h"
+#include "shell/foldertree.h"
+#include "sms/ConditionPanel.h"
+#include "sms/IndexBar.h"
+#include "sms/RecipientPicker.h"
+#include "ui_frmDMPrint.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void SetUp(PictureButton* button, const QString& caption, int normal, int pressed) {
+    button->setCaption(caption);
+    button->setImages(normal, pressed);
+    button->showImage(normal);
+}
+
+} // namespace
+
+// FG as AppendRecipients addresses it.
+class frmDMPrint::Grid : public RecipientGrid {
+public:
+    explicit Grid(FlexGrid* grid) : m_grid(grid) {}
+    int RowCount() const override { return m_grid->Rows(); }
+    void SetRowCount(int rows) override { m_grid->SetRows(rows); }
+    QString Cell(int row, int col) const override { return m_grid->TextMatrix(row, col); }
+    void SetCell(int row, int col, const QString& text) override { m_grid->SetTextMatrix(row, col, text); }
+
+private:
+    FlexGrid* m_grid;
+};
+
+frmDMPrint::frmDMPrint(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::frmDMPrint>()) {
+    ui->setupUi(this);
+    setObjectName(u"frmDMPrint"_s);
+    setWindowTitle(u"DM발송출력"_s);
+
+    pctMenuBar = new PictureMenuBar(this);
+    auto* bar = new QVBoxLayout(ui->CoolBar1);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(pctMenuBar);
+
+    FG = ui->FG;
+    txtQuant = ui->txtQuant;
+    Label9 = ui->Label9;
+    pctCancel = ui->pctCancel;
+    pctDelete1 = ui->pctDelete1;
+    pctPrt = ui->pctPrt;
+    pctDelete = ui->pctDelete;
+    pctExit = ui->pctExit;
+    cmbPrtFlag = ui->cmbPrtFlag;
+    cmbEnvelope = ui->cmbEnvelope;
+    cmbAddress = ui->cmbAddress;
+    cmbSendName = ui->cmbSendName;
+    txtSenderName = ui->txtSenderName;
+    txtAddress = ui->txtAddress;
+    mskPost = ui->mskPost;
+    chkLogo = ui->chkLogo;
+    txtLogoFile = ui->txtLogoFile;
+    picLogo = ui->picLogo;
+    pctGroup = ui->pctGroup;
+    pctCondition = ui->pctCondition;
+    pctHanIndex = ui->pctHanIndex;
+    TV = ui->TV;
+    pnlHanIndex = ui->pnlHanIndex;
+    m_grid = std::make_unique<Grid>(FG);
+
+    SetUp(pctExit, u"닫기"_s, 1, 2);
+    SetUp(pctCancel, u"취소"_s, 3, 4);
+    SetUp(pctPrt, u"출력"_s, 5, 6);
+    SetUp(pctHanIndex, u"가나다"_s, 7, 8);
+    SetUp(pctCondition, u"조건검색"_s, 9, 10);
+    SetUp(pctGroup, u"그룹"_s, 11, 12);
+    SetUp(pctDelete, u"삭제"_s, 15, 16);
+    SetUp(pctDelete1, u"선택삭제"_s, 17, 18);
+    // Their sender sets and the label document come later.
+    pctPrt->setEnabled(false);
+    pctDelete->setEnabled(false);
+
+    // The recipient grid: one header row, ten columns, the ID hidden.
+    FG->SetCols(kDmColumns);
+    FG->SetFixedRows(1);
+    FG->SetFixedCols(0);
+    FG->SetRows(1);
+    const struct {
+        const char16_t* header;
+        int twips;
+        bool centred;
+    } columns[kDmColumns] = {
+        {u"", 330, true},           {u"선택", 450, true},     {u"이  름", 825, true},
+        {u"우편번호", 1005, false}, {u"주  소", 4695, false}, {u"회사", 1200, false},
+        {u"부서", 1200, false},     {u"직책", 705, false},    {u"우편번호", 855, false},
+        {u"주  소", 3000, false},
+    };
+    for (int c = 0; c < kDmColumns; ++c) {
+        FG->SetTextMatrix(0, c, QString::fromUtf16(columns[c].header));
+        FG->SetColWidth(c, columns[c].twips);
+        FG->SetFixedAlignment(c, Qt::AlignCenter);
+        if (columns[c].centred) FG->SetColAlignment(c, Qt::AlignCenter);
+    }
+    FG->SetColHidden(kDmColId, true);
+    QFont gridFont(u"돋움"_s);
+    gridFont.setPointSize(9);
+    FG->setFont(gridFont);
+
+    // The user types at most four characters; a count written by the
+    // program keeps every digit.
+    txtQuant->setValidator(new QRegularExpressionValidator(QRegularExpression(u"^.{0,4}$"_s), txtQuant));
+
+    // The condition panel where the tree and the index lie.
+    pnlCondition = new ConditionPanel(
+        DmConditionSelectList(),
+        [this](const PickerRecords& records) {
+            // A refused statement comes as no rows: nothing is added.
+            if (!records.isEmpty()) AppendRecipients(records);
+        },
+        ui->Frame1);
+    static_cast<QGridLayout*>(ui->Frame1->layout())->addWidget(pnlCondition, 0, 0);
+    for (QWidget* panel : {static_cast<QWidget*>(TV), pnlHanIndex, static_cast<QWidget*>(pnlCondition)}) {
+        QSizePolicy policy = panel->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        panel->setSizePolicy(policy);
+    }
+    BuildIndex();
+
+    // Events. The lists' handlers run on the user's choice only; the load
+    // and the clear call them in their order.
+    connect(FG, &FlexGrid::Click, this, &frmDMPrint::FG_Click);
+    connect(FG, &FlexGrid::RowColChange, this, &frmDMPrint::FG_RowColChange);
+    connect(pctCancel, &PictureButton::released, this, &frmDMPrint::pctCancel_Release);
+    connect(pctDelete1, &PictureButton::released, this, &frmDMPrint::pctDelete1_Release);
+    connect(pctExit, &PictureButton::released, this, &frmDMPrint::pctExit_Release);
+    connect(pctGroup, &PictureButton::released, this, &frmDMPrint::pctGroup_Release);
+    connect(pctCondition, &PictureButton::released, this, &frmDMPrint::pctCondition_Release);
+    connect(pctHanIndex, &PictureButton::released, this, &frmDMPrint::pctHanIndex_Release);
+    connect(TV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TV_NodeClick(node); });
+
+    // The load.
+    WorkWindow(this, WorkWindowEvent::Load);
+    FormLoading = true;
+    InitDmCombos();
+    ShowFolderTree(TV);
+    txtQuant->setText(u"0"_s);
+    IdleCount = 0;
+    pctGroup_Release();
+    SetFormFont(this);
+    FormLoading = false;
+    SenderChanged = false;
+}
+
+frmDMPrint::~frmDMPrint() = default;
+
+void frmDMPrint::closeEvent(QCloseEvent* event) {
+    WorkWindow(this, WorkWindowEvent::Unload);
+    QWidget::closeEvent(event);
+}
+
+// ---- procedures ---------------------------------------------------------------------
+
+void frmDMPrint::InitDmCombos() {
+    pnlCondition->InitConditionLists();
+    ClearConditionRows();
+    pnlCondition->Combo2->addItems({u"AND"_s, u"OR"_s});
+    pnlCondition->Combo2->setCurrentIndex(0);
+    cmbPrtFlag->addItems({u"발신/수신"_s, u"발신"_s, u"수신"_s});
+    cmbPrtFlag->setCurrentIndex(0);
+    cmbEnvelope->addItems({u"소봉투"_s, u"대봉투"_s, u"엽서"_s});
+    cmbEnvelope->setCurrentIndex(0);
+    cmbAddress->addItems({u"회사"_s, u"집"_s});
+    cmbAddress->setCurrentIndex(0);
+    ShowAddressColumns(0);
+}
+
+void frmDMPrint::ClearConditionRows() {
+    for (int i = 0; i < pnlCondition->Combo3.size(); ++i) {
+        pnlCondition->Combo3.at(i)->setCurrentIndex(0);
+        pnlCondition->Combo3_Click(i);
+    }
+}
+
+int frmDMPrint::AddressKind() const {
+    return cmbAddress->currentIndex() == 0 ? kDmAddressCompany : kDmAddressHome;
+}
+
+void frmDMPrint::AppendRecipients(const PickerRecords& records) {
+    const bool updates = FG->updatesEnabled();
+    FG->setUpdatesEnabled(false);
+    const int printable = ::AppendRecipients(*m_grid, m_listed, records, AddressKind());
+    FG->setUpdatesEnabled(updates);
+    StepQuant(printable);
+}
+
+void frmDMPrint::ShowAddressColumns(int kind) {
+    const DmColumnSet set = AddressColumnSet(kind);
+    for (int c : set.shown)
+        FG->SetColHidden(c, false);
+    for (int c : set.hidden)
+        FG->SetColHidden(c, true);
+}
+
+void frmDMPrint::StepQuant(int delta) {
+    if (delta != 0) txtQuant->setText(StepQuantity(txtQuant->text(), delta));
+}
+
+// ---- the grid -----------------------------------------------------------------------
+
+void frmDMPrint::FG_Click() {
+    IdleCount = 0;
+    const int row = FG->Row();
+    if (FG->Rows() <= FG->FixedRows() || FG->Col() != kDmColMark || row < FG->FixedRows()) return;
+    if (IsPrintableMark(FG->TextMatrix(row, kDmColMark))) {
+        FG->SetTextMatrix(row, kDmColMark, DmMarkNotPrinted());
+        StepQuant(-1);
+        return;
+    }
+    const int kind = AddressKind();
+    const QString address = FG->TextMatrix(row, AddressColumnOf(kind));
+    if (address.isEmpty()) {
+        MsgPlain(u"주소가 없습니다."_s);
+        return;
+    }
+    FG->SetTextMatrix(row, kDmColMark, RecipientMark(address, FG->TextMatrix(row, PostColumnOf(kind))));
+    StepQuant(1);
+}
+
+void frmDMPrint::FG_RowColChange() {
+    const int col = FG->Col();
+    if (!m_editing && col != kDmColName && col >= 0) m_editing = true;
+    if (!m_editing) return;
+    // The ID and the mark change only through the program's own rules.
+    FG->SetEditable(col > kDmColMark ? FlexGrid::EditKbdMouse : FlexGrid::EditNone);
+}
+
+// ---- buttons --------------------------------------------------------------------------
+
+void frmDMPrint::pctCancel_Release() {
+    FG->SetRows(FG->FixedRows());
+    m_listed.clear();
+    mskPost->clear();
+    txtSenderName->clear();
+    txtAddress->clear();
+    txtLogoFile->clear();
+    ClearConditionRows();
+    pnlCondition->Combo2->setCurrentIndex(0);
+    cmbPrtFlag->setCurrentIndex(0);
+    cmbEnvelope->setCurrentIndex(0);
+    cmbAddress->setCurrentIndex(0);
+    txtQuant->setText(u"0"_s);
+    SenderChanged = false;
+}
+
+void frmDMPrint::pctDelete1_Release() {
+    if (MsgBox(u"정말로 삭제하시겠습니까?"_s, MsgButtons::YesNo, MsgIcon::Question, u"확인"_s) !=
+        MsgResult::Yes)
+        return;
+    QList<int> rows;
+    for (int row = FG->FixedRows(); row < FG->Rows(); ++row) {
+        if (FG->TextMatrix(row, kDmColMark) != DmMarkNotPrinted()) continue;
+        rows << row;
+        m_listed.remove(FG->TextMatrix(row, kDmColId));
+    }
+    FG->RemoveItems(rows);
+}
+
+void frmDMPrint::pctExit_Release() {
+    UnloadForm(this);
+}
+
+// ---- sources --------------------------------------------------------------------------
+
+void frmDMPrint::pctGroup_Release() {
+    TV->show();
+    TV->raise();
+    pnlCondition->hide();
+    pnlHanIndex->hide();
+}
+
+void frmDMPrint::pctCondition_Release() {
+    TV->hide();
+    pnlCondition->show();
+    pnlCondition->raise();
+    pnlHanIndex->hide();
+}
+
+void frmDMPrint::pctHanIndex_Release() {
+    TV->hide();
+    pnlCondition->hide();
+    pnlHanIndex->show();
+    pnlHanIndex->raise();
+}
+
+void frmDMPrint::TV_NodeClick(QTreeWidgetItem* node) {
+    IdleCount = 0;
+    const int folderId = FolderNodeID(node);
+    if (folderId < 0) return;
+    const PickerRecords records = DmFolderRecipients(gUserID, folderId);
+    if (!records.isEmpty()) AppendRecipients(records);
+}
+
+void frmDMPrint::BuildIndex() {
+    auto* layout = new QGridLayout(pnlHanIndex);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    const QStringList captions = IndexCaptions();
+    constexpr int kIndexRows = kIndexEntries / 2;
+    for (int i = 0; i < kIndexEntries; ++i) {
+        auto* picture = new IndexPicture(i, captions.at(i), pnlHanIndex);
+        layout->addWidget(picture, i % kIndexRows, i / kIndexRows);
+        connect(picture, &IndexPicture::clicked, this, &frmDMPrint::pctHIndex_Click);
+    }
+    layout->setRowStretch(kIndexRows, 1);
+}
+
+void frmDMPrint::pctHIndex_Click(int index) {
+    IdleCount = 0;
+    for (IndexPicture* picture : pnlHanIndex->findChildren<IndexPicture*>())
+        picture->setSelected(picture->index() == index);
+    Lblitem_Click(index);
+}
+
+void frmDMPrint::Lblitem_Click(int index) {
+    const PickerRecords records = DmIndexRecipients(gUserID, index);
+    if (!records.isEmpty()) AppendRecipients(records);
+}
+
+// ---- registration -------------------------------------------------------------------
+
+void RegisterDMPrintWindow() {
+    if (IsWindowRegistered(u"frmDMPrint"_s)) return;
+    RegisterWindow<frmDMPrint>();
+}
