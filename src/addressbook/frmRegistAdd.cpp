@@ -5,10 +5,13 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
+#include "shell/MainMenuBar.h"
 #include "shell/PictureButton.h"
+#include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
 #include "shell/foldertree.h"
+#include "spreadsheet/spamimport.h"
 #include "spreadsheet/vbtext.h"
 
 #include <QCheckBox>
@@ -17,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -106,7 +110,11 @@ frmRegistAdd::frmRegistAdd(RegistVariant variant, QWidget* parent)
     split->addWidget(TV);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
+    MainMenu = BuildMainMenuBar(this, RegistAddMenu([this] { mnuSpam_Click(); }));
+    pctMenuBar = new PictureMenuBar(this);
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(MainMenu);
+    layout->addWidget(pctMenuBar);
     layout->addWidget(split);
 
     // The list area waits for the contact list.
@@ -172,6 +180,10 @@ void frmRegistAdd::pctCancel_Release() {
 
 void frmRegistAdd::pctExit_Release() {
     UnloadForm(this);
+}
+
+void frmRegistAdd::mnuSpam_Click() {
+    ImportSpamTable(this);
 }
 
 void frmRegistAdd::CmdInsert_Click() {
