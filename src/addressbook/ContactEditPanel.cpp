@@ -3,6 +3,7 @@
 #include "addressbook/UserFieldSlots.h"
 #include "ui_ContactEditPanel.h"
 
+#include "addressbook/frmPost.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
 #include "shell/bytetext.h"
@@ -150,9 +151,10 @@ ContactEditPanel::ContactEditPanel(RegistVariant variant, QWidget* parent)
         }
     }
 
-    // Post-code buttons wait for the postal-code lookup.
-    cmdPost->setEnabled(false);
-    cmdOffPost->setEnabled(false);
+    // Each post-code button fills its own tab's mask and address box.
+    connect(cmdPost, &QPushButton::clicked, this, [this] { RunPostLookup(window(), mskPost, txtAddress); });
+    connect(cmdOffPost, &QPushButton::clicked, this,
+            [this] { RunPostLookup(window(), Mskoffpost, Txtoffaddress); });
 
     // The wedding day is typed only for a married contact, whoever set the
     // marriage text; disabling keeps what the mask holds.

@@ -8,12 +8,15 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
+#include "shell/MainMenuBar.h"
 #include "shell/PictureButton.h"
+#include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
 #include "shell/foldertree.h"
 #include "sms/GroupFolderPopup.h"
 #include "sms/IndexBar.h"
+#include "spreadsheet/spamimport.h"
 #include "spreadsheet/vbtext.h"
 
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,7 +107,11 @@ frmRegistAdd::frmRegistAdd(RegistVariant variant, QWidget* parent)
     split->addWidget(TV);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
+    MainMenu = BuildMainMenuBar(this, RegistAddMenu([this] { mnuSpam_Click(); }));
+    pctMenuBar = new PictureMenuBar(this);
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(MainMenu);
+    layout->addWidget(pctMenuBar);
     layout->addWidget(split);
 
     // The user's own fields, laid out before the panel is prepared.
@@ -187,6 +195,10 @@ void frmRegistAdd::pctCancel_Release() {
 
 void frmRegistAdd::pctExit_Release() {
     UnloadForm(this);
+}
+
+void frmRegistAdd::mnuSpam_Click() {
+    ImportSpamTable(this);
 }
 
 void frmRegistAdd::CmdInsert_Click() {

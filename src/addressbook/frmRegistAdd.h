@@ -29,10 +29,12 @@ class FlexGrid;
 class GroupFolderPopup;
 class UserFieldSlots;
 class PictureButton;
+class PictureMenuBar;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -48,6 +50,10 @@ public:
     ~frmRegistAdd() override;
 
     RegistVariant variant() const { return m_variant; }
+
+    // Copies of the main window's menu bar and picture toolbar.
+    QMenuBar* MainMenu = nullptr;
+    PictureMenuBar* pctMenuBar = nullptr;
 
     QTreeWidget* TV;
     GroupFolderPopup* popup; // popGroup of TV
@@ -91,6 +97,8 @@ public:
     void pctDelete_Release();
     void pctCancel_Release();
     void pctExit_Release();
+    // "수신거부자 등록": the refusal numbers of a workbook into Spam.
+    void mnuSpam_Click();
 
     // The save of SaveMode: validation, the database change, its message,
     // then the refresh (tree, list, the composer's tree, the panel).
