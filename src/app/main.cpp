@@ -5,6 +5,7 @@
 // window (the main window hidden in the tray) must not end it.
 #include "platform/msgbox_gui.h"
 #include "platform/units.h"
+#include "search/frmSearchAdd.h"
 #include "server/FrmLogIn.h"
 #include "server/accountwindows.h"
 #include "server/sendresults.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     RegisterSpamWindow();
     RegisterExcelAddWindow();
     RegisterExcelSendWindow();
+    RegisterSearchWindows();
     RegisterAccountWindows();
     // The ending closes every window without asking anything: hiding skips
     // the close handlers and leaves a modal dialog's loop.

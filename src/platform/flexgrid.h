@@ -42,6 +42,14 @@ public:
     // beyond the last column are dropped.
     void AddItem(const QString& tabText);
     void RemoveItem(int row);
+    // Appends rows at once, each filling columns 0, 1, ...; fields beyond
+    // the last column are dropped.
+    void AddRows(const QList<QStringList>& rows);
+    // Sets the columns from a format string: "|" separates the columns, a
+    // leading "^" centres one ("<" left, ">" right), the rest is its text in
+    // row 0; each column is as wide as its text in the grid's font, trailing
+    // blanks included.
+    void SetFormatString(const QString& format);
 
     // --- Geometry (twips) --------------------------------------------------
     int ColWidth(int col) const;
