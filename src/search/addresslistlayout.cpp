@@ -203,6 +203,7 @@ QString KoreanLongDate(const QDate& date) {
 
 void BuildAddressListDocument(PrintDoc& doc, const AddressListLayout& layout, const QList<QStringList>& grid,
                               const QDate& today) {
+    if (!layout.fits || layout.stripCount < 1) return;
     doc.SetPaper(kA4WidthTwips, kA4HeightTwips);
     doc.SetOrientation(layout.landscape ? PrintDoc::Landscape : PrintDoc::Portrait);
     doc.SetMarginTop(layout.marginTop);

@@ -58,6 +58,7 @@ AddressListLayout LayoutAddressList(const QList<int>& widths, int homeAddressCol
 QString KoreanLongDate(const QDate& date);
 
 // Writes the whole list: grid row 0 holds the titles, rows 1 on one contact
-// each; the layout must fit. today is the date of the page header.
+// each. A layout that does not fit writes nothing. today is the date of
+// the page header.
 void BuildAddressListDocument(PrintDoc& doc, const AddressListLayout& layout, const QList<QStringList>& grid,
                               const QDate& today);
