@@ -408,6 +408,8 @@ void FlexGrid::AddRows(const QList<QStringList>& rows) {
 }
 
 void FlexGrid::SetFormatString(const QString& format) {
+    // Left and right padding of a cell's text, pixels.
+    constexpr int kCellMargins = 8;
     const QStringList columns = format.split(u'|');
     SetCols(int(columns.size()));
     if (FixedRows() == 0) SetRows(std::max(Rows(), 1));
@@ -427,7 +429,8 @@ void FlexGrid::SetFormatString(const QString& format) {
         SetTextMatrix(0, c, text);
         SetColAlignment(c, align | Qt::AlignVCenter);
         SetFixedAlignment(c, align | Qt::AlignVCenter);
-        SetColWidth(c, PixelsToTwipsX(metrics.horizontalAdvance(text)));
+        // The text's width and the cell's own margins, so the text shows whole.
+        SetColWidth(c, PixelsToTwipsX(metrics.horizontalAdvance(text) + kCellMargins));
     }
 }
 

@@ -48,7 +48,7 @@ public:
     // Sets the columns from a format string: "|" separates the columns, a
     // leading "^" centres one ("<" left, ">" right), the rest is its text in
     // row 0; each column is as wide as its text in the grid's font, trailing
-    // blanks included.
+    // blanks included, and the cell's margins.
     void SetFormatString(const QString& format);
 
     // --- Geometry (twips) --------------------------------------------------
