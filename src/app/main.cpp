@@ -3,6 +3,7 @@
 // windows of the menus and the ending's closing of the windows; then the
 // login dialog. The program ends only through EndProgram: closing the last
 // window (the main window hidden in the tray) must not end it.
+#include "addressbook/frmRegistAdd.h"
 #include "platform/msgbox_gui.h"
 #include "platform/units.h"
 #include "search/frmSearchAdd.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     RegisterSpamWindow();
     RegisterExcelAddWindow();
     RegisterExcelSendWindow();
+    RegisterRegistAddWindows();
     RegisterSearchWindows();
     RegisterAccountWindows();
     // The ending closes every window without asking anything: hiding skips

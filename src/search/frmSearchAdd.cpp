@@ -14,6 +14,7 @@
 #include "shell/fieldinput.h"
 #include "shell/foldertree.h"
 #include "shell/gridexport.h"
+#include "sms/IndexBar.h"
 #include "spreadsheet/contactimport.h"
 #include "spreadsheet/vbtext.h"
 
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,7 +143,14 @@ void frmSearchAdd::BuildColumnBoxes() {
     }
 }
 
-void frmSearchAdd::BuildIndex() {}
+void frmSearchAdd::BuildIndex() {
+    // One strip; the labels stay hidden and each picture shows its entry.
+    indexBar = new IndexBar(1, false, Picture1);
+    auto* layout = new QHBoxLayout(Picture1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(indexBar);
+    connect(indexBar, &IndexBar::listRequested, this, &frmSearchAdd::ListByIndex);
+}
 
 SearchColumnChoice frmSearchAdd::ColumnChoice() const {
     SearchColumnChoice choice;
@@ -170,7 +179,7 @@ void frmSearchAdd::ShowListing(const std::optional<PickerRecords>& rows) {
 
 void frmSearchAdd::ShowCode(const PickerRecords& records) {
     if (records.isEmpty()) return;
-    const QList<SearchColumn> columns = SearchColumns(ColumnChoice());
+    const QList<SearchGridColumn> columns = SearchColumns(ColumnChoice());
     FG->setUpdatesEnabled(false);
     FG->SetRows(1);
     FG->SetFormatString(SearchFormatString(columns));
@@ -186,11 +195,6 @@ void frmSearchAdd::ListByIndex(int index) {
     CutGrid();
     const SearchScope scope{gUserID, Optsuchevery->isChecked(), int(Val(Txtpid->text()))};
     ShowListing(ListSearchIndex(scope, index));
-}
-
-void frmSearchAdd::pctHIndex_Click(int index) {
-    IdleCount = 0;
-    ListByIndex(index);
 }
 
 void frmSearchAdd::TV_NodeClick(QTreeWidgetItem* node) {

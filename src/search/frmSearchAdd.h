@@ -17,6 +17,7 @@
 #include <optional>
 
 class FlexGrid;
+class IndexBar;
 class PictureButton;
 class PictureMenuBar;
 class QCheckBox;
@@ -53,7 +54,8 @@ public:
     PictureButton* pctExcel;
     PictureButton* pctExit;
     PictureButton* pctWebRegist;
-    QWidget* Picture1; // holds the index
+    QWidget* Picture1;  // holds the index
+    IndexBar* indexBar; // pctHIndex(0..15) over the hidden labels Lblitem(0..15)
     QLineEdit* Text1;
     QLabel* Label21;
     QFrame* Frame1;
@@ -84,8 +86,6 @@ public:
     // Fills the grid with the listed contacts: the header from the boxes,
     // one row each, row 1 current. No contacts leave the grid as it is.
     void ShowCode(const PickerRecords& records);
-    // The index entry's click: idle reset, the entry marked, its listing.
-    void pctHIndex_Click(int index);
 
     void TV_NodeClick(QTreeWidgetItem* node);
     void pctSearch_Release();

@@ -168,8 +168,8 @@ SearchColumnChoice SearchColumnChoice::All(const QStringList& userFieldNames) {
     return choice;
 }
 
-QList<SearchColumn> SearchColumns(const SearchColumnChoice& choice) {
-    QList<SearchColumn> columns{
+QList<SearchGridColumn> SearchColumns(const SearchColumnChoice& choice) {
+    QList<SearchGridColumn> columns{
         {SearchCell::Id, -1, u"ID"_s},
         {SearchCell::Name, -1, u"이  름  "_s},
         {SearchCell::HandPhone, -1, u"휴 대 폰     "_s},
@@ -184,7 +184,7 @@ QList<SearchColumn> SearchColumns(const SearchColumnChoice& choice) {
     return columns;
 }
 
-SearchColumnProperties SearchColumnProps(const QList<SearchColumn>& columns) {
+SearchColumnProperties SearchColumnProps(const QList<SearchGridColumn>& columns) {
     SearchColumnProperties props{-1, -1, -1, -1, -1};
     for (int c = 0; c < columns.size(); ++c) {
         switch (columns.at(c).cell) {
@@ -210,10 +210,10 @@ SearchColumnProperties SearchColumnProps(const QList<SearchColumn>& columns) {
     return props;
 }
 
-QString SearchFormatString(const QList<SearchColumn>& columns) {
+QString SearchFormatString(const QList<SearchGridColumn>& columns) {
     QStringList parts;
     parts.reserve(columns.size());
-    for (const SearchColumn& column : columns)
+    for (const SearchGridColumn& column : columns)
         parts.append(u'^' + column.header);
     return parts.join(u'|');
 }
@@ -227,7 +227,7 @@ int CountCheckedColumns(const SearchColumnChoice& choice) {
     return count;
 }
 
-QList<QStringList> SearchGridRows(const QList<SearchColumn>& columns, const PickerRecords& records,
+QList<QStringList> SearchGridRows(const QList<SearchGridColumn>& columns, const PickerRecords& records,
                                   const QString& userId) {
     QList<QStringList> rows;
     if (records.isEmpty()) return rows;
@@ -252,7 +252,7 @@ QList<QStringList> SearchGridRows(const QList<SearchColumn>& columns, const Pick
         cells.reserve(columns.size());
         const QString id = record.value(idColumn);
         for (int c = 0; c < columns.size(); ++c) {
-            const SearchColumn& column = columns.at(c);
+            const SearchGridColumn& column = columns.at(c);
             const QString text = record.value(source[c]);
             switch (column.cell) {
             case SearchCell::Id:

@@ -73,7 +73,7 @@ enum class SearchCell {
     OfficeAddress,
 };
 
-struct SearchColumn {
+struct SearchGridColumn {
     SearchCell cell;
     int userField = -1; // 0 to 6 for SearchCell::UserField
     QString header;
@@ -90,11 +90,11 @@ struct SearchColumnProperties {
 };
 
 // The columns a listing made now has, in grid order.
-QList<SearchColumn> SearchColumns(const SearchColumnChoice& choice);
-SearchColumnProperties SearchColumnProps(const QList<SearchColumn>& columns);
+QList<SearchGridColumn> SearchColumns(const SearchColumnChoice& choice);
+SearchColumnProperties SearchColumnProps(const QList<SearchGridColumn>& columns);
 // The grid's format string: "^ID|^이  름  |^휴 대 폰     |^집 전 화      " and
 // "|^" + the header of each further column.
-QString SearchFormatString(const QList<SearchColumn>& columns);
+QString SearchFormatString(const QList<SearchGridColumn>& columns);
 // The columns a listing would have, column 0 not counted.
 int CountCheckedColumns(const SearchColumnChoice& choice);
 
@@ -102,5 +102,5 @@ int CountCheckedColumns(const SearchColumnChoice& choice);
 // table order, as "SELECT *" and "SELECT m.*" give them). The folder names
 // and the own-field value rows are read once for the whole listing, for
 // userId; a read that fails leaves those cells empty.
-QList<QStringList> SearchGridRows(const QList<SearchColumn>& columns, const PickerRecords& records,
+QList<QStringList> SearchGridRows(const QList<SearchGridColumn>& columns, const PickerRecords& records,
                                   const QString& userId);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QValidator>
 
 namespace {
@@ -39,21 +40,28 @@ bool IsDigitText(const QString& text) {
     return true;
 }
 
-// Telephone fields: every change, typed or set by code, leaves the number
-// re-dashed with the caret at the end. The line edit runs this on each change
-// before it reports the text, so its listeners see only the dashed form.
-class RedashValidator : public QValidator {
+// A text box's one validator. Telephone fields: every change, typed or set
+// by code, leaves the number re-dashed with the caret at the end. The line
+// edit runs this on each change before it reports the text, so its listeners
+// see only the dashed form. A length limit answers Invalid, which the line
+// edit enforces on typed input only.
+class FieldValidator : public QValidator {
 public:
-    RedashValidator(bool mobile, QObject* parent) : QValidator(parent), m_mobile(mobile) {}
+    FieldValidator(QString (*format)(const QString&), int maxLength, QObject* parent)
+        : QValidator(parent), m_format(format), m_maxLength(maxLength) {}
 
     State validate(QString& input, int& pos) const override {
-        input = m_mobile ? FormatHandPhone(input) : FormatTelNo(input);
-        pos = int(input.size());
+        if (m_format) {
+            input = m_format(input);
+            pos = int(input.size());
+        }
+        if (m_maxLength > 0 && input.size() > m_maxLength) return Invalid;
         return Acceptable;
     }
 
 private:
-    bool m_mobile;
+    QString (*m_format)(const QString&);
+    int m_maxLength;
 };
 
 // One object filters the events of every bound field.
@@ -64,10 +72,10 @@ public:
         return *binder;
     }
 
-    void bind(QWidget* field, FieldFlags flags, std::function<void()> onEnter) {
+    void bind(QWidget* field, FieldFlags flags, FieldOptions options) {
         field->setProperty(kFlagsProperty, uint(flags.toInt()));
-        if (onEnter)
-            m_onEnter.insert(field, std::move(onEnter));
+        if (options.onEnter)
+            m_onEnter.insert(field, std::move(options.onEnter));
         else
             m_onEnter.remove(field);
         field->installEventFilter(this);
@@ -82,12 +90,18 @@ public:
         }
         if (flags & FieldFlag::DigitsOnly) SetInputMode(field, InputMode::Off);
         if (auto* edit = qobject_cast<QLineEdit*>(field)) {
-            if (auto* old = dynamic_cast<const RedashValidator*>(edit->validator())) {
+            if (auto* old = dynamic_cast<const FieldValidator*>(edit->validator())) {
                 edit->setValidator(nullptr);
                 delete old;
             }
+            QString (*format)(const QString&) = nullptr;
             if (flags & (FieldFlag::MobileNumber | FieldFlag::TelNumber)) {
-                edit->setValidator(new RedashValidator(bool(flags & FieldFlag::MobileNumber), edit));
+                format = options.format                      ? options.format
+                         : (flags & FieldFlag::MobileNumber) ? &FormatHandPhone
+                                                             : &FormatTelNo;
+            }
+            if (format || options.maxLength > 0) {
+                edit->setValidator(new FieldValidator(format, options.maxLength, edit));
                 const QString text = edit->text();
                 edit->setText(QString()); // run the new rule over the text it holds
                 edit->setText(text);
@@ -188,7 +202,77 @@ private:
     bool m_focusHooked = false;
 };
 
+// Runs each bound field's leave check once the focus has left it.
+class LeaveChecker : public QObject {
+public:
+    static LeaveChecker& instance() {
+        static LeaveChecker* checker = new LeaveChecker(qApp);
+        return *checker;
+    }
+
+    void bind(QWidget* field, LeaveCheck check) {
+        if (!m_checks.contains(field)) {
+            field->installEventFilter(this);
+            connect(field, &QObject::destroyed, this, [this, field] {
+                m_checks.remove(field);
+                m_queued.remove(field);
+            });
+        }
+        m_checks.insert(field, std::move(check));
+    }
+
+    // The check of Field when it applies now; true when there is none or it
+    // passed.
+    bool run(QWidget* field) {
+        const auto it = m_checks.constFind(field);
+        if (it == m_checks.cend() || !field->isEnabled() || !field->isVisible() ||
+            !field->window()->isVisible())
+            return true;
+        const LeaveCheck check = *it; // the check may rebind the field
+        return check();
+    }
+
+    bool isBound(QWidget* field) const { return m_checks.contains(field); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusOut) return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Another window taking the activation, or a pop-up, is no leaving.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        auto* field = static_cast<QWidget*>(watched);
+        if (m_queued.contains(field)) return false;
+        m_queued.insert(field);
+        QTimer::singleShot(0, field, [this, field] {
+            m_queued.remove(field);
+            if (!field->hasFocus()) run(field);
+        });
+        return false;
+    }
+
+private:
+    explicit LeaveChecker(QObject* parent) : QObject(parent) {}
+
+    QHash<QWidget*, LeaveCheck> m_checks;
+    QSet<QWidget*> m_queued;
+};
+
 } // namespace
+
+void BindLeaveCheck(QWidget* field, LeaveCheck check) {
+    if (field && check) LeaveChecker::instance().bind(field, std::move(check));
+}
+
+bool PassLeaveCheck(QWidget* window) {
+    if (!window) return true;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus)) return true;
+    // A combo box's text box reports the focus for its combo.
+    if (!LeaveChecker::instance().isBound(focus) && focus->parentWidget() &&
+        qobject_cast<QComboBox*>(focus->parentWidget()))
+        focus = focus->parentWidget();
+    return LeaveChecker::instance().run(focus);
+}
 
 void TxtFocusIn(QWidget* field) {
     if (!field) return;
@@ -247,7 +331,13 @@ bool NumberKeyOnly(const QKeyEvent& key) {
 }
 
 void BindField(QWidget* field, FieldFlags flags, std::function<void()> onEnter) {
-    if (field) FieldBinder::instance().bind(field, flags, std::move(onEnter));
+    FieldOptions options;
+    options.onEnter = std::move(onEnter);
+    BindField(field, flags, std::move(options));
+}
+
+void BindField(QWidget* field, FieldFlags flags, FieldOptions options) {
+    if (field) FieldBinder::instance().bind(field, flags, std::move(options));
 }
 
 FieldFlags BoundFlags(const QWidget* field) {

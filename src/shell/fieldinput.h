@@ -5,6 +5,7 @@
 // also callable on their own.
 
 #include <QFlags>
+#include <QString>
 
 #include <functional>
 
@@ -41,3 +42,31 @@ bool NumberKeyOnly(const QKeyEvent& key);
 // then the focus moves. Binding a field again replaces its flags.
 void BindField(QWidget* field, FieldFlags flags, std::function<void()> onEnter = {});
 FieldFlags BoundFlags(const QWidget* field);
+
+// More of a text box's binding. format: the re-dash rule of a MobileNumber or
+// TelNumber box in place of FormatHandPhone or FormatTelNo. maxLength: the
+// most characters the user can type (0 no limit). The limit refuses typed
+// input only: a text set by the program is kept whole, so a longer stored
+// value is never cut by a load and a save.
+struct FieldOptions {
+    std::function<void()> onEnter;
+    QString (*format)(const QString&) = nullptr;
+    int maxLength = 0;
+};
+void BindField(QWidget* field, FieldFlags flags, FieldOptions options);
+
+// Leave checks: a check of a field's content when the user leaves it (a
+// date, a number's length, a folder name). The check runs after the focus
+// event (so its message box does not open inside it), and only while the
+// field is enabled and visible in a shown window and has not taken the focus
+// back meanwhile: closing the window or switching its page checks nothing.
+// It returns false when it refused: it has shown its message and, where it
+// says so, put the focus back.
+//
+// Picture buttons take no focus, so pressing one leaves the focus where it
+// was; an action button first calls PassLeaveCheck, which runs the check of
+// the field holding the focus in its window, and does nothing more when that
+// refuses.
+using LeaveCheck = std::function<bool()>;
+void BindLeaveCheck(QWidget* field, LeaveCheck check);
+bool PassLeaveCheck(QWidget* window);

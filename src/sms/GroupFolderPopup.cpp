@@ -41,8 +41,9 @@ GroupFolderPopup::GroupFolderPopup(QTreeWidget* tree, Items items, const Caption
 bool GroupFolderPopup::eventFilter(QObject* watched, QEvent* event) {
     if (m_tree && watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        IdleCount = 0;
-        if (mouse->button() != Qt::RightButton) return false;
+        const bool right = mouse->button() == Qt::RightButton;
+        if (!right || m_rightPressResetsIdle) IdleCount = 0;
+        if (!right) return false;
         // The node under the pointer becomes the selected node, so the menu
         // never acts on a folder other than the one pointed at.
         if (QTreeWidgetItem* node = m_tree->itemAt(mouse->position().toPoint())) m_tree->setCurrentItem(node);
@@ -90,6 +91,7 @@ void GroupFolderPopup::popDelete_Group_Click() {
     case FolderDeleteResult::Deleted:
         // Only the node goes; the rest of the tree is not redrawn.
         delete node;
+        emit folderDeleted(id);
         break;
     case FolderDeleteResult::Refused:
         MsgPlain(u"삭제할수 없는 폴더입니다."_s);

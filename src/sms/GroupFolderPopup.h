@@ -5,7 +5,8 @@
 // window with a folder tree; each says which items it shows and their
 // captions.
 //
-// Any mouse press on the tree zeroes IdleCount. A right press on a node
+// Any mouse press on the tree zeroes IdleCount (a window may leave the right
+// press out). A right press on a node
 // selects that node, then the menu opens at the pointer for the selected
 // node; on empty space the current selection is used, and without one the
 // user is told "그룹을 선택하십시요". Delete is offered only for a folder with
@@ -51,6 +52,9 @@ public:
     // Whether each item first zeroes IdleCount (the work windows' menus do;
     // the composer's does not).
     void setItemsResetIdle(bool reset) { m_itemsResetIdle = reset; }
+    // Whether the right press zeroes IdleCount too (true unless the window
+    // says otherwise; the registration windows leave it alone).
+    void setRightPressResetsIdle(bool reset) { m_rightPressResetsIdle = reset; }
 
     // The right button's steps on the tree's selected node: the message when
     // there is none, else the item states and the menu at globalPos.
@@ -67,6 +71,10 @@ public:
     void popDelete_Group_Click();
     void popAddSMS_Click();
 
+signals:
+    // The folder row Id was deleted (its node is gone from the tree).
+    void folderDeleted(int id);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -74,6 +82,7 @@ private:
     QTreeWidget* m_tree;
     std::function<void(int)> m_contactsAction;
     bool m_itemsResetIdle = false;
+    bool m_rightPressResetsIdle = true;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(GroupFolderPopup::Items)

@@ -24,60 +24,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-// ---- the index pictures ------------------------------------------------------
-
-IndexPicture::IndexPicture(int index, const QString& caption, QWidget* parent)
-    : QWidget(parent), m_index(index), m_label(new QLabel(caption, this)) {
-    setObjectName(u"pctHIndex_%1"_s.arg(index));
-    m_label->setObjectName(u"Lblitem_%1"_s.arg(index));
-    m_label->setAlignment(Qt::AlignCenter);
-    // The picture lies over its label: clicks reach the picture.
-    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(m_label);
-}
-
-void IndexPicture::setSelected(bool selected) {
-    if (m_selected == selected) return;
-    m_selected = selected;
-    // The cool face: highlighted colours on a sunken panel.
-    QPalette labelColours = m_label->palette();
-    labelColours.setColor(QPalette::WindowText, selected ? palette().color(QPalette::HighlightedText)
-                                                         : palette().color(QPalette::WindowText));
-    m_label->setPalette(labelColours);
-    QFont font = m_label->font();
-    font.setBold(selected);
-    m_label->setFont(font);
-    update();
-    emit selectedChanged(selected);
-}
-
-QSize IndexPicture::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(u"기타"_s) + 16, metrics.height() + 10);
-}
-
-void IndexPicture::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), m_selected ? palette().highlight() : palette().button());
-    qDrawShadePanel(&painter, rect(), palette(), m_selected, 1);
-}
-
-void IndexPicture::mousePressEvent(QMouseEvent* event) {
-    m_down = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void IndexPicture::mouseReleaseEvent(QMouseEvent* event) {
-    // A click: pressed and released with the left button over the picture.
-    const bool click =
-        m_down && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_down = false;
-    event->accept();
-    if (click) emit clicked(m_index);
-}
-
 // ---- the picker ----------------------------------------------------------------
 
 namespace {
@@ -128,20 +74,12 @@ RecipientPicker::RecipientPicker(const RecipientPickerHost& host, const PickerFo
     TV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     AddTo(host.panels, TV);
 
-    pnlHanIndex = new QWidget(host.panels);
-    pnlHanIndex->setObjectName(u"pnlHanIndex"_s);
-    auto* indexLayout = new QGridLayout(pnlHanIndex);
-    indexLayout->setContentsMargins(0, 0, 0, 0);
-    indexLayout->setSpacing(2);
-    const QStringList captions = IndexCaptions();
-    constexpr int kIndexRows = kIndexEntries / 2;
-    for (int i = 0; i < kIndexEntries; ++i) {
-        auto* picture = new IndexPicture(i, captions.at(i), pnlHanIndex);
-        indexLayout->addWidget(picture, i % kIndexRows, i / kIndexRows);
-        pctHIndex << picture;
-        Lblitem << picture->label();
-        connect(picture, &IndexPicture::clicked, this, &RecipientPicker::pctHIndex_Click);
-    }
+    auto* bar = new IndexBar(kIndexEntries / 2, true, host.panels);
+    bar->setObjectName(u"pnlHanIndex"_s);
+    pnlHanIndex = bar;
+    pctHIndex = bar->pctHIndex;
+    Lblitem = bar->Lblitem;
+    connect(bar, &IndexBar::listRequested, this, &RecipientPicker::Lblitem_Click);
     AddTo(host.panels, pnlHanIndex);
     pnlHanIndex->hide();
 
@@ -258,10 +196,7 @@ void RecipientPicker::pctHanIndex_Release() {
 }
 
 void RecipientPicker::pctHIndex_Click(int index) {
-    IdleCount = 0;
-    for (IndexPicture* picture : std::as_const(pctHIndex))
-        picture->setSelected(picture->index() == index);
-    Lblitem_Click(index);
+    static_cast<IndexBar*>(pnlHanIndex)->pctHIndex_Click(index);
 }
 
 void RecipientPicker::Lblitem_Click(int index) {

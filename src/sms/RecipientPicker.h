@@ -11,6 +11,7 @@
 // digits, each once. The grid's columns come from a PickerFormat, so other
 // windows can show columns of their own.
 
+#include "sms/IndexBar.h"
 #include "sms/PickerRows.h"
 
 #include <QObject>
@@ -29,39 +30,6 @@ class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
 class RecipientLists;
-
-// One entry of the initial-consonant index: a picture pctHIndex(i) lying over
-// its label Lblitem(i). The picture shows the "cool" face while its entry is
-// the chosen one and the "hot" face otherwise; the property selected tells
-// which.
-class IndexPicture : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(bool selected READ isSelected NOTIFY selectedChanged)
-public:
-    IndexPicture(int index, const QString& caption, QWidget* parent = nullptr);
-
-    int index() const { return m_index; }
-    bool isSelected() const { return m_selected; }
-    void setSelected(bool selected);
-    QLabel* label() const { return m_label; }
-
-    QSize sizeHint() const override;
-
-signals:
-    void clicked(int index);
-    void selectedChanged(bool selected);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    int m_index;
-    QLabel* m_label;
-    bool m_selected = false;
-    bool m_down = false;
-};
 
 // The controls of the window the picker works in.
 struct RecipientPickerHost {

@@ -21,12 +21,14 @@
 #include "shell/database.h"
 #include "shell/gridexport.h"
 #include "sms/ConditionPanel.h"
+#include "sms/IndexBar.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -184,6 +186,29 @@ private slots:
         QCOMPARE(m_form->FG->Rows(), 1);
         QCOMPARE(m_form->Text1->text(), u"0"_s);
         QCOMPARE(m_form->FG->TextMatrix(0, 5), header);
+    }
+
+    void indexAndTree() {
+        IndexBar* bar = m_form->indexBar;
+        QCOMPARE(bar->pctHIndex.size(), 16);
+        QVERIFY(!bar->Lblitem.first()->isVisible());
+        IdleCount = 3;
+        QTest::mouseClick(bar->pctHIndex.at(15), Qt::LeftButton); // "기타"
+        QCOMPARE(IdleCount, 0);
+        QVERIFY(bar->pctHIndex.at(15)->isSelected());
+        QVERIFY(!bar->pctHIndex.at(0)->isSelected());
+        QCOMPARE(m_form->CurIndex(), 15);
+        QCOMPARE(GridIds(m_form->FG), (QList<int>{111, 104, 103, 109, 110})); // folder, then name
+        QCOMPARE(m_form->Text1->text(), u"5"_s);
+
+        // The tree lists its folder under the entry chosen last.
+        ClickNode(m_form->TV, FindNode(m_form->TV, u"동창"_s));
+        QCOMPARE(GridIds(m_form->FG), (QList<int>{109, 110}));
+        // A search keeps the entry; the next tree click lists under it.
+        Release(m_form->pctSearch);
+        QCOMPARE(m_form->CurIndex(), 15);
+        QTest::mouseClick(bar->pctHIndex.at(0), Qt::LeftButton); // "전체", in the folder
+        QCOMPARE(GridIds(m_form->FG), (QList<int>{109, 110, 106}));
     }
 
     void refusedListing() {

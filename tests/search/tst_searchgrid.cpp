@@ -29,7 +29,7 @@ SearchColumnChoice Boxes(std::initializer_list<SearchBox> boxes) {
 }
 
 // The cell of contact id in the column with header.
-QString Cell(const QList<SearchColumn>& columns, const QList<QStringList>& rows, const QString& id,
+QString Cell(const QList<SearchGridColumn>& columns, const QList<QStringList>& rows, const QString& id,
              const QString& header) {
     int col = -1;
     for (int c = 0; c < columns.size(); ++c)
@@ -85,7 +85,7 @@ private slots:
         QFETCH(SearchColumnChoice, choice);
         QFETCH(QString, format);
         QFETCH(QList<int>, props);
-        const QList<SearchColumn> columns = SearchColumns(choice);
+        const QList<SearchGridColumn> columns = SearchColumns(choice);
         QCOMPARE(SearchFormatString(columns), format);
         QCOMPARE(CountCheckedColumns(choice), int(columns.size()) - 1);
         const SearchColumnProperties p = SearchColumnProps(columns);
@@ -126,7 +126,7 @@ private slots:
 
         SearchColumnChoice choice =
             SearchColumnChoice::All({u"점수"_s, u"가입일"_s, u"메모"_s, u"주소"_s, u"일곱글자의이름"_s});
-        const QList<SearchColumn> columns = SearchColumns(choice);
+        const QList<SearchGridColumn> columns = SearchColumns(choice);
         const std::optional<PickerRecords> records = ListSearchIndex({u"userA"_s, false, 4}, 0);
         QVERIFY(records);
         const QList<QStringList> rows = SearchGridRows(columns, *records, u"userA"_s);

@@ -3,9 +3,9 @@
 #include "server/FrmLogIn.h"
 #include "shell/MDImain.h"
 #include "shell/PictureButton.h"
+#include "shell/database.h"
 #include "shell/windowprocs.h"
 #include "sms/FrmAddMsg.h"
-#include "shell/database.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,6 +19,24 @@ using namespace Qt::Literals::StringLiterals;
 void Release(PictureButton* button) {
     QTest::mousePress(button, Qt::LeftButton);
     QTest::mouseRelease(button, Qt::LeftButton);
+}
+
+int QueryInt(const QString& sql, const QVariantList& values) {
+    QSqlQuery q(gDBCon());
+    if (!q.prepare(sql)) return -1;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) return -1;
+    return q.value(0).toInt();
+}
+
+void TypeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 bool ExecSql(const QString& sql, const QVariantList& values) {

@@ -9,9 +9,18 @@
 class FrmAddMsg;
 class MDImain;
 class PictureButton;
+class QWidget;
 
 // Presses and releases the left mouse button on Button, as a click does.
 void Release(PictureButton* button);
+
+// The first column of the first row of Sql run with Values bound; -1 when
+// it gives no row or fails.
+int QueryInt(const QString& sql, const QVariantList& values = {});
+
+// Types Text into W one key event per character, as a keyboard does; unlike
+// QTest::keyClicks it takes any character (Hangul arrives as text only).
+void TypeText(QWidget* w, const QString& text);
 
 // Runs Sql on the open database with Values bound in order; false when it
 // could not be prepared or run.

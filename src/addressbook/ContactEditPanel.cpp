@@ -1,0 +1,409 @@
+#include "addressbook/ContactEditPanel.h"
+
+#include "addressbook/UserFieldSlots.h"
+#include "ui_ContactEditPanel.h"
+
+#include "platform/msgbox.h"
+#include "server/globals.h"
+#include "shell/bytetext.h"
+#include "shell/fieldinput.h"
+#include "shell/lookups.h"
+#include "spreadsheet/vbtext.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <qdrawutil.h>
+
+#include <initializer_list>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr const char16_t* kTabTitles[] = {u"기본 등록 사항", u"인적 등록 사항", u"회사 등록 사항",
+                                          u"사용자 정의 정보"};
+
+// Shortest accepted telephone texts, dashes included.
+constexpr int kShortestPhone = 11;
+constexpr int kShortestMobile = 12;
+
+void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+// Puts the focus back into a box its leave check refused.
+void FocusBack(QWidget* box) {
+    if (box->window()->isVisible() && box->isVisible()) box->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+// ---- tab faces -------------------------------------------------------------------
+
+TabFace::TabFace(int index, const QString& title, QWidget* parent)
+    : QWidget(parent), m_index(index), m_title(title) {
+    setObjectName(u"Picture2_%1"_s.arg(index));
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TabFace::setSelected(bool selected) {
+    if (m_selected == selected) return;
+    m_selected = selected;
+    update();
+}
+
+QSize TabFace::sizeHint() const {
+    // The faces are 133 x 24 pixels.
+    return QSize(133, 24);
+}
+
+void TabFace::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // Selected: light blue; unselected: grey.
+    painter.fillRect(rect(), m_selected ? QColor(0xCC, 0xE4, 0xFF) : QColor(0xD4, 0xD0, 0xC8));
+    qDrawShadePanel(&painter, rect(), palette(), false, 1);
+    QFont font = painter.font();
+    font.setBold(m_selected);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignCenter, m_title);
+}
+
+void TabFace::mousePressEvent(QMouseEvent* event) {
+    m_down = event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton;
+    event->accept();
+}
+
+void TabFace::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = m_down && event->button() == Qt::LeftButton;
+    m_down = false;
+    event->accept();
+    if (click) emit clicked(m_index);
+}
+
+// ---- the panel ----------------------------------------------------------------------
+
+ContactEditPanel::ContactEditPanel(RegistVariant variant, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::ContactEditPanel>()), m_variant(variant) {
+    ui->setupUi(this);
+    setObjectName(u"ContactEditPanel"_s);
+    pages = ui->pages;
+    Txtname = ui->Txtname;
+    Txtphone1 = ui->Txtphone1;
+    Cmbsex = ui->Cmbsex;
+    txtHandPhone = ui->txtHandPhone;
+    Txtphone2 = ui->Txtphone2;
+    Txtgroup = ui->Txtgroup;
+    Txtemail = ui->Txtemail;
+    Mskbirthday = ui->Mskbirthday;
+    Cmblunar = ui->Cmblunar;
+    Cmbwedding = ui->Cmbwedding;
+    mskweddingday = ui->mskweddingday;
+    mskPost = ui->mskPost;
+    cmdPost = ui->cmdPost;
+    Txthomepage = ui->Txthomepage;
+    txtAddress = ui->txtAddress;
+    Txtoffname = ui->Txtoffname;
+    Txtoffpart = ui->Txtoffpart;
+    Txtoffposi = ui->Txtoffposi;
+    Mskoffpost = ui->Mskoffpost;
+    cmdOffPost = ui->cmdOffPost;
+    Txtfax = ui->Txtfax;
+    Txtoffaddress = ui->Txtoffaddress;
+    Txtmemo1 = ui->Txtmemo1;
+    Txtmemo2 = ui->Txtmemo2;
+
+    Picture1 = {ui->Picture1_0, ui->Picture1_1, ui->Picture1_2};
+    if (variant == RegistVariant::UserField) {
+        auto* page = new QWidget(pages);
+        page->setObjectName(u"Picture1_3"_s);
+        pages->addWidget(page);
+        Picture1.append(page);
+    }
+    for (int i = 0; i < Picture1.size(); ++i) {
+        auto* face = new TabFace(i, QString::fromUtf16(kTabTitles[i]), ui->tabFaces);
+        ui->tabFacesLayout->addWidget(face);
+        Picture2.append(face);
+        connect(face, &TabFace::clicked, this, [this](int index) {
+            Picture2_Click(index);
+            emit tabClicked(index);
+        });
+    }
+    ui->tabFacesLayout->addStretch();
+    pages->setCurrentIndex(0);
+    // The boxes take the width; the rows stay at the top of their page.
+    for (QWidget* page : std::as_const(Picture1)) {
+        if (auto* grid = qobject_cast<QGridLayout*>(page->layout())) {
+            for (int col = 1; col < grid->columnCount(); col += 2)
+                grid->setColumnStretch(col, 1);
+            grid->setRowStretch(grid->rowCount(), 1);
+        }
+    }
+
+    // Post-code buttons wait for the postal-code lookup.
+    cmdPost->setEnabled(false);
+    cmdOffPost->setEnabled(false);
+
+    // The wedding day is typed only for a married contact, whoever set the
+    // marriage text; disabling keeps what the mask holds.
+    connect(Cmbwedding, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        mskweddingday->setEnabled(text == QStringView(ComboText::kMarried));
+    });
+    // Typing into a mask that could not show its stored value replaces it.
+    for (QLineEdit* mask : {Mskbirthday, mskweddingday, mskPost, Mskoffpost})
+        connect(mask, &QLineEdit::textEdited, this, [this, mask] { m_unshown.remove(mask); });
+    connect(Txtgroup, &QLineEdit::textEdited, this, [this] { m_groupEdited = true; });
+
+    bindFields();
+    setTabOrders();
+}
+
+ContactEditPanel::~ContactEditPanel() = default;
+
+void ContactEditPanel::bindFields() {
+    const FieldFlags box = FieldFlag::FocusColours | FieldFlag::EnterMoves;
+    const FieldFlags hangul = box | FieldFlag::Hangul;
+    const FieldFlags latin = box | FieldFlag::Latin;
+    const auto limit = [](int n) {
+        FieldOptions o;
+        o.maxLength = n;
+        return o;
+    };
+    const auto phone = [](int n, QString (*format)(const QString&)) {
+        FieldOptions o;
+        o.maxLength = n;
+        o.format = format;
+        return o;
+    };
+    const FieldFlags digits = box | FieldFlag::DigitsOnly;
+    // The plain window re-dashes its two telephone boxes by a rule of its own.
+    QString (*tel)(const QString&) = m_variant == RegistVariant::Plain ? &FormatTelNoRegist : nullptr;
+
+    BindField(Txtgroup, box, limit(10));
+    BindField(Txtname, hangul, limit(10));
+    BindField(txtHandPhone, digits | FieldFlag::MobileNumber, phone(13, nullptr));
+    BindField(Txtphone1, digits | FieldFlag::TelNumber, phone(17, tel));
+    BindField(Txtphone2, digits | FieldFlag::TelNumber, phone(17, tel));
+    BindField(Txtemail, latin, limit(50));
+    BindField(txtAddress, hangul);
+    BindField(mskPost, box);
+    BindField(Mskbirthday, box);
+    BindField(mskweddingday, box);
+    BindField(Txthomepage, latin, limit(50));
+    BindField(Txtoffname, hangul, limit(25));
+    BindField(Txtoffpart, hangul, limit(25));
+    BindField(Txtoffposi, hangul, limit(25));
+    BindField(Mskoffpost, box);
+    BindField(Txtoffaddress, hangul, limit(255));
+    BindField(Txtfax, digits | FieldFlag::TelNumber, phone(18, nullptr));
+    BindField(Txtmemo1, FieldFlag::FocusColours | FieldFlag::Hangul);
+    BindField(Txtmemo2, FieldFlag::FocusColours | FieldFlag::Hangul);
+    for (QComboBox* combo : {Cmbsex, Cmblunar, Cmbwedding})
+        BindField(combo, FieldFlag::EnterMoves);
+
+    BindLeaveCheck(Txtgroup, [this] { return Txtgroup_LostFocus(); });
+    BindLeaveCheck(txtHandPhone, [this] { return CheckPhoneLength(txtHandPhone, kShortestMobile); });
+    for (QLineEdit* tel : {Txtphone1, Txtphone2, Txtfax})
+        BindLeaveCheck(tel, [this, tel] { return CheckPhoneLength(tel, kShortestPhone); });
+    for (QLineEdit* date : {Mskbirthday, mskweddingday})
+        BindLeaveCheck(date, [this, date] { return CheckDate(date); });
+}
+
+void ContactEditPanel::setTabOrders() {
+    // Each window's own order through each page; the sex combo and the
+    // post-code buttons come after all of them.
+    if (m_variant == RegistVariant::Plain) {
+        ChainTabOrder({Txtphone2,     Txtemail,   txtHandPhone, Txtname,    Txtphone1,     Txtgroup,
+                       Cmblunar,      txtAddress, Txthomepage,  Cmbwedding, mskPost,       Mskbirthday,
+                       mskweddingday, Txtoffposi, Txtoffpart,   Txtoffname, Txtoffaddress, Txtmemo1,
+                       Txtfax,        Txtmemo2,   Mskoffpost,   Cmbsex,     cmdPost,       cmdOffPost});
+    } else {
+        ChainTabOrder({Txtgroup,      Txtphone1,   Txtname,    txtHandPhone, Txtemail,      Txtphone2,
+                       Cmbwedding,    Txthomepage, txtAddress, Cmblunar,     mskPost,       Mskbirthday,
+                       mskweddingday, Txtmemo2,    Txtfax,     Txtmemo1,     Txtoffaddress, Txtoffname,
+                       Txtoffpart,    Txtoffposi,  Mskoffpost, Cmbsex,       cmdPost,       cmdOffPost});
+    }
+}
+
+QStringList ContactEditPanel::SearchCaptions(RegistVariant variant) {
+    if (variant == RegistVariant::Plain) return {u"이  름"_s, u"회  사"_s, u"직  위"_s, u"핸드폰"_s};
+    return {u"성명"_s, u"핸드폰"_s, u"회사명"_s, u"직위"_s};
+}
+
+void ContactEditPanel::Picture2_Click(int index) {
+    if (index < 0 || index >= Picture2.size()) return;
+    for (TabFace* face : Picture2)
+        face->setSelected(face->index() == index);
+    pages->setCurrentIndex(index);
+}
+
+int ContactEditPanel::SelectedTab() const {
+    for (const TabFace* face : Picture2)
+        if (face->isSelected()) return face->index();
+    return -1;
+}
+
+void ContactEditPanel::FillCombos() {
+    const auto fill = [](QComboBox* combo, const QStringList& items) {
+        combo->clear();
+        combo->addItems(items);
+        combo->setCurrentIndex(0);
+    };
+    fill(Cmbsex, {QString::fromUtf16(ComboText::kMale), QString::fromUtf16(ComboText::kFemale)});
+    fill(Cmbwedding, {QString::fromUtf16(ComboText::kSingle), QString::fromUtf16(ComboText::kMarried)});
+    fill(Cmblunar, {QString::fromUtf16(ComboText::kSolar), QString::fromUtf16(ComboText::kLunar)});
+    if (m_searchList) fill(m_searchList, SearchCaptions(m_variant));
+}
+
+void ContactEditPanel::ClearFields() {
+    for (QLineEdit* box : {Txtname, txtHandPhone, Txtphone1, Txtphone2, Txtemail, Txthomepage, txtAddress,
+                           Txtoffname, Txtoffpart, Txtoffposi, Txtfax, Txtoffaddress})
+        box->clear();
+    Txtmemo1->clear();
+    Txtmemo2->clear();
+    CurContactID.clear();
+    m_loaded.reset();
+    for (QLineEdit* mask : {mskPost, Mskoffpost, Mskbirthday, mskweddingday})
+        mask->clear();
+    m_unshown.clear();
+    Cmbsex->setEditText(QString());
+    Cmbwedding->setEditText(QString::fromUtf16(ComboText::kSingle));
+    Cmblunar->setEditText(QString::fromUtf16(ComboText::kSolar));
+    if (m_searchList) m_searchList->setEditText(SearchCaptions(m_variant).constFirst());
+    if (m_userFields) m_userFields->Clear();
+}
+
+void ContactEditPanel::setMask(QLineEdit* mask, const std::optional<QString>& shown, const QVariant& stored) {
+    if (shown) {
+        mask->setText(*shown);
+        return;
+    }
+    // A value the mask cannot show is kept for the save unless the user
+    // types into the mask.
+    const QString text = stored.toString();
+    if (!stored.isNull() && !IsEmptyMask(text)) m_unshown.insert(mask, text);
+}
+
+void ContactEditPanel::LoadContact() {
+    const std::optional<ContactRow> row = ReadContact(gUserID, CInt(Val(CurContactID)));
+    if (!row) return;
+    m_loaded = row;
+    m_unshown.clear();
+
+    CurFolderID = row->pid.toString();
+    if (!row->pid.isNull()) {
+        const QString folder = GetFolderName(row->pid.toInt());
+        // A folder row gone: the plain window keeps the name shown, the
+        // other shows none.
+        if (!folder.isEmpty() || m_variant == RegistVariant::UserField) Txtgroup->setText(folder);
+    }
+    m_groupEdited = false;
+
+    Txtname->setText(row->name.toString());
+    txtHandPhone->setText(row->handphone.toString());
+    Txtphone1->setText(row->phone1.toString());
+    Txtphone2->setText(row->phone2.toString());
+    Txtemail->setText(row->email.toString());
+    Txthomepage->setText(row->homepage.toString());
+    txtAddress->setText(row->address.toString());
+    Txtoffname->setText(row->offname.toString());
+    Txtoffpart->setText(row->offpart.toString());
+    Txtoffposi->setText(row->offposition.toString());
+    Txtfax->setText(row->fax.toString());
+    Txtoffaddress->setText(row->offaddress.toString());
+    Txtmemo1->setPlainText(MemoToEditor(row->memo1.toString()));
+    Txtmemo2->setPlainText(MemoToEditor(row->memo2.toString()));
+
+    Cmbsex->setEditText(SexText(row->sex, m_variant));
+    Cmblunar->setEditText(LunarText(row->lunar));
+    Cmbwedding->setEditText(WeddingText(row->wedding));
+
+    setMask(Mskbirthday, ShownDate(row->birthday), row->birthday);
+    setMask(mskweddingday, ShownDate(row->weddingday), row->weddingday);
+    setMask(mskPost, ShownPost(row->post), row->post);
+    setMask(Mskoffpost, ShownPost(row->offpost), row->offpost);
+    if (m_userFields) m_userFields->Load(row->id);
+}
+
+void ContactEditPanel::LoadContactIfAny() {
+    if (!TrimBlanks(CurContactID).isEmpty()) LoadContact();
+}
+
+void ContactEditPanel::SetFolder(int id, const QString& name) {
+    CurFolderID = QString::number(id);
+    Txtgroup->setText(name);
+    m_groupEdited = false;
+}
+
+bool ContactEditPanel::Txtgroup_LostFocus() {
+    // A folder the program set (a tree click, a load) is not replaced by a
+    // namesake.
+    if (!m_groupEdited) return true;
+    const int id = GetFolderID(Txtgroup->text());
+    if (id >= 0) {
+        CurFolderID = QString::number(id);
+        m_groupEdited = false;
+        return true;
+    }
+    MsgInfo(u"그룹이 존재하지 않습니다."_s);
+    return false;
+}
+
+bool ContactEditPanel::CheckPhoneLength(QLineEdit* box, int shortest) {
+    const QString text = box->text();
+    if (text.isEmpty() || text.size() >= shortest) return true;
+    MsgInfo(u"다시 입력하세요"_s);
+    FocusBack(box);
+    return false;
+}
+
+bool ContactEditPanel::CheckDate(QLineEdit* mask) {
+    const QString text = mask->displayText();
+    if (text == QStringView(kEmptyDateMask) || IsValidMaskDate(text)) return true;
+    MsgInfo(u"날자를 확인하십시요"_s);
+    FocusBack(mask);
+    return false;
+}
+
+ContactInput::Mask ContactEditPanel::maskValue(QLineEdit* mask) const {
+    const auto it = m_unshown.constFind(mask);
+    if (it != m_unshown.cend()) return {*it, true};
+    return {mask->displayText(), false};
+}
+
+ContactInput ContactEditPanel::Input() const {
+    ContactInput in;
+    in.group = Txtgroup->text();
+    in.name = Txtname->text();
+    in.handphone = txtHandPhone->text();
+    in.phone1 = Txtphone1->text();
+    in.phone2 = Txtphone2->text();
+    in.email = Txtemail->text();
+    in.homepage = Txthomepage->text();
+    in.address = txtAddress->text();
+    in.fax = Txtfax->text();
+    in.offname = Txtoffname->text();
+    in.offpart = Txtoffpart->text();
+    in.offposition = Txtoffposi->text();
+    in.offaddress = Txtoffaddress->text();
+    in.memo1 = MemoFromEditor(Txtmemo1->toPlainText());
+    in.memo2 = MemoFromEditor(Txtmemo2->toPlainText());
+    in.sex = Cmbsex->currentText();
+    in.lunar = Cmblunar->currentText();
+    in.wedding = Cmbwedding->currentText();
+    in.post = maskValue(mskPost);
+    in.offpost = maskValue(Mskoffpost);
+    in.birthday = maskValue(Mskbirthday);
+    in.weddingday = maskValue(mskweddingday);
+    return in;
+}

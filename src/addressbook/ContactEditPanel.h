@@ -1,0 +1,187 @@
+#pragma once
+// The contact edit panel: one contact of the address book shown and typed
+// over tabbed pages (basic data; personal data; company data; and, in the
+// window with user-defined fields, a fourth page the window fills). The
+// registration windows carry it, and the detail windows reuse it.
+//
+// The panel holds the window state of the contact it shows: CurContactID,
+// the ID of the loaded contact ("" when none), and CurFolderID, the ID of the
+// folder the next save stores the contact in (set by a load, by a folder
+// chosen in the window's tree through SetFolder, and by a folder name typed
+// into Txtgroup). Its rules over texts live in addressbook/contactform.h;
+// Input() hands the boxes to SaveContact (addressbook/contactstore.h).
+//
+// Boxes (objectNames as the members): page 0 Txtname, Txtphone1, Cmbsex,
+// txtHandPhone, Txtphone2, Txtgroup, Txtemail; page 1 Mskbirthday, Cmblunar,
+// Cmbwedding, mskweddingday, mskPost with cmdPost, Txthomepage, txtAddress;
+// page 2 Txtoffname, Txtoffpart, Txtoffposi, Mskoffpost with cmdOffPost,
+// Txtfax, Txtoffaddress, Txtmemo1, Txtmemo2. Masks are QLineEdits with
+// input masks; their value is displayText() ("____-__-__" when empty).
+
+#include "addressbook/contactform.h"
+#include "addressbook/contactstore.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class ContactEditPanel;
+}
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class UserFieldSlots;
+
+// A tab face over a page: the selected face (light, bold) or the
+// unselected one; a left click on it reports clicked(index).
+class TabFace : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool selected READ isSelected)
+public:
+    TabFace(int index, const QString& title, QWidget* parent = nullptr);
+
+    int index() const { return m_index; }
+    QString title() const { return m_title; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+
+    QSize sizeHint() const override;
+
+signals:
+    void clicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int m_index;
+    QString m_title;
+    bool m_selected = false;
+    bool m_down = false;
+};
+
+class ContactEditPanel : public QWidget {
+    Q_OBJECT
+public:
+    // The panel of a window of Variant: three pages, and in UserField a
+    // fourth, empty page "사용자 정의 정보" (Picture1[3]) for the window's
+    // user-defined fields. Page 0 is shown, no tab face selected.
+    explicit ContactEditPanel(RegistVariant variant, QWidget* parent = nullptr);
+    ~ContactEditPanel() override;
+
+    RegistVariant variant() const { return m_variant; }
+
+    // Tabs: face i over page i.
+    QList<TabFace*> Picture2;
+    QStackedWidget* pages;
+    QList<QWidget*> Picture1;
+
+    QLineEdit* Txtname;
+    QLineEdit* Txtphone1;
+    QComboBox* Cmbsex;
+    QLineEdit* txtHandPhone;
+    QLineEdit* Txtphone2;
+    QLineEdit* Txtgroup;
+    QLineEdit* Txtemail;
+    QLineEdit* Mskbirthday;
+    QComboBox* Cmblunar;
+    QComboBox* Cmbwedding;
+    QLineEdit* mskweddingday;
+    QLineEdit* mskPost;
+    QPushButton* cmdPost;
+    QLineEdit* Txthomepage;
+    QLineEdit* txtAddress;
+    QLineEdit* Txtoffname;
+    QLineEdit* Txtoffpart;
+    QLineEdit* Txtoffposi;
+    QLineEdit* Mskoffpost;
+    QPushButton* cmdOffPost;
+    QLineEdit* Txtfax;
+    QLineEdit* Txtoffaddress;
+    QPlainTextEdit* Txtmemo1;
+    QPlainTextEdit* Txtmemo2;
+
+    // The loaded contact's ID ("" for none) and the folder of the next save.
+    QString CurContactID;
+    QString CurFolderID;
+
+    // The search-column combo of the window's contact list, which FillCombos
+    // fills and ClearFields resets with the panel; none by default.
+    void setSearchList(QComboBox* list) { m_searchList = list; }
+    // The user-defined fields on the fourth page, which ClearFields empties
+    // and LoadContact fills; none by default.
+    void setUserFieldSlots(UserFieldSlots* slotsOfFields) { m_userFields = slotsOfFields; }
+    // The captions of the search columns of this variant.
+    static QStringList SearchCaptions(RegistVariant variant);
+
+    // The tab click: Index's face selected and its page shown, every other
+    // face unselected. The focus does not move.
+    void Picture2_Click(int index);
+    // The selected tab, -1 while none is (the plain window's start).
+    int SelectedTab() const;
+
+    // Combo lists: sex, marriage, calendar and the search columns, entry 0
+    // chosen in each.
+    void FillCombos();
+    // Empties the panel for a new contact: boxes empty, masks cleared, sex
+    // empty, "미혼", "양력", the search combo's first caption, no contact ID.
+    // Txtgroup and CurFolderID stay: the next contact goes where the last one
+    // went.
+    void ClearFields();
+    // Loads the user's contact CurContactID (read as a number) into the
+    // panel. Nothing changes when there is no such contact. The caller
+    // clears first.
+    void LoadContact();
+    // LoadContact when CurContactID, trimmed, is not empty.
+    void LoadContactIfAny();
+    // The loaded row (set by LoadContact, reset by ClearFields).
+    const std::optional<ContactRow>& LoadedRow() const { return m_loaded; }
+
+    // The folder chosen in the window's tree: Txtgroup shows Name and the
+    // next save goes into Id. A folder set so is not looked up again when
+    // the user leaves Txtgroup without editing it.
+    void SetFolder(int id, const QString& name);
+    // The folder lookup of Txtgroup: when the user edited it since the
+    // program last set it, the user's folder of that name (the lowest ID
+    // among namesakes) becomes CurFolderID; none gives "그룹이 존재하지
+    // 않습니다." and CurFolderID stays. False when that message was shown.
+    bool Txtgroup_LostFocus();
+
+    // The panel's texts for the save. A mask left alone since a load that
+    // could not show the stored value hands that value back unchanged.
+    ContactInput Input() const;
+
+    // Leave checks of this Part's boxes (also run by the action buttons
+    // through PassLeaveCheck). False when refused: message shown, focus back.
+    bool CheckPhoneLength(QLineEdit* box, int shortest);
+    bool CheckDate(QLineEdit* mask);
+
+signals:
+    // A tab was clicked (for the window: the click resets IdleCount).
+    void tabClicked(int index);
+
+private:
+    void bindFields();
+    void setTabOrders();
+    void setMask(QLineEdit* mask, const std::optional<QString>& shown, const QVariant& stored);
+    ContactInput::Mask maskValue(QLineEdit* mask) const;
+
+    std::unique_ptr<Ui::ContactEditPanel> ui;
+    RegistVariant m_variant;
+    QComboBox* m_searchList = nullptr;
+    UserFieldSlots* m_userFields = nullptr;
+    std::optional<ContactRow> m_loaded;
+    // Masks whose stored value could not be shown and that the user has not
+    // edited since: the stored value.
+    QHash<const QLineEdit*, QString> m_unshown;
+    bool m_groupEdited = false;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// The rules of the contact edit panel over plain texts: how a stored contact
+// is shown in the panel's boxes, how the boxes' texts are stored, the Boolean
+// columns as combo texts, and the panel's own telephone and date rules.
+//
+// The registration windows come in two variants (RegistVariant) that show
+// and store a few columns differently; the detail windows reuse these rules
+// with the variant whose forms they share. No widget is involved here: the
+// panel (ContactEditPanel) reads its boxes into texts and calls these.
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+enum class RegistVariant {
+    Plain,     // frmRegistAdd: no user-defined fields; post codes stored with their dash
+    UserField, // frmRegistAdd2: up to seven user-defined fields; post codes stored as digits
+};
+
+// The empty texts of the masks, as the boxes show them and the save stores
+// an untouched box.
+inline constexpr char16_t kEmptyDateMask[] = u"____-__-__";
+inline constexpr char16_t kEmptyPostMask[] = u"___-___";
+
+// The combo texts of the Boolean columns.
+namespace ComboText {
+inline constexpr char16_t kMale[] = u"남자";
+inline constexpr char16_t kFemale[] = u"여자";
+inline constexpr char16_t kSolar[] = u"양력";
+inline constexpr char16_t kLunar[] = u"음력";
+inline constexpr char16_t kSingle[] = u"미혼";
+inline constexpr char16_t kMarried[] = u"기혼";
+} // namespace ComboText
+
+// Flags from the combo texts: only the exact text of the True entry gives
+// true ("남자", "양력", "미혼"); any other text, typed or empty, gives false.
+bool SexFlag(const QString& comboText);
+bool LunarFlag(const QString& comboText);
+bool WeddingFlag(const QString& comboText);
+
+// Combo texts of stored flags (a Null or unreadable value is no flag). sex:
+// true "남자", false "여자", Null "" in Plain and "여자" in UserField. lunar:
+// true "양력", else "음력". wedding: true "미혼", else "기혼".
+QString SexText(const QVariant& stored, RegistVariant variant);
+QString LunarText(const QVariant& stored);
+QString WeddingText(const QVariant& stored);
+
+// What a date mask shows for a stored value: the text itself when it is
+// written dddd-dd-dd, else nothing (the mask stays cleared). 2007-4-1 and
+// 20070401 are not shown, so a mask never shows a date other than stored.
+std::optional<QString> ShownDate(const QVariant& stored);
+// What a post-code mask shows: ddd-ddd as stored, six digits as ddd-ddd
+// (zeros kept), anything else nothing.
+std::optional<QString> ShownPost(const QVariant& stored);
+
+// Stored forms of the masks' display texts. A date: the text trimmed
+// ("____-__-__" when untouched). A post code: Plain the text with its dash
+// ("___-___" when untouched), UserField the text without dashes ("______").
+QString StoredDate(const QString& displayText);
+QString StoredPost(const QString& displayText, RegistVariant variant);
+
+// True when a date mask holds a real calendar day written dddd-dd-dd, years
+// 0001 to 9999. A half-typed mask (2007-1_-__) is none.
+bool IsValidMaskDate(const QString& displayText);
+// True when the mask holds nothing but its blanks and dashes.
+bool IsEmptyMask(const QString& displayText);
+
+// The plain window's live telephone rule: the text without its dashes (no
+// blanks trimmed) cut into 02-dddd, 02-ddd-d…, 02-dddd-d… or ddd-ddd,
+// ddd-ddd-d…; two characters or fewer stay as they are. Applying it again
+// changes nothing.
+QString FormatTelNoRegist(const QString& number);
+
+// Line breaks of a memo: the stored text keeps CR LF; the editor holds "\n".
+QString MemoToEditor(const QString& stored);
+QString MemoFromEditor(const QString& edited);
