@@ -15,6 +15,7 @@
 #include "platform/msgbox_gui.h"
 #include "platform/qttranslation.h"
 #include "platform/units.h"
+#include "search/frmSearchAdd.h"
 #include "server/FrmLogIn.h"
 #include "server/accountwindows.h"
 #include "server/sendresults.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
     RegisterExcelSendWindow();
     RegisterRegistAddWindows();
     RegisterDMPrintWindow();
+    RegisterSearchWindows();
     RegisterAccountWindows();
     // The main window's start-up runs the automatic-sending rules.
     InstallAutoSend();

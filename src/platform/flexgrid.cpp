@@ -144,6 +144,16 @@ public:
         endInsertRows();
     }
 
+    void appendRows(const QList<QStringList>& rows) {
+        if (rows.isEmpty()) return;
+        const int first = this->rows() - m_fixedRows;
+        beginInsertRows({}, first, first + int(rows.size()) - 1);
+        m_rows.reserve(m_rows.size() + size_t(rows.size()));
+        for (const QStringList& fields : rows)
+            m_rows.push_back(GridRow{fields.size() > cols() ? fields.first(cols()) : fields, nullptr});
+        endInsertRows();
+    }
+
     void removeItem(int row) {
         if (row < m_fixedRows || row >= rows()) return;
         beginRemoveRows({}, row - m_fixedRows, row - m_fixedRows);
@@ -441,6 +451,37 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
 
 void FlexGrid::AddItem(const QString& tabText) {
     m_model->addItem(tabText);
+}
+
+void FlexGrid::AddRows(const QList<QStringList>& rows) {
+    m_model->appendRows(rows);
+}
+
+void FlexGrid::SetFormatString(const QString& format) {
+    // Left and right padding of a cell's text, pixels.
+    constexpr int kCellMargins = 8;
+    const QStringList columns = format.split(u'|');
+    SetCols(int(columns.size()));
+    if (FixedRows() == 0) SetRows(std::max(Rows(), 1));
+    const QFontMetrics metrics(font());
+    for (int c = 0; c < columns.size(); ++c) {
+        QString text = columns.at(c);
+        Qt::Alignment align = Qt::AlignLeft;
+        if (text.startsWith(u'^')) {
+            align = Qt::AlignHCenter;
+            text.remove(0, 1);
+        } else if (text.startsWith(u'>')) {
+            align = Qt::AlignRight;
+            text.remove(0, 1);
+        } else if (text.startsWith(u'<')) {
+            text.remove(0, 1);
+        }
+        SetTextMatrix(0, c, text);
+        SetColAlignment(c, align | Qt::AlignVCenter);
+        SetFixedAlignment(c, align | Qt::AlignVCenter);
+        // The text's width and the cell's own margins, so the text shows whole.
+        SetColWidth(c, PixelsToTwipsX(metrics.horizontalAdvance(text) + kCellMargins));
+    }
 }
 
 void FlexGrid::RemoveItem(int row) {

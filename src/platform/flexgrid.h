@@ -51,6 +51,14 @@ public:
     // Removes the data rows listed (any order; fixed rows and rows outside
     // the grid are ignored) in one pass; the others keep their order.
     void RemoveItems(const QList<int>& rows);
+    // Appends rows at once, each filling columns 0, 1, ...; fields beyond
+    // the last column are dropped.
+    void AddRows(const QList<QStringList>& rows);
+    // Sets the columns from a format string: "|" separates the columns, a
+    // leading "^" centres one ("<" left, ">" right), the rest is its text in
+    // row 0; each column is as wide as its text in the grid's font, trailing
+    // blanks included, and the cell's margins.
+    void SetFormatString(const QString& format);
 
     // --- Geometry (twips) --------------------------------------------------
     // The width shown: the width set, or more where the column's fit text

@@ -6,6 +6,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -14,20 +15,21 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
+// Text in a ruled cell keeps this far off its left and right rules.
+constexpr double kRuledPadding = 40.0;
 
-// Measures text in twips: an image of 1440 dots to the inch.
-QFontMetricsF TwipMetrics(const QFont& font) {
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = int(std::lround(kTwipsPerInch / 0.0254));
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return QFontMetricsF(font, &device);
+bool InRange(int index, int count) {
+    return index >= 1 && index <= count;
 }
 
 } // namespace
+
+std::optional<Qt::Alignment> AlignmentFromCode(int code) {
+    if (code < 0 || code > 8) return std::nullopt;
+    static constexpr Qt::AlignmentFlag kHorizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    static constexpr Qt::AlignmentFlag kVertical[] = {Qt::AlignTop, Qt::AlignBottom, Qt::AlignVCenter};
+    return Qt::Alignment(kHorizontal[code % 3]) | kVertical[code / 3];
+}
 
 PrintDoc::PrintDoc() {
     m_font = QFont(u"돋움"_s);
@@ -40,62 +42,257 @@ void PrintDoc::SetPaper(int widthTwips, int heightTwips) {
     m_paperHeight = heightTwips;
 }
 
+double PrintDoc::PageWidth() const {
+    return m_orientation == Landscape ? m_paperHeight : m_paperWidth;
+}
+
+double PrintDoc::PageHeight() const {
+    return m_orientation == Landscape ? m_paperWidth : m_paperHeight;
+}
+
+void PrintDoc::StartDoc() {
+    m_table.reset();
+    m_pages = {DocPage()};
+    m_pages.last().header = m_header;
+    m_currentY = m_marginTop;
+}
+
+void PrintDoc::EndDoc() {
+    if (m_table) EndTable();
+}
+
+void PrintDoc::NewPage() {
+    m_pages.append(DocPage());
+    m_pages.last().header = m_header;
+    m_currentY = m_marginTop;
+}
+
+void PrintDoc::SetHeader(const QString& text, const QString& fontName, double points, bool underline) {
+    m_header.text = text;
+    m_header.font = QFont(fontName);
+    m_header.font.setPointSizeF(points);
+    m_header.font.setUnderline(underline);
+    m_pages.last().header = m_header;
+}
+
+bool PrintDoc::StartTable() {
+    if (m_table) return false;
+    m_table = OpenTable();
+    m_table->border = m_tableBorder;
+    return true;
+}
+
+void PrintDoc::SetTableCols(int cols) {
+    if (!m_table || cols < 0) return;
+    m_table->cols = cols;
+    m_table->colWidths.resize(cols);
+    for (QList<DocCell>& row : m_table->cells) {
+        const int old = int(row.size());
+        row.resize(cols);
+        for (int c = old; c < cols; ++c)
+            row[c].font = m_font;
+    }
+}
+
+void PrintDoc::SetTableRows(int rows) {
+    if (!m_table || rows < 0) return;
+    const int old = m_table->rows;
+    m_table->rows = rows;
+    m_table->rowHeights.resize(rows);
+    m_table->rowBack.resize(rows);
+    m_table->cells.resize(rows);
+    const double height = RowHeight();
+    for (int r = old; r < rows; ++r) {
+        m_table->rowHeights[r] = height;
+        m_table->cells[r].resize(m_table->cols);
+        for (DocCell& cell : m_table->cells[r])
+            cell.font = m_font;
+    }
+}
+
+void PrintDoc::SetTableColWidth(int col, double twips) {
+    if (!m_table || !InRange(col, m_table->cols)) return;
+    m_table->colWidths[col - 1] = twips;
+}
+
+void PrintDoc::SetTableRowHeight(int row, double twips) {
+    if (!m_table) return;
+    if (row == 0) {
+        for (double& height : m_table->rowHeights)
+            height = twips;
+    } else if (InRange(row, m_table->rows)) {
+        m_table->rowHeights[row - 1] = twips;
+    }
+}
+
+void PrintDoc::SetTableRowBackColor(int row, const QColor& color) {
+    if (!m_table || !InRange(row, m_table->rows)) return;
+    m_table->rowBack[row - 1] = color;
+}
+
+DocCell* PrintDoc::openCell(int row, int col) {
+    if (!m_table || !InRange(row, m_table->rows) || !InRange(col, m_table->cols)) return nullptr;
+    return &m_table->cells[row - 1][col - 1];
+}
+
+void PrintDoc::SetTableCellText(int row, int col, const QString& text) {
+    if (DocCell* cell = openCell(row, col)) cell->text = text;
+}
+
+void PrintDoc::SetTableCellFont(int row, int col, const QString& name, double points, bool bold) {
+    if (DocCell* cell = openCell(row, col)) {
+        cell->font = QFont(name);
+        cell->font.setPointSizeF(points);
+        cell->font.setBold(bold);
+    }
+}
+
+void PrintDoc::SetTableCellAlign(int row, int col, int code) {
+    const std::optional<Qt::Alignment> align = AlignmentFromCode(code);
+    if (!align) return;
+    if (DocCell* cell = openCell(row, col)) cell->align = *align;
+}
+
+void PrintDoc::SetTableBorder(int border) {
+    if (m_table)
+        m_table->border = border;
+    else
+        m_tableBorder = border;
+}
+
+void PrintDoc::EndTable() {
+    if (!m_table) return;
+    OpenTable table = std::move(*m_table);
+    m_table.reset();
+
+    double height = 0;
+    for (double h : table.rowHeights)
+        height += h;
+    const bool pageHasContent = !m_pages.last().cells.isEmpty();
+    if (pageHasContent && m_currentY + height > PageHeight() - m_marginBottom) NewPage();
+
+    DocPage& page = m_pages.last();
+    DocTable placed;
+    placed.x = int(std::lround(m_marginLeft));
+    placed.y = int(std::lround(m_currentY));
+    placed.rowHeight = table.rows > 0 ? int(std::lround(table.rowHeights.first())) : 0;
+    placed.border = table.border;
+    placed.font = m_font;
+    for (int c = 0; c < table.cols; ++c) {
+        const Qt::Alignment align = table.rows > 0 ? table.cells[0][c].align : Qt::AlignLeft;
+        placed.columns.append(
+            DocTableColumn{int(std::lround(table.colWidths[c])), align & Qt::AlignHorizontal_Mask});
+    }
+
+    double y = m_currentY;
+    for (int r = 0; r < table.rows; ++r) {
+        QStringList texts;
+        double x = m_marginLeft;
+        for (int c = 0; c < table.cols; ++c) {
+            DocCell cell = std::move(table.cells[r][c]);
+            cell.rect = QRectF(x, y, table.colWidths[c], table.rowHeights[r]);
+            cell.back = table.rowBack[r];
+            cell.border = table.border != 0;
+            texts.append(cell.text);
+            page.cells.append(std::move(cell));
+            x += table.colWidths[c];
+        }
+        placed.rows.append(texts);
+        y += table.rowHeights[r];
+    }
+    page.tables.append(placed);
+    m_currentY = y;
+}
+
 int PrintDoc::RowHeight() const {
     // The line height of the font and a small margin above and below.
     return int(std::ceil(TwipMetrics(m_font).height())) + 60;
 }
 
 void PrintDoc::AddTable(const QList<DocTableColumn>& columns, const QList<QStringList>& rows) {
-    DocTable table;
-    table.x = m_marginLeft;
-    table.y = int(std::lround(m_currentY));
-    table.rowHeight = RowHeight();
-    table.border = m_tableBorder;
-    table.font = m_font;
-    table.columns = columns;
-    table.rows = rows;
-    m_pages.last().tables.append(table);
-    m_currentY += double(table.rowHeight) * rows.size();
+    if (!StartTable()) return;
+    SetTableCols(int(columns.size()));
+    SetTableRows(int(rows.size()));
+    for (int c = 0; c < columns.size(); ++c) {
+        SetTableColWidth(c + 1, columns.at(c).width);
+        for (int r = 0; r < rows.size(); ++r) {
+            DocCell& cell = m_table->cells[r][c];
+            cell.text = rows.at(r).value(c);
+            cell.align = (columns.at(c).align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        }
+    }
+    EndTable();
 }
 
-void PrintDoc::NewPage() {
-    m_pages.append(DocPage());
-    m_currentY = m_marginTop;
+QFontMetricsF PrintDoc::TwipMetrics(const QFont& font) {
+    // Text measured on an image of 1440 dots to the inch.
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = int(std::lround(kTwipsPerInch / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return QFontMetricsF(font, &device);
+}
+
+double PrintDoc::TextWidth(const QFont& font, const QString& text) {
+    return TwipMetrics(font).horizontalAdvance(text);
 }
 
 void PrintDoc::paintPage(QPainter& painter, int page, double dpi) const {
     const double scale = dpi / kTwipsPerInch;
-    for (const DocTable& table : m_pages.at(page).tables) {
-        painter.setFont(table.font);
-        painter.setPen(Qt::black);
-        double y = table.y;
-        for (const QStringList& row : table.rows) {
-            double x = table.x;
-            for (int c = 0; c < table.columns.size(); ++c) {
-                const DocTableColumn& column = table.columns.at(c);
-                const QRectF cell(x * scale, y * scale, column.width * scale, table.rowHeight * scale);
-                if (table.border != 0) painter.drawRect(cell);
-                painter.drawText(cell, int(column.align | Qt::AlignVCenter), row.value(c));
-                x += column.width;
-            }
-            y += table.rowHeight;
-        }
+    const auto toDevice = [scale](const QRectF& twips) {
+        return QRectF(twips.x() * scale, twips.y() * scale, twips.width() * scale, twips.height() * scale);
+    };
+    const DocPage& p = m_pages.at(page);
+    painter.save();
+    painter.setPen(Qt::black);
+    for (const DocCell& cell : p.cells) {
+        const QRectF rect = toDevice(cell.rect);
+        if (cell.back.isValid()) painter.fillRect(rect, cell.back);
+        if (cell.border) painter.drawRect(rect);
+        if (cell.text.isEmpty()) continue;
+        const double pad = cell.border ? kRuledPadding * scale : 0;
+        const QRectF textRect = rect.adjusted(pad, 0, -pad, 0);
+        QTextOption option(cell.align);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        painter.setClipRect(rect);
+        painter.setFont(cell.font);
+        painter.drawText(textRect, cell.text, option);
+        painter.setClipping(false);
+    }
+    if (!p.header.text.isEmpty()) {
+        // "left|centre|right" across the printable width, in the top margin.
+        const QStringList parts = p.header.text.split(u'|');
+        const QRectF band =
+            toDevice(QRectF(m_marginLeft, 0, PageWidth() - m_marginLeft - m_marginRight, m_marginTop));
+        static constexpr Qt::AlignmentFlag kParts[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        painter.setFont(p.header.font);
+        for (int i = 0; i < 3 && i < parts.size(); ++i)
+            if (!parts.at(i).isEmpty())
+                painter.drawText(band, int(kParts[i] | Qt::AlignVCenter), parts.at(i));
+    }
+    painter.restore();
+}
+
+void PrintDoc::Paint(QPainter& painter, QPagedPaintDevice* device) const {
+    // The device's page rectangle starts at its own (0, 0): the paper corner.
+    const double dpi = device->logicalDpiX();
+    for (int page = 0; page < m_pages.size(); ++page) {
+        if (page > 0 && !device->newPage()) return;
+        paintPage(painter, page, dpi);
     }
 }
 
 bool PrintDoc::Render(QPagedPaintDevice* device) const {
     if (!device) return false;
-    device->setPageLayout(
-        QPageLayout(QPageSize(QSizeF(m_paperWidth / 20.0, m_paperHeight / 20.0), QPageSize::Point),
-                    QPageLayout::Portrait, QMarginsF()));
+    device->setPageLayout(QPageLayout(
+        QPageSize(QSizeF(m_paperWidth / 20.0, m_paperHeight / 20.0), QPageSize::Point),
+        m_orientation == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
     QPainter painter;
     if (!painter.begin(device)) return false;
-    // The device's page rectangle starts at its own (0, 0): the paper corner.
-    const double dpi = device->logicalDpiX();
-    for (int page = 0; page < m_pages.size(); ++page) {
-        if (page > 0 && !device->newPage()) return false;
-        paintPage(painter, page, dpi);
-    }
+    Paint(painter, device);
     return painter.end();
 }
 
@@ -107,7 +304,7 @@ bool PrintDoc::WritePdf(const QString& path) const {
 
 QImage PrintDoc::RenderPage(int page, int dpi) const {
     const double scale = dpi / kTwipsPerInch;
-    QImage image(int(std::ceil(m_paperWidth * scale)), int(std::ceil(m_paperHeight * scale)),
+    QImage image(int(std::ceil(PageWidth() * scale)), int(std::ceil(PageHeight() * scale)),
                  QImage::Format_RGB32);
     const int dotsPerMeter = int(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);

@@ -1,80 +1,197 @@
 #pragma once
-// A paged document laid out in twips: tables of text cells placed at the
-// current vertical position, rendered by QPainter onto any paged device
-// (QPdfWriter here; a QPrinter in the windows) or onto an image.
+// A paged document laid out in twips, the one table model and renderer of
+// every printout: the document is started, filled with tables of text cells
+// placed one under the other at the current vertical position, and ended.
+// Every page keeps the cells it draws (rectangle, text, font, alignment,
+// colour), so a printout can be checked without drawing it; one renderer
+// draws them with QPainter onto any paint device (QPdfWriter, a QPrinter, an
+// image).
+//
+// Paper is A4 (11,906 x 16,838 twips) unless set otherwise; landscape swaps
+// the sides. Table cells count from 1. Alignment codes: horizontal = code
+// mod 3 (0 left, 1 centre, 2 right), vertical = code div 3 (0 top, 1 bottom,
+// 2 centre), codes 0 to 8; any other code is skipped.
 
+#include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QPagedPaintDevice;
+class QPainter;
+
+inline constexpr int kA4WidthTwips = 11906;
+inline constexpr int kA4HeightTwips = 16838;
+
+// Qt alignment of an alignment code; nothing for a code outside 0 to 8.
+std::optional<Qt::Alignment> AlignmentFromCode(int code);
 
 struct DocTableColumn {
     int width = 0; // twips
     Qt::Alignment align = Qt::AlignLeft;
 };
 
-// A table placed on a page; positions are from the page's top-left corner.
+// A table as it was placed: positions from the page's top-left corner, the
+// first row's height, the column widths and the cell texts by row.
 struct DocTable {
     int x = 0;
     int y = 0;
     int rowHeight = 0;
-    int border = 0; // 0: no lines
+    int border = 0; // 0: no lines, 7: ruled
     QFont font;
     QList<DocTableColumn> columns;
     QList<QStringList> rows;
 };
 
+// One drawn cell, in twips from the page's top-left corner.
+struct DocCell {
+    QRectF rect;
+    QString text;
+    QFont font;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    QColor back;         // invalid: no fill
+    bool border = false; // ruled
+};
+
+// The running header: "left|centre|right", centred in the top margin.
+struct DocHeader {
+    QString text;
+    QFont font;
+};
+
 struct DocPage {
     QList<DocTable> tables;
+    QList<DocCell> cells;
+    DocHeader header;
 };
 
 class PrintDoc {
 public:
+    enum Orientation { Portrait = 0, Landscape = 1 };
+
     PrintDoc(); // A4 portrait, margins 1440 twips, font "돋움" 10 pt, one empty page
 
-    int PaperWidth() const { return m_paperWidth; }
+    // --- Paper and margins (twips) --------------------------------------------
+    int PaperWidth() const { return m_paperWidth; } // portrait sides
     int PaperHeight() const { return m_paperHeight; }
     void SetPaper(int widthTwips, int heightTwips);
-    int MarginLeft() const { return m_marginLeft; }
-    int MarginTop() const { return m_marginTop; }
-    void SetMarginLeft(int twips) { m_marginLeft = twips; }
-    void SetMarginTop(int twips) { m_marginTop = twips; }
+    Orientation PageOrientation() const { return m_orientation; }
+    void SetOrientation(Orientation orientation) { m_orientation = orientation; }
+    // The page's sides in the current orientation.
+    double PageWidth() const;
+    double PageHeight() const;
+    double MarginLeft() const { return m_marginLeft; }
+    double MarginTop() const { return m_marginTop; }
+    double MarginRight() const { return m_marginRight; }
+    double MarginBottom() const { return m_marginBottom; }
+    void SetMarginLeft(double twips) { m_marginLeft = twips; }
+    void SetMarginTop(double twips) { m_marginTop = twips; }
+    void SetMarginRight(double twips) { m_marginRight = twips; }
+    void SetMarginBottom(double twips) { m_marginBottom = twips; }
+    // The running header and footer take no room of their own.
+    double MarginHeader() const { return 0; }
+    double MarginFooter() const { return 0; }
+
+    // --- Document -------------------------------------------------------------
+    // Drops every page and starts again on an empty first page at the top
+    // margin.
+    void StartDoc();
+    // Closes an open table; the pages stay as they are.
+    void EndDoc();
+    // Starts a new page; the current Y goes back to the top margin. The
+    // running header carries over.
+    void NewPage();
+    int PageCount() const { return int(m_pages.size()); }
 
     double CurrentY() const { return m_currentY; }
     void SetCurrentY(double twips) { m_currentY = twips; }
-    int TableBorder() const { return m_tableBorder; }
-    void SetTableBorder(int border) { m_tableBorder = border; }
+
+    // The font of the cells placed from now on.
     QFont Font() const { return m_font; }
     void SetFont(const QFont& font) { m_font = font; }
+    void SetFontName(const QString& name) { m_font.setFamily(name); }
+    void SetFontSize(double points) { m_font.setPointSizeF(points); }
+    void SetFontBold(bool bold) { m_font.setBold(bold); }
 
-    // Height of one table row in the current font, twips.
+    // The running header of the current page and of the pages after it.
+    void SetHeader(const QString& text, const QString& fontName, double points, bool underline);
+
+    // --- Tables ---------------------------------------------------------------
+    // Opens a table (false when one is open already). Until EndTable the
+    // settings below shape it; outside a table they are skipped.
+    bool StartTable();
+    bool TableOpen() const { return m_table.has_value(); }
+    void SetTableCols(int cols);
+    void SetTableRows(int rows);
+    void SetTableColWidth(int col, double twips);
+    void SetTableRowHeight(int row, double twips); // row 0: every row
+    void SetTableRowBackColor(int row, const QColor& color);
+    void SetTableCellText(int row, int col, const QString& text);
+    void SetTableCellFont(int row, int col, const QString& name, double points, bool bold);
+    void SetTableCellAlign(int row, int col, int code); // skipped for an unknown code
+    // Border of the tables placed from now on (0 none, 7 ruled); inside a
+    // table, of that table.
+    int TableBorder() const { return m_tableBorder; }
+    void SetTableBorder(int border);
+    // Places the open table at the left margin and the current Y, on a new
+    // page when it would cross the bottom margin of a page that already
+    // holds something; the current Y moves below it.
+    void EndTable();
+
+    // Height of one text row in the current font, twips.
     int RowHeight() const;
-    // Places a table at the left margin and the current Y on the current
-    // page, then moves the current Y below it.
+    // A one-step table: columns with widths and alignments, rows of texts in
+    // the current font, each row RowHeight() high.
     void AddTable(const QList<DocTableColumn>& columns, const QList<QStringList>& rows);
-    // Starts a new page; the current Y goes back to the top margin.
-    void NewPage();
 
     const QList<DocPage>& Pages() const { return m_pages; }
 
-    // Draws every page onto the device, one device page each.
+    // Metrics of font in twips (1440 dots to the inch); widths count
+    // trailing blanks.
+    static QFontMetricsF TwipMetrics(const QFont& font);
+    static double TextWidth(const QFont& font, const QString& text);
+
+    // --- Drawing --------------------------------------------------------------
+    // Sets the device to the document's paper and orientation without
+    // margins and draws every page, one device page each.
     bool Render(QPagedPaintDevice* device) const;
+    // Draws every page with a painter already open on device, whose page
+    // (0, 0) is the paper's corner.
+    void Paint(QPainter& painter, QPagedPaintDevice* device) const;
     bool WritePdf(const QString& path) const;
     // One page as a white image at the given resolution.
     QImage RenderPage(int page, int dpi) const;
 
 private:
-    void paintPage(class QPainter& painter, int page, double dpi) const;
+    struct OpenTable {
+        int cols = 0;
+        int rows = 0;
+        QList<double> colWidths;
+        QList<double> rowHeights;
+        QList<QColor> rowBack;
+        QList<QList<DocCell>> cells; // [row][col], 0-based
+        int border = 0;
+    };
+    DocCell* openCell(int row, int col);
+    void paintPage(QPainter& painter, int page, double dpi) const;
 
-    int m_paperWidth = 11906;
-    int m_paperHeight = 16838;
-    int m_marginLeft = 1440;
-    int m_marginTop = 1440;
+    int m_paperWidth = kA4WidthTwips;
+    int m_paperHeight = kA4HeightTwips;
+    Orientation m_orientation = Portrait;
+    double m_marginLeft = 1440;
+    double m_marginTop = 1440;
+    double m_marginRight = 1440;
+    double m_marginBottom = 1440;
     double m_currentY = 1440;
     int m_tableBorder = 0;
     QFont m_font;
+    DocHeader m_header;
+    std::optional<OpenTable> m_table;
     QList<DocPage> m_pages;
 };

@@ -19,6 +19,7 @@
 #include "platform/qttranslation.h"
 #include "platform/units.h"
 #include "platform/webpane.h"
+#include "search/frmSearchAdd.h"
 #include "server/accountwindows.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
@@ -86,6 +87,7 @@ private slots:
         RegisterSendSetWindow();
         RegisterRegistAddWindows();
         RegisterDMPrintWindow();
+        RegisterSearchWindows();
         RegisterSpamWindow();
         RegisterExcelAddWindow();
         RegisterExcelSendWindow();

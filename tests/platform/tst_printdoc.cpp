@@ -1,0 +1,210 @@
+// The document model and its renderer: where the alignment codes put the
+// ink, tables placed one under the other and moved to a new page at the
+// bottom margin, settings outside a table, wrapped and clipped cell text,
+// the running header, and the PDF as an independent reader sees it.
+
+#include "pdftools.h"
+
+#include "platform/printdoc.h"
+#include "platform/units.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kDpi = 144; // a tenth of a pixel per twip
+
+int Px(double twips) {
+    return int(twips * kDpi / 1440.0);
+}
+
+// The ink's bounding box inside rect (twips) of the page image.
+QRect Ink(const QImage& page, const QRectF& twips) {
+    QRect box;
+    const QRect area(Px(twips.left()) + 2, Px(twips.top()) + 2, Px(twips.width()) - 4,
+                     Px(twips.height()) - 4);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(page.pixel(x, y)) < 160) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+class TestPrintDoc : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallFontSubstitutes(); }
+
+    void alignmentCodes_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("column"); // 0 left, 1 centre, 2 right
+        QTest::addColumn<int>("row");    // 0 top, 1 centre, 2 bottom
+        QTest::newRow("0 left top") << 0 << 0 << 0;
+        QTest::newRow("1 centre top") << 1 << 1 << 0;
+        QTest::newRow("2 right top") << 2 << 2 << 0;
+        QTest::newRow("3 left bottom") << 3 << 0 << 2;
+        QTest::newRow("4 centre bottom") << 4 << 1 << 2;
+        QTest::newRow("5 right bottom") << 5 << 2 << 2;
+        QTest::newRow("6 left centre") << 6 << 0 << 1;
+        QTest::newRow("7 centre centre") << 7 << 1 << 1;
+        QTest::newRow("8 right centre") << 8 << 2 << 1;
+    }
+    void alignmentCodes() {
+        QFETCH(int, code);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        PrintDoc doc;
+        doc.StartDoc();
+        doc.SetFontName(u"굴림"_s);
+        doc.SetFontSize(12);
+        QVERIFY(doc.StartTable());
+        doc.SetTableCols(1);
+        doc.SetTableRows(1);
+        doc.SetTableColWidth(1, 4500);
+        doc.SetTableRowHeight(1, 3000);
+        doc.SetTableCellText(1, 1, u"가"_s);
+        doc.SetTableCellAlign(1, 1, code);
+        doc.SetTableCellAlign(1, 1, 9); // unknown: skipped
+        doc.EndTable();
+        const DocCell& cell = doc.Pages().first().cells.first();
+        QCOMPARE(cell.rect, QRectF(1440, 1440, 4500, 3000));
+
+        const QRect ink = Ink(doc.RenderPage(0, kDpi), cell.rect);
+        QVERIFY(!ink.isEmpty());
+        // The ink's centre lies in the third of the cell the code names.
+        const double thirdW = Px(4500) / 3.0;
+        const double thirdH = Px(3000) / 3.0;
+        QCOMPARE(int((ink.center().x() - Px(1440)) / thirdW), column);
+        QCOMPARE(int((ink.center().y() - Px(1440)) / thirdH), row);
+    }
+
+    void tablesStackAndBreakAtTheBottomMargin() {
+        PrintDoc doc;
+        doc.SetMarginTop(1200);
+        doc.SetMarginBottom(600);
+        doc.StartDoc();
+        QCOMPARE(doc.CurrentY(), 1200.0);
+        const auto table = [&doc](int rows, double height) {
+            QVERIFY(doc.StartTable());
+            QVERIFY(!doc.StartTable()); // one open at a time
+            doc.SetTableCols(2);
+            doc.SetTableRows(rows);
+            doc.SetTableColWidth(1, 1000);
+            doc.SetTableColWidth(2, 2000);
+            doc.SetTableRowHeight(0, height);
+            doc.SetTableBorder(7);
+            doc.EndTable();
+        };
+        table(1, 300);
+        QCOMPARE(doc.CurrentY(), 1500.0);
+        table(2, 7000); // ends at 15500, inside 16238
+        QCOMPARE(doc.PageCount(), 1);
+        QCOMPARE(doc.Pages().first().cells.at(2).rect, QRectF(1440, 1500, 1000, 7000));
+        QCOMPARE(doc.Pages().first().cells.at(3).rect, QRectF(2440, 1500, 2000, 7000));
+        table(1, 739); // 16239 would cross the margin
+        QCOMPARE(doc.PageCount(), 2);
+        QCOMPARE(doc.Pages().at(1).cells.first().rect.top(), 1200.0);
+        QVERIFY(doc.Pages().at(1).cells.first().border);
+        QCOMPARE(doc.CurrentY(), 1939.0);
+
+        // Landscape swaps the sides; the bottom margin is then nearer.
+        doc.SetOrientation(PrintDoc::Landscape);
+        QCOMPARE(doc.PageWidth(), 16838.0);
+        QCOMPARE(doc.PageHeight(), 11906.0);
+        doc.StartDoc();
+        table(1, 10000);
+        table(1, 107); // 11307 > 11306
+        QCOMPARE(doc.PageCount(), 2);
+    }
+
+    void settingsOutsideATableAreSkipped() {
+        PrintDoc doc;
+        doc.StartDoc();
+        doc.SetTableCols(3);
+        doc.SetTableRows(2);
+        doc.SetTableCellText(1, 1, u"x"_s);
+        doc.EndTable();
+        QVERIFY(doc.Pages().first().cells.isEmpty());
+        QVERIFY(doc.StartTable());
+        doc.SetTableCols(1);
+        doc.SetTableRows(1);
+        doc.SetTableCellText(0, 1, u"zero"_s); // cells count from 1
+        doc.SetTableCellText(1, 2, u"beyond"_s);
+        doc.SetTableCellText(1, 1, u"one"_s);
+        doc.SetTableCellFont(1, 1, u"굴림"_s, 14, true);
+        doc.SetTableRowBackColor(1, QColor(0xE0, 0xE0, 0xE0));
+        doc.EndTable();
+        QCOMPARE(doc.Pages().first().cells.size(), 1);
+        const DocCell& cell = doc.Pages().first().cells.first();
+        QCOMPARE(cell.text, u"one"_s);
+        QCOMPARE(cell.font.pointSizeF(), 14.0);
+        QVERIFY(cell.font.bold());
+        QCOMPARE(cell.back, QColor(0xE0, 0xE0, 0xE0));
+        QCOMPARE(cell.align, Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    void textWrapsInsideItsCell() {
+        PrintDoc doc;
+        doc.StartDoc();
+        doc.SetFontName(u"굴림"_s);
+        doc.SetFontSize(9);
+        QVERIFY(doc.StartTable());
+        doc.SetTableCols(2);
+        doc.SetTableRows(1);
+        doc.SetTableColWidth(1, 1200);
+        doc.SetTableColWidth(2, 1200);
+        doc.SetTableRowHeight(1, 600);
+        doc.SetTableCellText(1, 1, u"서울특별시 강남구 테헤란로 123 가나다라마바사 빌딩"_s);
+        doc.EndTable();
+        QCOMPARE(doc.CurrentY(), 2040.0); // the row did not grow
+        const QImage page = doc.RenderPage(0, kDpi);
+        const QRect inside = Ink(page, QRectF(1440, 1440, 1200, 600));
+        QVERIFY(!inside.isEmpty());
+        QVERIFY(inside.height() > Px(250));                           // more than one line
+        QVERIFY(Ink(page, QRectF(2640, 1000, 1200, 1640)).isEmpty()); // nothing past the cell
+        QVERIFY(Ink(page, QRectF(1440, 2040, 1200, 1000)).isEmpty());
+    }
+
+    void runningHeaderAndPdf() {
+        PrintDoc doc;
+        doc.SetMarginTop(1200);
+        doc.SetOrientation(PrintDoc::Landscape);
+        doc.StartDoc();
+        doc.SetHeader(u"|주   소   록|"_s, u"굴림"_s, 18, true);
+        doc.SetFontName(u"굴림"_s);
+        doc.AddTable({{3000, Qt::AlignLeft}}, {{u"첫째 쪽"_s}});
+        doc.NewPage();
+        doc.AddTable({{3000, Qt::AlignLeft}}, {{u"둘째 쪽"_s}});
+        doc.EndDoc();
+        QCOMPARE(doc.Pages().at(1).header.text, u"|주   소   록|"_s);
+        QVERIFY(doc.Pages().at(1).header.font.underline());
+
+        const QImage page = doc.RenderPage(1, kDpi);
+        QCOMPARE(page.width(), Px(16838) + 1);
+        const QRect header = Ink(page, QRectF(1440, 0, 16838 - 2880, 1200));
+        QVERIFY(!header.isEmpty());
+        QVERIFY(std::abs(header.center().x() - (Px(1440) + Px(16838 - 2880) / 2)) < Px(200)); // centred
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"doc.pdf"_s);
+        QVERIFY(doc.WritePdf(pdf));
+        const QString info = RunPdfTool(u"pdfinfo"_s, {pdf});
+        QVERIFY2(info.contains(u"Pages:           2"_s), qPrintable(info));
+        QVERIFY2(info.contains(u"842 x 595"_s) || info.contains(u"841.89 x 595.28"_s) ||
+                     info.contains(u"841.9 x 595.3"_s),
+                 qPrintable(info));
+        const QString text = RunPdfTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        QVERIFY2(text.contains(u"첫째 쪽"_s) && text.contains(u"둘째 쪽"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"주   소   록"_s) || text.contains(u"주 소 록"_s), qPrintable(text));
+        QVERIFY(RunPdfTool(u"pdffonts"_s, {pdf}).contains(u"Nanum"_s));
+    }
+};
+
+QTEST_MAIN(TestPrintDoc)
+#include "tst_printdoc.moc"
