@@ -164,6 +164,10 @@ ContactEditPanel::ContactEditPanel(RegistVariant variant, QWidget* parent)
     // Typing into a mask that could not show its stored value replaces it.
     for (QLineEdit* mask : {Mskbirthday, mskweddingday, mskPost, Mskoffpost})
         connect(mask, &QLineEdit::textEdited, this, [this, mask] { m_unshown.remove(mask); });
+    // The post-number boxes sit beside their "..." button in a row that would
+    // otherwise squeeze them below the width of "000-000".
+    for (QLineEdit* post : {mskPost, Mskoffpost})
+        post->setMinimumWidth(post->fontMetrics().horizontalAdvance(QStringLiteral("000-0000")) + 16);
     connect(Txtgroup, &QLineEdit::textEdited, this, [this] { m_groupEdited = true; });
 
     bindFields();
