@@ -5,13 +5,15 @@
 // accepts sendings, delivering them after --delivery-delay MS (default 2000)
 // or at their reservation time; it answers the balance, password and payment
 // requests of the account logged in, and the message-library requests from
-// its built-in library. The log goes to standard error.
+// its built-in library, and keeps the contacts uploaded for the web address
+// book. The log goes to standard error.
 #include "accountservice.h"
 #include "demodata.h"
 #include "localserver.h"
 #include "loginservice.h"
 #include "sendingservice.h"
 #include "templateservice.h"
+#include "webaddressservice.h"
 
 #include "tessaro_version.h"
 
@@ -96,6 +98,7 @@ int main(int argc, char* argv[]) {
         account.recordUse(a.id, sendTime, cost, a.balances[0] + a.balances[2], QDateTime::currentDateTime());
     });
     TemplateService templates(&server);
+    WebAddressService webAddresses(&server);
     if (!server.listen(routing, message)) {
         std::fprintf(stderr, "tessaro-localserver: cannot listen: %s\n", qPrintable(server.errorString()));
         return 1;

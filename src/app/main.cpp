@@ -15,6 +15,7 @@
 #include "platform/msgbox_gui.h"
 #include "platform/qttranslation.h"
 #include "platform/units.h"
+#include "search/frmItemSet.h"
 #include "search/frmSearchAdd.h"
 #include "server/FrmLogIn.h"
 #include "server/accountwindows.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     RegisterRegistAddWindows();
     RegisterDMPrintWindow();
     RegisterSearchWindows();
+    RegisterItemSetWindow();
     RegisterAccountWindows();
     // The main window's start-up runs the automatic-sending rules.
     InstallAutoSend();

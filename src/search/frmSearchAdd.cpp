@@ -2,6 +2,7 @@
 
 #include "ui_frmSearchAdd.h"
 
+#include "addressbook/webupload.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "search/FrmAddressPrint.h"
@@ -74,7 +75,6 @@ frmSearchAdd::frmSearchAdd(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     SetButton(pctExcel, u"엑셀저장"_s, 5, 6);
     SetButton(pctExit, u"닫기"_s, 7, 8);
     SetButton(pctWebRegist, u"웹등록"_s, 11, 12);
-    pctWebRegist->setEnabled(false); // the upload comes with the web registration
     pctCondition->setResetsIdle(false);
 
     BuildColumnBoxes();
@@ -102,6 +102,7 @@ frmSearchAdd::frmSearchAdd(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     connect(pctPrt, &PictureButton::released, this, &frmSearchAdd::pctPrt_Release);
     connect(pctExcel, &PictureButton::released, this, &frmSearchAdd::pctExcel_Release);
     connect(pctExit, &PictureButton::released, this, &frmSearchAdd::pctExit_Release);
+    connect(pctWebRegist, &PictureButton::released, this, &frmSearchAdd::pctWebRegist_Release);
 
     // The load.
     ShowFolderTree(TV);
@@ -256,7 +257,34 @@ void frmSearchAdd::pctExit_Release() {
     close();
 }
 
+void frmSearchAdd::setUploading(bool uploading) {
+    m_uploading = uploading;
+    for (QWidget* w : std::initializer_list<QWidget*>{pctSearch, pctCondition, pctWebRegist, pctExit, TV,
+                                                      Picture1, TxtSuch, CmbSuchList, pctMenuBar})
+        w->setEnabled(!uploading);
+}
+
+void frmSearchAdd::pctWebRegist_Release() {
+    // One upload at a time; the disabled button stops a second press, this
+    // a release already on its way.
+    if (m_uploading) return;
+    FG->SetCol(1);
+    setUploading(true);
+    const QPointer<frmSearchAdd> self(this);
+    RunWebUpload(
+        SearchWebUpload(), FG->Rows(), [this](int r, int c) { return FG->TextMatrix(r, c); },
+        [self](int r) {
+            if (self) self->FG->SetRow(r);
+        });
+    if (self) setUploading(false);
+}
+
 void frmSearchAdd::closeEvent(QCloseEvent* event) {
+    // Never unloaded in the middle of an upload.
+    if (m_uploading) {
+        event->ignore();
+        return;
+    }
     WorkWindow(this, WorkWindowEvent::Unload);
     event->accept();
 }

@@ -3,8 +3,9 @@
 // current user by folder (the tree), by initial consonant (the index), by a
 // text in one field, or by conditions (the modal condition search), with the
 // columns the boxes ask for, and hands the list on to the printed address
-// list or to a workbook. A work window: one instance, maximised inside the
-// main window, with the picture toolbar. It never changes a contact.
+// list, to a workbook or to the service's web address book. A work window:
+// one instance, maximised inside the main window, with the picture toolbar.
+// It never changes a contact.
 
 #include "search/searchgrid.h"
 #include "shell/windowprocs.h"
@@ -93,6 +94,9 @@ public:
     void pctPrt_Release();
     void pctExcel_Release();
     void pctExit_Release();
+    // Uploads every listed contact to the service's web address book.
+    void pctWebRegist_Release();
+    bool IsUploading() const { return m_uploading; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,10 +111,13 @@ private:
     void ShowListing(const std::optional<PickerRecords>& rows);
     // "검색을 하고 출력을 하십시요" when the grid holds no contact.
     bool RefuseEmptyGrid();
+    // While an upload runs, nothing lists again, uploads or closes.
+    void setUploading(bool uploading);
 
     std::unique_ptr<Ui::frmSearchAdd> ui;
     int m_curIndex = 0;
     SearchColumnProperties m_props;
+    bool m_uploading = false;
 };
 
 // Makes the search window and its print window reachable from "주소 조회" and

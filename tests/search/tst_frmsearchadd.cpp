@@ -120,7 +120,7 @@ private slots:
         QVERIFY(m_form->Text1->text().isEmpty());
         QVERIFY(!m_form->Text1->isEnabled());
         QVERIFY(m_form->Optsuchevery->isChecked());
-        QVERIFY(!m_form->pctWebRegist->isEnabled());
+        QVERIFY(m_form->pctWebRegist->isEnabled());
         QCOMPARE(m_form->FG->Rows(), 1);
         QCOMPARE((QStringList{m_form->FG->TextMatrix(0, 0), m_form->FG->TextMatrix(0, 1),
                               m_form->FG->TextMatrix(0, 2), m_form->FG->TextMatrix(0, 3)}),

@@ -19,6 +19,7 @@
 #include "platform/qttranslation.h"
 #include "platform/units.h"
 #include "platform/webpane.h"
+#include "search/frmItemSet.h"
 #include "search/frmSearchAdd.h"
 #include "server/accountwindows.h"
 #include "server/frmSocket.h"
@@ -88,6 +89,7 @@ private slots:
         RegisterRegistAddWindows();
         RegisterDMPrintWindow();
         RegisterSearchWindows();
+        RegisterItemSetWindow();
         RegisterSpamWindow();
         RegisterExcelAddWindow();
         RegisterExcelSendWindow();
