@@ -139,6 +139,18 @@ class tst_bulkmailing : public QObject {
         return form;
     }
 
+    // The sink started with args, the settings pointing at it, the composer
+    // open; null when the sink did not start.
+    frmMailSend* OpenOnSink(SmtpSink& sink, const QStringList& args = {}) {
+        const QString error = sink.Start(args);
+        if (!error.isEmpty()) {
+            qWarning("%s", qPrintable(error));
+            return nullptr;
+        }
+        Settings(sink.port());
+        return Open();
+    }
+
     // Subject, body and one attachment, entered as the user does.
     QString Compose(frmMailSend* form, const QString& subject) {
         form->txtTitle->setFocus();
@@ -275,9 +287,7 @@ private slots:
         QFETCH(QString, failed);
         QFETCH(QString, message);
         SmtpSink sink;
-        QCOMPARE(sink.Start(sinkArgs), QString());
-        Settings(sink.port());
-        frmMailSend* form = Open();
+        frmMailSend* form = OpenOnSink(sink, sinkArgs);
         QVERIFY(form);
         const QString path = Compose(form, subject);
         // An address holding a line feed can only come through the model.
@@ -342,9 +352,7 @@ private slots:
     // An HTML mail carries an empty text/html part and the attachments.
     void htmlMail() {
         SmtpSink sink;
-        QCOMPARE(sink.Start(), QString());
-        Settings(sink.port());
-        frmMailSend* form = Open();
+        frmMailSend* form = OpenOnSink(sink);
         QVERIFY(form);
         Compose(form, u"제목"_s);
         Release(form->pctEdit);
@@ -438,9 +446,7 @@ private slots:
     void noticeRefused() {
         QFETCH(bool, yes);
         SmtpSink sink;
-        QCOMPARE(sink.Start(), QString());
-        Settings(sink.port());
-        frmMailSend* form = Open();
+        frmMailSend* form = OpenOnSink(sink);
         QVERIFY(form);
         Compose(form, u"제목"_s);
         AddRecipients(form, 1);
@@ -474,9 +480,7 @@ private slots:
     // mobile number; a contact's text is merged, a typed one's is not.
     void noticesSent() {
         SmtpSink sink;
-        QCOMPARE(sink.Start({u"--refuse"_s, u"refused@m.example"_s}), QString());
-        Settings(sink.port());
-        frmMailSend* form = Open();
+        frmMailSend* form = OpenOnSink(sink, {u"--refuse"_s, u"refused@m.example"_s});
         QVERIFY(form);
         Compose(form, u"  제목  "_s);
         form->Recipients()->AppendAll(QList<MailRecipient>{
@@ -542,9 +546,7 @@ private slots:
     // the final message shows the database's text.
     void failingWrite() {
         SmtpSink sink;
-        QCOMPARE(sink.Start(), QString());
-        Settings(sink.port());
-        frmMailSend* form = Open();
+        frmMailSend* form = OpenOnSink(sink);
         QVERIFY(form);
         Compose(form, u"제목"_s);
         AddRecipients(form, 12);
