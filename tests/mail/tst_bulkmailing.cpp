@@ -350,13 +350,14 @@ private slots:
     }
 
     // An HTML mail carries an empty text/html part and the attachments.
+    // Mobile numbers of blanks only ask no notice question.
     void htmlMail() {
         SmtpSink sink;
         frmMailSend* form = OpenOnSink(sink);
         QVERIFY(form);
         Compose(form, u"제목"_s);
         Release(form->pctEdit);
-        AddRecipients(form, 2);
+        AddRecipients(form, 2, u"   "_s);
         m_boxes->expect(MsgResult::OK);
         Release(form->pctTrans);
         QCOMPARE(m_boxes->texts(), QStringList{u"메일이 발송되었습니다."_s});
