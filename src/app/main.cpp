@@ -11,6 +11,7 @@
 #include "autosend/frmSendSet.h"
 #include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
+#include "mail/OpenMailSend.h"
 #include "mail/frmMailSet.h"
 #include "mail/frmSearchMail.h"
 #include "platform/msgbox_gui.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
     RegisterSearchSendWindow();
     RegisterMailSetWindow();
     RegisterSearchMailWindow();
+    InstallOpenMailSend();
     RegisterSendSetWindow();
     RegisterSpamWindow();
     RegisterExcelAddWindow();

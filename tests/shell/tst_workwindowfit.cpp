@@ -13,6 +13,7 @@
 #include "autosend/frmSendSet.h"
 #include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
+#include "mail/OpenMailSend.h"
 #include "mail/frmMailSet.h"
 #include "mail/frmSearchMail.h"
 #include "platform/clock.h"
@@ -86,6 +87,7 @@ private slots:
         RegisterSearchSendWindow();
         RegisterMailSetWindow();
         RegisterSearchMailWindow();
+        InstallOpenMailSend();
         RegisterSendSetWindow();
         RegisterRegistAddWindows();
         RegisterDetailAddWindows();
