@@ -100,6 +100,19 @@ void WithPostDialog(QObject* context, bool choose, const std::function<void()>& 
     QVERIFY(seen);
 }
 
+// field0 to field6 of contact Id's value row; empty when it has none.
+QStringList ValueRow(int id) {
+    QSqlQuery q(gDBCon());
+    q.prepare(
+        u"SELECT field0, field1, field2, field3, field4, field5, field6 FROM tblFieldValue WHERE ID = ?"_s);
+    q.addBindValue(id);
+    QStringList out;
+    if (q.exec() && q.next())
+        for (int k = 0; k < 7; ++k)
+            out << q.value(k).toString();
+    return out;
+}
+
 QByteArray FileHash(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -125,6 +138,7 @@ private slots:
     void registerChangeAndDelete();
     void deleteTakesThePanelsContact();
     void multiDelete();
+    void surfacePressChoosesEveryFolder();
     void folderMenu();
     void readOnlyWritesNothing();
 
@@ -399,6 +413,8 @@ void TestDetailAdd::registerChangeAndDelete() {
     QVERIFY(id > 0);
     QCOMPARE(QueryInt(u"SELECT Lavel FROM tblMyMdb WHERE ID = ?"_s, {id}), 2);
     QCOMPARE(QueryInt(u"SELECT ChkUserField FROM tblMyMdb WHERE ID = ?"_s, {id}), 1);
+    // One value row: the text, the empty date slot as its mask, the rest empty.
+    QCOMPARE(ValueRow(id), (QStringList{u"메모1"_s, u"____-__-__"_s, u""_s, u""_s, u""_s, u""_s, u""_s}));
     // Listed again by index, the tree's count follows, the panel is empty.
     QCOMPARE(GridIds(w->FG), (QList<int>{103, 101, id, 100}));
     QVERIFY(FindFolderNode(w->TV, 2)->text(0).startsWith(u"친구(4)"_s));
@@ -423,6 +439,14 @@ void TestDetailAdd::registerChangeAndDelete() {
     QCOMPARE(w->FG->TextMatrix(row, 5), u"메모2"_s);
     QCOMPARE(w->FG->TextMatrix(row, ContactBrowser::ColHandPhone), u"010-5555-6666"_s);
     QCOMPARE(p->Txtname->text(), u"새친구"_s);
+    QCOMPARE(ValueRow(id).value(0), u"메모2"_s);
+    // A change that empties every own field: no value row, the flag cleared.
+    w->userFields->txtfield[0]->clear();
+    m_h->boxes().expect(MsgResult::Yes);
+    Release(w->pctChange);
+    QCOMPARE(ValueRow(id), QStringList());
+    QCOMPARE(QueryInt(u"SELECT ChkUserField FROM tblMyMdb WHERE ID = ?"_s, {id}), 0);
+    QCOMPARE(w->FG->TextMatrix(row, 5), u""_s);
 
     // The delete: the contact and its value row go; the count follows.
     m_h->boxes().expect(MsgResult::Yes);
@@ -498,6 +522,17 @@ void TestDetailAdd::multiDelete() {
     QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFieldValue WHERE ID = 100"_s), 0);
     QVERIFY(FindFolderNode(w->TV, 2)->text(0).startsWith(u"친구(1)"_s));
     QCOMPARE(w->panel->Txtname->text(), u""_s);
+}
+
+void TestDetailAdd::surfacePressChoosesEveryFolder() {
+    auto* w = qobject_cast<frmDetailAdd2*>(open(true));
+    QVERIFY(w);
+    PressNode(w->TV, 2);
+    QTRY_VERIFY(!w->Optsuchevery->isChecked());
+    // A press on the window's own surface, outside every control.
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 2, w->height() - 2));
+    QVERIFY(w->Optsuchevery->isChecked());
+    QCOMPARE(w->FG->Rows(), 4); // nothing listed by it
 }
 
 void TestDetailAdd::folderMenu() {
