@@ -48,7 +48,7 @@ ContactBrowser::ContactBrowser(RegistVariant variant, ContactEditPanel* panel, Q
       TxtSuch(new QLineEdit(this)), Optsuchevery(new QRadioButton(u"전체"_s, this)),
       cmdSearch(new QPushButton(this)), pctSearch(new PictureButton(u"조회"_s, 1, 2, this)),
       FG(new FlexGrid(this)), Text1(new QLineEdit(this)), Label21(new QLabel(u"건"_s, this)),
-      m_variant(variant), m_panel(panel) {
+      m_variant(variant), m_policy(panel->policy()), m_panel(panel) {
     setObjectName(u"ContactBrowser"_s);
     pnlHanIndex->setObjectName(u"pnlHanIndex"_s);
     pctHIndex = pnlHanIndex->pctHIndex;
@@ -70,6 +70,7 @@ ContactBrowser::ContactBrowser(RegistVariant variant, ContactEditPanel* panel, Q
     Label21->setObjectName(u"Label21"_s);
 
     auto* search = new QHBoxLayout;
+    m_searchRow = search;
     search->addWidget(CmbSuchList);
     search->addWidget(TxtSuch, 1);
     search->addWidget(Optsuchevery);
@@ -105,17 +106,24 @@ ContactBrowser::ContactBrowser(RegistVariant variant, ContactEditPanel* panel, Q
 }
 
 void ContactBrowser::setUpGrid() {
-    FG->SetCols(ColumnCount);
+    // The editable detail window keeps the first five columns, centred, the
+    // folder column wider and headed "그룹".
+    const bool edit = m_policy == PanelPolicy::DetailEdit;
+    const int columns = edit ? kDetailFixedColumns : int(ColumnCount);
+    FG->SetCols(columns);
     FG->SetFixedRows(1);
     FG->SetFixedCols(0);
     FG->SetRows(1);
-    for (int c = 0; c < ColumnCount; ++c) {
-        FG->SetTextMatrix(0, c, QString::fromUtf16(kColumns[c].header));
-        FG->SetColWidth(c, kColumns[c].twips);
-        FG->SetColAlignment(c, kColumns[c].align | Qt::AlignVCenter);
+    for (int c = 0; c < columns; ++c) {
+        const bool folder = edit && c == ColFolder;
+        FG->SetTextMatrix(0, c, folder ? u"그룹"_s : QString::fromUtf16(kColumns[c].header));
+        FG->SetColWidth(c, folder ? 1305 : kColumns[c].twips);
+        FG->SetColAlignment(c, (edit ? Qt::AlignHCenter : kColumns[c].align) | Qt::AlignVCenter);
         FG->SetFixedAlignment(c, Qt::AlignCenter);
     }
     FG->SetColHidden(ColId, true);
+    // Nothing in the read-only window ticks a row.
+    if (m_policy == PanelPolicy::DetailView) FG->SetColHidden(ColCheck, true);
     FG->SetColBoolean(ColCheck, true);
     FG->SetSelectionMode(FlexGrid::SelectionByRow);
     FG->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -137,21 +145,25 @@ std::optional<int> ContactBrowser::Scope() const {
 void ContactBrowser::ListByIndex(int index) {
     CurIndex = index;
     ListSource = 1;
-    ContactListQuery query;
-    query.userId = gUserID;
-    query.folderId = Scope();
-    query.indexEntry = index;
+    ContactListQuery query =
+        DetailListQuery(m_policy, DetailListing::Index, gUserID, Scope(), index, SearchColumn::None, {});
     ShowCode(RunContactList(query));
 }
 
 void ContactBrowser::SearchContacts() {
     pctSearch->showImage(pctSearch->normalImage());
+    runSearch(DetailListing::SearchButton);
+}
+
+void ContactBrowser::ListBySearch() {
+    runSearch(DetailListing::SearchAgain);
+}
+
+void ContactBrowser::runSearch(DetailListing listing) {
     ListSource = 2;
-    ContactListQuery query;
-    query.userId = gUserID;
-    query.folderId = Scope();
-    query.column = SearchColumnOf(CmbSuchList->currentText(), m_variant);
-    query.text = TxtSuch->text();
+    const ContactListQuery query =
+        DetailListQuery(m_policy, listing, gUserID, Scope(), 0,
+                        SearchColumnOf(CmbSuchList->currentText(), m_variant), TxtSuch->text());
     ShowCode(RunContactList(query));
     emit searchRan();
 }
@@ -160,17 +172,50 @@ void ContactBrowser::Rerun() {
     if (ListSource == 1)
         ListByIndex(CurIndex);
     else if (ListSource == 2)
-        SearchContacts();
+        ListBySearch();
+}
+
+void ContactBrowser::AddSearchRowButton(QWidget* button) {
+    const int after = m_searchRow->indexOf(pctSearch);
+    m_searchRow->insertWidget(after + 1 + m_searchRowButtons, button);
+    ++m_searchRowButtons;
+}
+
+void ContactBrowser::AddUserFieldColumns(const QList<UserFieldDef>& fields) {
+    m_fields = fields;
+    for (const UserFieldDef& field : fields) {
+        const int c = FG->Cols();
+        FG->SetCols(c + 1);
+        FG->SetTextMatrix(0, c, field.name);
+        FG->SetColWidth(c, 1150);
+        FG->SetColAlignment(c, Qt::AlignCenter);
+        FG->SetFixedAlignment(c, Qt::AlignCenter);
+    }
 }
 
 void ContactBrowser::ShowCode(const QList<ContactListRow>& rows) {
-    // The user-field window shows the numbers dashed; the plain one as stored.
-    const bool dash = m_variant == RegistVariant::UserField;
+    // The user-field registration window shows the numbers dashed; the
+    // others as stored.
+    const bool dash = m_variant == RegistVariant::UserField && m_policy == PanelPolicy::Registration;
     FG->setUpdatesEnabled(false);
     FG->SetRows(1);
-    FG->SetRows(1 + int(rows.size()));
+    if (m_policy != PanelPolicy::Registration) {
+        // The user-field columns are found by their headers once per listing.
+        QStringList headers;
+        for (int c = 0; c < FG->Cols(); ++c)
+            headers << FG->TextMatrix(0, c);
+        const QList<int> fieldColumns = UserFieldColumns(m_fields, headers);
+        QList<QStringList> cells;
+        cells.reserve(rows.size());
+        for (const ContactListRow& row : rows)
+            cells.append(DetailGridRow(m_policy, row, headers, m_fields, fieldColumns));
+        FG->AddRows(cells);
+    } else {
+        FG->SetRows(1 + int(rows.size()));
+    }
     int r = 1;
     for (const ContactListRow& row : rows) {
+        if (m_policy != PanelPolicy::Registration) break;
         FG->SetTextMatrix(r, ColId, QString::number(row.id));
         FG->SetTextMatrix(r, ColName, row.name);
         FG->SetTextMatrix(r, ColHandPhone, dash ? FormatHandPhone(row.handphone) : row.handphone);
@@ -191,7 +236,8 @@ void ContactBrowser::ShowCode(const QList<ContactListRow>& rows) {
 }
 
 void ContactBrowser::FG_Click() {
-    const bool plain = m_variant == RegistVariant::Plain;
+    // The detail windows follow the user-field registration window here.
+    const bool plain = m_variant == RegistVariant::Plain && m_policy == PanelPolicy::Registration;
     // The plain window empties the panel on every click.
     if (plain) m_panel->ClearFields();
     if (FG->Rows() <= FG->FixedRows()) return;

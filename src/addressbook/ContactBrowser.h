@@ -15,9 +15,15 @@
 // Grid columns: 0 the contact ID (hidden), 1 the check box, 2 name,
 // 3 mobile, 4 folder name, 5 telephone, 6 company, 7 position, 8 sex,
 // 9 address. Row 0 is the header.
+//
+// The detail windows repeat the list with their panel's policy
+// (addressbook/detaillist.h): the editable one has columns 0 to 4 ("그룹")
+// and one column per user-defined field, the read-only one the ten columns
+// with the check column hidden; both show the numbers as stored.
 
 #include "addressbook/contactform.h"
 #include "addressbook/contactlist.h"
+#include "addressbook/detaillist.h"
 
 #include <QList>
 #include <QWidget>
@@ -79,11 +85,21 @@ public:
     // Lists the contacts whose chosen column contains TxtSuch in the current
     // scope; ListSource 2. Then searchRan().
     void SearchContacts();
+    // The same search run again by a save or the multi-delete; the editable
+    // detail window sorts it as its index listing, not as its button.
+    void ListBySearch();
+    // The editable detail window: a column per definition (every one, the
+    // field name as header, 1150 twips), whose cells the listings fill.
+    void AddUserFieldColumns(const QList<UserFieldDef>& fields);
     // Re-runs the list that is showing.
     void Rerun();
     // Fills FG with Rows (updates suspended), row 1 current, and Text1 with
     // their count.
     void ShowCode(const QList<ContactListRow>& rows);
+
+    // Puts a window's own button into the search row, after pctSearch and
+    // the buttons put there before it.
+    void AddSearchRowButton(QWidget* button);
 
     // The folder the lists keep to: nothing while Optsuchevery is checked.
     std::optional<int> Scope() const;
@@ -108,7 +124,12 @@ signals:
 
 private:
     void setUpGrid();
+    void runSearch(DetailListing listing);
 
     RegistVariant m_variant;
+    PanelPolicy m_policy;
     ContactEditPanel* m_panel;
+    QList<UserFieldDef> m_fields;
+    class QHBoxLayout* m_searchRow = nullptr;
+    int m_searchRowButtons = 0;
 };

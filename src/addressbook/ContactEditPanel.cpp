@@ -1,10 +1,12 @@
 #include "addressbook/ContactEditPanel.h"
 
 #include "addressbook/UserFieldSlots.h"
+#include "addressbook/detaillist.h"
 #include "ui_ContactEditPanel.h"
 
 #include "addressbook/frmPost.h"
 #include "platform/msgbox.h"
+#include "platform/units.h"
 #include "server/globals.h"
 #include "shell/bytetext.h"
 #include "shell/fieldinput.h"
@@ -13,6 +15,9 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,7 +26,9 @@
 #include <QStackedWidget>
 #include <qdrawutil.h>
 
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,6 +36,34 @@ namespace {
 
 constexpr const char16_t* kTabTitles[] = {u"기본 등록 사항", u"인적 등록 사항", u"회사 등록 사항",
                                           u"사용자 정의 정보"};
+constexpr const char16_t* kDetailTabTitles[] = {u"기본 정보", u"사용자 정의 정보"};
+
+// Passes the keys of a widget to a handler before the widget's own filters
+// (it is installed after them); the handler never consumes the key.
+class KeyWatcher : public QObject {
+public:
+    KeyWatcher(QObject* parent, std::function<void(int)> onKey)
+        : QObject(parent), m_onKey(std::move(onKey)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) m_onKey(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+
+private:
+    std::function<void(int)> m_onKey;
+};
+
+// One cell of the detail windows' page: a caption and its input (an input
+// with a "..." button beside it, or two memos side by side), spanning Span
+// caption-and-input columns.
+struct DetailCell {
+    const char16_t* caption;
+    QWidget* input;
+    QWidget* beside = nullptr;
+    int span = 1;
+};
 
 // Shortest accepted telephone texts, dashes included.
 constexpr int kShortestPhone = 11;
@@ -95,7 +130,14 @@ void TabFace::mouseReleaseEvent(QMouseEvent* event) {
 // ---- the panel ----------------------------------------------------------------------
 
 ContactEditPanel::ContactEditPanel(RegistVariant variant, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::ContactEditPanel>()), m_variant(variant) {
+    : ContactEditPanel(variant, PanelPolicy::Registration, parent) {}
+
+ContactEditPanel::ContactEditPanel(PanelPolicy policy, QWidget* parent)
+    : ContactEditPanel(policy == PanelPolicy::DetailEdit ? RegistVariant::UserField : RegistVariant::Plain,
+                       policy, parent) {}
+
+ContactEditPanel::ContactEditPanel(RegistVariant variant, PanelPolicy policy, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::ContactEditPanel>()), m_variant(variant), m_policy(policy) {
     ui->setupUi(this);
     setObjectName(u"ContactEditPanel"_s);
     pages = ui->pages;
@@ -125,14 +167,20 @@ ContactEditPanel::ContactEditPanel(RegistVariant variant, QWidget* parent)
     Txtmemo2 = ui->Txtmemo2;
 
     Picture1 = {ui->Picture1_0, ui->Picture1_1, ui->Picture1_2};
-    if (variant == RegistVariant::UserField) {
+    if (policy != PanelPolicy::Registration) {
+        layOutDetailPages();
+    } else if (variant == RegistVariant::UserField) {
         auto* page = new QWidget(pages);
         page->setObjectName(u"Picture1_3"_s);
         pages->addWidget(page);
         Picture1.append(page);
     }
-    for (int i = 0; i < Picture1.size(); ++i) {
-        auto* face = new TabFace(i, QString::fromUtf16(kTabTitles[i]), ui->tabFaces);
+    // The read-only window shows its one page without tabs.
+    const int faces = policy == PanelPolicy::DetailView ? 0 : int(Picture1.size());
+    ui->tabFaces->setVisible(faces > 0);
+    for (int i = 0; i < faces; ++i) {
+        const char16_t* title = policy == PanelPolicy::DetailEdit ? kDetailTabTitles[i] : kTabTitles[i];
+        auto* face = new TabFace(i, QString::fromUtf16(title), ui->tabFaces);
         ui->tabFacesLayout->addWidget(face);
         Picture2.append(face);
         connect(face, &TabFace::clicked, this, [this](int index) {
@@ -157,10 +205,13 @@ ContactEditPanel::ContactEditPanel(RegistVariant variant, QWidget* parent)
             [this] { RunPostLookup(window(), Mskoffpost, Txtoffaddress); });
 
     // The wedding day is typed only for a married contact, whoever set the
-    // marriage text; disabling keeps what the mask holds.
-    connect(Cmbwedding, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        mskweddingday->setEnabled(text == QStringView(ComboText::kMarried));
-    });
+    // marriage text; disabling keeps what the mask holds. The detail windows
+    // have their own rules (bindDetailFields).
+    if (policy == PanelPolicy::Registration) {
+        connect(Cmbwedding, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+            mskweddingday->setEnabled(text == QStringView(ComboText::kMarried));
+        });
+    }
     // Typing into a mask that could not show its stored value replaces it.
     for (QLineEdit* mask : {Mskbirthday, mskweddingday, mskPost, Mskoffpost})
         connect(mask, &QLineEdit::textEdited, this, [this, mask] { m_unshown.remove(mask); });
@@ -170,11 +221,166 @@ ContactEditPanel::ContactEditPanel(RegistVariant variant, QWidget* parent)
         post->setMinimumWidth(post->fontMetrics().horizontalAdvance(QStringLiteral("000-0000")) + 16);
     connect(Txtgroup, &QLineEdit::textEdited, this, [this] { m_groupEdited = true; });
 
-    bindFields();
+    if (policy == PanelPolicy::Registration)
+        bindFields();
+    else
+        bindDetailFields();
     setTabOrders();
 }
 
 ContactEditPanel::~ContactEditPanel() = default;
+
+void ContactEditPanel::layOutDetailPages() {
+    auto* page = new QWidget(pages);
+    page->setObjectName(u"Picture3_0"_s);
+    auto* grid = new QGridLayout(page);
+    const bool view = m_policy == PanelPolicy::DetailView;
+    using Row = std::vector<DetailCell>;
+    std::vector<Row> rows;
+    if (view) {
+        rows = {
+            {{u"이     름", Txtname}, {u"핸 드 폰", txtHandPhone}, {u"그      룹", Txtgroup}},
+            {{u"전화번호1", Txtphone1}, {u"전화번호2", Txtphone2}, {u"이 메 일", Txtemail}},
+            {{u"생년월일", Mskbirthday}, {u"음력/양력", Cmblunar}, {u"성      별", Cmbsex}},
+            {{u"결혼여부", Cmbwedding}, {u"결혼기념일", mskweddingday}},
+            {{u"우편번호", mskPost}, {u"홈페이지", Txthomepage}},
+            {{u"주       소", txtAddress, nullptr, 3}},
+            {{u"회  사  명", Txtoffname}, {u"부        서", Txtoffpart}, {u"직        위", Txtoffposi}},
+            {{u"우편번호", Mskoffpost}, {u"Fax번호", Txtfax}},
+            {{u"주       소", Txtoffaddress, nullptr, 3}},
+            {{u"메       모", Txtmemo1, Txtmemo2, 3}},
+        };
+    } else {
+        rows = {
+            {{u"이름", Txtname}, {u"핸드폰", txtHandPhone}, {u"그룹", Txtgroup}},
+            {{u"전화번호1", Txtphone1}, {u"전화번호2", Txtphone2}, {u"성별", Cmbsex}},
+            {{u"음/양", Cmblunar}, {u"생년월일", Mskbirthday}, {u"이메일", Txtemail}},
+            {{u"결혼", Cmbwedding}, {u"결혼기념일", mskweddingday}},
+            {{u"집우편", mskPost, cmdPost}, {u"홈페이지", Txthomepage}},
+            {{u"집주소", txtAddress, nullptr, 3}},
+            {{u"회사명", Txtoffname}, {u"부서", Txtoffpart}, {u"직위", Txtoffposi}},
+            {{u"회사우편", Mskoffpost, cmdOffPost}, {u"FAX", Txtfax}},
+            {{u"회사주소", Txtoffaddress, nullptr, 3}},
+            {{u"메모1", Txtmemo1}, {u"메모2", Txtmemo2, nullptr, 2}},
+        };
+    }
+    int r = 0;
+    for (const Row& row : rows) {
+        int col = 0;
+        for (const DetailCell& cell : row) {
+            auto* caption = new QLabel(QString::fromUtf16(cell.caption), page);
+            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(caption, r, col);
+            const int inputSpan = cell.span * 2 - 1;
+            if (cell.beside) {
+                auto* pair = new QHBoxLayout;
+                pair->setContentsMargins(0, 0, 0, 0);
+                pair->addWidget(cell.input, cell.beside == cmdPost || cell.beside == cmdOffPost ? 0 : 1);
+                pair->addWidget(cell.beside, cell.beside == cmdPost || cell.beside == cmdOffPost ? 0 : 1);
+                if (cell.beside == cmdPost || cell.beside == cmdOffPost) pair->addStretch();
+                grid->addLayout(pair, r, col + 1, 1, inputSpan);
+            } else {
+                grid->addWidget(cell.input, r, col + 1, 1, inputSpan);
+            }
+            col += cell.span * 2;
+        }
+        ++r;
+    }
+    // The memos are several lines high.
+    for (QPlainTextEdit* memo : {Txtmemo1, Txtmemo2})
+        memo->setFixedHeight(TwipsToPixelsY(705));
+    // The read-only window has no post-code buttons; they stay hidden on
+    // its page.
+    if (view) {
+        for (QPushButton* button : {cmdPost, cmdOffPost}) {
+            button->setParent(page);
+            button->hide();
+        }
+    }
+    // The registration pages go; their captions with them.
+    for (QWidget* old : std::as_const(Picture1)) {
+        pages->removeWidget(old);
+        delete old;
+    }
+    pages->addWidget(page);
+    Picture1 = {page};
+    if (view) return;
+    auto* fields = new QWidget(pages);
+    fields->setObjectName(u"Picture3_1"_s);
+    pages->addWidget(fields);
+    Picture1.append(fields);
+}
+
+void ContactEditPanel::bindDetailFields() {
+    if (m_policy == PanelPolicy::DetailView) {
+        // A viewer: nothing takes the focus, a key or a click; only the
+        // telephone boxes re-dash what the load writes.
+        BindField(txtHandPhone, FieldFlag::MobileNumber);
+        for (QLineEdit* tel : {Txtphone1, Txtphone2, Txtfax})
+            BindField(tel, FieldFlag::TelNumber);
+        for (QLineEdit* box : findChildren<QLineEdit*>()) {
+            box->setReadOnly(true);
+            box->setEnabled(false);
+            box->setFocusPolicy(Qt::NoFocus);
+        }
+        for (QPlainTextEdit* memo : {Txtmemo1, Txtmemo2}) {
+            memo->setReadOnly(true);
+            memo->setEnabled(false);
+            memo->setFocusPolicy(Qt::NoFocus);
+        }
+        for (QComboBox* combo : {Cmbsex, Cmblunar, Cmbwedding}) {
+            combo->setEnabled(false);
+            combo->setFocusPolicy(Qt::NoFocus);
+        }
+        return;
+    }
+    const FieldFlags box = FieldFlag::FocusColours | FieldFlag::EnterMoves;
+    const FieldFlags hangul = box | FieldFlag::Hangul;
+    const FieldFlags latin = box | FieldFlag::Latin;
+    const FieldFlags digits = box | FieldFlag::DigitsOnly;
+    const auto limit = [](int n) {
+        FieldOptions o;
+        o.maxLength = n;
+        return o;
+    };
+    BindField(Txtname, hangul, limit(10));
+    BindField(txtHandPhone, digits | FieldFlag::MobileNumber, limit(18));
+    BindField(Txtgroup, box);
+    BindField(Txtphone1, digits | FieldFlag::TelNumber, limit(18));
+    BindField(Txtphone2, digits | FieldFlag::TelNumber, limit(18));
+    BindField(Txtemail, latin, limit(50));
+    BindField(Txthomepage, latin, limit(50));
+    BindField(txtAddress, hangul);
+    BindField(Txtoffname, hangul, limit(10));
+    BindField(Txtoffpart, hangul, limit(10));
+    BindField(Txtoffposi, hangul, limit(10));
+    BindField(Txtfax, digits | FieldFlag::TelNumber, limit(18));
+    BindField(Txtoffaddress, hangul, limit(255));
+    for (QLineEdit* mask : {mskPost, Mskoffpost, Mskbirthday, mskweddingday})
+        BindField(mask, box);
+    BindField(Txtmemo1, FieldFlag::FocusColours | FieldFlag::Hangul);
+    BindField(Txtmemo2, FieldFlag::FocusColours | FieldFlag::Hangul);
+    for (QComboBox* combo : {Cmbsex, Cmblunar, Cmbwedding})
+        BindField(combo, FieldFlag::EnterMoves);
+    // The folder is the one the tree or the load set: no name is looked up.
+    Txtgroup->setReadOnly(true);
+
+    BindLeaveCheck(txtHandPhone, [this] { return CheckPhoneLength(txtHandPhone, kShortestMobile); });
+    for (QLineEdit* tel : {Txtphone1, Txtphone2, Txtfax})
+        BindLeaveCheck(tel, [this, tel] { return CheckPhoneLength(tel, kShortestPhone); });
+    for (QLineEdit* date : {Mskbirthday, mskweddingday})
+        BindLeaveCheck(date, [this, date] { return CheckDate(date); });
+
+    // Only Enter and Esc in the marriage list switch the wedding day, before
+    // the focus moves on; a choice with the mouse leaves it as it is.
+    // The key may reach the list or its text box; switching twice is the same.
+    auto* weddingKeys = new KeyWatcher(this, [this](int key) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+            mskweddingday->setEnabled(Cmbwedding->currentText() == QStringView(ComboText::kMarried));
+    });
+    Cmbwedding->installEventFilter(weddingKeys);
+    if (Cmbwedding->lineEdit()) Cmbwedding->lineEdit()->installEventFilter(weddingKeys);
+}
 
 void ContactEditPanel::bindFields() {
     const FieldFlags box = FieldFlag::FocusColours | FieldFlag::EnterMoves;
@@ -228,6 +434,14 @@ void ContactEditPanel::bindFields() {
 void ContactEditPanel::setTabOrders() {
     // Each window's own order through each page; the sex combo and the
     // post-code buttons come after all of them.
+    if (m_policy == PanelPolicy::DetailView) return; // nothing takes the focus
+    if (m_policy == PanelPolicy::DetailEdit) {
+        ChainTabOrder({Txtname,     txtHandPhone,  Txtgroup,   Txtphone1,  Txtphone2,     Cmbsex,
+                       Mskbirthday, Cmblunar,      Txtemail,   Cmbwedding, mskweddingday, Txthomepage,
+                       mskPost,     txtAddress,    Txtoffname, Txtoffpart, Txtoffposi,    Txtfax,
+                       Mskoffpost,  Txtoffaddress, Txtmemo1,   Txtmemo2,   cmdPost,       cmdOffPost});
+        return;
+    }
     if (m_variant == RegistVariant::Plain) {
         ChainTabOrder({Txtphone2,     Txtemail,   txtHandPhone, Txtname,    Txtphone1,     Txtgroup,
                        Cmblunar,      txtAddress, Txthomepage,  Cmbwedding, mskPost,       Mskbirthday,
@@ -287,6 +501,15 @@ void ContactEditPanel::ClearFields() {
     Cmblunar->setEditText(QString::fromUtf16(ComboText::kSolar));
     if (m_searchList) m_searchList->setEditText(SearchCaptions(m_variant).constFirst());
     if (m_userFields) m_userFields->Clear();
+    if (m_policy == PanelPolicy::DetailEdit) {
+        Txtgroup->clear();
+        Cmbsex->setEditText(QString::fromUtf16(ComboText::kFemale));
+    } else if (m_policy == PanelPolicy::DetailView) {
+        if (const std::optional<FolderRef> root = ReadRootFolder(gUserID)) {
+            CurFolderID = QString::number(root->id);
+            Txtgroup->setText(root->name);
+        }
+    }
 }
 
 void ContactEditPanel::setMask(QLineEdit* mask, const std::optional<QString>& shown, const QVariant& stored) {
@@ -305,6 +528,7 @@ void ContactEditPanel::LoadContact() {
     if (!row) return;
     m_loaded = row;
     m_unshown.clear();
+    const bool view = m_policy == PanelPolicy::DetailView;
 
     CurFolderID = row->pid.toString();
     if (!row->pid.isNull()) {
@@ -330,14 +554,25 @@ void ContactEditPanel::LoadContact() {
     Txtmemo1->setPlainText(MemoToEditor(row->memo1.toString()));
     Txtmemo2->setPlainText(MemoToEditor(row->memo2.toString()));
 
-    Cmbsex->setEditText(SexText(row->sex, m_variant));
+    // The read-only window chooses the sex by entry position: anything but
+    // True is the second entry.
+    Cmbsex->setEditText(SexText(row->sex, view ? RegistVariant::UserField : m_variant));
     Cmblunar->setEditText(LunarText(row->lunar));
     Cmbwedding->setEditText(WeddingText(row->wedding));
 
-    setMask(Mskbirthday, ShownDate(row->birthday), row->birthday);
-    setMask(mskweddingday, ShownDate(row->weddingday), row->weddingday);
-    setMask(mskPost, ShownPost(row->post), row->post);
-    setMask(Mskoffpost, ShownPost(row->offpost), row->offpost);
+    if (view) {
+        // Shown in the display forms where the mask takes them; nothing is
+        // saved from here.
+        setMask(Mskbirthday, ShownDate(ViewDateText(row->birthday)), {});
+        setMask(mskweddingday, ShownDate(ViewDateText(row->weddingday)), {});
+        setMask(mskPost, ShownPost(ViewPostText(row->post)), {});
+        setMask(Mskoffpost, ShownPost(ViewPostText(row->offpost)), {});
+    } else {
+        setMask(Mskbirthday, ShownDate(row->birthday), row->birthday);
+        setMask(mskweddingday, ShownDate(row->weddingday), row->weddingday);
+        setMask(mskPost, ShownPost(row->post), row->post);
+        setMask(Mskoffpost, ShownPost(row->offpost), row->offpost);
+    }
     if (m_userFields) m_userFields->Load(row->id);
 }
 
@@ -379,6 +614,28 @@ bool ContactEditPanel::CheckDate(QLineEdit* mask) {
     MsgInfo(u"날자를 확인하십시요"_s);
     FocusBack(mask);
     return false;
+}
+
+bool ContactEditPanel::ReportSave(const SaveResult& result, ContactSaveMode mode) {
+    switch (result.status) {
+    case SaveResult::Refused:
+        MsgInfo(SaveRefusalText(result.refusal));
+        if (result.refusal == SaveRefusal::NoName) Txtname->setFocus(Qt::OtherFocusReason);
+        if (result.refusal == SaveRefusal::NoMobile) txtHandPhone->setFocus(Qt::OtherFocusReason);
+        return false;
+    case SaveResult::Failed:
+        // Nothing was stored: an insert or change keeps what was typed; a
+        // failed delete still refreshes.
+        if (mode != ContactSaveMode::Delete) {
+            MsgInfo(u"저장에 오류가 발생되었습니다!"_s);
+            return false;
+        }
+        MsgInfo(u"자료가 삭제중 오류가 발생되었습니다."_s);
+        return true;
+    case SaveResult::Saved:
+        break;
+    }
+    return true;
 }
 
 ContactInput::Mask ContactEditPanel::maskValue(QLineEdit* mask) const {

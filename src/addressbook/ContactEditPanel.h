@@ -76,9 +76,18 @@ public:
     // fourth, empty page "사용자 정의 정보" (Picture1[3]) for the window's
     // user-defined fields. Page 0 is shown, no tab face selected.
     explicit ContactEditPanel(RegistVariant variant, QWidget* parent = nullptr);
+    // The panel of a detail window: the same boxes laid out on the window's
+    // own page of ten rows. DetailEdit (variant UserField): a second page
+    // "사용자 정의 정보" for the slots, tab faces over both; Txtgroup is
+    // read-only (set by the tree and the load); only Enter and Esc in
+    // Cmbwedding switch mskweddingday. DetailView (variant Plain): one page,
+    // every box disabled and the text boxes read-only; only the telephone
+    // boxes' re-dashing and the load act.
+    ContactEditPanel(PanelPolicy policy, QWidget* parent);
     ~ContactEditPanel() override;
 
     RegistVariant variant() const { return m_variant; }
+    PanelPolicy policy() const { return m_policy; }
 
     // Tabs: face i over page i.
     QList<TabFace*> Picture2;
@@ -135,7 +144,8 @@ public:
     // Empties the panel for a new contact: boxes empty, masks cleared, sex
     // empty, "미혼", "양력", the search combo's first caption, no contact ID.
     // Txtgroup and CurFolderID stay: the next contact goes where the last one
-    // went.
+    // went. DetailEdit also empties Txtgroup and shows "여자"; DetailView
+    // shows the user's root folder in Txtgroup and CurFolderID.
     void ClearFields();
     // Loads the user's contact CurContactID (read as a number) into the
     // panel. Nothing changes when there is no such contact. The caller
@@ -160,6 +170,13 @@ public:
     // could not show the stored value hands that value back unchanged.
     ContactInput Input() const;
 
+    // What a save's result shows: a refusal's message (then the focus in the
+    // name or mobile box it names), a failure's message ("저장에 오류가
+    // 발생되었습니다!", for a delete "자료가 삭제중 오류가 발생되었습니다.").
+    // True when the window goes on to refresh: the save was done, or a
+    // delete failed.
+    bool ReportSave(const SaveResult& result, ContactSaveMode mode);
+
     // Leave checks of this Part's boxes (also run by the action buttons
     // through PassLeaveCheck). False when refused: message shown, focus back.
     bool CheckPhoneLength(QLineEdit* box, int shortest);
@@ -170,13 +187,17 @@ signals:
     void tabClicked(int index);
 
 private:
+    ContactEditPanel(RegistVariant variant, PanelPolicy policy, QWidget* parent);
+    void layOutDetailPages();
     void bindFields();
+    void bindDetailFields();
     void setTabOrders();
     void setMask(QLineEdit* mask, const std::optional<QString>& shown, const QVariant& stored);
     ContactInput::Mask maskValue(QLineEdit* mask) const;
 
     std::unique_ptr<Ui::ContactEditPanel> ui;
     RegistVariant m_variant;
+    PanelPolicy m_policy;
     QComboBox* m_searchList = nullptr;
     UserFieldSlots* m_userFields = nullptr;
     std::optional<ContactRow> m_loaded;

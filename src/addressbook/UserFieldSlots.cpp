@@ -12,10 +12,13 @@
 using namespace Qt::Literals::StringLiterals;
 
 UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEditPanel* panel)
+    : UserFieldSlots(userId, page, panel, Options{}) {}
+
+UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEditPanel* panel, Options options)
     : QObject(page) {
     setObjectName(u"UserFieldSlots"_s);
     auto* layout = new QGridLayout(page);
-    constexpr int kLeftColumn = 4;
+    const int kLeftColumn = options.oneColumn ? kMaxUserFields : 4;
     for (int k = 0; k < kMaxUserFields; ++k) {
         auto* label = new QLabel(page);
         label->setObjectName(u"Label22_%1"_s.arg(k));
@@ -32,8 +35,10 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
         label->hide();
         text->hide();
         date->hide();
-        BindField(date, FieldFlag::FocusColours);
-        BindLeaveCheck(date, [panel, date] { return panel->CheckDate(date); });
+        if (options.dateCheck) {
+            BindField(date, FieldFlag::FocusColours);
+            BindLeaveCheck(date, [panel, date] { return panel->CheckDate(date); });
+        }
         connect(date, &QLineEdit::textEdited, this, [this, k] { m_unshown.remove(k); });
         Label22 << label;
         txtfield << text;
@@ -42,7 +47,8 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
     layout->setColumnStretch(2, 1);
     layout->setRowStretch(kLeftColumn, 1);
 
-    const QList<UserFieldDef> fields = ReadUserFields(userId);
+    Fields = ReadUserFields(userId);
+    const QList<UserFieldDef>& fields = Fields;
     UserFieldCount = int(fields.size());
     for (int k = 0; k < fields.size(); ++k) {
         UserFieldType << fields[k].dataType;

@@ -24,9 +24,21 @@ class QWidget;
 class UserFieldSlots : public QObject {
     Q_OBJECT
 public:
+    // How a window lays the slots out: the registration window in two
+    // columns with the panel's date check on the date slots; the detail
+    // window in one column without a check of their own.
+    struct Options {
+        bool oneColumn = false;
+        bool dateCheck = true;
+    };
+
     // Lays the slots out on Page for UserId's field definitions; a failed
-    // read gives none. Date slots get the panel's date check.
+    // read gives none.
     UserFieldSlots(const QString& userId, QWidget* page, ContactEditPanel* panel);
+    UserFieldSlots(const QString& userId, QWidget* page, ContactEditPanel* panel, Options options);
+
+    // The definitions read, in FieldCode order (all of them).
+    QList<UserFieldDef> Fields;
 
     QList<QLabel*> Label22;     // 0 to 6
     QList<QLineEdit*> txtfield; // 0 to 6

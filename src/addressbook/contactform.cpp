@@ -3,6 +3,7 @@
 #include "shell/bytetext.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -69,6 +70,25 @@ std::optional<QString> ShownPost(const QVariant& stored) {
     if (HasForm(text, u"999-999")) return text;
     if (HasForm(text, u"999999")) return text.left(3) + u'-' + text.mid(3);
     return std::nullopt;
+}
+
+QString ViewPostText(const QVariant& stored) {
+    const QString text = stored.toString();
+    if (text.isEmpty() || text.size() > 9) return text;
+    for (QChar c : text)
+        if (!IsAsciiDigit(c)) return text;
+    const QString digits = QString::number(text.toLongLong()).rightJustified(6, u'0');
+    return digits.left(digits.size() - 3) + u'-' + digits.right(3);
+}
+
+QString ViewDateText(const QVariant& stored) {
+    const QString text = stored.toString();
+    static const QRegularExpression kDate(u"^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"_s);
+    const QRegularExpressionMatch m = kDate.match(text);
+    if (!m.hasMatch()) return text;
+    const QDate date(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    if (!date.isValid() || date.year() < 1) return text;
+    return date.toString(u"yyyy-MM-dd"_s);
 }
 
 QString StoredDate(const QString& displayText) {

@@ -18,6 +18,15 @@ enum class RegistVariant {
     UserField, // frmRegistAdd2: up to seven user-defined fields; post codes stored as digits
 };
 
+// Rules of the panel beyond the variant's: the registration windows, and the
+// two detail windows that repeat the panel (the editable one with the
+// user-defined fields, and the read-only one).
+enum class PanelPolicy {
+    Registration, // frmRegistAdd, frmRegistAdd2: by their variant
+    DetailEdit,   // frmDetailAdd2: variant UserField, company and memos stored as typed
+    DetailView,   // frmDetailAdd: variant Plain, every input disabled, nothing stored
+};
+
 // The empty texts of the masks, as the boxes show them and the save stores
 // an untouched box.
 inline constexpr char16_t kEmptyDateMask[] = u"____-__-__";
@@ -53,6 +62,14 @@ std::optional<QString> ShownDate(const QVariant& stored);
 // What a post-code mask shows: ddd-ddd as stored, six digits as ddd-ddd
 // (zeros kept), anything else nothing.
 std::optional<QString> ShownPost(const QVariant& stored);
+
+// The read-only detail window's display forms, which its masks then take
+// when they fit (ShownDate, ShownPost) or leave at their prompt. A post that
+// is a number shows as "000-000" with its zeros (12345 gives 012-345); a date
+// text (year, month and day joined by "-", "/" or ".") as yyyy-mm-dd. Any
+// other text shows as stored.
+QString ViewPostText(const QVariant& stored);
+QString ViewDateText(const QVariant& stored);
 
 // Stored forms of the masks' display texts. A date: the text trimmed
 // ("____-__-__" when untouched). A post code: Plain the text with its dash

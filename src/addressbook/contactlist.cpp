@@ -25,8 +25,16 @@ SearchColumn SearchColumnOf(const QString& caption, RegistVariant variant) {
 
 QList<ContactListRow> RunContactList(const ContactListQuery& query) {
     QString sql = u"SELECT c.ID, c.Name, c.handphone, f.Name, c.phone1, c.offname, c.offposition, c.address, "
-                  "c.sex FROM tblMyMdb c LEFT JOIN tblMyMdb f ON f.ID = c.pID AND f.User_ID = c.User_ID "
-                  "WHERE c.Layer = 0 AND c.User_ID = ?"_s;
+                  "c.sex"_s;
+    if (query.withFieldValues)
+        sql += u", c.ChkUserField, v.field0, v.field1, v.field2, v.field3, v.field4, v.field5, v.field6"_s;
+    sql += u" FROM tblMyMdb c LEFT JOIN tblMyMdb f ON f.ID = c.pID AND f.User_ID = c.User_ID"_s;
+    // A contact whose flag is set shows its first value row; one with the
+    // flag cleared shows none, whatever rows it still has.
+    if (query.withFieldValues)
+        sql += u" LEFT JOIN tblFieldValue v ON c.ChkUserField <> 0 AND v.rowid = "
+               "(SELECT MIN(rowid) FROM tblFieldValue WHERE ID = c.ID)"_s;
+    sql += u" WHERE c.Layer = 0 AND c.User_ID = ?"_s;
     QVariantList values{query.userId};
     if (query.folderId) {
         sql += u" AND c.pID = ?"_s;
@@ -46,7 +54,8 @@ QList<ContactListRow> RunContactList(const ContactListQuery& query) {
         values << query.text;
     }
     // Jet stored True as -1, so its order put True before False; Null first.
-    sql += u" ORDER BY c.Name COLLATE NOCASE, c.sex IS NOT NULL, c.sex DESC, c.phone1"_s;
+    sql += u" ORDER BY c.Name COLLATE NOCASE, c.sex IS NOT NULL, c.sex DESC, "_s +
+           (query.tieByHandphone ? u"c.handphone"_s : u"c.phone1"_s);
 
     QList<ContactListRow> rows;
     QSqlQuery q(gDBCon());
@@ -66,6 +75,13 @@ QList<ContactListRow> RunContactList(const ContactListQuery& query) {
         row.offposition = q.value(6).toString();
         row.address = q.value(7).toString();
         row.sex = q.value(8);
+        if (query.withFieldValues) {
+            row.chkUserField = q.value(9).toInt() != 0;
+            for (int k = 0; k < int(row.field.size()); ++k) {
+                const QVariant v = q.value(10 + k);
+                if (!v.isNull()) row.field[size_t(k)] = v.toString();
+            }
+        }
         rows.append(std::move(row));
     }
     return rows;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <optional>
 
 // The column a search looks in; None adds no condition.
@@ -30,15 +31,26 @@ struct ContactListQuery {
     // wildcards); a Null column is never matched.
     SearchColumn column = SearchColumn::None;
     QString text;
+    // The detail window's search button breaks ties after name and sex by
+    // the mobile number instead of the first telephone number.
+    bool tieByHandphone = false;
+    // Also read each contact's ChkUserField and, when it is set, its
+    // tblFieldValue row (the first one), in the same query.
+    bool withFieldValues = false;
 };
 
 struct ContactListRow {
     int id = 0;
     QString name, handphone, folderName, phone1, offname, offposition, address;
     QVariant sex; // null for Null
+    // With withFieldValues: the flag and field0 to field6 (null texts for
+    // Null, for no row, and while the flag is not set).
+    bool chkUserField = false;
+    std::array<QString, 7> field;
 };
 
 // Rows in the list's order: the name (ASCII letters without regard to
-// case), then sex (Null, then male, then female), then phone1. Empty when
+// case), then sex (Null, then male, then female), then phone1 (or
+// handphone). Empty when
 // nothing is found or the query fails.
 QList<ContactListRow> RunContactList(const ContactListQuery& query);

@@ -26,11 +26,12 @@ QString MaskValue(const ContactInput::Mask& mask, bool post, RegistVariant varia
 }
 
 // The stored values, in the order of kContactColumns.
-QVariantList ContactValues(const ContactInput& in, RegistVariant variant, bool insert, int folderId,
-                           int folderLavel) {
+QVariantList ContactValues(const ContactInput& in, RegistVariant variant, PanelPolicy policy, bool insert,
+                           int folderId, int folderLavel) {
     // The company and memo boxes are stored as typed, except on the insert of
-    // the user-field window, which trims them.
-    const bool trimCompany = insert && variant == RegistVariant::UserField;
+    // the user-field registration window, which trims them.
+    const bool trimCompany =
+        insert && variant == RegistVariant::UserField && policy == PanelPolicy::Registration;
     const auto company = [trimCompany](const QString& text) { return trimCompany ? TrimBlanks(text) : text; };
     const QString name = TrimBlanks(in.name);
     return {
@@ -261,7 +262,7 @@ QString SaveRefusalText(SaveRefusal refusal) {
 }
 
 SaveResult SaveContact(ContactSaveMode mode, RegistVariant variant, const ContactInput& input, int folderId,
-                       int contactId, const std::optional<FieldValueRow>& values) {
+                       int contactId, const std::optional<FieldValueRow>& values, PanelPolicy policy) {
     if (mode == ContactSaveMode::Update && contactId <= 0) return Refused(SaveRefusal::NoContactToChange);
     if (mode == ContactSaveMode::Delete && contactId <= 0) return Refused(SaveRefusal::NoContactToDelete);
 
@@ -278,7 +279,7 @@ SaveResult SaveContact(ContactSaveMode mode, RegistVariant variant, const Contac
         if (const SaveRefusal refusal = Validate(input, folderId, folder); refusal != SaveRefusal::None)
             return Refused(refusal);
         const bool insert = mode == ContactSaveMode::Insert;
-        const QVariantList row = ContactValues(input, variant, insert, folder->id, folder->lavel);
+        const QVariantList row = ContactValues(input, variant, policy, insert, folder->id, folder->lavel);
         if (insert ? !InsertContact(row, result) : !UpdateContact(row, contactId, result)) return result;
         if (values && !WriteFieldValues(result.id, *values, result)) return result;
     }

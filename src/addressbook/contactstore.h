@@ -95,6 +95,11 @@ QString SaveRefusalText(SaveRefusal refusal);
 // the contact's tblFieldValue rows are replaced: a row with the values and
 // ChkUserField 1 when values.present, no row and ChkUserField 0 otherwise.
 //
+// Policy: the registration windows' insert with user-defined fields trims
+// the company and memo texts; the detail window (DetailEdit) stores them as
+// typed.
+//
 // Runs in one transaction: a Failed save wrote nothing.
 SaveResult SaveContact(ContactSaveMode mode, RegistVariant variant, const ContactInput& input, int folderId,
-                       int contactId, const std::optional<FieldValueRow>& values = std::nullopt);
+                       int contactId, const std::optional<FieldValueRow>& values = std::nullopt,
+                       PanelPolicy policy = PanelPolicy::Registration);

@@ -215,25 +215,8 @@ void frmRegistAdd::CmdInsert_Click() {
     const SaveResult result = SaveContact(mode, m_variant, panel->Input(), CInt(Val(panel->CurFolderID)),
                                           CInt(Val(panel->CurContactID)),
                                           mode == ContactSaveMode::Delete ? std::nullopt : UserFieldValues());
-    switch (result.status) {
-    case SaveResult::Refused:
-        MsgInfo(SaveRefusalText(result.refusal));
-        if (result.refusal == SaveRefusal::NoName) panel->Txtname->setFocus(Qt::OtherFocusReason);
-        if (result.refusal == SaveRefusal::NoMobile) panel->txtHandPhone->setFocus(Qt::OtherFocusReason);
-        return;
-    case SaveResult::Failed:
-        SaveError = u"True"_s;
-        if (mode != ContactSaveMode::Delete) {
-            // Nothing was stored; the panel keeps what was typed.
-            MsgInfo(u"저장에 오류가 발생되었습니다!"_s);
-            return;
-        }
-        MsgInfo(u"자료가 삭제중 오류가 발생되었습니다."_s);
-        break;
-    case SaveResult::Saved:
-        break;
-    }
-    refreshAfterSave(mode, result.id);
+    if (result.status == SaveResult::Failed) SaveError = u"True"_s;
+    if (panel->ReportSave(result, mode)) refreshAfterSave(mode, result.id);
 }
 
 void frmRegistAdd::refreshAfterSave(ContactSaveMode mode, int id) {

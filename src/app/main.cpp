@@ -5,6 +5,7 @@
 // of the windows; then the login dialog. The program ends only through
 // EndProgram: closing the last window (the main window hidden in the tray)
 // must not end it.
+#include "addressbook/frmDetailAdd.h"
 #include "addressbook/frmRegistAdd.h"
 #include "autosend/autosendrun.h"
 #include "autosend/frmSendSet.h"
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
     RegisterExcelAddWindow();
     RegisterExcelSendWindow();
     RegisterRegistAddWindows();
+    RegisterDetailAddWindows();
     RegisterDMPrintWindow();
     RegisterSearchWindows();
     RegisterItemSetWindow();

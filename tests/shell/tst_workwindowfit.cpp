@@ -8,6 +8,7 @@
 #include "testhome.h"
 #include "uiactions.h"
 
+#include "addressbook/frmDetailAdd.h"
 #include "addressbook/frmRegistAdd.h"
 #include "autosend/frmSendSet.h"
 #include "history/frmSearchSend.h"
@@ -87,6 +88,7 @@ private slots:
         RegisterSearchMailWindow();
         RegisterSendSetWindow();
         RegisterRegistAddWindows();
+        RegisterDetailAddWindows();
         RegisterDMPrintWindow();
         RegisterSearchWindows();
         RegisterItemSetWindow();

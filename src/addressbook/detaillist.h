@@ -1,0 +1,66 @@
+#pragma once
+// The contact lists of the two detail windows: which listing each of their
+// actions runs (E2's contact list query with the window's choices) and the
+// grid cells of a listed contact. The editable window (DetailEdit) shows ID,
+// check, name, mobile and folder, then one column per user-defined field;
+// the read-only one (DetailView) the registration list's ten columns.
+
+#include "addressbook/contactform.h"
+#include "addressbook/contactlist.h"
+#include "spreadsheet/contactimport.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The editable window's fixed columns; the user-defined fields follow.
+enum DetailEditColumn {
+    kDetailColId,
+    kDetailColCheck,
+    kDetailColName,
+    kDetailColHandPhone,
+    kDetailColFolder
+};
+inline constexpr int kDetailFixedColumns = 5;
+
+// How a listing was started: the index (and the tree click), the search
+// button, or the re-listing by search that a save and the multi-delete run.
+enum class DetailListing { Index, SearchButton, SearchAgain };
+
+// The query of a listing. Policy DetailEdit: the search button breaks ties
+// by the mobile number, the other two by the first telephone number, and
+// every listing reads the user-defined values. DetailView: always the first
+// telephone number, no values.
+ContactListQuery DetailListQuery(PanelPolicy policy, DetailListing listing, const QString& userId,
+                                 std::optional<int> folderId, int indexEntry, SearchColumn column,
+                                 const QString& text);
+
+// The first column at or after From whose header, trimmed, equals Name,
+// trimmed (exact, case-sensitive); Headers.size() when none does. The
+// editable window searches from its first user-field column, so a field
+// named like a fixed column ("이름", "id") never fills that column.
+int SearchCol(const QString& name, const QStringList& headers, int from = kDetailFixedColumns);
+
+// The grid column of each of the first seven definitions (Headers.size()
+// for a definition no column carries).
+QList<int> UserFieldColumns(const QList<UserFieldDef>& fields, const QStringList& headers);
+
+// The cells of Row for a grid of Headers.size() columns. DetailEdit: ID,
+// name, mobile as stored, folder name; when the contact's flag is set, the
+// k-th definition's value in its column (a date-type value that is a date as
+// yyyy-mm-dd, anything else as stored). DetailView: the ten columns of the
+// registration list, the numbers as stored, sex "남자" for True and "여자"
+// otherwise. The check column stays empty.
+QStringList DetailGridRow(PanelPolicy policy, const ContactListRow& row, const QStringList& headers,
+                          const QList<UserFieldDef>& fields, const QList<int>& fieldColumns);
+
+// The user's root folder (Layer 1, Lavel 0; the lowest ID of several):
+// what the read-only window's panel shows when empty. Nothing when the
+// user has none or the read fails.
+struct FolderRef {
+    int id = 0;
+    QString name;
+};
+std::optional<FolderRef> ReadRootFolder(const QString& userId);

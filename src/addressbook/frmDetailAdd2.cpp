@@ -1,0 +1,178 @@
+#include "addressbook/frmDetailAdd2.h"
+
+#include "addressbook/ContactBrowser.h"
+#include "addressbook/ContactEditPanel.h"
+#include "addressbook/UserFieldSlots.h"
+#include "addressbook/composertree.h"
+#include "addressbook/contactdelete.h"
+#include "addressbook/detailsave.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "server/globals.h"
+#include "shell/PictureButton.h"
+#include "shell/fieldinput.h"
+#include "shell/foldertree.h"
+#include "sms/GroupFolderPopup.h"
+#include "spreadsheet/vbtext.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+PictureButton* Button(QWidget* parent, const QString& name, const QString& caption, int normal, int pressed) {
+    auto* b = new PictureButton(caption, normal, pressed, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+frmDetailAdd2::frmDetailAdd2(QWidget* parent)
+    : frmDetailAdd(PanelPolicy::DetailEdit, parent),
+      // The multi-delete button shows picture 5 while pressed, 6 otherwise.
+      pctSelectDel(Button(this, u"pctSelectDel"_s, u"선택삭제"_s, 6, 5)),
+      pctWebRegist(Button(this, u"pctWebRegist"_s, u"웹등록"_s, 7, 8)),
+      pctInput(Button(this, u"pctInput"_s, u"등록"_s, 9, 10)),
+      pctChange(Button(this, u"pctChange"_s, u"수정"_s, 11, 12)),
+      pctDelete(Button(this, u"pctDelete"_s, u"삭제"_s, 13, 14)),
+      pctCancel(Button(this, u"pctCancel"_s, u"취소"_s, 15, 16)) {
+    // The upload to the web site is not part of this window yet.
+    pctWebRegist->setEnabled(false);
+    browser->AddSearchRowButton(pctSelectDel);
+    browser->AddSearchRowButton(pctWebRegist);
+    for (PictureButton* b : {pctInput, pctChange, pctDelete, pctCancel})
+        panelButtons->addWidget(b);
+    connect(panel, &ContactEditPanel::tabClicked, this, [] { IdleCount = 0; });
+
+    // The user's field definitions, read once: a slot for each of the first
+    // seven, a grid column for every one.
+    userFields = new UserFieldSlots(gUserID, panel->Picture1.at(1), panel,
+                                    UserFieldSlots::Options{.oneColumn = true, .dateCheck = false});
+    panel->setUserFieldSlots(userFields);
+    browser->AddUserFieldColumns(userFields->Fields);
+
+    // The folder menu: add, rename, delete; the right press leaves the idle
+    // count alone; a delete redraws the tree; nothing lists again.
+    const GroupFolderPopup::Captions sms = GroupFolderPopup::SmsCaptions();
+    popup = new GroupFolderPopup(
+        TV, GroupFolderPopup::RegistItem | GroupFolderPopup::RenameItem | GroupFolderPopup::DeleteItem,
+        {sms.regist, sms.rename, sms.remove, QString()}, this);
+    popup->setItemsResetIdle(true);
+    popup->setRightPressResetsIdle(false);
+    connect(popup, &GroupFolderPopup::folderDeleted, this, [this] { ShowFolderTree(TV); });
+
+    connect(pctSelectDel, &PictureButton::released, this, &frmDetailAdd2::pctSelectDel_Release);
+    connect(pctInput, &PictureButton::released, this, &frmDetailAdd2::pctInput_Release);
+    connect(pctChange, &PictureButton::released, this, &frmDetailAdd2::pctChange_Release);
+    connect(pctDelete, &PictureButton::released, this, &frmDetailAdd2::pctDelete_Release);
+    connect(pctCancel, &PictureButton::released, this, &frmDetailAdd2::pctCancel_Release);
+
+    // The rest of the load: the slots emptied, no save mode, the contact page.
+    panel->ClearFields();
+    SaveMode.clear();
+    Picture2_Click(0);
+    SetFormFont(this);
+}
+
+frmDetailAdd2::~frmDetailAdd2() = default;
+
+void frmDetailAdd2::Picture2_Click(int index) {
+    IdleCount = 0;
+    panel->Picture2_Click(index);
+}
+
+void frmDetailAdd2::confirmAndSave(const QString& question, const QString& mode) {
+    // The box holding the focus is checked first, as if the focus had left it.
+    if (!PassLeaveCheck(this)) return;
+    if (MsgBox(question, MsgButtons::YesNo, MsgIcon::None, u"확인"_s) != MsgResult::Yes) return;
+    SaveMode = mode;
+    SaveContact();
+}
+
+void frmDetailAdd2::pctInput_Release() {
+    confirmAndSave(u"등록하시겠습니까?"_s, u"1"_s);
+}
+
+void frmDetailAdd2::pctChange_Release() {
+    confirmAndSave(u"수정하시겠습니까?"_s, u"2"_s);
+}
+
+void frmDetailAdd2::pctDelete_Release() {
+    confirmAndSave(u"정말로 삭제하시겠습니까?"_s, u"3"_s);
+}
+
+void frmDetailAdd2::pctCancel_Release() {
+    if (!PassLeaveCheck(this)) return;
+    panel->ClearFields();
+}
+
+void frmDetailAdd2::SaveContact() {
+    ContactSaveMode mode;
+    if (SaveMode == u"1"_s)
+        mode = ContactSaveMode::Insert;
+    else if (SaveMode == u"2"_s)
+        mode = ContactSaveMode::Update;
+    else if (SaveMode == u"3"_s)
+        mode = ContactSaveMode::Delete;
+    else
+        return;
+    const int contactId = CInt(Val(panel->CurContactID));
+    const SaveResult result = SaveDetailContact(mode, panel->Input(), CInt(Val(panel->CurFolderID)),
+                                                contactId, userFields->CollectUserFieldValues(contactId));
+    if (!panel->ReportSave(result, mode)) return;
+    if (mode == ContactSaveMode::Update) {
+        // The contact stays in the panel; only its row's user-field cells
+        // follow, the other cells keep their text until the next listing.
+        rewriteUserFieldCells(result.id);
+        return;
+    }
+    ShowFolderTree(TV);
+    browser->Rerun();
+    RefreshSmsComposerTree();
+    panel->ClearFields();
+}
+
+void frmDetailAdd2::rewriteUserFieldCells(int id) {
+    const QString key = QString::number(id);
+    for (int r = FG->FixedRows(); r < FG->Rows(); ++r) {
+        if (FG->TextMatrix(r, ContactBrowser::ColId) != key) continue;
+        // Column 5 + k shows slot k; columns beyond the seventh slot keep theirs.
+        for (int c = kDetailFixedColumns; c < FG->Cols() && c - kDetailFixedColumns < kMaxUserFields; ++c) {
+            const int k = c - kDetailFixedColumns;
+            const bool date =
+                k < userFields->UserFieldType.size() && userFields->UserFieldType[k] == kUserFieldDate;
+            FG->SetTextMatrix(r, c,
+                              date ? userFields->mskDay[k]->displayText() : userFields->txtfield[k]->text());
+        }
+        return;
+    }
+}
+
+void frmDetailAdd2::pctSelectDel_Release() {
+    if (!PassLeaveCheck(this)) return;
+    FG->SetCol(ContactBrowser::ColCheck);
+    if (MsgBox(u"정말로 삭제하시겠습니까?"_s, MsgButtons::YesNo, MsgIcon::None, u"확인"_s) ==
+        MsgResult::Yes) {
+        QList<int> ids = browser->TickedIds();
+        ids.removeAll(0); // a ticked row without an ID deletes nothing
+        if (!DeleteContacts(gUserID, ids, true).isEmpty()) MsgInfo(u"자료가 삭제중 오류가 발생되었습니다."_s);
+    }
+    // Whatever the answer: the search listed again, the composer's tree, the
+    // count, the panel emptied and the tree's counts.
+    browser->ListBySearch();
+    RefreshSmsComposerTree();
+    Text1->setText(QString::number(FG->Rows() - FG->FixedRows()));
+    panel->ClearFields();
+    ShowFolderTree(TV);
+}
+
+void frmDetailAdd2::mousePressEvent(QMouseEvent* event) {
+    if (TV->isVisible()) Optsuchevery->setChecked(true);
+    frmDetailAdd::mousePressEvent(event);
+}

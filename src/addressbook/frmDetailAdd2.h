@@ -1,0 +1,58 @@
+#pragma once
+// "주소록 상세 조회" with the user-defined fields: the detail window in which
+// the user lists contacts, looks at one, registers the panel as a new
+// contact, saves changes to it, deletes it or the ticked rows, and keeps the
+// folders through the tree's menu (see addressbook/frmDetailAdd.h).
+//
+// The grid has one column per user-defined field after its five fixed ones;
+// the panel has a second page with the first seven fields. 등록, 수정 and
+// 삭제 ask, put the save mode into SaveMode and run the save
+// (addressbook/detailsave.h); after an insert or a delete the tree, the list
+// and the composer's tree are redrawn and the panel emptied; after a change
+// the contact stays in the panel and only its row's user-field cells are
+// rewritten.
+
+#include "addressbook/contactstore.h"
+#include "addressbook/frmDetailAdd.h"
+
+class GroupFolderPopup;
+class UserFieldSlots;
+
+class frmDetailAdd2 : public frmDetailAdd {
+    Q_OBJECT
+public:
+    explicit frmDetailAdd2(QWidget* parent = nullptr);
+    ~frmDetailAdd2() override;
+
+    GroupFolderPopup* popup; // popGroup of TV
+    UserFieldSlots* userFields;
+    PictureButton* pctSelectDel;
+    PictureButton* pctWebRegist; // the upload to the web site; disabled here
+    PictureButton* pctInput;
+    PictureButton* pctChange;
+    PictureButton* pctDelete;
+    PictureButton* pctCancel;
+
+    // "1" insert, "2" change, "3" delete; "" after the load.
+    QString SaveMode;
+
+    // A tab click: IdleCount 0, then the panel's page.
+    void Picture2_Click(int index);
+    void pctInput_Release();
+    void pctChange_Release();
+    void pctDelete_Release();
+    void pctCancel_Release();
+    // "선택삭제": deletes the ticked contacts after one question; whatever the
+    // answer, the search is listed again and the panel emptied.
+    void pctSelectDel_Release();
+    // The save of SaveMode, its message and the refresh.
+    void SaveContact();
+
+protected:
+    // A press on the window's own surface chooses every folder again.
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void confirmAndSave(const QString& question, const QString& mode);
+    void rewriteUserFieldCells(int id);
+};
