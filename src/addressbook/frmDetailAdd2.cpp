@@ -6,18 +6,24 @@
 #include "addressbook/composertree.h"
 #include "addressbook/contactdelete.h"
 #include "addressbook/detailsave.h"
+#include "addressbook/gridupload.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
 #include "shell/PictureButton.h"
+#include "shell/PictureMenuBar.h"
 #include "shell/fieldinput.h"
 #include "shell/foldertree.h"
 #include "sms/GroupFolderPopup.h"
+#include "sms/IndexBar.h"
 #include "spreadsheet/vbtext.h"
 
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -42,8 +48,6 @@ frmDetailAdd2::frmDetailAdd2(QWidget* parent)
       pctChange(Button(this, u"pctChange"_s, u"수정"_s, 11, 12)),
       pctDelete(Button(this, u"pctDelete"_s, u"삭제"_s, 13, 14)),
       pctCancel(Button(this, u"pctCancel"_s, u"취소"_s, 15, 16)) {
-    // The upload to the web site is not part of this window yet.
-    pctWebRegist->setEnabled(false);
     browser->AddSearchRowButton(pctSelectDel);
     browser->AddSearchRowButton(pctWebRegist);
     for (PictureButton* b : {pctInput, pctChange, pctDelete, pctCancel})
@@ -72,6 +76,7 @@ frmDetailAdd2::frmDetailAdd2(QWidget* parent)
     connect(pctChange, &PictureButton::released, this, &frmDetailAdd2::pctChange_Release);
     connect(pctDelete, &PictureButton::released, this, &frmDetailAdd2::pctDelete_Release);
     connect(pctCancel, &PictureButton::released, this, &frmDetailAdd2::pctCancel_Release);
+    connect(pctWebRegist, &PictureButton::released, this, &frmDetailAdd2::pctWebRegist_Release);
 
     // The rest of the load: the slots emptied, no save mode, the contact page.
     panel->ClearFields();
@@ -175,4 +180,24 @@ void frmDetailAdd2::pctSelectDel_Release() {
 void frmDetailAdd2::mousePressEvent(QMouseEvent* event) {
     if (TV->isVisible()) Optsuchevery->setChecked(true);
     frmDetailAdd::mousePressEvent(event);
+}
+
+void frmDetailAdd2::pctWebRegist_Release() {
+    // One upload at a time; the disabled button stops a second press, this
+    // a release already on its way.
+    if (m_uploading) return;
+    m_uploading = true;
+    const QPointer<frmDetailAdd2> self(this);
+    UploadGridToWeb(DetailWebUpload(), FG,
+                    {pctWebRegist, pctSelectDel, pctInput, pctChange, pctDelete, pctCancel, pctExit,
+                     pctSearch, TV, browser->pnlHanIndex, TxtSuch, CmbSuchList, pctMenuBar});
+    if (self) m_uploading = false;
+}
+
+void frmDetailAdd2::closeEvent(QCloseEvent* event) {
+    if (m_uploading) {
+        event->ignore();
+        return;
+    }
+    frmDetailAdd::closeEvent(event);
 }

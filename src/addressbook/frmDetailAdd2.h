@@ -27,7 +27,7 @@ public:
     GroupFolderPopup* popup; // popGroup of TV
     UserFieldSlots* userFields;
     PictureButton* pctSelectDel;
-    PictureButton* pctWebRegist; // the upload to the web site; disabled here
+    PictureButton* pctWebRegist; // the upload of the listed contacts to the web site
     PictureButton* pctInput;
     PictureButton* pctChange;
     PictureButton* pctDelete;
@@ -47,12 +47,19 @@ public:
     void pctSelectDel_Release();
     // The save of SaveMode, its message and the refresh.
     void SaveContact();
+    // Uploads every listed contact to the service's web address book.
+    void pctWebRegist_Release();
+    bool IsUploading() const { return m_uploading; }
 
 protected:
     // A press on the window's own surface chooses every folder again.
     void mousePressEvent(QMouseEvent* event) override;
+    // Never unloaded in the middle of an upload.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void confirmAndSave(const QString& question, const QString& mode);
     void rewriteUserFieldCells(int id);
+    // True while an upload runs: the window refuses to close.
+    bool m_uploading = false;
 };

@@ -1,5 +1,6 @@
 #include "addressbook/webupload.h"
 
+#include "addressbook/detaillist.h"
 #include "platform/msgbox.h"
 #include "server/accountreplies.h"
 #include "server/connection.h"
@@ -12,9 +13,9 @@ using namespace Qt::Literals::StringLiterals;
 
 const WebUploadTable& DetailWebUpload() {
     static const WebUploadTable table{
-        2,
-        3,
-        4,
+        kDetailColName,
+        kDetailColHandPhone,
+        kDetailColFolder,
         u"웹서버로의 등록할 정보가 없습니다."_s,
         u"건의 주소 정보가 웹서버로 등록 요청 되었습니다."_s,
         u"웹서버로의 등록된 내용이 없습니다."_s,

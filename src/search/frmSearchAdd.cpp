@@ -2,7 +2,7 @@
 
 #include "ui_frmSearchAdd.h"
 
-#include "addressbook/webupload.h"
+#include "addressbook/gridupload.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "search/FrmAddressPrint.h"
@@ -257,26 +257,16 @@ void frmSearchAdd::pctExit_Release() {
     close();
 }
 
-void frmSearchAdd::setUploading(bool uploading) {
-    m_uploading = uploading;
-    for (QWidget* w : std::initializer_list<QWidget*>{pctSearch, pctCondition, pctWebRegist, pctExit, TV,
-                                                      Picture1, TxtSuch, CmbSuchList, pctMenuBar})
-        w->setEnabled(!uploading);
-}
-
 void frmSearchAdd::pctWebRegist_Release() {
     // One upload at a time; the disabled button stops a second press, this
     // a release already on its way.
     if (m_uploading) return;
-    FG->SetCol(1);
-    setUploading(true);
+    m_uploading = true;
     const QPointer<frmSearchAdd> self(this);
-    RunWebUpload(
-        SearchWebUpload(), FG->Rows(), [this](int r, int c) { return FG->TextMatrix(r, c); },
-        [self](int r) {
-            if (self) self->FG->SetRow(r);
-        });
-    if (self) setUploading(false);
+    UploadGridToWeb(
+        SearchWebUpload(), FG,
+        {pctSearch, pctCondition, pctWebRegist, pctExit, TV, Picture1, TxtSuch, CmbSuchList, pctMenuBar});
+    if (self) m_uploading = false;
 }
 
 void frmSearchAdd::closeEvent(QCloseEvent* event) {

@@ -111,8 +111,6 @@ private:
     void ShowListing(const std::optional<PickerRecords>& rows);
     // "검색을 하고 출력을 하십시요" when the grid holds no contact.
     bool RefuseEmptyGrid();
-    // While an upload runs, nothing lists again, uploads or closes.
-    void setUploading(bool uploading);
 
     std::unique_ptr<Ui::frmSearchAdd> ui;
     int m_curIndex = 0;

@@ -199,7 +199,7 @@ void TestDetailAdd::freshWindows() {
         QCOMPARE(p->Mskbirthday->displayText(), u"____-__-__"_s);
         if (auto* w2 = qobject_cast<frmDetailAdd2*>(w)) {
             QCOMPARE(p->SelectedTab(), 0);
-            QVERIFY(!w2->pctWebRegist->isEnabled());
+            QVERIFY(w2->pctWebRegist->isEnabled());
         }
         Release(w->pctExit);
         QVERIFY(!IsFormLoaded(userField ? u"frmDetailAdd2"_s : u"frmDetailAdd"_s));

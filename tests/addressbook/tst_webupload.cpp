@@ -9,6 +9,8 @@
 #include "testhome.h"
 #include "uiactions.h"
 
+#include "addressbook/ContactBrowser.h"
+#include "addressbook/frmDetailAdd2.h"
 #include "addressbook/webupload.h"
 #include "platform/flexgrid.h"
 #include "search/frmSearchAdd.h"
@@ -18,12 +20,15 @@
 #include "server/globals.h"
 #include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
+#include "shell/WorkWindow.h"
 #include "shell/database.h"
 #include "shell/endprogram.h"
 #include "shell/progress.h"
 #include "shell/windowprocs.h"
+#include "sms/IndexBar.h"
 
 #include <QCheckBox>
+#include <QMap>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -92,6 +97,7 @@ private slots:
     void emptyListing_data();
     void emptyListing();
     void guardedWhileWaiting();
+    void detailWindow();
     void endingDuringTheWait();
     void groupingBeyond32767();
 
@@ -371,6 +377,63 @@ void tst_webupload::guardedWhileWaiting() {
     QVERIFY(tree->isEnabled() && form->pctExit->isEnabled());
     // Closing works again afterwards.
     QVERIFY(UnloadForm(form));
+}
+
+// The editable detail window: the group as its grid shows it, its own
+// texts, and the same guards while the server holds its answer.
+void tst_webupload::detailWindow() {
+    QVERIFY(ExecSql(
+        u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, namekey, handphone, email, User_ID) VALUES "
+        "(1001, 2, 0, 0, '가', 1, '010-1111-2222', 'ga@x.kr', 'userA'), "
+        "(1002, 1, 0, 0, 'b', 15, '011 222 3333', NULL, 'userA')"_s));
+    RegisterDetailAddWindows();
+    frmDetailAdd2* form = Form<frmDetailAdd2>();
+    form->resize(1000, 700);
+    form->show();
+    QTest::mouseClick(form->browser->pctHIndex[0], Qt::LeftButton);
+    QCOMPARE(form->FG->Rows(), 3);
+    QVERIFY(form->pctWebRegist->isEnabled());
+    // The folder cells as listed, whatever the database says.
+    QMap<int, QByteArray> expected{{1001, Record(kFriends, kGa, "01011112222", "ga@x.kr")},
+                                   {1002, Record("userA", "b", "0112223333", "")}};
+    QList<QByteArray> records;
+    for (int r = 1; r <= 2; ++r) {
+        const int id = form->FG->TextMatrix(r, 0).toInt();
+        QCOMPARE(form->FG->TextMatrix(r, 4), id == 1001 ? u"친구"_s : u"userA"_s);
+        records << expected.value(id);
+    }
+    bool checked = false;
+    m_peer->onFrame([&](const QByteArray&) {
+        QTimer::singleShot(2 * kTickMs, [&] {
+            QVERIFY(form->IsUploading());
+            for (QWidget* w : std::initializer_list<QWidget*>{form->pctWebRegist, form->pctInput,
+                                                              form->pctChange, form->pctDelete,
+                                                              form->pctSelectDel, form->pctExit, form->TV})
+                QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+            CloseAllForm(false);
+            form->close();
+            QVERIFY(IsFormLoaded(u"frmDetailAdd2"_s));
+            checked = true;
+            m_peer->send(kRGR);
+        });
+    });
+    MsgBoxRecorder boxes;
+    boxes.expect(MsgResult::OK);
+    Release(form->pctWebRegist);
+    QVERIFY(checked);
+    QCOMPARE(m_peer->framesOf("RGQ"), QList<QByteArray>{Rgq(records)});
+    QCOMPARE(boxes.texts(), QStringList{u"2건의 주소 정보가 웹서버로 등록 요청 되었습니다."_s});
+    QVERIFY(form->pctInput->isEnabled() && form->pctExit->isEnabled());
+
+    // Silence: the detail window's own nothing-sent text.
+    m_peer->onFrame({});
+    boxes.expect(MsgResult::OK);
+    Release(form->pctWebRegist);
+    QCOMPARE(boxes.texts().last(), u"웹서버로의 등록된 내용이 없습니다."_s);
+    QCOMPARE(m_peer->framesOf("RGQ").size(), 3);
+    QVERIFY(UnloadForm(form));
+    UnregisterWindow(u"frmDetailAdd"_s);
+    UnregisterWindow(u"frmDetailAdd2"_s);
 }
 
 void tst_webupload::endingDuringTheWait() {

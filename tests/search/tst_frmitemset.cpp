@@ -7,13 +7,18 @@
 #include "testhome.h"
 #include "uiactions.h"
 
+#include "addressbook/ContactBrowser.h"
+#include "addressbook/detaillist.h"
+#include "addressbook/frmDetailAdd2.h"
 #include "platform/flexgrid.h"
 #include "search/fieldsettings.h"
 #include "search/frmItemSet.h"
 #include "server/globals.h"
 #include "shell/PictureButton.h"
+#include "shell/WorkWindow.h"
 #include "shell/database.h"
 #include "shell/windowprocs.h"
+#include "sms/IndexBar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,8 +37,10 @@ void Seed() {
         u"INSERT INTO tblFreeField (FieldCode, USER_ID, FieldName, DataType, UsedString) VALUES "
         "(1, 'A', '등급', 3, '회원 등급'), (2, 'B', '등급', 3, ''), (3, 'A', '가입일', 2, '처음 온 날'), "
         "(4, 'A', '포인트', 1, ''), (5, 'B', '메모', 3, '')"_s));
-    QVERIFY(ExecSql(u"INSERT INTO tblMyMdb (ID, pID, Layer, Name, User_ID, chkUserField) VALUES "
-                    "(11, 1, 0, 'a1', 'A', 1), (12, 1, 0, 'a2', 'A', 1), (21, 2, 0, 'b1', 'B', 1)"_s));
+    QVERIFY(
+        ExecSql(u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, User_ID, chkUserField) VALUES "
+                "(1, 0, 1, 0, 'A', 'A', 0), (2, 0, 1, 0, 'B', 'B', 0), "
+                "(11, 1, 0, 0, 'a1', 'A', 1), (12, 1, 0, 0, 'a2', 'A', 1), (21, 2, 0, 0, 'b1', 'B', 1)"_s));
     for (int id : {11, 12, 21})
         QVERIFY(
             ExecSql(u"INSERT INTO tblFieldValue (ID, field0, field1, field2, field3, field4, field5, field6) "
@@ -271,6 +278,24 @@ void tst_frmitemset::deleteEmptiesTheColumnForTheUserOnly() {
     QCOMPARE(fields.at(2).name, u"새항목"_s);
     QCOMPARE(FieldValue(11, 2), u""_s);
     QCOMPARE(recorder.pending(), 0);
+
+    // The detail window opened now shows the new field empty for A's
+    // contacts, beside the values of the fields before it.
+    gUserField = true;
+    RegisterDetailAddWindows();
+    frmDetailAdd2* detail = Form<frmDetailAdd2>();
+    detail->show();
+    QTest::mouseClick(detail->browser->pctHIndex[0], Qt::LeftButton);
+    QCOMPARE(detail->FG->Rows(), 3);
+    QCOMPARE(detail->FG->TextMatrix(0, kDetailFixedColumns + 2), u"새항목"_s);
+    for (int r = 1; r <= 2; ++r) {
+        QCOMPARE(detail->FG->TextMatrix(r, kDetailFixedColumns + 1), u"v1"_s);
+        QCOMPARE(detail->FG->TextMatrix(r, kDetailFixedColumns + 2), u""_s);
+    }
+    UnloadForm(detail);
+    UnregisterWindow(u"frmDetailAdd"_s);
+    UnregisterWindow(u"frmDetailAdd2"_s);
+    gUserField = false;
 }
 
 void tst_frmitemset::textsStoredExactly() {
@@ -285,7 +310,7 @@ void tst_frmitemset::textsStoredExactly() {
     QCOMPARE(q.value(0).toString(), u"O'Brien"_s);
     QCOMPARE(q.value(1).toString(), u"it's'); DROP TABLE tblMyMdb;--"_s);
     QCOMPARE(q.value(2).toInt(), 3);
-    QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblMyMdb"_s), 3);
+    QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblMyMdb"_s), 5);
     // Found again by its name, quote and all.
     Run(u"clear"_s);
     Run(u"name:O'Brien"_s);
