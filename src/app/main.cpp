@@ -8,6 +8,7 @@
 #include "addressbook/frmRegistAdd.h"
 #include "autosend/autosendrun.h"
 #include "autosend/frmSendSet.h"
+#include "history/FrmTotalSend.h"
 #include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
 #include "mail/frmMailSet.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[]) {
     InstallMessageBoxPresenter();
     InstallProgressWindow();
     RegisterSmsWindows();
+    RegisterStatisticsWindows();
     RegisterSearchSendWindow();
     RegisterMailSetWindow();
     RegisterSearchMailWindow();

@@ -10,6 +10,7 @@
 
 #include "addressbook/frmRegistAdd.h"
 #include "autosend/frmSendSet.h"
+#include "history/FrmTotalSend.h"
 #include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
 #include "mail/frmMailSet.h"
@@ -81,6 +82,7 @@ private slots:
         InstallQtTranslation();
         QApplication::setWindowIcon(ProgramIcon());
         RegisterSmsWindows();
+        RegisterStatisticsWindows();
         RegisterSearchSendWindow();
         RegisterMailSetWindow();
         RegisterSearchMailWindow();
