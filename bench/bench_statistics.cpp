@@ -178,6 +178,12 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
+    // The days are read once, outside every measurement.
+    if (Days().size() != kDays) {
+        std::fprintf(stderr, "could not read the days\n");
+        return EXIT_FAILURE;
+    }
+
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
