@@ -283,7 +283,11 @@ private slots:
     void pressesInsideTheWait() {
         bool closed = true;
         int prints = 0;
+        bool fired = false;
         m_peer->onFrame([&](const QByteArray&) {
+            // Once: a second request, had one gone out, is counted below.
+            if (fired) return;
+            fired = true;
             QTimer::singleShot(5, w, [&] {
                 w->DtpDate1->setDate(QDate(2024, 2, 1)); // the pickers stay usable
                 Release(w->pctSearch);
