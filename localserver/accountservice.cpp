@@ -5,6 +5,7 @@
 #include "platform/cp949.h"
 
 #include <QDate>
+#include <QMap>
 
 #include <algorithm>
 
@@ -64,6 +65,7 @@ AccountService::AccountService(LocalServer* server, AccountOf accountOf)
     server->setHandler("CHQ", [this](Session& s, const QByteArray& f) { balance(s, f); });
     server->setHandler("CPQ", [this](Session& s, const QByteArray& f) { password(s, f); });
     server->setHandler("PMQ", [this](Session& s, const QByteArray& f) { payments(s, f); });
+    server->setHandler("STQ", [this](Session& s, const QByteArray& f) { statistics(s, f); });
 }
 
 void AccountService::recordUse(const QString& user, const QByteArray& sendTime, qint64 cost, qint64 remaining,
@@ -150,5 +152,64 @@ void AccountService::payments(Session& session, const QByteArray& frame) {
     std::stable_sort(chosen.begin(), chosen.end(),
                      [](const DemoPayment& a, const DemoPayment& b) { return a.time < b.time; });
     for (const QByteArray& part : PaymentParts(frame.mid(7, 8), chosen))
+        session.send(part);
+}
+
+QList<QByteArray> AccountService::StatisticsParts(const QByteArray& id8, const QList<DemoStat>& days) {
+    QList<QByteArray> parts;
+    qsizetype at = 0;
+    do {
+        const qsizetype count = qMin<qsizetype>(kStatRecordsPerPart, days.size() - at);
+        const bool last = at + count >= days.size();
+        QByteArray body = id8 + (last ? "E" : "N") + Digits(count, 3);
+        for (qsizetype i = at; i < at + count; ++i) {
+            const DemoStat& d = days.at(i);
+            body += d.day.toLatin1() + Digits(d.total, 10) + Digits(d.error, 10) + Digits(d.cancel, 10) +
+                    Digits(d.sent, 10);
+        }
+        parts.append(LoginService::Frame("STR", body));
+        at += count;
+    } while (at < days.size());
+    return parts;
+}
+
+DemoStat AccountService::DemoFigures(const QDate& day) {
+    DemoStat d;
+    d.day = day.toString(u"yyyy-MM-dd"_s);
+    const qint64 n = day.toJulianDay();
+    // Every seventh day (the Sundays) nothing was sent.
+    if (day.dayOfWeek() == 7) return d;
+    d.total = 40 + (n * 7919) % 1460;
+    d.error = d.total * (n % 6) / 100;
+    d.cancel = (n % 3 == 0) ? d.total / 25 : 0;
+    const qint64 pending = (n % 4 == 0) ? qMin<qint64>(3, d.total - d.error - d.cancel) : 0;
+    d.sent = d.total - d.error - d.cancel - pending;
+    return d;
+}
+
+void AccountService::statistics(Session& session, const QByteArray& frame) {
+    const DemoAccount* account = m_accountOf(session);
+    const QDate first = Day(frame, 15);
+    const QDate last = Day(frame, 25);
+    if (!account || frame.size() != 35 || !first.isValid() || !last.isValid()) {
+        session.send(Refusal("STR"));
+        return;
+    }
+    QMap<QString, DemoStat> byDay;
+    if (account->id.compare(u"demo"_s, Qt::CaseInsensitive) == 0) {
+        const QDate today = QDate::currentDate();
+        for (int i = kDemoStatDays; i >= 1; --i) {
+            const DemoStat d = DemoFigures(today.addDays(-i));
+            byDay.insert(d.day, d);
+        }
+    }
+    for (const DemoStat& d : account->statistics)
+        byDay.insert(d.day, d);
+    const QString from = first.toString(u"yyyy-MM-dd"_s);
+    const QString to = last.toString(u"yyyy-MM-dd"_s);
+    QList<DemoStat> chosen;
+    for (auto it = byDay.lowerBound(from); it != byDay.end() && it.key() <= to; ++it)
+        chosen.append(it.value());
+    for (const QByteArray& part : StatisticsParts(frame.mid(7, 8), chosen))
         session.send(part);
 }

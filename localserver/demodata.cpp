@@ -101,6 +101,20 @@ bool ReadAccount(const QJsonObject& o, DemoAccount* a, QString* why) {
         }
         a->payments.append(p);
     }
+    for (const QJsonValue& v : o.value(u"statistics"_s).toArray()) {
+        DemoStat d;
+        const QJsonObject so = v.toObject();
+        const bool day =
+            Text(so.value(u"day"_s), 10, &d.day) && QDate::fromString(d.day, u"yyyy-MM-dd"_s).isValid();
+        if (!day || !Number(so.value(u"total"_s), 10, &d.total) ||
+            !Number(so.value(u"error"_s), 10, &d.error) || !Number(so.value(u"cancel"_s), 10, &d.cancel) ||
+            !Number(so.value(u"sent"_s), 10, &d.sent)) {
+            *why = u"a statistics day needs \"day\" (yyyy-MM-dd) and \"total\", \"error\", \"cancel\", "
+                   u"\"sent\" (0 to 9999999999)"_s;
+            return false;
+        }
+        a->statistics.append(d);
+    }
     return true;
 }
 

@@ -9,7 +9,9 @@
 //                     "banners": [ { "url": "localhost/b1.html", "minutes": 3 } ],
 //                     "payments": [ { "time": "2024-03-01 10:00:00",
 //                                     "description": "카드 충전", "charged": 100000,
-//                                     "used": 0, "remaining": 100000 } ] } ],
+//                                     "used": 0, "remaining": 100000 } ],
+//                     "statistics": [ { "day": "2024-03-01", "total": 120, "error": 3,
+//                                       "cancel": 1, "sent": 110 } ] } ],
 //     "notices":  [ { "number": 1, "title": "...", "body": "..." } ],
 //     "failingNumbers": [ "01099990000" ] }
 //
@@ -35,6 +37,15 @@ struct DemoPayment {
     qint64 remaining = 0;
 };
 
+// The figures of one day of an account's sendings.
+struct DemoStat {
+    QString day; // "yyyy-MM-dd"
+    qint64 total = 0;
+    qint64 error = 0;
+    qint64 cancel = 0;
+    qint64 sent = 0;
+};
+
 struct DemoAccount {
     QString id;       // at most 8 bytes
     QString password; // at most 8 bytes
@@ -46,6 +57,7 @@ struct DemoAccount {
     QString homePage; // without "http://", at most 60 bytes
     QList<DemoBanner> banners;
     QList<DemoPayment> payments; // optional
+    QList<DemoStat> statistics;  // optional, any order, one per day
 };
 
 struct DemoNotice {

@@ -9,6 +9,7 @@
 #include "addressbook/frmRegistAdd.h"
 #include "autosend/autosendrun.h"
 #include "autosend/frmSendSet.h"
+#include "history/FrmTotalSend.h"
 #include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
 #include "mail/OpenMailSend.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     InstallMessageBoxPresenter();
     InstallProgressWindow();
     RegisterSmsWindows();
+    RegisterStatisticsWindows();
     RegisterSearchSendWindow();
     RegisterMailSetWindow();
     RegisterSearchMailWindow();

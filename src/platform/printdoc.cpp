@@ -6,6 +6,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
 #include <QTextOption>
 
 #include <cmath>
@@ -17,6 +18,8 @@ namespace {
 constexpr double kTwipsPerInch = 1440.0;
 // Text in a ruled cell keeps this far off its left and right rules.
 constexpr double kRuledPadding = 40.0;
+// A rule's pen, twips (about 0.18 mm).
+constexpr double kRuleWidth = 10.0;
 
 bool InRange(int index, int count) {
     return index >= 1 && index <= count;
@@ -224,6 +227,20 @@ void PrintDoc::AddTable(const QList<DocTableColumn>& columns, const QList<QStrin
     EndTable();
 }
 
+void PrintDoc::AddText(double x, double y, const QString& text, double points) {
+    DocCell cell;
+    cell.font = m_font;
+    cell.font.setPointSizeF(points);
+    cell.rect = QRectF(x, y, qMax(0.0, PageWidth() - x), std::ceil(TwipMetrics(cell.font).height()));
+    cell.text = text;
+    cell.align = Qt::AlignLeft | Qt::AlignTop;
+    m_pages.last().cells.append(std::move(cell));
+}
+
+void PrintDoc::AddRule(double x1, double x2, double y) {
+    m_pages.last().rules.append(DocRule{x1, x2, y});
+}
+
 QFontMetricsF PrintDoc::TwipMetrics(const QFont& font) {
     // Text measured on an image of 1440 dots to the inch.
     static QImage device = [] {
@@ -261,6 +278,15 @@ void PrintDoc::paintPage(QPainter& painter, int page, double dpi) const {
         painter.setFont(cell.font);
         painter.drawText(textRect, cell.text, option);
         painter.setClipping(false);
+    }
+    if (!p.rules.isEmpty()) {
+        QPen pen(Qt::black, kRuleWidth * scale);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        for (const DocRule& rule : p.rules)
+            painter.drawLine(QPointF(rule.x1 * scale, rule.y * scale),
+                             QPointF(rule.x2 * scale, rule.y * scale));
+        painter.setPen(Qt::black);
     }
     if (!p.header.text.isEmpty()) {
         // "left|centre|right" across the printable width, in the top margin.

@@ -65,10 +65,18 @@ struct DocHeader {
     QFont font;
 };
 
+// A thin solid horizontal rule, in twips from the page's top-left corner.
+struct DocRule {
+    double x1 = 0;
+    double x2 = 0;
+    double y = 0;
+};
+
 struct DocPage {
     QList<DocTable> tables;
     QList<DocCell> cells;
     DocHeader header;
+    QList<DocRule> rules;
 };
 
 class PrintDoc {
@@ -149,6 +157,14 @@ public:
     // A one-step table: columns with widths and alignments, rows of texts in
     // the current font, each row RowHeight() high.
     void AddTable(const QList<DocTableColumn>& columns, const QList<QStringList>& rows);
+
+    // --- Positioned text and rules (twips from the page's top-left corner) -----
+    // One line of text in the current font's face at the given size, its
+    // top-left corner at (x, y) on the current page; it is kept as a cell
+    // reaching to the page's right edge. The current Y is not moved.
+    void AddText(double x, double y, const QString& text, double points);
+    // A thin solid horizontal rule from x1 to x2 at y on the current page.
+    void AddRule(double x1, double x2, double y);
 
     const QList<DocPage>& Pages() const { return m_pages; }
 

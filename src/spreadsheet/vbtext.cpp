@@ -72,3 +72,17 @@ int CInt(double value) {
     if (r <= double(INT_MIN)) return INT_MIN;
     return static_cast<int>(r);
 }
+
+QString FormatRate(qint64 part, qint64 whole) {
+    if (whole == 0) return {};
+    // Tenths of a percent: part x 1000 / whole, rounded half away from zero.
+    // 128-bit, so no count the tables can hold overflows.
+    const bool negative = (part < 0) != (whole < 0) && part != 0;
+    const __int128 num = __int128(part < 0 ? -__int128(part) : __int128(part)) * 1000;
+    const __int128 den = whole < 0 ? -__int128(whole) : __int128(whole);
+    const __int128 tenths = (2 * num + den) / (2 * den);
+    const qint64 t = qint64(tenths);
+    QString text = QString::number(t / 10) + u'.' + QChar(char16_t(u'0' + t % 10));
+    if (negative && t != 0) text.prepend(u'-');
+    return text;
+}

@@ -15,3 +15,9 @@ double Val(const QString& text);
 // Value rounded to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4,
 // -2.5 -> -2), clamped to the int range.
 int CInt(double value);
+
+// Part / Whole x 100 as "#0.0": at least one integer digit, one decimal,
+// halves rounded away from zero, computed from the exact integers (1 of 16 is
+// 6.25 and reads "6.3"). A negative result keeps its sign unless it rounds to
+// 0.0. Whole 0 gives "" (there is no rate).
+QString FormatRate(qint64 part, qint64 whole);

@@ -24,8 +24,35 @@ QByteArray N(qint64 value, int width) {
 const QByteArray kChungjeon = "\xC3\xE6\xC0\xFC"; // 충전
 const QByteArray kSayong = "\xBB\xE7\xBF\xEB";    // 사용
 
+// The figures of a day written out for the data file and as the STR record
+// that carries them.
+struct StatFixture {
+    QByteArray day;
+    qint64 total, error, cancel, sent;
+    QByteArray json() const {
+        return "{\"day\": \"" + day + "\", \"total\": " + QByteArray::number(total) +
+               ", \"error\": " + QByteArray::number(error) + ", \"cancel\": " + QByteArray::number(cancel) +
+               ", \"sent\": " + QByteArray::number(sent) + "}";
+    }
+    QByteArray record() const { return day + N(total, 10) + N(error, 10) + N(cancel, 10) + N(sent, 10); }
+};
+
+// u1's figures: 21 days of February 2024, listed newest first.
+QList<StatFixture> U1Stats() {
+    QList<StatFixture> out;
+    for (int d = 21; d >= 1; --d)
+        out.append({"2024-02-" + N(d, 2), 100 + d, d % 3, d % 2, 90});
+    return out;
+}
+
+// A day of the demo account's derived figures replaced by the data file's.
+QByteArray DemoReplacedDay() {
+    return QDate::currentDate().addDays(-5).toString(u"yyyy-MM-dd"_s).toLatin1();
+}
+
 // u1 has 51 movements in March 2024 (the first one a charge described in
-// Hangul) and one in February; u2 has none. Amounts are in tenths.
+// Hangul) and one in February; u2 has none. Amounts are in tenths. u1 has
+// the figures of U1Stats; the account "demo" one day of its own.
 QByteArray DataFile() {
     QByteArray payments = R"({"time": "2024-02-29 23:59:59", "description": "before", "charged": 5,
                               "used": 0, "remaining": 5},
@@ -40,7 +67,18 @@ QByteArray DataFile() {
       {"id": "u1", "password": "pw1", "grade": 3, "cashFlag": true, "unitPrice": 15,
        "balances": [12345, 6, 7], "idleMinutes": 0, "homePage": "", "banners": [],
        "payments": [)" +
-           payments + R"(]},
+           payments + R"(], "statistics": [)" +
+           [] {
+               QByteArrayList days;
+               for (const StatFixture& f : U1Stats())
+                   days << f.json();
+               return days.join(", ");
+           }() +
+           R"(]},
+      {"id": "demo", "password": "demo1234", "grade": 2, "cashFlag": false, "unitPrice": 20,
+       "balances": [0, 0, 0], "idleMinutes": 0, "homePage": "", "banners": [],
+       "statistics": [)" +
+           StatFixture{DemoReplacedDay(), 777, 7, 0, 770}.json() + R"(]},
       {"id": "u2", "password": "pw2", "grade": 1, "cashFlag": false, "unitPrice": 20,
        "balances": [1000, 0, 50], "idleMinutes": 0, "homePage": "", "banners": []}
     ], "notices": []})";
@@ -48,6 +86,10 @@ QByteArray DataFile() {
 
 QByteArray Liq(const QByteArray& id, const QByteArray& password) {
     return Frame("LIQ", id.leftJustified(8, ' ') + password.leftJustified(8, ' ') + '0');
+}
+
+QByteArray Stq(const QByteArray& id, const QByteArray& first, const QByteArray& last) {
+    return Frame("STQ", id.leftJustified(8, ' ') + first + last);
 }
 
 QByteArray Pmq(const QByteArray& id, const QByteArray& first, const QByteArray& last) {
@@ -132,6 +174,10 @@ private slots:
     void refusesBadPayments();
     void refusesBadPaymentData_data();
     void refusesBadPaymentData();
+    void statistics_data();
+    void statistics();
+    void demoStatistics();
+    void refusesBadStatistics();
 
 private:
     QTemporaryDir m_dir;
@@ -319,6 +365,99 @@ void tst_localserveraccount::refusesBadPaymentData() {
     QVERIFY(bad.exitCode() != 0);
     QVERIFY(bad.readAllStandardOutput().isEmpty()); // no ports: it does not listen
     QVERIFY(bad.readAllStandardError().contains("payment"));
+}
+
+void tst_localserveraccount::statistics_data() {
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<QList<QByteArray>>("heads"); // EndFlag and count of each part
+    QTest::addColumn<QByteArray>("firstDay");     // of the first record; empty: none
+    QTest::newRow("21 days: 20 and 1") << QByteArray("2000-01-02") << QByteArray("2024-03-09")
+                                       << QList<QByteArray>{"N020", "E001"} << QByteArray("2024-02-01");
+    QTest::newRow("the edges included") << QByteArray("2024-02-05") << QByteArray("2024-02-06")
+                                        << QList<QByteArray>{"E002"} << QByteArray("2024-02-05");
+    QTest::newRow("a range without figures")
+        << QByteArray("2024-03-01") << QByteArray("2024-03-09") << QList<QByteArray>{"E000"} << QByteArray();
+}
+
+void tst_localserveraccount::statistics() {
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, last);
+    QFETCH(QList<QByteArray>, heads);
+    QFETCH(QByteArray, firstDay);
+    Client c(m_message);
+    QVERIFY(c.connected());
+    QCOMPARE(c.loginResult("u1", "pw1"), QByteArray("0"));
+    const QList<QByteArray> parts = c.exchange(Stq("u1", first, last), int(heads.size()));
+    QList<QByteArray> seen;
+    QList<QByteArray> records;
+    for (const QByteArray& part : parts) {
+        QCOMPARE(part.mid(4, 11), QByteArray("STRu1      "));
+        const int count = part.mid(16, 3).toInt();
+        QCOMPARE(part.size(), 19 + 50 * count);
+        QCOMPARE(part.left(4).toInt(), part.size());
+        seen << part.mid(15, 4);
+        for (int i = 0; i < count; ++i)
+            records << part.mid(19 + 50 * i, 50);
+    }
+    QCOMPARE(seen, heads);
+    // Oldest first, each the data file's figures.
+    QList<QByteArray> expected;
+    for (const StatFixture& f : U1Stats())
+        if (f.day >= first && f.day <= last) expected.prepend(f.record());
+    QCOMPARE(records, expected);
+    if (!firstDay.isEmpty()) QCOMPARE(records.first().left(10), firstDay);
+    QVERIFY(c.exchange(Frame("CHQ", "u1      ")).size() == 1); // nothing more came before the balance
+}
+
+// The demo account has a figure for each of the 90 days before today, the
+// same on every request, some days at 0, today never.
+void tst_localserveraccount::demoStatistics() {
+    Client c(m_message);
+    QVERIFY(c.connected());
+    QCOMPARE(c.loginResult("demo", "demo1234"), QByteArray("0"));
+    const QDate today = QDate::currentDate();
+    const QByteArray yesterday = today.addDays(-1).toString(u"yyyy-MM-dd"_s).toLatin1();
+    const QList<QByteArray> parts = c.exchange(Stq("demo", "2000-01-02", yesterday), 5);
+    QCOMPARE(parts.size(), 5);
+    QList<QByteArray> records;
+    for (int p = 0; p < 5; ++p) {
+        QCOMPARE(parts.at(p).mid(15, 4), QByteArray(p < 4 ? "N020" : "E010"));
+        for (int i = 0; i < parts.at(p).mid(16, 3).toInt(); ++i)
+            records << parts.at(p).mid(19 + 50 * i, 50);
+    }
+    const QByteArray replaced = StatFixture{DemoReplacedDay(), 777, 7, 0, 770}.record();
+    QVERIFY(records.contains(replaced));
+    int zeroDays = 0;
+    for (int i = 0; i < 90; ++i) {
+        const QByteArray& r = records.at(i);
+        QCOMPARE(r.left(10), today.addDays(i - 90).toString(u"yyyy-MM-dd"_s).toLatin1());
+        const qint64 total = r.mid(10, 10).toLongLong(), error = r.mid(20, 10).toLongLong(),
+                     cancel = r.mid(30, 10).toLongLong(), sent = r.mid(40, 10).toLongLong();
+        QVERIFY(error + cancel + sent <= total);
+        zeroDays += total == 0;
+        if (r.left(10) == DemoReplacedDay()) QCOMPARE(r, replaced);
+    }
+    QVERIFY(zeroDays >= 11 && zeroDays < 90); // the Sundays, but the data file's day
+    // Asked again, part of the same range: the same figures.
+    const QByteArray from = today.addDays(-30).toString(u"yyyy-MM-dd"_s).toLatin1();
+    const QList<QByteArray> again = c.exchange(Stq("demo", from, yesterday), 2);
+    QCOMPARE(again.size(), 2);
+    QCOMPARE(again.at(0).mid(19, 50 * 20), records.mid(60, 20).join());
+    QCOMPARE(again.at(1).mid(15, 4), QByteArray("E010"));
+    QCOMPARE(again.at(1).mid(19), records.mid(80, 10).join());
+    // Today has no figures yet.
+    const QByteArray todayText = today.toString(u"yyyy-MM-dd"_s).toLatin1();
+    QCOMPARE(c.exchange(Stq("demo", todayText, todayText)), QList<QByteArray>{Frame("STR", "demo    E000")});
+}
+
+void tst_localserveraccount::refusesBadStatistics() {
+    Client c(m_message);
+    QVERIFY(c.connected());
+    QCOMPARE(c.exchange(Stq("u1", "2024-02-01", "2024-02-29")), QList<QByteArray>{"0010NOSSTR"});
+    QCOMPARE(c.loginResult("u1", "pw1"), QByteArray("0"));
+    QCOMPARE(c.exchange(Stq("u1", "2024-02-30", "2024-03-31")), QList<QByteArray>{"0010NOSSTR"});
+    QCOMPARE(c.exchange(Frame("STQ", "u1      2024-02-01")), QList<QByteArray>{"0010NOSSTR"});
 }
 
 QTEST_MAIN(tst_localserveraccount)

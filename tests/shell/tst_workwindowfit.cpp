@@ -11,6 +11,7 @@
 #include "addressbook/frmDetailAdd.h"
 #include "addressbook/frmRegistAdd.h"
 #include "autosend/frmSendSet.h"
+#include "history/FrmTotalSend.h"
 #include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
 #include "mail/OpenMailSend.h"
@@ -84,6 +85,7 @@ private slots:
         InstallQtTranslation();
         QApplication::setWindowIcon(ProgramIcon());
         RegisterSmsWindows();
+        RegisterStatisticsWindows();
         RegisterSearchSendWindow();
         RegisterMailSetWindow();
         RegisterSearchMailWindow();

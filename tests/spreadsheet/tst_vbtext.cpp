@@ -50,6 +50,28 @@ private slots:
         QFETCH(int, rounded);
         QCOMPARE(CInt(value), rounded);
     }
+
+    void formatRate_data() {
+        QTest::addColumn<qint64>("part");
+        QTest::addColumn<qint64>("whole");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("97.57 rounds up") << qint64(1204) << qint64(1234) << u"97.6"_s;
+        QTest::newRow("6.25 half away from zero") << qint64(1) << qint64(16) << u"6.3"_s;
+        QTest::newRow("6.24 rounds down") << qint64(624) << qint64(10000) << u"6.2"_s;
+        QTest::newRow("whole") << qint64(5) << qint64(5) << u"100.0"_s;
+        QTest::newRow("zero keeps its integer digit") << qint64(0) << qint64(7) << u"0.0"_s;
+        QTest::newRow("below 0.05 is 0.0") << qint64(1) << qint64(2001) << u"0.0"_s;
+        QTest::newRow("negative half away") << qint64(-1) << qint64(16) << u"-6.3"_s;
+        QTest::newRow("tiny negative has no sign") << qint64(-1) << qint64(100000) << u"0.0"_s;
+        QTest::newRow("no whole, no rate") << qint64(3) << qint64(0) << QString();
+        QTest::newRow("counts beyond 32 bits") << qint64(6000000000) << qint64(8000000000) << u"75.0"_s;
+    }
+    void formatRate() {
+        QFETCH(qint64, part);
+        QFETCH(qint64, whole);
+        QFETCH(QString, text);
+        QCOMPARE(FormatRate(part, whole), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVbText)

@@ -1,0 +1,39 @@
+#pragma once
+// "통계출력": the printed daily statistics of a range in the print pane Vs,
+// from which the user prints them or saves them as PDF. A work window that
+// opens over the statistics window and leaves the main window's start pane
+// alone; one instance, whose document is built again for every range handed
+// in.
+
+#include "platform/printdoc.h"
+#include "shell/windowprocs.h"
+
+#include <QDate>
+#include <QWidget>
+
+class PictureMenuBar;
+class PrintPreview;
+
+class FrmTotalPrt : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr FormKind kFormKind = FormKind::Work;
+
+    // The load: the toolbar and an empty pane.
+    explicit FrmTotalPrt(QWidget* parent = nullptr);
+
+    // Builds the report of the user's stored days from First to Last (printed
+    // today) and shows it at 100 %, replacing the document shown before.
+    void ShowReport(const QDate& first, const QDate& last);
+
+    const PrintDoc& Document() const { return m_doc; }
+
+    PictureMenuBar* pctMenuBar;
+    PrintPreview* Vs;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    PrintDoc m_doc;
+};

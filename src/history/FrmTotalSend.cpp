@@ -1,0 +1,157 @@
+#include "history/FrmTotalSend.h"
+
+#include "history/FrmTotalPrt.h"
+#include "history/statistics.h"
+#include "platform/clock.h"
+#include "platform/dateformat.h"
+#include "platform/flexgrid.h"
+#include "server/globals.h"
+#include "shell/PictureButton.h"
+#include "shell/PictureMenuBar.h"
+#include "shell/WorkWindow.h"
+#include "shell/endprogram.h"
+#include "spreadsheet/spamlist.h"
+#include "ui_FrmTotalSend.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Column {
+    const char16_t* header;
+    int width; // twips
+    Qt::Alignment align;
+};
+
+constexpr Column kColumns[] = {
+    {u"보낸날자", 1890, Qt::AlignHCenter}, {u"총건수", 1605, Qt::AlignRight},
+    {u"전송", 1515, Qt::AlignRight},       {u"전송에러", 1485, Qt::AlignRight},
+    {u"전송취소", 1485, Qt::AlignRight},   {u"전송완료", 1500, Qt::AlignRight},
+    {u"성공율", 1485, Qt::AlignRight},
+};
+
+} // namespace
+
+FrmTotalSend::FrmTotalSend(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::FrmTotalSend>()) {
+    ui->setupUi(this);
+    setObjectName(u"FrmTotalSend"_s);
+
+    pctMenuBar = ui->pctMenuBar;
+    DtpDate1 = ui->DtpDate1;
+    DtpDate2 = ui->DtpDate2;
+    FG = ui->FG;
+    TxtSubTot = ui->TxtSubTot;
+    TxtSubOK = ui->TxtSubOK;
+    TxtSubCancel = ui->TxtSubCancel;
+    TxtSubError = ui->TxtSubError;
+    TxtPercent = ui->TxtPercent;
+    pctSearch = ui->pctSearch;
+    pctPrt = ui->pctPrt;
+    pctExit = ui->pctExit;
+
+    pctSearch->setFaces(u"조회"_s, 1, 2);
+    pctPrt->setFaces(u"출력"_s, 3, 4);
+    pctExit->setFaces(u"종료"_s, 5, 6);
+
+    FG->SetFixedRows(1);
+    FG->SetFixedCols(0);
+    FG->SetCols(int(std::size(kColumns)));
+    FG->SetRows(1);
+    for (int c = 0; c < int(std::size(kColumns)); ++c) {
+        FG->SetTextMatrix(0, c, QString::fromUtf16(kColumns[c].header));
+        FG->SetColWidth(c, kColumns[c].width);
+        FG->SetColAlignment(c, kColumns[c].align | Qt::AlignVCenter);
+        FG->SetFixedAlignment(c, Qt::AlignCenter);
+    }
+    FG->SetEditable(FlexGrid::EditNone);
+
+    connect(pctSearch, &PictureButton::released, this, &FrmTotalSend::pctSearch_Release);
+    connect(pctPrt, &PictureButton::released, this, &FrmTotalSend::pctPrt_Release);
+    connect(pctExit, &PictureButton::released, this, &FrmTotalSend::pctExit_Release);
+
+    // The load.
+    DtpDate1->setDisplayFormat(ShortDateFormat());
+    DtpDate2->setDisplayFormat(ShortDateFormat());
+    const QDate today = Clock::Today();
+    DtpDate1->setDate(QDate(today.year(), today.month(), 1));
+    DtpDate2->setDate(today);
+    ClearDisplay();
+    WorkWindow(this, WorkWindowEvent::Load);
+    SetFormFont(this);
+}
+
+FrmTotalSend::~FrmTotalSend() = default;
+
+void FrmTotalSend::closeEvent(QCloseEvent* event) {
+    // A close asked from inside the download's wait would destroy the window
+    // under its own search; the ending stops the wait instead.
+    if (m_downloading && !IsEnding()) {
+        event->ignore();
+        return;
+    }
+    WorkWindow(this, WorkWindowEvent::Unload);
+    QWidget::closeEvent(event);
+}
+
+void FrmTotalSend::ClearDisplay() {
+    FG->SetRows(1);
+    for (QLineEdit* box : {TxtSubTot, TxtSubOK, TxtSubCancel, TxtSubError})
+        box->setText(u"0"_s);
+    TxtPercent->setText(u"0.0"_s);
+}
+
+void FrmTotalSend::ShowData() {
+    ClearDisplay();
+    const StatRange range =
+        ReadStatistics(gUserID, DtpDate1->date(), DtpDate2->date(), StatOrder::NewestFirst);
+    if (range.days.isEmpty()) return;
+    QList<QStringList> rows;
+    rows.reserve(range.days.size());
+    for (const StatDay& day : range.days)
+        rows.append(StatGridCells(day));
+    FG->AddRows(rows);
+    TxtSubTot->setText(FormatCount(range.total));
+    TxtSubOK->setText(FormatCount(range.sent));
+    TxtSubCancel->setText(FormatCount(range.cancel));
+    TxtSubError->setText(FormatCount(range.error));
+    TxtPercent->setText(StatOverallRate(range));
+}
+
+void FrmTotalSend::pctSearch_Release() {
+    // A second search during the wait would ask for the same days again, and
+    // tblStatistics would then hold each of them twice.
+    if (m_downloading) return;
+    ClearDisplay();
+    QPointer<FrmTotalSend> self(this);
+    m_downloading = true;
+    DownloadStatistics();
+    // The ending may have closed the window inside the wait.
+    if (!self) return;
+    m_downloading = false;
+    if (IsEnding()) return;
+    ShowData();
+}
+
+void FrmTotalSend::pctPrt_Release() {
+    if (m_downloading) return;
+    // The range as the pickers stand now; the printout is built again for
+    // every press, once its window is shown (so its pane opens on page 1).
+    auto* print = qobject_cast<FrmTotalPrt*>(ShowWindow(u"FrmTotalPrt"_s));
+    if (!print) print = Form<FrmTotalPrt>();
+    print->ShowReport(DtpDate1->date(), DtpDate2->date());
+}
+
+void FrmTotalSend::pctExit_Release() {
+    if (m_downloading) return;
+    UnloadForm(this);
+}
+
+void RegisterStatisticsWindows() {
+    if (!IsWindowRegistered(u"FrmTotalSend"_s)) RegisterWindow<FrmTotalSend>();
+    if (!IsWindowRegistered(u"FrmTotalPrt"_s)) RegisterWindow<FrmTotalPrt>(StartPaneEffect::Untouched);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// "통계": the user's sending statistics day by day. The search first brings
+// the stored statistics up to yesterday from the server, then lists the
+// stored days of the chosen range newest first with their counts and success
+// rate, and the range's totals below the grid. The print button shows the
+// range as it stands in the pickers in the printout window FrmTotalPrt.
+// A work window of the main window, opened maximised, one instance.
+//
+// While the download waits for the server, the three buttons start nothing
+// and the window refuses to close (the ending of the program still closes
+// it); the pickers stay usable and the list reads them when the download
+// ends.
+
+#include "shell/windowprocs.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class FrmTotalSend;
+}
+
+class FlexGrid;
+class PictureButton;
+class PictureMenuBar;
+class QDateEdit;
+class QLineEdit;
+
+class FrmTotalSend : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr FormKind kFormKind = FormKind::Work;
+
+    // The load: the first of this month to today, the counts "0", the rate
+    // "0.0" and an empty list. Nothing is downloaded or listed.
+    explicit FrmTotalSend(QWidget* parent = nullptr);
+    ~FrmTotalSend() override;
+
+    // Lists the stored days of the pickers' range and their totals.
+    void ShowData();
+
+    // True while the search's download waits for the server.
+    bool DownloadRunning() const { return m_downloading; }
+
+    PictureMenuBar* pctMenuBar;
+    QDateEdit* DtpDate1;
+    QDateEdit* DtpDate2;
+    FlexGrid* FG;
+    QLineEdit* TxtSubTot;
+    QLineEdit* TxtSubOK;
+    QLineEdit* TxtSubCancel;
+    QLineEdit* TxtSubError;
+    QLineEdit* TxtPercent;
+    PictureButton* pctSearch;
+    PictureButton* pctPrt;
+    PictureButton* pctExit;
+
+    // Handlers.
+    void pctSearch_Release();
+    void pctPrt_Release();
+    void pctExit_Release();
+
+protected:
+    // Refused while the download waits, unless the program is ending.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ClearDisplay();
+
+    std::unique_ptr<Ui::FrmTotalSend> ui;
+    bool m_downloading = false;
+};
+
+// Registers the statistics window (enabling "SMS 통계") and its printout
+// window. Calling it again changes nothing.
+void RegisterStatisticsWindows();

@@ -1,0 +1,92 @@
+#include "history/statistics.h"
+
+#include "platform/clock.h"
+#include "server/accountreplies.h"
+#include "server/connection.h"
+#include "server/globals.h"
+#include "server/packets.h"
+#include "shell/database.h"
+#include "shell/endprogram.h"
+#include "shell/writelog.h"
+#include "spreadsheet/spamlist.h"
+#include "spreadsheet/vbtext.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+
+QDate LastStoredStatDay(const QString& userId) {
+    QSqlQuery query(gDBCon());
+    query.prepare(u"SELECT COALESCE(MAX(SendDate), '2000-01-01') FROM tblStatistics WHERE User_Id = ?"_s);
+    query.addBindValue(userId);
+    if (!query.exec() || !query.next()) {
+        WriteLog(u"[STQ] "_s + query.lastError().text());
+        return {};
+    }
+    return QDate::fromString(query.value(0).toString(), u"yyyy-MM-dd"_s);
+}
+
+StatDownload DownloadStatistics() {
+    StatDownload outcome;
+    const QDate last = LastStoredStatDay(gUserID);
+    const QDate yesterday = Clock::Today().addDays(-1);
+    if (!last.isValid() || last.daysTo(yesterday) <= 0) return outcome;
+
+    const QByteArray packet = BuildSTQ(gUserID, last.addDays(1), yesterday);
+    if (packet.isEmpty()) return outcome;
+    outcome.requested = true;
+    ReplyResult part = RequestReply(packet, u"STR"_s, true, true);
+    while (part.position != 0 && !IsEnding()) {
+        ++outcome.parts;
+        if (RecvSTR(part.position) == u"E") break;
+        part = WaitNextPart(u"STR"_s);
+    }
+    outcome.refused = part.refused;
+    return outcome;
+}
+
+StatRange ReadStatistics(const QString& userId, const QDate& first, const QDate& last, StatOrder order) {
+    StatRange range;
+    QSqlQuery query(gDBCon());
+    query.setForwardOnly(true);
+    query.prepare(u"SELECT SendDate, TotalQuant, ErrorQuant, CancelQuant, SendQuant FROM tblStatistics "
+                  u"WHERE User_Id = ? AND SendDate BETWEEN ? AND ? ORDER BY SendDate "_s +
+                  (order == StatOrder::NewestFirst ? u"DESC"_s : u"ASC"_s));
+    query.addBindValue(userId);
+    query.addBindValue(first.toString(u"yyyy-MM-dd"_s));
+    query.addBindValue(last.toString(u"yyyy-MM-dd"_s));
+    if (!query.exec()) {
+        WriteLog(u"[Statistics] "_s + query.lastError().text());
+        return range;
+    }
+    while (query.next()) {
+        StatDay day;
+        day.sendDate = query.value(0).toString();
+        day.total = query.value(1).toLongLong();
+        day.error = query.value(2).toLongLong();
+        day.cancel = query.value(3).toLongLong();
+        day.sent = query.value(4).toLongLong();
+        range.total += day.total;
+        range.sent += day.sent;
+        range.error += day.error;
+        range.cancel += day.cancel;
+        range.days.append(std::move(day));
+    }
+    return range;
+}
+
+QStringList StatGridCells(const StatDay& day) {
+    return {day.sendDate,
+            FormatCount(day.total),
+            FormatCount(day.Pending()),
+            FormatCount(day.error),
+            FormatCount(day.cancel),
+            QString::number(day.sent),
+            FormatRate(day.Succeeded(), day.total)};
+}
+
+QString StatOverallRate(const StatRange& range) {
+    if (range.total == 0) return u"0.0"_s;
+    return FormatRate(range.total - (range.error + range.cancel), range.total);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The user's daily sending statistics. The figures are the server's: each
+// complete day is asked for once (STQ) and its STR record stored in
+// tblStatistics, one row per day and user; the statistics window and its
+// printout list the stored rows of a range.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The latest SendDate stored for the user, 2000-01-01 when none is; an
+// invalid date when the table cannot be read (nothing is then downloaded).
+QDate LastStoredStatDay(const QString& userId);
+
+struct StatDownload {
+    bool requested = false; // an STQ went out (once or twice)
+    int parts = 0;          // STR parts stored
+    bool refused = false;   // a refusal (removed from the queue) ended it
+};
+
+// Brings the logged-in user's statistics up to yesterday (by Clock): when
+// yesterday is after the last stored day, one STQ asks for every day from
+// the day after it to yesterday (sent once more after a first wait that ran
+// out). Each STR part is stored by RecvSTR (one transaction per part) and
+// the next part awaited, until a part's EndFlag is "E", a wait runs out, a
+// refusal comes or the program is ending. The parts stored stay whatever
+// ends the reading. Today is never asked for.
+StatDownload DownloadStatistics();
+
+// One stored day and the values derived from it, all in 64 bits.
+struct StatDay {
+    QString sendDate; // "yyyy-mm-dd"
+    qint64 total = 0;
+    qint64 error = 0;
+    qint64 cancel = 0;
+    qint64 sent = 0;
+
+    // Neither failed, cancelled nor delivered.
+    qint64 Pending() const { return total - (error + cancel + sent); }
+    // Requested minus failed and cancelled: the numerator of the rate.
+    qint64 Succeeded() const { return total - (error + cancel); }
+};
+
+// The stored days of a range and their sums.
+struct StatRange {
+    QList<StatDay> days;
+    qint64 total = 0;
+    qint64 sent = 0;
+    qint64 error = 0;
+    qint64 cancel = 0;
+};
+
+enum class StatOrder { NewestFirst, OldestFirst };
+
+// The user's stored days from First to Last (both included), in Order.
+// A table that cannot be read gives no day.
+StatRange ReadStatistics(const QString& userId, const QDate& first, const QDate& last, StatOrder order);
+
+// The seven cells of a day's grid row: the day; total, pending, error and
+// cancelled as "#,##0"; delivered as a plain number; the rate "#0.0", empty
+// when the day's total is 0.
+QStringList StatGridCells(const StatDay& day);
+
+// The range's overall rate "#0.0"; "0.0" when its total is 0.
+QString StatOverallRate(const StatRange& range);

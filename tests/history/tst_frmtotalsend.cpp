@@ -1,0 +1,439 @@
+// The statistics window driven as a user drives it: the search's download
+// against a scripted server (frames and replies written out by hand, parts
+// merged, split, late or missing), presses and a close inside the download's
+// wait, the list and totals of a range, and the printout of the range the
+// pickers show at each press.
+
+#include "ScriptedPeer.h"
+#include "endrecorder.h"
+#include "msgboxrecorder.h"
+#include "testhome.h"
+#include "uiactions.h"
+
+#include "history/FrmTotalPrt.h"
+#include "history/FrmTotalSend.h"
+#include "platform/clock.h"
+#include "platform/flexgrid.h"
+#include "platform/printpreview.h"
+#include "server/clsRecvInfo.h"
+#include "server/connection.h"
+#include "server/frmSocket.h"
+#include "server/globals.h"
+#include "shell/MDImain.h"
+#include "shell/MainMenuBar.h"
+#include "shell/PictureButton.h"
+#include "shell/WorkWindow.h"
+#include "shell/database.h"
+#include "shell/endprogram.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A stored day: user, day, total, error, cancel, sent.
+struct Stored {
+    const char* user;
+    const char* day;
+    qint64 total, error, cancel, sent;
+};
+
+void Store(const QList<Stored>& rows) {
+    for (const Stored& s : rows)
+        QVERIFY(ExecSql(
+            u"INSERT INTO tblStatistics (SendDate, TotalQuant, ErrorQuant, CancelQuant, SendQuant, "
+            "User_Id) VALUES (?, ?, ?, ?, ?, ?)"_s,
+            {QString::fromLatin1(s.day), s.total, s.error, s.cancel, s.sent, QString::fromLatin1(s.user)}));
+}
+
+QByteArray Ten(qint64 n) {
+    return QByteArray::number(n).rightJustified(10, '0');
+}
+
+// One 50-byte statistics record: day, requested, failed, cancelled, delivered.
+QByteArray Record(const char* day, qint64 total, qint64 error, qint64 cancel, qint64 sent) {
+    return QByteArray(day) + Ten(total) + Ten(error) + Ten(cancel) + Ten(sent);
+}
+
+// An STR part: length, "STR", ID8, end flag, the count, the records.
+QByteArray Part(char flag, const QList<QByteArray>& records) {
+    QByteArray body =
+        QByteArray("STRu1      ") + flag + QByteArray::number(records.size()).rightJustified(3, '0');
+    for (const QByteArray& r : records)
+        body += r;
+    return QByteArray::number(body.size() + 4).rightJustified(4, '0') + body;
+}
+
+// Three records of the days from First (a day of March 2024) on.
+QList<QByteArray> Three(int first) {
+    QList<QByteArray> out;
+    for (int d = first; d < first + 3; ++d)
+        out << Record(QByteArray("2024-02-" + QByteArray::number(d).rightJustified(2, '0')).constData(),
+                      10 * d, 1, 0, 10 * d - 1);
+    return out;
+}
+
+const QByteArray kAllDays = "0035STQu1      2000-01-022024-03-09";
+const QByteArray kEmptyEnd = Part('E', {});
+
+QStringList StoredDays() {
+    QStringList out;
+    QSqlQuery q(gDBCon());
+    if (!q.exec(u"SELECT User_Id, SendDate FROM tblStatistics ORDER BY User_Id, SendDate"_s))
+        return {u"query failed"_s};
+    while (q.next())
+        out << q.value(0).toString() + u' ' + q.value(1).toString();
+    return out;
+}
+
+QStringList GridRows(const FlexGrid* grid) {
+    QStringList out;
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->Cols(); ++c)
+            cells << grid->TextMatrix(r, c);
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+QString Boxes(const FrmTotalSend* w) {
+    return QStringList{w->TxtSubTot->text(), w->TxtSubOK->text(), w->TxtSubCancel->text(),
+                       w->TxtSubError->text(), w->TxtPercent->text()}
+        .join(u' ');
+}
+
+bool DocumentHas(const PrintDoc& doc, const QString& text) {
+    for (const DocPage& page : doc.Pages())
+        for (const DocCell& cell : page.cells)
+            if (cell.text == text) return true;
+    return false;
+}
+
+} // namespace
+
+class TestFrmTotalSend : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<EndProgramRecorder> m_end;
+    std::unique_ptr<ScriptedPeer> m_peer;
+    QPointer<FrmTotalSend> w;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+
+    void Show() {
+        w = Form<FrmTotalSend>();
+        w->resize(1200, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        m_tester = std::make_unique<QAbstractItemModelTester>(w->FG->model());
+    }
+
+private slots:
+    void init() {
+        m_home = std::make_unique<TestHome>();
+        QVERIFY(OpenDatabase());
+        gUserID = u"u1"_s;
+        Clock::SetNow(QDateTime(QDate(2024, 3, 10), QTime(10, 0)));
+        m_boxes = std::make_unique<MsgBoxRecorder>();
+        m_end = std::make_unique<EndProgramRecorder>();
+
+        frmSocket* socket = frmSocket::Load();
+        socket->Timer1->setInterval(2);
+        m_peer = std::make_unique<ScriptedPeer>();
+        ConnectServer(m_peer->host(), m_peer->port());
+        QTRY_VERIFY(IsConnected());
+        QVERIFY(m_peer->waitForConnections(1));
+        RegisterStatisticsWindows();
+        Show();
+    }
+
+    void cleanup() {
+        m_tester.reset();
+        ResetEnding();
+        CloseAllForm(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmSocket::Unload();
+        m_peer.reset();
+        UnregisterWindow(u"FrmTotalSend"_s);
+        UnregisterWindow(u"FrmTotalPrt"_s);
+        m_end.reset();
+        m_boxes.reset();
+        CloseDatabase();
+        m_home.reset();
+        Clock::Reset();
+    }
+
+    void load() {
+        QCOMPARE(w->windowTitle(), u"통계"_s);
+        QCOMPARE(w->DtpDate1->text(), u"2024-03-01"_s);
+        QCOMPARE(w->DtpDate2->text(), u"2024-03-10"_s);
+        QVERIFY(w->DtpDate1->calendarPopup());
+        QCOMPARE(w->FG->Rows(), 1);
+        QStringList headings;
+        for (int c = 0; c < w->FG->Cols(); ++c)
+            headings << w->FG->TextMatrix(0, c);
+        QCOMPARE(headings, (QStringList{u"보낸날자"_s, u"총건수"_s, u"전송"_s, u"전송에러"_s, u"전송취소"_s,
+                                        u"전송완료"_s, u"성공율"_s}));
+        QCOMPARE(w->FG->ColWidth(0), 1890);
+        QCOMPARE(w->FG->ColWidth(6), 1485);
+        QCOMPARE(Boxes(w), u"0 0 0 0 0.0"_s);
+        QTest::qWait(20);
+        QVERIFY(m_peer->frames().isEmpty()); // the load downloads nothing
+    }
+
+    // ---- the download ----------------------------------------------------------------
+
+    void download_data() {
+        QTest::addColumn<QList<Stored>>("stored"); // u1's; u2 always has 2024-03-09
+        QTest::addColumn<QByteArray>("frame");     // empty: none sent
+        QTest::addColumn<int>("listed");
+
+        QTest::newRow("nothing stored: from 2000-01-02") << QList<Stored>{} << kAllDays << 0;
+        QTest::newRow("the day before yesterday: yesterday alone")
+            << QList<Stored>{{"u1", "2024-03-08", 5, 0, 0, 5}}
+            << QByteArray("0035STQu1      2024-03-092024-03-09") << 1;
+        QTest::newRow("yesterday: no request")
+            << QList<Stored>{{"u1", "2024-03-09", 5, 0, 0, 5}} << QByteArray() << 1;
+        QTest::newRow("today: no request")
+            << QList<Stored>{{"u1", "2024-03-10", 5, 0, 0, 5}} << QByteArray() << 1;
+        QTest::newRow("a later day: no request")
+            << QList<Stored>{{"u1", "2024-03-05", 5, 0, 0, 5}, {"u1", "2024-03-11", 5, 0, 0, 5}}
+            << QByteArray() << 1;
+    }
+
+    void download() {
+        QFETCH(QList<Stored>, stored);
+        QFETCH(QByteArray, frame);
+        QFETCH(int, listed);
+        Store(stored);
+        Store({{"u2", "2024-03-09", 7, 0, 0, 7}});
+        if (!frame.isEmpty()) m_peer->answer("STQ", kEmptyEnd);
+        Release(w->pctSearch);
+        if (frame.isEmpty()) {
+            QTest::qWait(20);
+            QVERIFY(m_peer->frames().isEmpty());
+        } else {
+            QCOMPARE(m_peer->frames(), QList<QByteArray>{frame});
+        }
+        QCOMPARE(w->FG->Rows() - 1, listed);
+        QCOMPARE(gRecvInfo->Quant(), 0);
+    }
+
+    void parts_data() {
+        QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to the first STQ, 20 ms apart
+        QTest::addColumn<int>("frames");               // STQ frames sent
+        QTest::addColumn<QStringList>("stored");
+
+        QStringList nine;
+        for (int d = 1; d <= 9; ++d)
+            nine << u"u1 2024-02-%1"_s.arg(d, 2, 10, QChar(u'0'));
+        const QByteArray p1 = Part('x', Three(1)), p2 = Part('x', Three(4)), p3 = Part('E', Three(7));
+        QTest::newRow("three parts, each arriving alone") << QList<QByteArray>{p1, p2, p3} << 1 << nine;
+        QTest::newRow("three parts in one read") << QList<QByteArray>{p1 + p2 + p3} << 1 << nine;
+        QTest::newRow("parts split mid-record")
+            << QList<QByteArray>{p1.left(30), p1.mid(30) + p2.left(5), p2.mid(5) + p3} << 1 << nine;
+        QTest::newRow("a refusal first") << QList<QByteArray>{"0010NOSSTR"} << 1 << QStringList{};
+        QTest::newRow("silence after part 1: ends after one run-out")
+            << QList<QByteArray>{p1} << 1 << nine.mid(0, 3);
+        QTest::newRow("silence from the start: sent twice") << QList<QByteArray>{} << 2 << QStringList{};
+        QTest::newRow("an impossible day is skipped")
+            << QList<QByteArray>{Part('E',
+                                      {Record("2024-02-30", 1, 0, 0, 1), Record("2024-02-01", 2, 0, 0, 2)})}
+            << 1 << QStringList{u"u1 2024-02-01"_s};
+    }
+
+    void parts() {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(int, frames);
+        QFETCH(QStringList, stored);
+        w->DtpDate1->setDate(QDate(2024, 2, 1));
+        if (!chunks.isEmpty()) m_peer->answerChunks("STQ", chunks, 20);
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>(frames, kAllDays));
+        QCOMPARE(StoredDays(), stored);
+        // What was stored is listed, newest first.
+        QStringList listed;
+        for (int r = w->FG->Rows() - 1; r >= 1; --r)
+            listed << u"u1 "_s + w->FG->TextMatrix(r, 0);
+        QCOMPARE(listed, stored);
+        QCOMPARE(gRecvInfo->Quant(), 0); // no part and no refusal is left queued
+        QVERIFY(m_boxes->boxes().isEmpty());
+        QVERIFY(!w->DownloadRunning());
+        // A part arriving after the reading ended is not taken by anything.
+        QTest::qWait(20);
+        QCOMPARE(m_peer->frames().size(), frames);
+    }
+
+    // Presses and a close during the download start nothing: one request,
+    // every day stored once, the window still open.
+    void pressesInsideTheWait() {
+        bool closed = true;
+        int prints = 0;
+        bool fired = false;
+        m_peer->onFrame([&](const QByteArray&) {
+            // Once: a second request, had one gone out, is counted below.
+            if (fired) return;
+            fired = true;
+            QTimer::singleShot(5, w, [&] {
+                w->DtpDate1->setDate(QDate(2024, 2, 1)); // the pickers stay usable
+                Release(w->pctSearch);
+                Release(w->pctPrt);
+                prints += IsLoaded<FrmTotalPrt>();
+                Release(w->pctExit);
+                closed = w->close();
+                CloseAllForm(false);
+                m_peer->send(Part('E', Three(1)));
+            });
+        });
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
+        QVERIFY(!closed);
+        QCOMPARE(prints, 0);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(StoredDays(), (QStringList{u"u1 2024-02-01"_s, u"u1 2024-02-02"_s, u"u1 2024-02-03"_s}));
+        // The list read the pickers as they stood when the download ended.
+        QCOMPARE(w->FG->Rows(), 4);
+        QCOMPARE(Boxes(w), u"60 57 0 3 95.0"_s);
+        QVERIFY(!w->DownloadRunning());
+        // The search is over: a second one sends nothing (yesterday is not
+        // stored, but the days after 2024-02-03 are asked for once only).
+        m_peer->onFrame({});
+        m_peer->answer("STQ", kEmptyEnd);
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames().size(), 2);
+        QCOMPARE(m_peer->frames().at(1), QByteArray("0035STQu1      2024-02-042024-03-09"));
+        QVERIFY(w->close());
+    }
+
+    void endingDuringTheWait() {
+        m_peer->onFrame([&](const QByteArray&) { EndProgram(); });
+        Release(w->pctSearch);
+        QCOMPARE(m_end->exits(), 1);
+        QTest::qWait(20);
+        QCOMPARE(m_peer->frames().size(), 1);
+    }
+
+    // ---- the list ----------------------------------------------------------------------
+
+    void showData_data() {
+        QTest::addColumn<QList<Stored>>("stored"); // within February
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("boxes");
+
+        QTest::newRow("1234 requested, 1200 delivered")
+            << QList<Stored>{{"u1", "2024-02-10", 1234, 20, 10, 1200}}
+            << QStringList{u"2024-02-10|1,234|4|20|10|1200|97.6"_s} << u"1,234 1,200 10 20 97.6"_s;
+        QTest::newRow("a day of 0 among others, newest first, 1 of 16")
+            << QList<Stored>{{"u1", "2024-02-01", 16, 15, 0, 1},
+                             {"u1", "2024-02-03", 100, 0, 0, 100},
+                             {"u1", "2024-02-02", 0, 0, 0, 0}}
+            << QStringList{u"2024-02-03|100|0|0|0|100|100.0"_s, u"2024-02-02|0|0|0|0|0|"_s,
+                           u"2024-02-01|16|0|15|0|1|6.3"_s}
+            << u"116 101 0 15 87.1"_s;
+        QTest::newRow("no wrap at 32,767")
+            << QList<Stored>{{"u1", "2024-02-04", 20000, 0, 0, 20000},
+                             {"u1", "2024-02-05", 20000, 0, 0, 20000},
+                             {"u1", "2024-02-06", 20000, 0, 0, 20000}}
+            << QStringList{u"2024-02-06|20,000|0|0|0|20000|100.0"_s, u"2024-02-05|20,000|0|0|0|20000|100.0"_s,
+                           u"2024-02-04|20,000|0|0|0|20000|100.0"_s}
+            << u"60,000 60,000 0 0 100.0"_s;
+        QTest::newRow("a range without days") << QList<Stored>{} << QStringList{} << u"0 0 0 0 0.0"_s;
+        QTest::newRow("every day at 0") << QList<Stored>{{"u1", "2024-02-04", 0, 0, 0, 0}}
+                                        << QStringList{u"2024-02-04|0|0|0|0|0|"_s} << u"0 0 0 0 0.0"_s;
+    }
+
+    void showData() {
+        QFETCH(QList<Stored>, stored);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, boxes);
+        // Up to yesterday already: no request. The edges of the range and
+        // another user's day in it are not listed.
+        Store(stored);
+        Store({{"u1", "2024-03-09", 5, 0, 0, 5},
+               {"u1", "2024-01-31", 9, 0, 0, 9},
+               {"u2", "2024-02-10", 9, 0, 0, 9}});
+        w->DtpDate1->setDate(QDate(2024, 2, 1));
+        w->DtpDate2->setDate(QDate(2024, 2, 29));
+        Release(w->pctSearch);
+        QCOMPARE(GridRows(w->FG), rows);
+        QCOMPARE(Boxes(w), boxes);
+        // A second search shows the same.
+        Release(w->pctSearch);
+        QCOMPARE(GridRows(w->FG), rows);
+        QCOMPARE(Boxes(w), boxes);
+        QVERIFY(m_peer->frames().isEmpty());
+    }
+
+    // ---- the printout ------------------------------------------------------------------
+
+    void printShowsThePickersRangeAtEachPress() {
+        Store({{"u1", "2024-02-20", 50, 1, 2, 47}, {"u1", "2024-03-09", 5, 0, 0, 5}});
+        Release(w->pctPrt);
+        QPointer<FrmTotalPrt> print = qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s));
+        QVERIFY(print);
+        QCOMPARE(print->windowTitle(), u"통계출력"_s);
+        QCOMPARE(print->Vs->Document(), &print->Document());
+        QVERIFY(DocumentHas(print->Document(), u"검색범위 : 2024-03-01 ∼ 2024-03-10"_s));
+        QVERIFY(DocumentHas(print->Document(), u"2024-03-09"_s));
+        QVERIFY(!DocumentHas(print->Document(), u"2024-02-20"_s));
+        QVERIFY(m_peer->frames().isEmpty()); // nothing searched or downloaded
+
+        w->DtpDate1->setDate(QDate(2024, 2, 1));
+        Release(w->pctPrt);
+        QCOMPARE(qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s)), print.data());
+        QVERIFY(DocumentHas(print->Document(), u"검색범위 : 2024-02-01 ∼ 2024-03-10"_s));
+        QVERIFY(DocumentHas(print->Document(), u"2024-02-20"_s));
+        QCOMPARE(print->Vs->PageCount(), 1);
+
+        // A range without days: nothing on the page.
+        w->DtpDate1->setDate(QDate(2023, 1, 1));
+        w->DtpDate2->setDate(QDate(2023, 1, 31));
+        Release(w->pctPrt);
+        QCOMPARE(print->Document().PageCount(), 1);
+        QVERIFY(print->Document().Pages().first().cells.isEmpty());
+    }
+
+    void menuOpensIt() {
+        UnloadForm(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* main = Form<MDImain>();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QAction* item = main->MainMenu->findChild<QAction*>(u"mnuTotal_Send"_s);
+        QVERIFY(item && item->isEnabled());
+        QCOMPARE(item->text(), u"SMS 통계"_s);
+        item->trigger();
+        w = qobject_cast<FrmTotalSend*>(FindForm(u"FrmTotalSend"_s));
+        QVERIFY(w && main->isAncestorOf(w));
+        QVERIFY(!main->pctMain->isVisible());
+        // The printout opens over it and leaves the start pane alone.
+        Release(w->pctPrt);
+        QVERIFY(IsLoaded<FrmTotalPrt>());
+        QVERIFY(!main->pctMain->isVisible());
+        UnloadForm(FindForm(u"FrmTotalPrt"_s));
+        QVERIFY(!main->pctMain->isVisible());
+        Release(w->pctExit);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QVERIFY(main->pctMain->isVisible());
+        CloseAllForm(true);
+        delete main;
+    }
+};
+
+QTEST_MAIN(TestFrmTotalSend)
+#include "tst_frmtotalsend.moc"
