@@ -11,15 +11,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,87 +26,6 @@ constexpr qint64 kAttachmentBytes = 20 * 1024 * 1024;
 
 QString g_attachment;
 QByteArray g_lines; // the attachment's base64 lines, for the baseline
-
-// Answers an SMTP client at once and throws the message away; counts bytes.
-class DiscardingPeer : public QObject {
-public:
-    DiscardingPeer() {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                if (m_smtp) socket->write("220 ready\r\n");
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    void setSmtp(bool on) { m_smtp = on; }
-    qint64 received = 0;
-
-private:
-    // The end of the data in bytes, or -1 (a memchr-driven search: the peer
-    // should cost little beside the client it serves).
-    static qsizetype Find(const QByteArray& bytes) {
-        const std::string_view::size_type at =
-            std::string_view(bytes.constData(), size_t(bytes.size())).find("\r\n.\r\n");
-        return at == std::string_view::npos ? -1 : qsizetype(at);
-    }
-    void Read(QTcpSocket* socket) {
-        const QByteArray bytes = socket->readAll();
-        received += bytes.size();
-        if (m_smtp) Read(socket, bytes);
-    }
-    void Read(QTcpSocket* socket, const QByteArray& bytes) {
-        if (m_inData) {
-            // Only the end of the data is looked for: the bytes before it are
-            // dropped without being gathered.
-            const QByteArray seam = m_buffer + bytes.left(4);
-            qsizetype end = Find(seam);
-            qsizetype rest = end < 0 ? -1 : end + 5 - m_buffer.size();
-            if (end < 0) {
-                end = Find(bytes);
-                rest = end < 0 ? -1 : end + 5;
-            }
-            if (rest < 0) {
-                m_buffer = (m_buffer + bytes.right(4)).right(4);
-                return;
-            }
-            m_buffer = bytes.mid(rest);
-            m_inData = false;
-            socket->write("250 queued\r\n");
-        } else {
-            m_buffer += bytes;
-        }
-        for (;;) {
-            const qsizetype end = m_buffer.indexOf("\r\n");
-            if (end < 0) return;
-            const QByteArray line = m_buffer.left(end);
-            m_buffer.remove(0, end + 2);
-            if (line.startsWith("DATA")) {
-                socket->write("354 go\r\n");
-                m_inData = true;
-                // The message follows; the CR LF before its closing "." may be
-                // the DATA line's own.
-                const QByteArray data = m_buffer;
-                m_buffer = "\r\n";
-                if (!data.isEmpty()) Read(socket, data);
-                return;
-            } else if (line.startsWith("QUIT")) {
-                socket->write("221 bye\r\n");
-                socket->disconnectFromHost();
-                return;
-            } else {
-                socket->write("250 ok\r\n");
-            }
-        }
-    }
-
-    QTcpServer m_server;
-    QByteArray m_buffer;
-    bool m_inData = false;
-    bool m_smtp = true;
-};
 
 void BM_SendMail20MB(benchmark::State& state) {
     DiscardingPeer peer;

@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
 
 #include <cstdio>
+#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,11 +36,13 @@ BenchHome::~BenchHome() {
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& r : runs)
-        if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
 }
 
-bool Ratio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline, double limit) {
+bool Ratio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline,
+           double limit) {
     const auto m = reporter.times.find(measured);
     const auto b = reporter.times.find(baseline);
     if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
@@ -51,4 +56,78 @@ bool Ratio(const RatioReporter& reporter, const std::string& measured, const std
 
 void UseBuiltWorkbookReader() {
     if (qEnvironmentVariableIsEmpty("TESSARO_XLSREAD")) qputenv("TESSARO_XLSREAD", TESSARO_BUILT_XLSREAD);
+}
+
+namespace {
+
+// The end of the data in bytes, or -1 (a memchr-driven search: the peer
+// should cost little beside the client it serves).
+qsizetype FindDataEnd(const QByteArray& bytes) {
+    const std::string_view::size_type at =
+        std::string_view(bytes.constData(), size_t(bytes.size())).find("\r\n.\r\n");
+    return at == std::string_view::npos ? -1 : qsizetype(at);
+}
+
+} // namespace
+
+DiscardingPeer::DiscardingPeer() {
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            if (m_smtp) socket->write("220 ready\r\n");
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+void DiscardingPeer::Read(QTcpSocket* socket) {
+    const QByteArray bytes = socket->readAll();
+    received += bytes.size();
+    if (m_smtp) Read(socket, bytes);
+}
+
+void DiscardingPeer::Read(QTcpSocket* socket, const QByteArray& bytes) {
+    if (m_inData) {
+        // Only the end of the data is looked for: the bytes before it are
+        // dropped without being gathered.
+        const QByteArray seam = m_buffer + bytes.left(4);
+        qsizetype end = FindDataEnd(seam);
+        qsizetype rest = end < 0 ? -1 : end + 5 - m_buffer.size();
+        if (end < 0) {
+            end = FindDataEnd(bytes);
+            rest = end < 0 ? -1 : end + 5;
+        }
+        if (rest < 0) {
+            m_buffer = (m_buffer + bytes.right(4)).right(4);
+            return;
+        }
+        m_buffer = bytes.mid(rest);
+        m_inData = false;
+        socket->write("250 queued\r\n");
+    } else {
+        m_buffer += bytes;
+    }
+    for (;;) {
+        const qsizetype end = m_buffer.indexOf("\r\n");
+        if (end < 0) return;
+        const QByteArray line = m_buffer.left(end);
+        m_buffer.remove(0, end + 2);
+        if (line.startsWith("DATA")) {
+            socket->write("354 go\r\n");
+            m_inData = true;
+            // The message follows; the CR LF before its closing "." may be
+            // the DATA line's own.
+            const QByteArray data = m_buffer;
+            m_buffer = "\r\n";
+            if (!data.isEmpty()) Read(socket, data);
+            return;
+        } else if (line.startsWith("QUIT")) {
+            socket->write("221 bye\r\n");
+            socket->disconnectFromHost();
+            return;
+        } else {
+            socket->write("250 ok\r\n");
+        }
+    }
 }

@@ -2,7 +2,10 @@
 // What the benchmarks share: a program folder with a copy of the built
 // database, and the ratios of a run checked against their limits.
 
+#include <QByteArray>
+#include <QObject>
 #include <QString>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -40,8 +43,29 @@ public:
 
 // Prints measured / baseline against the limit; false when over it or when
 // either was not measured.
-bool Ratio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline, double limit);
+bool Ratio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline,
+           double limit);
 
 // Points ReadFirstSheet at the workbook reader program of this build, unless
 // TESSARO_XLSREAD already names one.
 void UseBuiltWorkbookReader();
+
+// An SMTP server in the process that answers every command at once and
+// throws the message away, counting the bytes it receives; with SMTP off it
+// only counts (the baseline of a bare socket).
+class DiscardingPeer : public QObject {
+public:
+    DiscardingPeer();
+    quint16 port() const { return m_server.serverPort(); }
+    void setSmtp(bool on) { m_smtp = on; }
+    qint64 received = 0;
+
+private:
+    void Read(QTcpSocket* socket);
+    void Read(QTcpSocket* socket, const QByteArray& bytes);
+
+    QTcpServer m_server;
+    QByteArray m_buffer;
+    bool m_inData = false;
+    bool m_smtp = true;
+};

@@ -10,6 +10,7 @@
 #include "autosend/frmSendSet.h"
 #include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
+#include "mail/OpenMailSend.h"
 #include "mail/frmMailSet.h"
 #include "mail/frmSearchMail.h"
 #include "platform/msgbox_gui.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     RegisterSearchSendWindow();
     RegisterMailSetWindow();
     RegisterSearchMailWindow();
+    InstallOpenMailSend();
     RegisterSendSetWindow();
     RegisterSpamWindow();
     RegisterExcelAddWindow();

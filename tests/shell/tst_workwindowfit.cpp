@@ -12,6 +12,7 @@
 #include "autosend/frmSendSet.h"
 #include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
+#include "mail/OpenMailSend.h"
 #include "mail/frmMailSet.h"
 #include "mail/frmSearchMail.h"
 #include "platform/clock.h"
@@ -84,6 +85,7 @@ private slots:
         RegisterSearchSendWindow();
         RegisterMailSetWindow();
         RegisterSearchMailWindow();
+        InstallOpenMailSend();
         RegisterSendSetWindow();
         RegisterRegistAddWindows();
         RegisterDMPrintWindow();

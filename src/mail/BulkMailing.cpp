@@ -1,0 +1,280 @@
+#include "mail/BulkMailing.h"
+
+#include "mail/MailRecipients.h"
+#include "mail/clsSMTP.h"
+#include "mail/mailglobals.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "server/globals.h"
+#include "shell/bytetext.h"
+#include "shell/database.h"
+#include "shell/endprogram.h"
+#include "shell/mergefields.h"
+#include "shell/progress.h"
+#include "shell/telephone.h"
+#include "shell/writelog.h"
+#include "sms/RecipientLists.h"
+#include "sms/clsSendInfo.h"
+#include "sms/messagepages.h"
+#include "sms/modSMSSend.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kMomentFormat = u"yyyy-MM-dd HH:mm:ss"_s;
+const QString kAccepted = u"메일전송완료"_s;
+
+QString NowText() {
+    return Clock::Now().toString(kMomentFormat);
+}
+
+// One tblMailNo row waiting to be written.
+struct RecipientRow {
+    int layer;
+    QString mailAddress;
+};
+
+// The history of one mailing: the tblMail row goes with the first rows
+// written, and rows that could not be written are tried again with the next
+// batch's.
+class MailHistoryWriter {
+public:
+    MailHistoryWriter(QString sendTime, QString subject, int total)
+        : m_sendTime(std::move(sendTime)), m_subject(std::move(subject)), m_total(total) {}
+
+    void Add(int layer, const QString& mailAddress) { m_pending.append({layer, mailAddress}); }
+
+    // Writes what waits in one transaction; on failure rolls back, logs and
+    // keeps the rows for the next try.
+    void Flush() {
+        if (m_pending.isEmpty() && m_headerWritten) return;
+        QSqlError error;
+        {
+            DbTransaction transaction;
+            if (!transaction.isActive()) {
+                error = gDBCon().lastError();
+            } else if (WriteAll(error)) {
+                if (transaction.commit()) {
+                    m_headerWritten = true;
+                    m_pending.clear();
+                    return;
+                }
+                error = gDBCon().lastError();
+            }
+        }
+        m_error = DatabaseErrorText(error);
+        if (m_error.isEmpty()) m_error = u"데이타베이스 오류"_s;
+        WriteLog(u"메일 발송내역 저장 실패 (%1) : %2\r\n"_s.arg(m_sendTime, m_error));
+    }
+
+    // Text of the last failure when rows are still unwritten; "" otherwise.
+    QString Error() const { return m_pending.isEmpty() && m_headerWritten ? QString() : m_error; }
+
+private:
+    bool WriteAll(QSqlError& error) {
+        QSqlQuery q(gDBCon());
+        if (!m_headerWritten) {
+            q.prepare(u"INSERT INTO tblMail (SendTime, Title, Quant, User_ID) VALUES (?, ?, ?, ?)"_s);
+            q.addBindValue(m_sendTime);
+            q.addBindValue(m_subject);
+            q.addBindValue(m_total);
+            q.addBindValue(gUserID);
+            if (!q.exec()) {
+                error = q.lastError();
+                return false;
+            }
+        }
+        if (!q.prepare(
+                u"INSERT INTO tblMailNo (SendTime, User_Id, Layer, MailAddress) VALUES (?, ?, ?, ?)"_s)) {
+            error = q.lastError();
+            return false;
+        }
+        for (const RecipientRow& row : std::as_const(m_pending)) {
+            q.bindValue(0, m_sendTime);
+            q.bindValue(1, gUserID);
+            q.bindValue(2, row.layer);
+            q.bindValue(3, row.mailAddress);
+            if (!q.exec()) {
+                error = q.lastError();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    QString m_sendTime;
+    QString m_subject;
+    int m_total;
+    bool m_headerWritten = false;
+    QList<RecipientRow> m_pending;
+    QString m_error;
+};
+
+// A notice for one sent recipient, or none when its number is no mobile number.
+void AddNotice(clsSendInfo& notices, const MailRecipient& recipient, const QString& text,
+               const QString& callback) {
+    const QString number = RecipientLists::CleanNumber(recipient.phone);
+    if (CheckHandPhone(number) != 0) return;
+    auto notice = std::make_shared<clsSendObject>();
+    notice->SetSendTime(NowText());
+    notice->SetSendTarget(number);
+    notice->SetCallBackNo(callback);
+    const bool typed = recipient.id.toInt() == -1;
+    notice->SendMessage(MakeSMSPage(typed ? text : ReplaceMsgTag(recipient.id.toInt(), text)));
+    notices.Regist(notice);
+}
+
+bool AnyNumber(const MailRecipients& lists) {
+    for (const MailRecipient& r : lists.Rows())
+        if (!TrimBlanks(r.phone).isEmpty()) return true;
+    return false;
+}
+
+} // namespace
+
+BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& input,
+                              const BulkMailHooks& hooks) {
+    BulkMailResult result;
+    const auto stop = [&](BulkMailResult::Stop why) {
+        result.stop = why;
+        return result;
+    };
+
+    if (!gMailReady || !gSMTP) {
+        MsgInfo(u"메일설정을 해야합니다."_s);
+        if (hooks.openSettings) hooks.openSettings();
+        return stop(BulkMailResult::Stop::NotReady);
+    }
+    if (input.subject.isEmpty()) {
+        MsgInfo(u"제목을 입력하시오"_s);
+        return stop(BulkMailResult::Stop::NoSubject);
+    }
+    if (listsRef.Count() == 0) {
+        MsgInfo(u"메일 수신자가 지정되지 않았습니다."_s);
+        return stop(BulkMailResult::Stop::NoRecipient);
+    }
+    // The client would refuse such a subject for every batch; say it once.
+    if (!clsSMTP::IsSafeHeaderText(input.subject)) {
+        MsgBox(u"메일 제목이나 주소에 줄바꿈 문자를 쓸 수 없습니다."_s, MsgButtons::OKOnly,
+               MsgIcon::Information, u"메일전송에러"_s);
+        return stop(BulkMailResult::Stop::UnsafeSubject);
+    }
+
+    result.sendTime = NowText();
+    const QString smsTitle = u"메일알림 : "_s + TrimBlanks(input.subject);
+    clsSendInfo notices;
+    QString noticeText;
+    QString callback;
+    bool notice = false;
+    if (AnyNumber(listsRef) && MsgBox(u"수신자에게 메일도착을 알리겠습니까?"_s, MsgButtons::YesNo,
+                                      MsgIcon::Question, u"확인"_s) == MsgResult::Yes) {
+        if (IsEnding()) return stop(BulkMailResult::Stop::Ended);
+        noticeText = hooks.noticeText ? hooks.noticeText() : QString();
+        if (IsEnding()) return stop(BulkMailResult::Stop::Ended);
+        if (noticeText.isEmpty()) {
+            MsgInfo(u"메세지가 입력되지 않았습니다. 재전송하시기 바랍니다."_s);
+            return stop(BulkMailResult::Stop::NoNoticeText);
+        }
+        ClearHandBack();
+        notice = true;
+        callback = RecipientLists::CleanNumber(gCallBackNo);
+    }
+
+    // The batches. The lists and the client may go while a wait runs (the
+    // program ending): both are watched.
+    QPointer<MailRecipients> lists(&listsRef);
+    QPointer<clsSMTP> smtp(gSMTP);
+    gMailingActive = true;
+    auto release = qScopeGuard([] { gMailingActive = false; });
+    if (hooks.running) hooks.running(true);
+
+    for (const QString& path : input.attachments)
+        smtp->Set_AttachFile(path);
+    result.total = lists->Count();
+    MailHistoryWriter history(result.sendTime, input.subject, result.total);
+    ProgressOpen(u"이메일 전송중"_s);
+    int done = 0;
+    while (lists && lists->Count() > 0) {
+        const int size = qMin(kMailBatchSize, lists->Count());
+        for (int j = 0; j < size; ++j)
+            smtp->Set_ToAddress(lists->At(j).mail, lists->At(j).name);
+        smtp->Set_Subject(input.subject);
+        smtp->Set_MailType(input.htmlMode ? 1 : 0);
+        if (!input.htmlMode) smtp->Set_String2Body(input.body);
+        smtp->Connect();
+        if (IsEnding() || !smtp) return stop(BulkMailResult::Stop::Ended);
+        const bool accepted = smtp->Send() == kAccepted;
+        if (IsEnding() || !smtp || !lists) return stop(BulkMailResult::Stop::Ended);
+        smtp->Disconnect();
+        if (!accepted) smtp->ClearMailInfo();
+
+        const QList<clsSMTP::RcptResult>& rcpts = smtp->Get_RcptResults();
+        for (int j = 0; j < size; ++j) {
+            const MailRecipient& recipient = lists->At(j);
+            const bool sent =
+                accepted && j < rcpts.size() && rcpts.at(j).outcome == clsSMTP::RcptResult::Outcome::Accepted;
+            history.Add(done + j, (sent ? u"[전송] "_s : u"[실패] "_s) + recipient.name);
+            if (!sent) continue;
+            ++result.sent;
+            if (notice) AddNotice(notices, recipient, noticeText, callback);
+        }
+        lists->RemoveFirst(size);
+        done += size;
+        // An idle logout would end the user's own mailing halfway.
+        IdleCount = 0;
+        if (result.sent > 0) history.Flush();
+        const int left = lists->Count();
+        if (hooks.batchDone) hooks.batchDone(left);
+        ProgressSet(result.total - left, result.total);
+        if (IsEnding()) return stop(BulkMailResult::Stop::Ended);
+    }
+    ProgressClose();
+    if (!smtp) return stop(BulkMailResult::Stop::Ended);
+
+    // The guards end before the final message; the composition is emptied
+    // whatever the outcome.
+    const auto endGuards = [&] {
+        if (hooks.running) hooks.running(false);
+        release.dismiss();
+        gMailingActive = false;
+    };
+    const auto clear = [&] {
+        smtp->ClearMailInfo();
+        smtp->Set_FilePathIni();
+        if (hooks.clearComposer) hooks.clearComposer();
+    };
+    if (result.sent == 0) {
+        endGuards();
+        MsgInfo(u"메일 전송이 실패되었습니다. (SMTP 서버 : "_s + smtp->Get_MailServer() + u')');
+        if (smtp && !IsEnding()) clear();
+        return result;
+    }
+    if (notices.Quant() > 0) {
+        ProgressOpen(u"이메일 전송결과 SMS 전송중"_s);
+        QString moment = NowText();
+        if (hooks.sendSms)
+            hooks.sendSms(notices, u"1"_s, moment, smsTitle);
+        else
+            SendSMS(notices, u"1"_s, moment, smsTitle);
+        if (IsEnding() || !smtp) return stop(BulkMailResult::Stop::Ended);
+        ProgressClose();
+    }
+    clear();
+    endGuards();
+    if (result.sent == result.total)
+        MsgInfo(u"메일이 발송되었습니다."_s);
+    else
+        MsgInfo(u"%1건의 메일이 전송되었습니다. (실패건수 : %2)"_s.arg(result.sent)
+                    .arg(result.total - result.sent));
+    result.dbError = history.Error();
+    if (!result.dbError.isEmpty()) MsgInfo(result.dbError);
+    return result;
+}

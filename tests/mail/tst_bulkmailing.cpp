@@ -1,0 +1,635 @@
+// The composer's send against a real SMTP server (aiosmtpd, read back by
+// Python's email package) and against a scripted one: batches, envelopes,
+// history rows, messages, the SMS notice, the writing around the waits, the
+// guards of a running mailing and the ending of the program inside one.
+#include "ScriptedPeer.h"
+#include "endrecorder.h"
+#include "msgboxrecorder.h"
+#include "smtpsink.h"
+#include "testhome.h"
+#include "uiactions.h"
+
+#include "mail/MailRecipients.h"
+#include "mail/OpenMailSend.h"
+#include "mail/clsSMTP.h"
+#include "mail/frmMailSend.h"
+#include "mail/frmMailSet.h"
+#include "mail/mailglobals.h"
+#include "platform/clock.h"
+#include "platform/filedialog.h"
+#include "platform/units.h"
+#include "server/globals.h"
+#include "shell/MainMenuBar.h"
+#include "shell/PictureButton.h"
+#include "shell/WorkWindow.h"
+#include "shell/bytetext.h"
+#include "shell/database.h"
+#include "shell/endprogram.h"
+#include "sms/clsSendInfo.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kAttachment = u"첨부 파일\n"_s;
+
+QStringList Strings(const QString& sql) {
+    QStringList out;
+    QSqlQuery q(gDBCon());
+    if (!q.exec(sql)) return {u"<failed>"_s};
+    while (q.next()) {
+        QStringList row;
+        for (int c = 0; c < q.record().count(); ++c)
+            row << q.value(c).toString();
+        out << row.join(u'|');
+    }
+    return out;
+}
+
+int Count(const QString& table) {
+    return QueryInt(u"SELECT COUNT(*) FROM "_s + table);
+}
+
+QString Address(int i) {
+    return u"r%1@m.example"_s.arg(i);
+}
+
+QString Name(int i) {
+    return u"수신자%1"_s.arg(i);
+}
+
+// "0-9,12" -> 0..9, 12
+QList<int> Layers(const QString& ranges) {
+    QList<int> out;
+    for (const QString& range : ranges.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList ends = range.split(u'-');
+        for (int i = ends.first().toInt(); i <= ends.last().toInt(); ++i)
+            out << i;
+    }
+    return out;
+}
+
+QStringList HeaderValues(const QJsonObject& mail) {
+    QStringList out;
+    const QJsonObject headers = mail.value(u"headers"_s).toObject();
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        for (const QJsonValue& v : it.value().toArray())
+            out << v.toString();
+    return out;
+}
+
+// One notice as the dispatch received it.
+struct Notice {
+    QString target, callback, text, sendTime;
+};
+
+// Answers a whole SMTP dialogue of n recipients on the next connection;
+// the reply to the data's end comes holdMs late.
+void HappyBatch(ScriptedPeer& peer, int n, int holdMs = 0) {
+    peer.answer("HELO", "250 hello\r\n");
+    peer.answer("MAIL", "250 ok\r\n");
+    for (int i = 0; i < n; ++i)
+        peer.answer("RCPT", "250 ok\r\n");
+    peer.answer("DATA", "354 go\r\n");
+    if (holdMs > 0)
+        peer.answerChunks(".", {"2", "50 queued\r\n"}, holdMs);
+    else
+        peer.answer(".", "250 queued\r\n");
+    peer.answer("QUIT", "221 bye\r\n");
+}
+
+} // namespace
+
+class tst_bulkmailing : public QObject {
+    Q_OBJECT
+
+    TestHome* m_home = nullptr;
+    MsgBoxRecorder* m_boxes = nullptr;
+    EndProgramRecorder* m_end = nullptr;
+    QList<Notice> m_notices;
+    QStringList m_dispatch; // level|time|title|tblMail rows at the call
+    QString m_noticeText;
+    int m_noticeAsks = 0;
+
+    void Settings(quint16 port) {
+        QVERIFY(ExecSql(u"DELETE FROM tblMailSet"_s));
+        QVERIFY(ExecSql(u"INSERT INTO tblMailSet (User_ID, mail1, mail2, SMTP, Port) VALUES ('u1', 'sales', "
+                        "'b.example', '127.0.0.1', ?)"_s,
+                        {QString::number(port)}));
+    }
+
+    frmMailSend* Open() {
+        RunOpenMailSend();
+        auto* form = qobject_cast<frmMailSend*>(FindForm(u"frmMailSend"_s));
+        if (form) gSMTP->SetTimeLimits(5000, 5000, 5000);
+        return form;
+    }
+
+    // The sink started with args, the settings pointing at it, the composer
+    // open; null when the sink did not start.
+    frmMailSend* OpenOnSink(SmtpSink& sink, const QStringList& args = {}) {
+        const QString error = sink.Start(args);
+        if (!error.isEmpty()) {
+            qWarning("%s", qPrintable(error));
+            return nullptr;
+        }
+        Settings(sink.port());
+        return Open();
+    }
+
+    // Subject, body and one attachment, entered as the user does.
+    QString Compose(frmMailSend* form, const QString& subject) {
+        form->txtTitle->setFocus();
+        form->txtTitle->setText(subject);
+        form->txtBody->setFocus();
+        TypeText(form->txtBody, u"첫 줄"_s);
+        QTest::keyClick(form->txtBody, Qt::Key_Return);
+        TypeText(form->txtBody, u"둘째 줄"_s);
+        const QString path = m_home->path() + u"/첨부.txt"_s;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return {};
+        file.write(kAttachment.toUtf8());
+        file.close();
+        SetFileDialogResponder([path](const FileDialogRequest&) { return path; });
+        Release(form->pctFileSearch);
+        Release(form->pctAppendFile);
+        return path;
+    }
+
+    void AddRecipients(frmMailSend* form, int count, const QString& phone = QString()) {
+        QList<MailRecipient> rows;
+        for (int i = 0; i < count; ++i)
+            rows.append({u"-1"_s, phone, Name(i), Address(i)});
+        form->Recipients()->AppendAll(rows);
+    }
+
+    // The composition a mailing that reached its batches leaves.
+    void VerifyCleared(frmMailSend* form) {
+        QCOMPARE(form->Recipients()->Count(), 0);
+        QCOMPARE(form->txtCount->text(), u"0"_s);
+        QCOMPARE(form->txtTitle->text(), QString());
+        QCOMPARE(form->txtBody->toPlainText(), QString());
+        QCOMPARE(form->txtFile->text(), QString());
+        QCOMPARE(form->lstFile->count(), 0);
+        QCOMPARE(form->lstFile1->count(), 0);
+        QCOMPARE(gSMTP->AttachList(), QStringList{});
+        QVERIFY(!gMailingActive);
+        QVERIFY(!IsMouseBusy(form));
+        QVERIFY(form->pctTrans->isEnabled());
+        QVERIFY(!form->pctMailSearch->isEnabled());
+    }
+
+private slots:
+    void initTestCase() { InstallFontSubstitutes(); }
+
+    void init() {
+        m_home = new TestHome;
+        QVERIFY(OpenDatabase());
+        gUserID = u"u1"_s;
+        gCallBackNo = u"02-123-4567"_s;
+        Clock::SetNow(QDateTime(QDate(2024, 3, 10), QTime(15, 0, 0)));
+        m_boxes = new MsgBoxRecorder;
+        m_end = new EndProgramRecorder;
+        CreateSMTP();
+        gMailReady = false;
+        gMailingActive = false;
+        RegisterMailSetWindow();
+        InstallOpenMailSend();
+        // A contact with a field of the user's own.
+        QVERIFY(ExecSql(u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, handphone, email, User_ID) "
+                        "VALUES (201, 0, 0, 0, '홍길동', '010 1234 5679', 'hong@m.example', 'u1')"_s));
+        QVERIFY(ExecSql(
+            u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('u1', '회사코드', 3)"_s));
+        QVERIFY(ExecSql(u"INSERT INTO tblFieldValue (ID, field0) VALUES (201, 'K7')"_s));
+        m_notices.clear();
+        m_dispatch.clear();
+        m_noticeText.clear();
+        m_noticeAsks = 0;
+        frmMailSend::SetNoticeTextSource([this] {
+            ++m_noticeAsks;
+            return m_noticeText;
+        });
+        frmMailSend::SetNoticeDispatch([this](clsSendInfo& info, const QString& level, QString& time,
+                                              const QString& title) {
+            m_dispatch << QStringList{level, time, title, QString::number(Count(u"tblMail"_s))}.join(u'|');
+            for (int i = 1; i <= info.Quant(); ++i) {
+                const SendObjectPtr item = info.Search(i);
+                m_notices.append(
+                    {item->SendTarget(), item->CallBackNo(), TrimBlanks(item->Page(1)), item->sendTime()});
+            }
+            return 0;
+        });
+    }
+
+    void cleanup() {
+        frmMailSend::SetNoticeTextSource({});
+        frmMailSend::SetNoticeDispatch({});
+        gMailingActive = false;
+        CloseAllForm(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetOpenMailSend({});
+        UnregisterWindow(u"frmMailSend"_s);
+        UnregisterWindow(u"frmMailSet"_s);
+        SetFileDialogResponder(nullptr);
+        ReleaseSMTP();
+        Clock::Reset();
+        delete m_end;
+        delete m_boxes;
+        delete m_home;
+    }
+
+    // Batches of ten against the sink: connections, envelopes, the rows and
+    // the final message; a refused address or a refused batch fails only
+    // its own recipients.
+    void mailing_data() {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("sinkArgs");
+        QTest::addColumn<QStringList>("mails"); // "connection:layers" per stored mail
+        QTest::addColumn<QString>("failed");    // layers recorded "[실패] "
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one, blank subject") << u"   "_s << 1 << QStringList{} << QStringList{u"1:0"_s}
+                                            << QString() << u"메일이 발송되었습니다."_s;
+        QTest::newRow("ten") << u"견적 안내"_s << 10 << QStringList{} << QStringList{u"1:0-9"_s} << QString()
+                             << u"메일이 발송되었습니다."_s;
+        QTest::newRow("eleven") << u"견적 안내"_s << 11 << QStringList{} << QStringList{u"1:0-9"_s, u"2:10"_s}
+                                << QString() << u"메일이 발송되었습니다."_s;
+        QTest::newRow("25, second batch refused")
+            << u"견적 안내"_s << 25 << QStringList{u"--fail-data"_s, u"2"_s}
+            << QStringList{u"1:0-9"_s, u"3:20-24"_s} << u"10-19"_s
+            << u"15건의 메일이 전송되었습니다. (실패건수 : 10)"_s;
+        QTest::newRow("one address refused")
+            << u"견적 안내"_s << 10 << QStringList{u"--refuse"_s, Address(3)} << QStringList{u"1:0-2,4-9"_s}
+            << u"3"_s << u"9건의 메일이 전송되었습니다. (실패건수 : 1)"_s;
+        QTest::newRow("line feed in an address")
+            << u"견적 안내"_s << 3 << QStringList{} << QStringList{u"1:0,2"_s} << u"1"_s
+            << u"2건의 메일이 전송되었습니다. (실패건수 : 1)"_s;
+    }
+    void mailing() {
+        QFETCH(QString, subject);
+        QFETCH(int, count);
+        QFETCH(QStringList, sinkArgs);
+        QFETCH(QStringList, mails);
+        QFETCH(QString, failed);
+        QFETCH(QString, message);
+        SmtpSink sink;
+        frmMailSend* form = OpenOnSink(sink, sinkArgs);
+        QVERIFY(form);
+        const QString path = Compose(form, subject);
+        // An address holding a line feed can only come through the model.
+        const bool lineFeed = qstrcmp(QTest::currentDataTag(), "line feed in an address") == 0;
+        QStringList addresses;
+        QList<MailRecipient> rows;
+        for (int i = 0; i < count; ++i) {
+            addresses << (lineFeed && i == 1 ? u"r1\n@m.example"_s : Address(i));
+            rows.append({u"-1"_s, QString(), Name(i), addresses.last()});
+        }
+        form->Recipients()->AppendAll(rows);
+
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{message});
+        QCOMPARE(m_boxes->boxes().at(0).title, u"확인"_s);
+        QCOMPARE(m_dispatch, QStringList{});
+        QCOMPARE(m_noticeAsks, 0);
+
+        const QList<QJsonObject> stored = sink.Mails();
+        QCOMPARE(stored.size(), mails.size());
+        QByteArray hash = QCryptographicHash::hash(kAttachment.toUtf8(), QCryptographicHash::Sha256).toHex();
+        for (int m = 0; m < mails.size(); ++m) {
+            const QJsonObject& mail = stored.at(m);
+            const QJsonObject envelope = mail.value(u"envelope"_s).toObject();
+            QCOMPARE(envelope.value(u"connection"_s).toInt(), mails.at(m).section(u':', 0, 0).toInt());
+            QStringList expected;
+            for (int layer : Layers(mails.at(m).section(u':', 1)))
+                expected << addresses.at(layer);
+            QStringList rcpts;
+            for (const QJsonValue& v : envelope.value(u"rcpt_tos"_s).toArray())
+                rcpts << v.toString();
+            QCOMPARE(rcpts, expected);
+            // No header names a recipient other than the only one.
+            for (const QString& value : HeaderValues(mail))
+                for (const QString& address : addresses)
+                    QVERIFY2(!value.contains(address) || expected == QStringList{address}, qPrintable(value));
+            QCOMPARE(
+                mail.value(u"headers"_s).toObject().value(u"Subject"_s).toArray().at(0).toString().trimmed(),
+                subject.trimmed());
+            const QJsonArray parts = mail.value(u"parts"_s).toArray();
+            QCOMPARE(parts.size(), 2);
+            QCOMPARE(parts.at(0).toObject().value(u"type"_s).toString(), u"text/plain"_s);
+            QCOMPARE(parts.at(0).toObject().value(u"text"_s).toString().trimmed(), u"첫 줄\r\n둘째 줄"_s);
+            QCOMPARE(parts.at(1).toObject().value(u"filename"_s).toString(), u"첨부.txt"_s);
+            QCOMPARE(parts.at(1).toObject().value(u"sha256"_s).toString().toLatin1(), hash);
+        }
+
+        QCOMPARE(Strings(u"SELECT SendTime, Title, Quant, User_ID FROM tblMail"_s),
+                 QStringList{u"2024-03-10 15:00:00|%1|%2|u1"_s.arg(subject).arg(count)});
+        QStringList written;
+        const QList<int> failedLayers = Layers(failed);
+        for (int i = 0; i < count; ++i)
+            written << u"2024-03-10 15:00:00|u1|%1|%2%3"_s.arg(i).arg(
+                failedLayers.contains(i) ? u"[실패] "_s : u"[전송] "_s, Name(i));
+        QCOMPARE(Strings(u"SELECT SendTime, User_Id, Layer, MailAddress FROM tblMailNo ORDER BY Layer"_s),
+                 written);
+        VerifyCleared(form);
+        QVERIFY(QFile::exists(path));
+    }
+
+    // An HTML mail carries an empty text/html part and the attachments.
+    // Mobile numbers of blanks only ask no notice question.
+    void htmlMail() {
+        SmtpSink sink;
+        frmMailSend* form = OpenOnSink(sink);
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        Release(form->pctEdit);
+        AddRecipients(form, 2, u"   "_s);
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{u"메일이 발송되었습니다."_s});
+        const QList<QJsonObject> stored = sink.Mails();
+        QCOMPARE(stored.size(), 1);
+        const QJsonArray parts = stored.at(0).value(u"parts"_s).toArray();
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts.at(0).toObject().value(u"type"_s).toString(), u"text/html"_s);
+        QCOMPARE(parts.at(0).toObject().value(u"text"_s).toString().trimmed(), QString());
+        QCOMPARE(parts.at(1).toObject().value(u"filename"_s).toString(), u"첨부.txt"_s);
+    }
+
+    // No server listening: nothing recorded, the server named, the
+    // composition cleared.
+    void noListener() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        Settings(port);
+        frmMailSend* form = Open();
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        AddRecipients(form, 12);
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{u"메일 전송이 실패되었습니다. (SMTP 서버 : 127.0.0.1)"_s});
+        QCOMPARE(Count(u"tblMail"_s), 0);
+        QCOMPARE(Count(u"tblMailNo"_s), 0);
+        VerifyCleared(form);
+    }
+
+    // Refusals before the batches: nothing written, no connection, the
+    // composition kept.
+    void refusals_data() {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no settings") << u"제목"_s << 2 << false << u"메일설정을 해야합니다."_s << u"확인"_s;
+        QTest::newRow("no subject") << QString() << 2 << true << u"제목을 입력하시오"_s << u"확인"_s;
+        QTest::newRow("no recipient")
+            << u"제목"_s << 0 << true << u"메일 수신자가 지정되지 않았습니다."_s << u"확인"_s;
+        QTest::newRow("line break in the subject")
+            << u"제목\r\nBcc: x@evil.example"_s << 2 << true
+            << u"메일 제목이나 주소에 줄바꿈 문자를 쓸 수 없습니다."_s << u"메일전송에러"_s;
+    }
+    void refusals() {
+        QFETCH(QString, subject);
+        QFETCH(int, count);
+        QFETCH(bool, ready);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        Settings(server.serverPort());
+        frmMailSend* form = Open();
+        QVERIFY(form);
+        const QString path = Compose(form, subject);
+        AddRecipients(form, count, u"010-1234-5678"_s);
+        gMailReady = ready;
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{message});
+        QCOMPARE(m_boxes->boxes().at(0).icon, MsgIcon::Information);
+        QCOMPARE(m_boxes->boxes().at(0).title, title);
+        QTest::qWait(50);
+        QVERIFY(!server.hasPendingConnections());
+        QCOMPARE(Count(u"tblMail"_s), 0);
+        QCOMPARE(form->Recipients()->Count(), count);
+        QCOMPARE(form->txtTitle->text(), subject);
+        QCOMPARE(form->lstFile->count(), 1);
+        QCOMPARE(gSMTP->AttachList(), QStringList{});
+        QCOMPARE(m_noticeAsks, 0);
+        QWidget* settings = FindForm(u"frmMailSet"_s);
+        QCOMPARE(settings && settings->isVisible(), !ready);
+        QVERIFY(QFile::exists(path));
+    }
+
+    // The notice question: answered No, or Yes with no text given.
+    void noticeRefused_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes, no text") << true;
+    }
+    void noticeRefused() {
+        QFETCH(bool, yes);
+        SmtpSink sink;
+        frmMailSend* form = OpenOnSink(sink);
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        AddRecipients(form, 1);
+        form->Recipients()->Append(u"-1"_s, u" 010-1234-5678 "_s, u"x"_s, u"x@m.example"_s);
+        m_boxes->expect(yes ? MsgResult::Yes : MsgResult::No);
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+        QCOMPARE(m_boxes->boxes().at(0).text, u"수신자에게 메일도착을 알리겠습니까?"_s);
+        QCOMPARE(m_boxes->boxes().at(0).buttons, MsgButtons::YesNo);
+        QCOMPARE(m_boxes->boxes().at(0).icon, MsgIcon::Question);
+        QCOMPARE(m_boxes->boxes().at(0).title, u"확인"_s);
+        QCOMPARE(m_dispatch, QStringList{});
+        if (!yes) {
+            QCOMPARE(m_noticeAsks, 0);
+            QCOMPARE(m_boxes->texts().at(1), u"메일이 발송되었습니다."_s);
+            QCOMPARE(sink.Mails().size(), 1);
+            return;
+        }
+        QCOMPARE(m_noticeAsks, 1);
+        QCOMPARE(m_boxes->texts().at(1), u"메세지가 입력되지 않았습니다. 재전송하시기 바랍니다."_s);
+        QCOMPARE(sink.Mails().size(), 0);
+        QCOMPARE(Count(u"tblMail"_s), 0);
+        QCOMPARE(form->Recipients()->Count(), 2);
+        QCOMPARE(form->txtTitle->text(), u"제목"_s);
+        QCOMPARE(form->txtBody->toPlainText(), u"첫 줄\n둘째 줄"_s);
+        QCOMPARE(form->lstFile->count(), 1);
+        QVERIFY(!gMailingActive);
+    }
+
+    // Notices go to the recipients that were sent and whose number is a
+    // mobile number; a contact's text is merged, a typed one's is not.
+    void noticesSent() {
+        SmtpSink sink;
+        frmMailSend* form = OpenOnSink(sink, {u"--refuse"_s, u"refused@m.example"_s});
+        QVERIFY(form);
+        Compose(form, u"  제목  "_s);
+        form->Recipients()->AppendAll(QList<MailRecipient>{
+            {u"-1"_s, u"010-1234-5678"_s, u"a@m.example"_s, u"a@m.example"_s},
+            {u"201"_s, u"010 1234 5679"_s, u"홍길동"_s, u"hong@m.example"_s},
+            {u"-1"_s, u"070-1234-5678"_s, u"c@m.example"_s, u"c@m.example"_s},
+            {u"-1"_s, u"0101234"_s, u"d@m.example"_s, u"d@m.example"_s},
+            {u"-1"_s, u"010-2222-3333"_s, u"refused@m.example"_s, u"refused@m.example"_s},
+        });
+        m_noticeText = u"[성명]님 [회사코드] 메일 확인"_s;
+        m_boxes->expect(MsgResult::Yes);
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+        QCOMPARE(m_boxes->texts().at(1), u"4건의 메일이 전송되었습니다. (실패건수 : 1)"_s);
+        QCOMPARE(m_dispatch, QStringList{u"1|2024-03-10 15:00:00|메일알림 : 제목|1"_s});
+        QCOMPARE(m_notices.size(), 2);
+        QCOMPARE(m_notices.at(0).target, u"01012345678"_s);
+        QCOMPARE(m_notices.at(0).text, u"[성명]님 [회사코드] 메일 확인"_s);
+        QCOMPARE(m_notices.at(1).target, u"01012345679"_s);
+        QCOMPARE(m_notices.at(1).text, u"홍길동님 K7 메일 확인"_s);
+        for (const Notice& n : std::as_const(m_notices)) {
+            QCOMPARE(n.callback, u"021234567"_s);
+            QCOMPARE(n.sendTime, u"2024-03-10 15:00:00"_s);
+        }
+        QCOMPARE(Strings(u"SELECT Title FROM tblMail"_s), QStringList{u"  제목  "_s});
+    }
+
+    // No transaction is open while the client waits: a write made meanwhile
+    // on the same connection commits on its own and stays.
+    void writesAroundTheWaits() {
+        ScriptedPeer peer;
+        peer.setLineMode(true);
+        peer.setGreeting("220 peer\r\n");
+        HappyBatch(peer, 10, 600);
+        peer.closeOn("HELO");
+        Settings(peer.port());
+        frmMailSend* form = Open();
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        AddRecipients(form, 11);
+        bool began = false, committed = false;
+        QTimer::singleShot(300, this, [&] {
+            began = gDBCon().transaction();
+            QSqlQuery q(gDBCon());
+            q.exec(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg) VALUES ('u1', '2024-03-10 15:00:00', "
+                   "'other')"_s);
+            committed = gDBCon().commit();
+        });
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{u"10건의 메일이 전송되었습니다. (실패건수 : 1)"_s});
+        QVERIFY(began);
+        QVERIFY(committed);
+        QCOMPARE(peer.connections(), 2);
+        QCOMPARE(Strings(u"SELECT SendMsg FROM tblSend"_s), QStringList{u"other"_s});
+        QCOMPARE(Count(u"tblMail"_s), 1);
+        QCOMPARE(Strings(u"SELECT MailAddress FROM tblMailNo WHERE Layer = 10"_s),
+                 QStringList{u"[실패] "_s + Name(10)});
+        QCOMPARE(Count(u"tblMailNo"_s), 11);
+    }
+
+    // A failing write is rolled back, the mailing goes on, and one box after
+    // the final message shows the database's text.
+    void failingWrite() {
+        SmtpSink sink;
+        frmMailSend* form = OpenOnSink(sink);
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        AddRecipients(form, 12);
+        QVERIFY(ExecSql(u"CREATE TRIGGER refuse BEFORE INSERT ON tblMailNo WHEN NEW.Layer = 11 "
+                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s));
+        m_boxes->expect(MsgResult::OK);
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+        QCOMPARE(m_boxes->texts(), (QStringList{u"메일이 발송되었습니다."_s, u"disk full"_s}));
+        QCOMPARE(sink.Mails().size(), 2);
+        QCOMPARE(Count(u"tblMail"_s), 1);
+        QCOMPARE(Count(u"tblMailNo"_s), 10);
+    }
+
+    // While the batches run the window holds back whatever would change the
+    // lists, a second mailing and its close; the launch keeps the client's
+    // attachments.
+    void guardsDuringTheMailing() {
+        ScriptedPeer peer;
+        peer.setLineMode(true);
+        peer.setGreeting("220 peer\r\n");
+        HappyBatch(peer, 3, 600);
+        Settings(peer.port());
+        frmMailSend* form = Open();
+        QVERIFY(form);
+        const QString path = Compose(form, u"제목"_s);
+        AddRecipients(form, 3);
+        QTest::mouseClick(form->lstName->viewport(), Qt::LeftButton, {},
+                          form->lstName->visualRect(form->Recipients()->index(0, 2)).center());
+        QStringList seen;
+        QTimer::singleShot(300, this, [&] {
+            seen << u"busy %1"_s.arg(IsMouseBusy(form));
+            Release(form->pctTrans);
+            Release(form->pctCancel);
+            QTest::mousePress(form->pctDeleteList, Qt::LeftButton);
+            QTest::mouseRelease(form->pctDeleteList, Qt::LeftButton);
+            seen << u"closed %1"_s.arg(form->close());
+            RunOpenMailSend();
+            seen << u"lists %1"_s.arg(form->Recipients()->Count());
+            seen << u"attachments "_s + gSMTP->AttachList().join(u',');
+            seen << u"connections %1"_s.arg(peer.connections());
+        });
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+        QCOMPARE(seen, (QStringList{u"busy 1"_s, u"closed 0"_s, u"lists 3"_s, u"attachments "_s + path,
+                                    u"connections 1"_s}));
+        QCOMPARE(m_boxes->texts(), QStringList{u"메일이 발송되었습니다."_s});
+        QCOMPARE(peer.connections(), 1);
+        QVERIFY(form->isVisible());
+        VerifyCleared(form);
+    }
+
+    // The program ending inside the second batch's wait: the loop stops
+    // without touching the window, and the first batch's rows stay.
+    void endingDuringTheMailing() {
+        ScriptedPeer peer;
+        peer.setLineMode(true);
+        peer.setGreeting("220 peer\r\n");
+        HappyBatch(peer, 10);
+        peer.onFrame([&peer](const QByteArray& frame) {
+            if (peer.connections() == 2 && frame.startsWith("HELO")) EndProgram();
+        });
+        Settings(peer.port());
+        QPointer<frmMailSend> form = Open();
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        AddRecipients(form, 15);
+        Release(form->pctTrans);
+        QCOMPARE(m_end->exits(), 1);
+        QCOMPARE(m_boxes->boxes().size(), 0);
+        QVERIFY(!gMailingActive);
+        // Rows written before the ending stay in the file.
+        delete m_end;
+        m_end = new EndProgramRecorder;
+        QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"tblMail"_s), 1);
+        QCOMPARE(Strings(u"SELECT DISTINCT substr(MailAddress, 1, 4) FROM tblMailNo"_s),
+                 QStringList{u"[전송]"_s});
+        QCOMPARE(Count(u"tblMailNo"_s), 10);
+        QVERIFY(form);
+    }
+};
+
+QTEST_MAIN(tst_bulkmailing)
+#include "tst_bulkmailing.moc"
