@@ -10,6 +10,8 @@
 
 #include "mail/MailRecipients.h"
 #include "mail/frmMailSearch.h"
+#include "mail/frmMailSend.h"
+#include "mail/mailglobals.h"
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "platform/units.h"
@@ -164,6 +166,7 @@ private slots:
     void viewsKeepTheirState();
     void handOver();
     void cancelAndCloseHandNothing();
+    void composerButton();
 
 private:
     frmMailSearch* Open();
@@ -822,6 +825,38 @@ void TestFrmMailSearch::cancelAndCloseHandNothing() {
     RunMailSearch(&composer, target);
     QVERIFY(!FindForm(u"frmMailSearch"_s));
     QCOMPARE(m_composer->Count(), 0);
+}
+
+void TestFrmMailSearch::composerButton() {
+    // As a user does it: the composer's picker button, index "전체", two
+    // contacts with addresses marked and added, OK.
+    CreateSMTP();
+    frmMailSend* composer = Form<frmMailSend>();
+    composer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(composer));
+    QVERIFY(composer->pctMailSearch->isEnabled());
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* picker = qobject_cast<frmMailSearch*>(FindForm(u"frmMailSearch"_s));
+        if (!picker) return;
+        seen = picker->isModal() && picker->isVisible();
+        ClickWidget(picker->pctHanIndex);
+        ClickWidget(picker->Picker()->pctHIndex.at(0));
+        for (int id : {101, 107})
+            ClickCell(picker->FG, GridRowOf(picker->FG, id), kMark);
+        ClickWidget(picker->pctSelAdd);
+        ClickWidget(picker->pctOk);
+    });
+    IdleCount = 8;
+    ClickWidget(composer->pctMailSearch);
+    QVERIFY(seen);
+    QVERIFY(!FindForm(u"frmMailSearch"_s));
+    QCOMPARE(ListTexts(composer->lstMail), (QStringList{u"kang@abc.kr"_s, u"hong@abc.kr"_s}));
+    QCOMPARE(ListTexts(composer->lstName), (QStringList{u"강민"_s, u"홍길동"_s}));
+    QCOMPARE(ListTexts(composer->lstID), (QStringList{u"107"_s, u"101"_s}));
+    QCOMPARE(composer->txtCount->text(), u"2"_s);
+    UnloadForm(composer);
+    ReleaseSMTP();
 }
 
 QTEST_MAIN(TestFrmMailSearch)
