@@ -2,6 +2,7 @@
 
 #include "mail/MailRecipients.h"
 #include "mail/clsSMTP.h"
+#include "mail/frmMailSearch.h"
 #include "mail/mailglobals.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -118,9 +119,11 @@ frmMailSend::frmMailSend(QWidget* parent)
     pctDeleteFile->setFaces(u"첨부 삭제"_s, 13, 14);
     pctTrans->setFaces(u"보내기"_s, 15, 16);
     pctCancel->setFaces(u"새로 쓰기"_s, 17, 18);
-    // The recipient picker arrives with its own window; until then its
-    // button stays.
-    pctMailSearch->setEnabled(false);
+    // The recipient picker: a fresh modal window each time; its OK appends
+    // the selection to these lists and shows their count.
+    connect(pctMailSearch, &PictureButton::released, this, [this] {
+        RunMailSearch(this, {m_recipients, [this](const QString& text) { txtCount->setText(text); }});
+    });
 
     connect(pctAdd, &PictureButton::released, this, &frmMailSend::pctAdd_Release);
     // The deletion acts on the press; the release only shows the normal face.

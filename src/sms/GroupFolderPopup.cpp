@@ -15,6 +15,10 @@ GroupFolderPopup::Captions GroupFolderPopup::SmsCaptions() {
     return {u"그룹 추가"_s, u"이름 바꾸기"_s, u"그룹 삭제"_s, u"SMS 추가"_s};
 }
 
+GroupFolderPopup::Captions GroupFolderPopup::MailCaptions() {
+    return {u"그룹 추가"_s, u"이름 바꾸기"_s, u"그룹 삭제"_s, u"메일 추가"_s};
+}
+
 GroupFolderPopup::GroupFolderPopup(QTreeWidget* tree, Items items, const Captions& captions, QObject* parent)
     : QObject(parent), popGroup(new QMenu(tree)), m_tree(tree) {
     popGroup->setObjectName(u"popGroup"_s);

@@ -43,6 +43,8 @@ public:
     };
     // "그룹 추가", "이름 바꾸기", "그룹 삭제", "SMS 추가".
     static Captions SmsCaptions();
+    // "그룹 추가", "이름 바꾸기", "그룹 삭제", "메일 추가".
+    static Captions MailCaptions();
 
     // Watches tree's presses. The menu and its actions are children of tree.
     GroupFolderPopup(QTreeWidget* tree, Items items, const Captions& captions, QObject* parent = nullptr);

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,19 +36,22 @@ QStringList IndexCaptions() {
 }
 
 namespace {
-// Field list text and the column it searches.
-const std::array<std::pair<const char16_t*, const char16_t*>, 4> kSearchFields{{
+// Field list text and the column it searches. The SMS lists offer every
+// field but the e-mail address, which only the mail picker offers.
+const std::array<std::pair<const char16_t*, const char16_t*>, 5> kSearchFields{{
     {u"성명", u"Name"},
     {u"핸드폰", u"HandPhone"},
+    {u"이메일", u"EMail"},
     {u"회사명", u"offname"},
     {u"직위", u"offposition"},
 }};
+const char16_t* const kMailOnlyField = u"이메일";
 } // namespace
 
 QStringList SearchFieldCaptions() {
     QStringList out;
     for (const auto& [caption, column] : kSearchFields)
-        out << QString::fromUtf16(caption);
+        if (std::u16string_view(caption) != kMailOnlyField) out << QString::fromUtf16(caption);
     return out;
 }
 

@@ -24,8 +24,8 @@ QStringList IndexCaptions();
 // The field list of the simple search, in its order: "성명", "핸드폰",
 // "회사명", "직위".
 QStringList SearchFieldCaptions();
-// The column searched for a field list text compared exactly; "" for any
-// other text ("선택", a typed word), which adds no condition.
+// The column searched for a field list text compared exactly ("이메일", the
+// mail picker's, included); "" for any other text ("선택", a typed word), which adds no condition.
 QString SearchFieldColumn(const QString& fieldText);
 
 // Reads every row of an executed query, each as the texts of its columns

@@ -43,10 +43,16 @@ struct PickerFormat {
     int nameColumn = 1;
     int numberColumn = 2; // the cell a mark depends on
     int markColumn = 3;
+    int phoneColumn = -1; // where the row keeps a mobile number beside the cell marks depend on
     // The cells of one row, mark column excluded, from the values selected.
     std::function<QStringList(const QStringList& values)> cells;
-    // Whether a row whose number cell holds this text may be marked.
+    // Whether a click may mark a row whose number cell holds this text.
     std::function<bool(const QString& numberCell)> markable;
+    // Whether mark all marks such a row; when empty, markable decides.
+    std::function<bool(const QString& numberCell)> markableAll;
+    // The simple search's field list, the first chosen; when empty, the SMS
+    // list with "선택" shown and nothing chosen.
+    QStringList searchFields;
 };
 
 // The SMS composer's picker row: "ID" (900, hidden), "이  름" (1005),

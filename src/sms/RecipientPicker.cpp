@@ -1,5 +1,6 @@
 #include "sms/RecipientPicker.h"
 
+#include "mail/mailpicker.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
@@ -31,11 +32,13 @@ namespace {
 const QString kMarkOnText = QString(QChar(kMarkOn));
 const QString kMarkOffText = QString(QChar(kMarkOff));
 
-PictureButton* MakeButton(QWidget* area, const QString& name, const QString& caption, int normal,
-                          int pressed) {
-    auto* button = new PictureButton(caption, normal, pressed, area);
+PictureButton* MakeButton(QWidget* area, const QString& name, const QString& caption, int normal, int pressed,
+                          QWidget* window = nullptr) {
+    // A button whose window left it no area stays hidden in the window.
+    auto* button = new PictureButton(caption, normal, pressed, area ? area : window);
     button->setObjectName(name);
     if (area && area->layout()) area->layout()->addWidget(button);
+    if (!area) button->hide();
     return button;
 }
 
@@ -118,15 +121,22 @@ RecipientPicker::RecipientPicker(const RecipientPickerHost& host, const PickerFo
     pctSelAll = MakeButton(host.selButtons, u"pctSelAll"_s, u"전체선택"_s, 15, 16);
     pctSelCan = MakeButton(host.selButtons, u"pctSelCan"_s, u"선택취소"_s, 17, 18);
     pctSelAdd = MakeButton(host.selButtons, u"pctSelAdd"_s, u"선택추가"_s, 19, 20);
-    // Adding from an empty grid does nothing at all, not even the idle reset.
-    pctSelAdd->setResetsIdle(false);
-    pctAdd = MakeButton(host.add, u"pctAdd"_s, u"추가"_s, 21, 22);
+    // Adding numbers from an empty grid does nothing at all, not even the
+    // idle reset; the mail add always answers.
+    pctSelAdd->setResetsIdle(host.mailLists != nullptr);
+    pctAdd = MakeButton(host.add, u"pctAdd"_s, u"추가"_s, 21, 22, host.window);
     if (host.txtSendNo) BindField(host.txtSendNo, FieldFlag::FocusColours);
 
-    popup = new GroupFolderPopup(TV,
-                                 GroupFolderPopup::RegistItem | GroupFolderPopup::RenameItem |
-                                     GroupFolderPopup::DeleteItem | GroupFolderPopup::ContactsItem,
-                                 GroupFolderPopup::SmsCaptions(), this);
+    popup = new GroupFolderPopup(
+        TV,
+        GroupFolderPopup::RegistItem | GroupFolderPopup::RenameItem | GroupFolderPopup::DeleteItem |
+            GroupFolderPopup::ContactsItem,
+        host.mailLists ? GroupFolderPopup::MailCaptions() : GroupFolderPopup::SmsCaptions(), this);
+    if (host.mailLists) {
+        // The mail picker's items each zero IdleCount first.
+        popup->setItemsResetIdle(true);
+        popup->popAddSMS->setObjectName(u"popMailAdd"_s);
+    }
     popup->setContactsAction([this](int folderId) { AddFolderToLists(folderId); });
 
     connect(pctGroup, &PictureButton::released, this, &RecipientPicker::pctGroup_Release);
@@ -150,6 +160,12 @@ RecipientPicker::RecipientPicker(const RecipientPickerHost& host, const PickerFo
 RecipientPicker::~RecipientPicker() = default;
 
 void RecipientPicker::FillSearchFieldList() {
+    if (!m_format.searchFields.isEmpty()) {
+        Combo1->setEditable(false);
+        Combo1->addItems(m_format.searchFields);
+        Combo1->setCurrentIndex(0);
+        return;
+    }
     Combo1->addItems(SearchFieldCaptions());
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(u"선택"_s);
@@ -226,9 +242,10 @@ void RecipientPicker::FG_Click(int row, int col) {
 void RecipientPicker::pctSelAll_Release() {
     const bool updates = FG->updatesEnabled();
     FG->setUpdatesEnabled(false);
+    const auto& markable = m_format.markableAll ? m_format.markableAll : m_format.markable;
     for (int row = FG->FixedRows(); row < FG->Rows(); ++row) {
         if (FG->TextMatrix(row, m_format.markColumn) != kMarkOffText) continue;
-        if (m_format.markable(FG->TextMatrix(row, m_format.numberColumn)))
+        if (markable(FG->TextMatrix(row, m_format.numberColumn)))
             FG->SetTextMatrix(row, m_format.markColumn, kMarkOnText);
     }
     FG->setUpdatesEnabled(updates);
@@ -245,6 +262,7 @@ void RecipientPicker::pctSelCan_Release() {
 // ---- adding ------------------------------------------------------------------------
 
 void RecipientPicker::FG_DblClick(int row, int col) {
+    if (m_host.mailLists) return;
     if (col == m_format.markColumn || row < FG->FixedRows() || row >= FG->Rows()) return;
     const QString number = FG->TextMatrix(row, m_format.numberColumn);
     if (number.isEmpty() || !m_host.lists) return;
@@ -256,6 +274,10 @@ void RecipientPicker::FG_DblClick(int row, int col) {
 }
 
 void RecipientPicker::pctSelAdd_Release() {
+    if (m_host.mailLists) {
+        AddMarkedMail();
+        return;
+    }
     const int rows = DataRows();
     if (rows == 0 || (rows == 1 && FG->TextMatrix(FG->FixedRows(), m_format.nameColumn).isEmpty())) return;
     IdleCount = 0;
@@ -305,7 +327,35 @@ void RecipientPicker::pctAdd_Release() {
     }
 }
 
+void RecipientPicker::AddMarkedMail() {
+    if (MailResultEmpty(DataRows(), FG->TextMatrix(FG->FixedRows(), m_format.idColumn))) {
+        MsgPlain(u"선택된 이메일 주소가 없습니다."_s);
+        return;
+    }
+    QList<MailRecipient> marked;
+    for (int row = FG->FixedRows(); row < FG->Rows(); ++row) {
+        if (FG->TextMatrix(row, m_format.markColumn) != kMarkOnText) continue;
+        marked.append(MailRecipient{
+            FG->TextMatrix(row, m_format.idColumn), FG->TextMatrix(row, m_format.phoneColumn),
+            FG->TextMatrix(row, m_format.nameColumn), FG->TextMatrix(row, m_format.numberColumn)});
+    }
+    const MailAddOutcome outcome = AddMailRows(*m_host.mailLists, marked);
+    ShowMailCount();
+    if (outcome.duplicates > 0) MsgInfo(DuplicateCountText(outcome.duplicates));
+}
+
+void RecipientPicker::ShowMailCount() {
+    if (m_host.countBox && m_host.mailLists)
+        m_host.countBox->setText(QString::number(m_host.mailLists->Count()));
+}
+
 void RecipientPicker::AddFolderToLists(int folderId) {
+    if (m_host.mailLists) {
+        const bool added = AddFolderMail(*m_host.mailLists, ReadFolderMailContacts(gUserID, folderId));
+        ShowMailCount();
+        if (!added) MsgInfo(u"중복되었습니다."_s);
+        return;
+    }
     if (!m_host.lists) return;
     if (!AddFolderContacts(*m_host.lists, ReadFolderContacts(gUserID, folderId)))
         MsgInfo(u"중복되었습니다."_s);

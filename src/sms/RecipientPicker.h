@@ -10,6 +10,11 @@
 // goes through RecipientLists::Add, so lstPhone holds valid mobile numbers as
 // digits, each once. The grid's columns come from a PickerFormat, so other
 // windows can show columns of their own.
+//
+// A window that gathers e-mail addresses gives mailLists instead of lists:
+// the marked rows and a folder's contacts then go to those lists keyed by the
+// exact address, the count box shows their count after every pass, and a
+// double-click adds nothing.
 
 #include "sms/IndexBar.h"
 #include "sms/PickerRows.h"
@@ -29,6 +34,7 @@ class QListView;
 class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
+class MailRecipients;
 class RecipientLists;
 
 // The controls of the window the picker works in.
@@ -43,6 +49,9 @@ struct RecipientPickerHost {
     QLineEdit* txtSendNo = nullptr;
     QListView* lstName = nullptr;
     RecipientLists* lists = nullptr;
+    // The mail variant of the lists, and the box showing their count.
+    MailRecipients* mailLists = nullptr;
+    QLineEdit* countBox = nullptr;
     // Removes the recipient selected in lstName (the window's own removal).
     std::function<void()> removeSelected;
 };
@@ -55,7 +64,8 @@ public:
 
     const PickerFormat& format() const { return m_format; }
 
-    // Adds "성명", "핸드폰", "회사명", "직위" to Combo1 and shows "선택".
+    // Adds the format's search fields to Combo1 with the first chosen, or
+    // "성명", "핸드폰", "회사명", "직위" with "선택" shown.
     void FillSearchFieldList();
 
     // Cuts FG back to its header and writes one row per record (the values
@@ -99,12 +109,15 @@ public:
     void pctSelAdd_Release();
     void pctAdd_Release();
     void lstName_DblClick();
-    // The folder menu's fourth item: every contact of the folder with a number.
+    // The folder menu's fourth item: every contact of the folder with a number
+    // (with an address, for mail lists).
     void AddFolderToLists(int folderId);
 
 private:
     void ShowPanel(QWidget* panel);
     int DataRows() const;
+    void AddMarkedMail();
+    void ShowMailCount();
 
     RecipientPickerHost m_host;
     PickerFormat m_format;

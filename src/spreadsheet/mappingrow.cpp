@@ -17,6 +17,14 @@ using namespace Qt::Literals::StringLiterals;
 
 void MappingPolicy::ColourDataCells(MappingRow&) {}
 
+int MappingPolicy::MapEntries(int cols) const {
+    return cols + 1;
+}
+
+quint32 MappingPolicy::UnmappedBack() const {
+    return MappingRow::kUnmappedBack;
+}
+
 void SendMappingPolicy::UserEdit(MappingRow& row, int col) {
     const QString text = row.Cell(col);
     if (text.isEmpty()) return;
@@ -54,6 +62,37 @@ void SendMappingPolicy::ColourDataCells(MappingRow& row) {
     }
 }
 
+void MailMappingPolicy::UserEdit(MappingRow& row, int col) {
+    const QString text = row.Cell(col);
+    if (text.isEmpty()) return;
+    const int cols = row.Grid()->Cols();
+    const double v = Val(text);
+    if (v > cols - 1) {
+        MsgPlain(u"입력한 수가 범위를 초과하였습니다."_s);
+        row.WriteCell(col, QString());
+        return;
+    }
+    // The number moves to the edited cell: every other cell naming it (an
+    // empty one names 0) is emptied.
+    const int k = CInt(v);
+    for (int i = 1; i < cols; ++i)
+        if (i != col && Val(row.Cell(i)) == k) row.WriteCell(i, QString());
+    row.WriteCell(col, QString::number(k));
+}
+
+int MailMappingPolicy::FieldNumber(const QString& cellText) const {
+    const int n = CInt(Val(cellText));
+    return n < kMapEntries ? n : 0;
+}
+
+int MailMappingPolicy::MapEntries(int) const {
+    return kMapEntries;
+}
+
+quint32 MailMappingPolicy::UnmappedBack() const {
+    return kUnmappedBack;
+}
+
 // --- the row ----------------------------------------------------------------------
 
 MappingRow::MappingRow(FlexGrid* grid, std::unique_ptr<MappingPolicy> policy, QObject* parent)
@@ -70,7 +109,7 @@ MappingRow::MappingRow(FlexGrid* grid, std::unique_ptr<MappingPolicy> policy, QO
     grid->viewport()->setMouseTracking(true);
     grid->horizontalHeader()->viewport()->setMouseTracking(true);
     grid->horizontalHeader()->viewport()->installEventFilter(this);
-    m_map = QList<int>(grid->Cols() + 1, 0);
+    m_map = QList<int>(m_policy->MapEntries(grid->Cols()), 0);
 }
 
 MappingRow::~MappingRow() {
@@ -115,21 +154,22 @@ void MappingRow::SetMappingCell(int col, const QString& text) {
 
 void MappingRow::Rebuild() {
     const int cols = m_grid->Cols();
-    m_map = QList<int>(cols + 1, 0);
+    m_map = QList<int>(m_policy->MapEntries(cols), 0);
     if (m_grid->Rows() > kMappingRow) {
         // Left to right: when two cells still name one field, the right one wins.
         for (int i = 1; i < cols; ++i) {
             const QString cell = Cell(i);
             if (cell.isEmpty()) continue;
             const int n = m_policy->FieldNumber(cell);
-            if (n >= 1 && n < cols) m_map[n] = i;
+            if (n >= 1 && n < cols && n < m_map.size()) m_map[n] = i;
         }
     }
     m_policy->ColourDataCells(*this);
     // The header of column i shows whether field i has a source column.
+    const quint32 unmappedBack = m_policy->UnmappedBack();
     for (int i = 1; i < cols; ++i) {
-        const bool mapped = m_map[i] != 0;
-        m_grid->SetCellBackColor(0, i, mapped ? kMappedBack : kUnmappedBack);
+        const bool mapped = FieldColumn(i) != 0;
+        m_grid->SetCellBackColor(0, i, mapped ? kMappedBack : unmappedBack);
         m_grid->SetCellForeColor(0, i, mapped ? kMappedFore : kUnmappedFore);
     }
 }

@@ -35,6 +35,12 @@ public:
     virtual int FieldNumber(const QString& cellText) const = 0;
     // Colours of the data cells after a rebuild. Default: none.
     virtual void ColourDataCells(MappingRow& row);
+    // Entries of FieldColumnMap for a grid of Cols columns. Default: one
+    // per column and one more (entry 0 is never a field).
+    virtual int MapEntries(int cols) const;
+    // Back colour of a header whose field has no column (text black).
+    // Default: MappingRow::kUnmappedBack.
+    virtual quint32 UnmappedBack() const;
 };
 
 // The rules of the sending grid: a cell is read for the number it begins
@@ -47,6 +53,23 @@ public:
     void UserEdit(MappingRow& row, int col) override;
     int FieldNumber(const QString& cellText) const override;
     void ColourDataCells(MappingRow& row) override;
+};
+
+// The rules of the mail picker's workbook grid: FieldColumnMap has 17
+// entries (fields 1 to 16); a cell is read for the number it begins with; a
+// number above the column count - 1 is refused with "입력한 수가 범위를
+// 초과하였습니다." and the cell emptied; otherwise the number, rounded halves
+// to even, is written back as a plain decimal and every other cell holding
+// it is emptied. Numbers below 1 or above 16 map nothing. Unmapped headers
+// are light blue.
+class MailMappingPolicy : public MappingPolicy {
+public:
+    static constexpr int kMapEntries = 17;
+    static constexpr quint32 kUnmappedBack = 0xFFBF79;
+    void UserEdit(MappingRow& row, int col) override;
+    int FieldNumber(const QString& cellText) const override;
+    int MapEntries(int cols) const override;
+    quint32 UnmappedBack() const override;
 };
 
 class MappingRow : public QObject {
@@ -73,7 +96,8 @@ public:
     FlexGrid* Grid() const { return m_grid; }
 
     // Entry n: the column that feeds field n, 0 for none; indexes 0 to the
-    // grid's column count (entry 0 is never a field).
+    // grid's column count, or as many as the policy says (entry 0 is never a
+    // field).
     const QList<int>& FieldColumnMap() const { return m_map; }
     // FieldColumnMap(field), 0 outside it.
     int FieldColumn(int field) const;

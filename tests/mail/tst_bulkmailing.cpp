@@ -190,7 +190,7 @@ class tst_bulkmailing : public QObject {
         QVERIFY(!gMailingActive);
         QVERIFY(!IsMouseBusy(form));
         QVERIFY(form->pctTrans->isEnabled());
-        QVERIFY(!form->pctMailSearch->isEnabled());
+        QVERIFY(form->pctMailSearch->isEnabled());
     }
 
 private slots:

@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(gSMTP->FromAddress(), u"sales@b.example"_s);
         QCOMPARE(gSMTP->FromName(), u"sales@b.example"_s);
         QCOMPARE(gSMTP->AttachList(), QStringList{});
-        QVERIFY(!composer->pctMailSearch->isEnabled());
+        QVERIFY(composer->pctMailSearch->isEnabled());
         QVERIFY(!FindForm(u"frmMailSet"_s));
         // A second launch brings the same window forward.
         RunOpenMailSend();
