@@ -1,5 +1,6 @@
 #include "labels/frmDMPrint.h"
 
+#include "labels/FrmDMPrt.h"
 #include "labels/dmsources.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
@@ -89,8 +90,7 @@ frmDMPrint::frmDMPrint(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     SetUp(pctGroup, u"그룹"_s, 11, 12);
     SetUp(pctDelete, u"삭제"_s, 15, 16);
     SetUp(pctDelete1, u"선택삭제"_s, 17, 18);
-    // Their sender sets and the label document come later.
-    pctPrt->setEnabled(false);
+    // The sender sets come later.
     pctDelete->setEnabled(false);
 
     // The recipient grid: one header row, ten columns, the ID hidden.
@@ -146,6 +146,7 @@ frmDMPrint::frmDMPrint(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     connect(pctCancel, &PictureButton::released, this, &frmDMPrint::pctCancel_Release);
     connect(pctDelete1, &PictureButton::released, this, &frmDMPrint::pctDelete1_Release);
     connect(pctExit, &PictureButton::released, this, &frmDMPrint::pctExit_Release);
+    connect(pctPrt, &PictureButton::released, this, &frmDMPrint::pctPrt_Release);
     connect(pctGroup, &PictureButton::released, this, &frmDMPrint::pctGroup_Release);
     connect(pctCondition, &PictureButton::released, this, &frmDMPrint::pctCondition_Release);
     connect(pctHanIndex, &PictureButton::released, this, &frmDMPrint::pctHanIndex_Release);
@@ -282,6 +283,11 @@ void frmDMPrint::pctExit_Release() {
     UnloadForm(this);
 }
 
+void frmDMPrint::pctPrt_Release() {
+    // A label document already open is only brought forward, as it was built.
+    ShowWindow(u"FrmDMPrt"_s);
+}
+
 // ---- sources --------------------------------------------------------------------------
 
 void frmDMPrint::pctGroup_Release() {
@@ -342,6 +348,7 @@ void frmDMPrint::Lblitem_Click(int index) {
 // ---- registration -------------------------------------------------------------------
 
 void RegisterDMPrintWindow() {
-    if (IsWindowRegistered(u"frmDMPrint"_s)) return;
-    RegisterWindow<frmDMPrint>();
+    if (!IsWindowRegistered(u"frmDMPrint"_s)) RegisterWindow<frmDMPrint>();
+    // The label document opens over the screen and leaves the start pane be.
+    if (!IsWindowRegistered(u"FrmDMPrt"_s)) RegisterWindow<FrmDMPrt>(StartPaneEffect::Untouched);
 }

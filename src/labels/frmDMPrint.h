@@ -88,6 +88,7 @@ public:
     void pctCancel_Release();
     void pctDelete1_Release();
     void pctExit_Release();
+    void pctPrt_Release();
     void pctGroup_Release();
     void pctCondition_Release();
     void pctHanIndex_Release();
@@ -111,5 +112,6 @@ private:
     bool m_editing = false;    // the grid's edit mode has started
 };
 
-// Registers frmDMPrint in the window catalogue (the menu's "DM발송출력").
+// Registers frmDMPrint in the window catalogue (the menu's "DM발송출력") and
+// its label document window FrmDMPrt.
 void RegisterDMPrintWindow();
