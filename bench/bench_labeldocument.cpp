@@ -32,8 +32,8 @@ QTemporaryDir* gDir = nullptr;
 
 LabelInputs Recipients(int count) {
     LabelInputs in;
-    in.sheetKind = int(SheetKind::Postcard);
-    in.labelMode = int(LabelMode::SenderAndReceiver);
+    in.sheetKind = kSheetPostcard;
+    in.labelMode = kLabelSenderAndReceiver;
     in.senderName = u"주식회사 한빛"_s;
     in.senderAddress = u"서울특별시 중구 세종대로 110 한빛빌딩 3층"_s;
     in.senderPost = u"100-744"_s;

@@ -8,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -24,7 +23,7 @@ LabelInputs ReadLabelInputs(const frmDMPrint& screen) {
     // The post code as the field shows it, prompt characters included.
     in.senderPost = screen.mskPost->displayText();
     in.logoPath = screen.txtLogoFile->text();
-    in.logo = screen.picLogo->pixmap().toImage();
+    in.logo = screen.LogoImage(); // the picture whole, not as shown
     in.quantity = screen.txtQuant->text();
     const FlexGrid* grid = screen.FG;
     const int rows = grid->Rows();

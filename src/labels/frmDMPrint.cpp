@@ -2,22 +2,31 @@
 
 #include "labels/FrmDMPrt.h"
 #include "labels/dmsources.h"
+#include "labels/labeloptions.h"
+#include "labels/sendersets.h"
+#include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
 #include "shell/PictureButton.h"
 #include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
+#include "shell/apppath.h"
+#include "shell/fieldinput.h"
 #include "shell/foldertree.h"
 #include "sms/ConditionPanel.h"
 #include "sms/IndexBar.h"
 #include "sms/RecipientPicker.h"
 #include "ui_frmDMPrint.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -90,8 +99,6 @@ frmDMPrint::frmDMPrint(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     SetUp(pctGroup, u"그룹"_s, 11, 12);
     SetUp(pctDelete, u"삭제"_s, 15, 16);
     SetUp(pctDelete1, u"선택삭제"_s, 17, 18);
-    // The sender sets come later.
-    pctDelete->setEnabled(false);
 
     // The recipient grid: one header row, ten columns, the ID hidden.
     FG->SetCols(kDmColumns);
@@ -151,12 +158,27 @@ frmDMPrint::frmDMPrint(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     connect(pctCondition, &PictureButton::released, this, &frmDMPrint::pctCondition_Release);
     connect(pctHanIndex, &PictureButton::released, this, &frmDMPrint::pctHanIndex_Release);
     connect(TV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TV_NodeClick(node); });
+    connect(cmbSendName, &QComboBox::activated, this, &frmDMPrint::cmbSendName_Click);
+    connect(cmbPrtFlag, &QComboBox::activated, this, &frmDMPrint::cmbPrtFlag_Click);
+    connect(cmbEnvelope, &QComboBox::activated, this, &frmDMPrint::cmbEnvelope_Click);
+    connect(cmbAddress, &QComboBox::activated, this, &frmDMPrint::cmbAddress_Click);
+    connect(pctDelete, &PictureButton::released, this, &frmDMPrint::pctDelete_Release);
+    // The box acts on the user's click only: a set chosen ticks it quietly.
+    connect(chkLogo, &QCheckBox::clicked, this, &frmDMPrint::chkLogo_Click);
+    // Every change of a sender input, the program's own included, marks the
+    // set as changed.
+    for (QLineEdit* input : {txtSenderName, txtAddress, mskPost})
+        connect(input, &QLineEdit::textChanged, this, [this] { SenderChanged = true; });
+    BindField(txtSenderName, FieldFlag::FocusColours);
+    BindField(mskPost, FieldFlag::FocusColours);
+    picLogo->installEventFilter(this);
 
     // The load.
     WorkWindow(this, WorkWindowEvent::Load);
     FormLoading = true;
     InitDmCombos();
     ShowFolderTree(TV);
+    LoadSenderSets();
     txtQuant->setText(u"0"_s);
     IdleCount = 0;
     pctGroup_Release();
@@ -168,6 +190,8 @@ frmDMPrint::frmDMPrint(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
 frmDMPrint::~frmDMPrint() = default;
 
 void frmDMPrint::closeEvent(QCloseEvent* event) {
+    // While the program ends no box opens, so the offer passes unasked.
+    if (SenderChanged) SaveSenderSet();
     WorkWindow(this, WorkWindowEvent::Unload);
     QWidget::closeEvent(event);
 }
@@ -181,11 +205,22 @@ void frmDMPrint::InitDmCombos() {
     pnlCondition->Combo2->setCurrentIndex(0);
     cmbPrtFlag->addItems({u"발신/수신"_s, u"발신"_s, u"수신"_s});
     cmbPrtFlag->setCurrentIndex(0);
+    cmbPrtFlag_Click();
     cmbEnvelope->addItems({u"소봉투"_s, u"대봉투"_s, u"엽서"_s});
     cmbEnvelope->setCurrentIndex(0);
+    cmbEnvelope_Click();
     cmbAddress->addItems({u"회사"_s, u"집"_s});
     cmbAddress->setCurrentIndex(0);
-    ShowAddressColumns(0);
+    cmbAddress_Click();
+}
+
+void frmDMPrint::LoadSenderSets() {
+    cmbSendName->clear();
+    const QStringList names = SenderSetNames(gUserID);
+    if (names.isEmpty()) return;
+    cmbSendName->addItems(names);
+    cmbSendName->setCurrentIndex(0);
+    cmbSendName_Click();
 }
 
 void frmDMPrint::ClearConditionRows() {
@@ -251,6 +286,10 @@ void frmDMPrint::FG_RowColChange() {
 // ---- buttons --------------------------------------------------------------------------
 
 void frmDMPrint::pctCancel_Release() {
+    // Changed sender inputs are offered for saving as typed, before the clear
+    // empties them; the first set then loads without a second offer.
+    const bool setsExist = cmbSendName->count() > 0;
+    if (setsExist && SenderChanged) SaveSenderSet();
     FG->SetRows(FG->FixedRows());
     m_listed.clear();
     mskPost->clear();
@@ -260,8 +299,16 @@ void frmDMPrint::pctCancel_Release() {
     ClearConditionRows();
     pnlCondition->Combo2->setCurrentIndex(0);
     cmbPrtFlag->setCurrentIndex(0);
+    cmbPrtFlag_Click();
     cmbEnvelope->setCurrentIndex(0);
+    cmbEnvelope_Click();
     cmbAddress->setCurrentIndex(0);
+    cmbAddress_Click();
+    if (setsExist) {
+        SenderChanged = false;
+        cmbSendName->setCurrentIndex(0);
+        cmbSendName_Click();
+    }
     txtQuant->setText(u"0"_s);
     SenderChanged = false;
 }
@@ -286,6 +333,111 @@ void frmDMPrint::pctExit_Release() {
 void frmDMPrint::pctPrt_Release() {
     // A label document already open is only brought forward, as it was built.
     ShowWindow(u"FrmDMPrt"_s);
+}
+
+// ---- sender sets ---------------------------------------------------------------------
+
+void frmDMPrint::SaveSenderSet() {
+    const SenderSetSave saved = ::SaveSenderSet(
+        gUserID, {txtSenderName->text(), txtAddress->text(), mskPost->displayText()}, txtLogoFile->text());
+    if (saved.outcome == SenderSetSave::Outcome::Inserted) {
+        // The new name joins the list; what is selected stays (addItem into an
+        // empty list would select it).
+        const int selected = cmbSendName->currentIndex();
+        cmbSendName->addItem(saved.name);
+        cmbSendName->setCurrentIndex(selected);
+    }
+    if (saved.settled) SenderChanged = false;
+}
+
+void frmDMPrint::cmbSendName_Click() {
+    IdleCount = 0;
+    if (SenderChanged) SaveSenderSet();
+    const QString name = cmbSendName->currentText();
+    if (const std::optional<SenderSet> set = ReadSenderSet(gUserID, name)) {
+        txtSenderName->setText(set->senderName);
+        txtAddress->setText(set->address);
+        mskPost->setText(set->post);
+        const QString logo = StoredLogoPath(name);
+        txtLogoFile->setText(logo);
+        // Ticked quietly: the logo box's click behaviour opens no dialog here.
+        chkLogo->setChecked(!logo.isEmpty());
+        ShowLogo(logo);
+    }
+    SenderChanged = false;
+}
+
+void frmDMPrint::chkLogo_Click() {
+    if (FormLoading) return;
+    if (chkLogo->isChecked()) {
+        const QString logoFolder = gAppPath + u"/logo"_s;
+        const QString path = ChooseOpenFile(this, u"Open File"_s, u"그림 파일 (*.bmp *.jpg *.gif)"_s,
+                                            QDir(logoFolder).exists() ? logoFolder : QString());
+        // A cancelled dialog leaves the box ticked without a file.
+        txtLogoFile->setText(path);
+        ShowLogo(path);
+    } else {
+        txtLogoFile->clear();
+        ShowLogo(QString());
+    }
+    SenderChanged = true;
+}
+
+void frmDMPrint::ShowLogo(const QString& path) {
+    // A path that gives no picture shows none: the picture of the set shown
+    // before must never stand for this one.
+    m_logo = path.isEmpty() ? QImage() : QImage(path);
+    ScaleLogo();
+}
+
+void frmDMPrint::ScaleLogo() {
+    if (m_logo.isNull()) {
+        picLogo->clear();
+        return;
+    }
+    picLogo->setPixmap(QPixmap::fromImage(
+        m_logo.scaled(picLogo->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+bool frmDMPrint::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picLogo && event->type() == QEvent::Resize) ScaleLogo();
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDMPrint::pctDelete_Release() {
+    // Only the entry the list shows as chosen can be deleted.
+    const int selected = cmbSendName->currentIndex();
+    if (selected < 0) return;
+    if (!AskDeleteSenderSet(gUserID, cmbSendName->currentText())) return;
+    cmbSendName->removeItem(selected);
+    cmbSendName->setCurrentIndex(-1);
+}
+
+// ---- label options ---------------------------------------------------------------------
+
+void frmDMPrint::cmbPrtFlag_Click() {
+    if (cmbPrtFlag->currentIndex() == kLabelSenderOnly) {
+        txtQuant->setText(OneSheetQuantity(cmbEnvelope->currentIndex()));
+        txtQuant->setEnabled(true);
+        return;
+    }
+    txtQuant->setText(QString::number(CountPrintable(*m_grid)));
+    txtQuant->setEnabled(false);
+}
+
+void frmDMPrint::cmbEnvelope_Click() {
+    if (cmbPrtFlag->currentIndex() == kLabelSenderOnly)
+        txtQuant->setText(OneSheetQuantity(cmbEnvelope->currentIndex()));
+}
+
+void frmDMPrint::cmbAddress_Click() {
+    const int kind = AddressKind();
+    ShowAddressColumns(kind);
+    const bool updates = FG->updatesEnabled();
+    FG->setUpdatesEnabled(false);
+    const int printable = RemarkRecipients(*m_grid, kind);
+    FG->setUpdatesEnabled(updates);
+    txtQuant->setText(QString::number(printable));
 }
 
 // ---- sources --------------------------------------------------------------------------

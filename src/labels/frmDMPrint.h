@@ -5,12 +5,18 @@
 // marked "○", "△" or "×" by its address of the chosen kind, and txtQuant
 // counts the printable rows. A work window of the main window, one instance.
 //
+// The sender of the labels is a stored sender set (cmbSendName) with an
+// optional logo; changed sender inputs are offered for saving when another set
+// is chosen, when the screen is cleared and when the window closes.
+//
 // The grid's rules live in labels/dmrecipients.h, the sources in
-// labels/dmsources.h.
+// labels/dmsources.h, the sender sets in labels/sendersets.h and the label
+// options in labels/labeloptions.h.
 
 #include "labels/dmrecipients.h"
 #include "shell/windowprocs.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -55,10 +61,10 @@ public:
     QComboBox* cmbSendName;
     QLineEdit* txtSenderName;
     QLineEdit* txtAddress;
-    QLineEdit* mskPost; // mask "###-###", "___-___" when empty
+    QLineEdit* mskPost; // mask "000-000;_": displayText() "___-___" when empty
     QCheckBox* chkLogo;
     QLineEdit* txtLogoFile;
-    QLabel* picLogo;
+    QLabel* picLogo;             // the logo scaled to fit; LogoImage() holds it whole
     PictureButton* pctGroup;     // images 11, 12: the folder tree
     PictureButton* pctCondition; // images 9, 10: the condition search
     PictureButton* pctHanIndex;  // images 7, 8: the index
@@ -81,8 +87,18 @@ public:
     void ShowAddressColumns(int kind);
     // The address kind selected in cmbAddress.
     int AddressKind() const;
+    // The logo picture as loaded, full size; null when none is shown.
+    const QImage& LogoImage() const { return m_logo; }
+    // Offers to save the sender inputs as a set; a new set joins cmbSendName.
+    void SaveSenderSet();
 
     // Handlers.
+    void cmbSendName_Click(); // the set choice
+    void chkLogo_Click();
+    void pctDelete_Release();
+    void cmbPrtFlag_Click();
+    void cmbEnvelope_Click();
+    void cmbAddress_Click();
     void FG_Click();
     void FG_RowColChange();
     void pctCancel_Release();
@@ -99,17 +115,24 @@ public:
 protected:
     // The unload: the main window's start pane and banner come back.
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Grid;
     void BuildIndex();
     void StepQuant(int delta);
     void ClearConditionRows();
+    void LoadSenderSets();
+    // Shows the picture of path in picLogo; a file that is no picture (or
+    // "") leaves picLogo empty.
+    void ShowLogo(const QString& path);
+    void ScaleLogo();
 
     std::unique_ptr<Ui::frmDMPrint> ui;
     std::unique_ptr<Grid> m_grid;
     ListedRecipients m_listed; // the IDs of column 0, in step with FG
     bool m_editing = false;    // the grid's edit mode has started
+    QImage m_logo;             // picLogo's picture, full size
 };
 
 // Registers frmDMPrint in the window catalogue (the menu's "DM발송출력") and

@@ -23,11 +23,11 @@ struct PageSetup {
 
 std::optional<PageSetup> SetupOf(int sheetKind) {
     switch (SheetKind(sheetKind)) {
-    case SheetKind::SmallEnvelope:
+    case kSheetSmallEnvelope:
         return PageSetup{PrintDoc::Portrait, 880, 320, 460, 230, 0, 400};
-    case SheetKind::LargeEnvelope:
+    case kSheetLargeEnvelope:
         return PageSetup{PrintDoc::Landscape, 810, 320, 800, 600, 200, 300};
-    case SheetKind::Postcard:
+    case kSheetPostcard:
         return PageSetup{PrintDoc::Portrait, 810, 320, 460, 460, 0, 300};
     }
     return std::nullopt;
@@ -56,10 +56,6 @@ constexpr double kGapWidth = 320;
 constexpr int kLabelTableRows = 5;
 constexpr int kBlockRow = 2;
 
-int PositionsOf(int sheetKind) {
-    return sheetKind == int(SheetKind::Postcard) ? 3 : 2;
-}
-
 // The first table column of label position p (from 1).
 int FirstColumn(int p) {
     return 4 * p - 3;
@@ -74,10 +70,10 @@ QString LabelInputs::GridText(int gridRow, int col) const {
 
 int ColumnUnit(int sheetKind, double W) {
     switch (SheetKind(sheetKind)) {
-    case SheetKind::Postcard:
+    case kSheetPostcard:
         return Nearest((W - 640) / 6);
-    case SheetKind::LargeEnvelope:
-    case SheetKind::SmallEnvelope:
+    case kSheetLargeEnvelope:
+    case kSheetSmallEnvelope:
         return Nearest((W - 320) / 4);
     }
     return 0;
@@ -85,11 +81,11 @@ int ColumnUnit(int sheetKind, double W) {
 
 int RowUnit(int sheetKind, double H) {
     switch (SheetKind(sheetKind)) {
-    case SheetKind::Postcard:
+    case kSheetPostcard:
         return Nearest((H - 1280) / 32 - 1);
-    case SheetKind::LargeEnvelope:
+    case kSheetLargeEnvelope:
         return Nearest((H - 480) / 12 - 1);
-    case SheetKind::SmallEnvelope:
+    case kSheetSmallEnvelope:
         return Nearest((H - 1680) / 28 - 1);
     }
     return 0;
@@ -126,11 +122,11 @@ std::array<double, 5> LabelHeights(HeightSet set, int r) {
 
 int LabelRowsPerPage(int sheetKind) {
     switch (SheetKind(sheetKind)) {
-    case SheetKind::Postcard:
+    case kSheetPostcard:
         return 8;
-    case SheetKind::LargeEnvelope:
+    case kSheetLargeEnvelope:
         return 3;
-    case SheetKind::SmallEnvelope:
+    case kSheetSmallEnvelope:
         return 7;
     }
     return 0;

@@ -10,6 +10,7 @@
 // twips.
 
 #include "labels/dmrecipients.h"
+#include "labels/labeloptions.h"
 
 #include <QImage>
 #include <QList>
@@ -21,16 +22,14 @@
 
 class PrintDoc;
 
-// The sheet kinds of cmbEnvelope and the modes of cmbPrtFlag, by their
-// index. The address kinds are dmrecipients.h's kDmAddressCompany and
-// kDmAddressHome.
-enum class SheetKind : int { SmallEnvelope = 0, LargeEnvelope = 1, Postcard = 2 };
-enum class LabelMode : int { SenderAndReceiver = 0, SenderOnly = 1, ReceiverOnly = 2 };
+// The sheet kinds (SheetKind) and modes (LabelMode) are the indices of
+// cmbEnvelope and cmbPrtFlag (labeloptions.h); the address kinds are
+// kDmAddressCompany and kDmAddressHome.
 
 // Everything the document reads of the label screen, taken when it is built.
 struct LabelInputs {
-    int sheetKind = int(SheetKind::SmallEnvelope); // selected index of cmbEnvelope
-    int labelMode = int(LabelMode::SenderAndReceiver);
+    int sheetKind = kSheetSmallEnvelope; // selected index of cmbEnvelope
+    int labelMode = kLabelSenderAndReceiver;
     int addressKind = kDmAddressCompany;
     QString senderName;
     QString senderAddress;

@@ -28,12 +28,16 @@ QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& def
     return QFileDialog::getSaveFileName(parent, title, defaultName, filter);
 }
 
-QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& filter) {
+QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
+                       const QString& startFolder) {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
     request.title = title;
     request.filter = filter;
-    request.folder = LastOpenFolder().isEmpty() ? QDir::homePath() : LastOpenFolder();
+    if (!startFolder.isEmpty())
+        request.folder = startFolder;
+    else
+        request.folder = LastOpenFolder().isEmpty() ? QDir::homePath() : LastOpenFolder();
     const QString path = Responder() ? Responder()(request)
                                      : QFileDialog::getOpenFileName(parent, title, request.folder, filter);
     if (!path.isEmpty()) LastOpenFolder() = QFileInfo(path).absolutePath();

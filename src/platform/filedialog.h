@@ -23,11 +23,12 @@ using FileDialogResponder = std::function<QString(const FileDialogRequest&)>;
 QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& defaultName,
                        const QString& filter);
 
-// Asks for a file to read. Starts in the folder of the file chosen last by
-// this function in this run, else the home folder. Returns the chosen path,
-// "" when cancelled. The path may name a file that does not exist (a
-// responder may give one); the caller reports it.
-QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& filter);
+// Asks for a file to read. Starts in startFolder when one is given, else in
+// the folder of the file chosen last by this function in this run, else the
+// home folder. Returns the chosen path, "" when cancelled. The path may name a
+// file that does not exist (a responder may give one); the caller reports it.
+QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
+                       const QString& startFolder = QString());
 
 // Installs a responder (nullptr: the real dialog); returns the previous one.
 FileDialogResponder SetFileDialogResponder(FileDialogResponder responder);

@@ -12,6 +12,11 @@ MsgBoxPresenter& Presenter() {
     return p;
 }
 
+InputBoxPresenter& PromptPresenter() {
+    static InputBoxPresenter p;
+    return p;
+}
+
 // Without a presenter (core alone) a box cannot be shown: take the answer
 // that changes nothing.
 MsgResult QuietAnswer(MsgButtons b) {
@@ -69,6 +74,23 @@ MsgResult MsgPlain(const QString& text) {
 MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter presenter) {
     MsgBoxPresenter old = std::move(Presenter());
     Presenter() = std::move(presenter);
+    return old;
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    if (g_suppressed) return QString();
+    if (!PromptPresenter()) {
+        qWarning("input box without presenter: %s", qUtf8Printable(prompt));
+        return QString();
+    }
+    const std::optional<QString> typed =
+        PromptPresenter()({prompt, title.isEmpty() ? ProgramTitle() : title, defaultText});
+    return typed.value_or(QString());
+}
+
+InputBoxPresenter SetInputBoxPresenter(InputBoxPresenter presenter) {
+    InputBoxPresenter old = std::move(PromptPresenter());
+    PromptPresenter() = std::move(presenter);
     return old;
 }
 

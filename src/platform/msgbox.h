@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 enum class MsgButtons { OKOnly, OKCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Information, Question, Exclamation, Critical };
@@ -34,8 +35,26 @@ MsgResult MsgPlain(const QString& text);
 // Installs the presenter (gui) or a test's responder; returns the previous one.
 MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter presenter);
 
-// While suppressed (the program is ending) no box opens: MsgBox returns at
-// once with the answer that changes nothing.
+// A one-line prompt: the text typed, or nothing when it was cancelled.
+struct InputBoxRequest {
+    QString prompt;
+    QString title; // never empty: the program's title when the caller gave none
+    QString defaultText;
+};
+using InputBoxPresenter = std::function<std::optional<QString>(const InputBoxRequest&)>;
+
+// Asks for one line of text. Returns the text as typed, "" when the prompt
+// was cancelled (an empty answer and a cancel look the same to the caller).
+// Opens nothing while boxes are suppressed or without a presenter.
+QString InputBox(const QString& prompt, const QString& title = QString(),
+                 const QString& defaultText = QString());
+
+// Installs the prompt's presenter (gui) or a test's responder; returns the
+// previous one.
+InputBoxPresenter SetInputBoxPresenter(InputBoxPresenter presenter);
+
+// While suppressed (the program is ending) no box or prompt opens: MsgBox returns at
+// once with the answer that changes nothing, InputBox with "".
 void SetMsgBoxesSuppressed(bool suppressed);
 bool MsgBoxesSuppressed();
 

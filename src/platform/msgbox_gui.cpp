@@ -1,6 +1,7 @@
 #include "platform/msgbox_gui.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 MsgResult PresentMessageBox(const MsgBoxRequest& request) {
@@ -51,6 +52,17 @@ MsgResult PresentMessageBox(const MsgBoxRequest& request) {
     }
 }
 
+std::optional<QString> PresentInputBox(const InputBoxRequest& request) {
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(request.title);
+    dialog.setLabelText(MsgBoxDisplayText(request.prompt));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(request.defaultText);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
 void InstallMessageBoxPresenter() {
     SetMsgBoxPresenter(PresentMessageBox);
+    SetInputBoxPresenter(PresentInputBox);
 }

@@ -155,11 +155,7 @@ void tst_frmdmprint::loadAndUnload() {
     QVERIFY(!m_w->pnlCondition->isVisible());
     QVERIFY(!m_w->pnlHanIndex->isVisible());
     QVERIFY(m_w->TV->topLevelItemCount() > 0);
-    // Later work: sender sets.
     QVERIFY(m_w->pctPrt->isEnabled());
-    QVERIFY(!m_w->pctDelete->isEnabled());
-    QVERIFY(!m_w->cmbAddress->isEnabled());
-    QVERIFY(!m_w->txtSenderName->isEnabled());
     QCOMPARE(m_w->pnlCondition->objectName(), u"pnlCondition"_s);
 
     // The exit button closes it and the start pane comes back.

@@ -5,11 +5,13 @@
 // and banner alone and closes with the work windows.
 
 #include "labelhost.h"
+#include "msgboxrecorder.h"
 #include "pickerhost.h"
 #include "uiactions.h"
 
 #include "labels/FrmDMPrt.h"
 #include "labels/frmDMPrint.h"
+#include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "platform/printpreview.h"
 #include "shell/MDImain.h"
@@ -18,12 +20,14 @@
 #include "shell/WorkWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrintPreviewWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -108,7 +112,17 @@ void tst_frmdmprt::printShowsTheLabels() {
     QVERIFY(m_screen->pctPrt->isEnabled());
     // Small envelope pairs: seven a page.
     Choose(0, 0);
-    m_screen->txtLogoFile->setText(u"/no/such/logo.png"_s);
+    // A logo larger than its label cell, chosen through the logo box.
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(u"logo.png"_s);
+    QImage picture(900, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QVERIFY(picture.save(logo));
+    const FileDialogResponder previous =
+        SetFileDialogResponder([logo](const FileDialogRequest&) { return logo; });
+    m_screen->chkLogo->click();
+    SetFileDialogResponder(previous);
+    QCOMPARE(m_screen->txtLogoFile->text(), logo);
     FrmDMPrt* print = Print();
     QVERIFY(print);
     QCOMPARE(print->windowTitle(), u"DM출력"_s);
@@ -121,11 +135,21 @@ void tst_frmdmprt::printShowsTheLabels() {
     QCOMPARE(print->pctMenuBar->parentWidget(), print->CoolBar1);
 
     QCOMPARE(print->LogoFlag, 1);
+    // The sender label holds the picture whole, not as the screen shows it.
+    const DocCell* logoCell = nullptr;
+    for (const DocCell& cell : print->Document().Pages().first().cells)
+        if (cell.table == 0 && cell.row == 2 && cell.col == 1) logoCell = &cell;
+    QVERIFY(logoCell);
+    QCOMPARE(logoCell->picture.size(), QSize(900, 300));
+    QVERIFY(logoCell->rect.contains(PrintDoc::PictureRect(*logoCell)));
     QCOMPARE(print->Geometry.W, 11216.0);
     QCOMPARE(print->Vs->PageCount(), 2);
     QTRY_COMPARE(print->Vs->view()->pageCount(), 2);
     QCOMPARE(ReceiverNames(print->Document()), (QStringList{u"O'Neil"_s, u"강감찬"_s, u"나미"_s, u"다래"_s,
                                                             u"라온"_s, u"마루"_s, u"바다"_s, u"자두"_s}));
+    // The chosen logo is offered for saving when the screen closes: declined.
+    m_host->boxes()->expect(MsgResult::No);
+
     // The preview's own commands turn the pages.
     print->Vs->toolBar()->findChild<QAction*>(u"actNextPage"_s)->trigger();
     QCOMPARE(print->Vs->view()->currentPage(), 2);

@@ -144,7 +144,7 @@ void tst_labeldocument::pageGeometry() {
     QFETCH(QList<double>, margins);
     PrintDoc doc;
     doc.SetPaper(20000, 30000); // the build sets A4 whatever was set before
-    LabelInputs in = Inputs(SheetKind(kind), LabelMode::ReceiverOnly, Grid(u"o"_s));
+    LabelInputs in = Inputs(SheetKind(kind), kLabelReceiverOnly, Grid(u"o"_s));
     const std::optional<PageGeometry> geometry = BuildLabelDocument(doc, in);
     QVERIFY(geometry);
     QCOMPARE(geometry->W, W);
@@ -168,8 +168,8 @@ void tst_labeldocument::pageGeometry() {
 void tst_labeldocument::unknownKindOrMode() {
     // An unknown sheet kind sets nothing up and starts no document.
     PrintDoc untouched;
-    QVERIFY(!BuildLabelDocument(untouched, Inputs(SheetKind(3), LabelMode::ReceiverOnly, Grid(u"oo"_s))));
-    QVERIFY(!BuildLabelDocument(untouched, Inputs(SheetKind(-1), LabelMode::SenderOnly, {}, u"5"_s)));
+    QVERIFY(!BuildLabelDocument(untouched, Inputs(SheetKind(3), kLabelReceiverOnly, Grid(u"oo"_s))));
+    QVERIFY(!BuildLabelDocument(untouched, Inputs(SheetKind(-1), kLabelSenderOnly, {}, u"5"_s)));
     QCOMPARE(untouched.MarginTop(), 1440.0);
     QCOMPARE(untouched.PageOrientation(), PrintDoc::Portrait);
     QCOMPARE(untouched.PageCount(), 1);
@@ -178,7 +178,7 @@ void tst_labeldocument::unknownKindOrMode() {
     // An unknown mode sets the page up and leaves the document empty.
     PrintDoc doc;
     const std::optional<PageGeometry> geometry =
-        BuildLabelDocument(doc, Inputs(SheetKind::LargeEnvelope, LabelMode(3), Grid(u"oo"_s), u"5"_s));
+        BuildLabelDocument(doc, Inputs(kSheetLargeEnvelope, LabelMode(3), Grid(u"oo"_s), u"5"_s));
     QVERIFY(geometry);
     QCOMPARE(geometry->W, 15238.0);
     QCOMPARE(doc.PageOrientation(), PrintDoc::Landscape);
@@ -209,7 +209,7 @@ void tst_labeldocument::units() {
     QFETCH(int, r);
     QCOMPARE(ColumnUnit(kind, W), u);
     QCOMPARE(RowUnit(kind, H), r);
-    if (kind != int(SheetKind::Postcard) || u != 1724) return;
+    if (kind != kSheetPostcard || u != 1724) return;
 
     QCOMPARE(LabelWidths(WidthSet::PostcardReceiver, u), (std::array<double, 3>{142, 1422, 1884}));
     QCOMPARE(LabelHeights(HeightSet::Postcard, r), (std::array<double, 5>{160, 360, 440, 520, 440}));
@@ -220,7 +220,7 @@ void tst_labeldocument::units() {
 
 void tst_labeldocument::postcardPositions() {
     PrintDoc doc;
-    BuildLabelDocument(doc, Inputs(SheetKind::Postcard, LabelMode::ReceiverOnly, Grid(u"oooo"_s)));
+    BuildLabelDocument(doc, Inputs(kSheetPostcard, kLabelReceiverOnly, Grid(u"oooo"_s)));
     QCOMPARE(doc.PageCount(), 1);
     const DocPage& page = doc.Pages().first();
     QCOMPARE(page.tables.size(), 2);
@@ -367,7 +367,7 @@ void tst_labeldocument::blocks() {
     QFETCH(QString, block);
     QFETCH(QStringList, cells);
 
-    LabelInputs in = Inputs(SheetKind(kind), LabelMode::SenderAndReceiver);
+    LabelInputs in = Inputs(SheetKind(kind), kLabelSenderAndReceiver);
     in.senderPost = u"___-___"_s; // the untouched post-code input
     in.addressKind = block == u"home"_s ? kDmAddressHome : kDmAddressCompany;
     const bool bare = block == u"bare"_s;
@@ -429,10 +429,8 @@ void tst_labeldocument::pagination_data() {
     QTest::addColumn<QString>("marks");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("pattern");
-    const int P = int(SheetKind::Postcard), L = int(SheetKind::LargeEnvelope),
-              S = int(SheetKind::SmallEnvelope);
-    const int pairs = int(LabelMode::SenderAndReceiver), senders = int(LabelMode::SenderOnly),
-              receivers = int(LabelMode::ReceiverOnly);
+    const int P = kSheetPostcard, L = kSheetLargeEnvelope, S = kSheetSmallEnvelope;
+    const int pairs = kLabelSenderAndReceiver, senders = kLabelSenderOnly, receivers = kLabelReceiverOnly;
     const QString full = Repeat(u"RRR"_s, 8);
 
     QTest::newRow("postcard receivers 4") << P << receivers << u"oooo"_s << u""_s << u"RRR R.."_s;
@@ -481,11 +479,11 @@ void tst_labeldocument::pagination() {
     PrintDoc doc;
     const LabelInputs in = Inputs(SheetKind(kind), LabelMode(mode), Grid(marks), quantity);
     QVERIFY(BuildLabelDocument(doc, in));
-    QCOMPARE(Pattern(doc, kind == int(SheetKind::Postcard) ? 3 : 2), pattern);
+    QCOMPARE(Pattern(doc, kind == kSheetPostcard ? 3 : 2), pattern);
 
     // Every printed recipient once, in grid order; "△" like "○".
     QStringList printed;
-    if (mode != int(LabelMode::SenderOnly))
+    if (mode != kLabelSenderOnly)
         for (qsizetype i = 0; i < marks.size(); ++i)
             if (marks.at(i) != u'x') printed << u"R%1"_s.arg(i + 1);
     QCOMPARE(ReceiverNames(doc), printed);
@@ -496,14 +494,14 @@ void tst_labeldocument::largeGridEnds() {
     // layout ends.
     const int rows = 32770;
     PrintDoc doc;
-    BuildLabelDocument(doc, Inputs(SheetKind::Postcard, LabelMode::ReceiverOnly, Grid(QString(rows, u'o'))));
+    BuildLabelDocument(doc, Inputs(kSheetPostcard, kLabelReceiverOnly, Grid(QString(rows, u'o'))));
     QCOMPARE(doc.PageCount(), (rows + 23) / 24);
     QCOMPARE(ReceiverNames(doc).size(), rows);
     QCOMPARE(ReceiverNames(doc).constLast(), u"R32770"_s);
 
     // A count far beyond any sheet is bounded.
     PrintDoc senders;
-    BuildLabelDocument(senders, Inputs(SheetKind::Postcard, LabelMode::SenderOnly, {}, u"99999999999"_s));
+    BuildLabelDocument(senders, Inputs(kSheetPostcard, kLabelSenderOnly, {}, u"99999999999"_s));
     QCOMPARE(senders.PageCount(), (kMaxSenderLabels + 23) / 24);
 }
 
@@ -517,7 +515,7 @@ void tst_labeldocument::pdf() {
                           u"서울시 어딘가 %1"_s.arg(i));
     }
     PrintDoc postcards;
-    BuildLabelDocument(postcards, Inputs(SheetKind::Postcard, LabelMode::ReceiverOnly, grid));
+    BuildLabelDocument(postcards, Inputs(kSheetPostcard, kLabelReceiverOnly, grid));
     const QString path = dir.filePath(u"postcards.pdf"_s);
     QVERIFY(postcards.WritePdf(path));
     const QString info = RunPdfTool(u"pdfinfo"_s, {path});
@@ -533,8 +531,7 @@ void tst_labeldocument::pdf() {
         QVERIFY2(text.contains(name), qPrintable(name));
 
     PrintDoc envelope;
-    BuildLabelDocument(envelope,
-                       Inputs(SheetKind::LargeEnvelope, LabelMode::SenderAndReceiver, grid.mid(0, 2)));
+    BuildLabelDocument(envelope, Inputs(kSheetLargeEnvelope, kLabelSenderAndReceiver, grid.mid(0, 2)));
     const QString wide = dir.filePath(u"envelope.pdf"_s);
     QVERIFY(envelope.WritePdf(wide));
     const QString wideInfo = RunPdfTool(u"pdfinfo"_s, {wide});

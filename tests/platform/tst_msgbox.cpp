@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +17,7 @@ Q_DECLARE_METATYPE(MsgIcon)
 Q_DECLARE_METATYPE(MsgResult)
 Q_DECLARE_METATYPE(QMessageBox::Icon)
 Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 enum class Form { Info, Plain, Full };
@@ -218,6 +221,110 @@ private slots:
         QCOMPARE(title, u"확인"_s);
         QCOMPARE(seenIcon, shownIcon);
         QCOMPARE(seenButtons, shownButtons);
+        QCOMPARE(got, result);
+    }
+
+    // A prompt reaches its responder with its texts and gives back what was
+    // typed; a cancel, an ending program or a missing presenter give "".
+    void inputBox_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("suppressed");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("prompts");
+        QTest::newRow("typed") << u"발송명 입력"_s << false << false << u"발송명 입력"_s << u"본사 O'Neil"_s
+                               << 1;
+        QTest::newRow("no title") << QString() << false << false << u"Tessaro"_s << u"본사 O'Neil"_s << 1;
+        QTest::newRow("cancelled") << u"발송명 입력"_s << true << false << u"발송명 입력"_s << QString() << 1;
+        QTest::newRow("program ending") << u"발송명 입력"_s << false << true << QString() << QString() << 0;
+    }
+    void inputBox() {
+        QFETCH(QString, title);
+        QFETCH(bool, cancel);
+        QFETCH(bool, suppressed);
+        QFETCH(QString, shownTitle);
+        QFETCH(QString, result);
+        QFETCH(int, prompts);
+        MsgBoxRecorder rec;
+        if (!suppressed) cancel ? rec.expectPromptCancel() : rec.expectText(u"본사 O'Neil"_s);
+        SetMsgBoxesSuppressed(suppressed);
+        const QString got = InputBox(u"발신자주소를 입력하시오"_s, title, u"기본"_s);
+        SetMsgBoxesSuppressed(false);
+        QCOMPARE(got, result);
+        QCOMPARE(rec.prompts().size(), prompts);
+        QVERIFY(rec.boxes().isEmpty());
+        if (prompts == 0) return;
+        QCOMPARE(rec.prompts().first().prompt, u"발신자주소를 입력하시오"_s);
+        QCOMPARE(rec.prompts().first().title, shownTitle);
+        QCOMPARE(rec.prompts().first().defaultText, u"기본"_s);
+    }
+
+    void inputBoxWithoutPresenter() {
+        InputBoxPresenter previous = SetInputBoxPresenter(nullptr);
+        QTest::ignoreMessage(QtWarningMsg, "input box without presenter: name?");
+        const QString got = InputBox(u"name?"_s);
+        SetInputBoxPresenter(std::move(previous));
+        QCOMPARE(got, QString());
+    }
+
+    // Boxes and prompts take their answers from one queue, in the order they
+    // are shown; an answer of the wrong kind fails the test.
+    void recorderAnswersBoxesAndPromptsInOrder() {
+        MsgBoxRecorder rec;
+        rec.expect(MsgResult::Yes);
+        rec.expectText(u"A"_s);
+        rec.expect(MsgResult::No);
+        rec.expectPromptCancel();
+        QCOMPARE(MsgBox(u"save?"_s, MsgButtons::YesNo), MsgResult::Yes);
+        QCOMPARE(InputBox(u"name?"_s), u"A"_s);
+        QCOMPARE(MsgBox(u"again?"_s, MsgButtons::YesNoCancel), MsgResult::No);
+        QCOMPARE(InputBox(u"name?"_s), QString());
+        QCOMPARE(rec.texts(), (QStringList{u"save?"_s, u"name?"_s, u"again?"_s, u"name?"_s}));
+        QCOMPARE(rec.pending(), 0);
+
+        rec.expect(MsgResult::Yes);
+        QEXPECT_FAIL("", "a prompt answered by a queued box answer fails the test", Continue);
+        const QString got = InputBox(u"name?"_s);
+        QCOMPARE(got, QString());
+        QCOMPARE(rec.pending(), 1); // the box answer stays for its box
+    }
+
+    // The screen's prompt: the texts and the default shown, the typed text
+    // back on OK, nothing on Escape.
+    void presenterShowsThePrompt_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<std::optional<QString>>("result");
+        QTest::newRow("ok") << true << std::optional<QString>(u"Branch 2"_s);
+        QTest::newRow("escape") << false << std::optional<QString>();
+    }
+    void presenterShowsThePrompt() {
+        QFETCH(bool, accept);
+        QFETCH(std::optional<QString>, result);
+        QString label, title, shownDefault;
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll.stop();
+            seen = true;
+            label = dialog->labelText();
+            title = dialog->windowTitle();
+            shownDefault = dialog->textValue();
+            auto* edit = dialog->findChild<QLineEdit*>();
+            edit->selectAll();
+            QTest::keyClicks(edit, u"Branch 2"_s);
+            QTest::keyClick(edit, accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        poll.start();
+        const std::optional<QString> got =
+            PresentInputBox({u"첫 줄\r\n둘째 줄"_s, u"발송명 입력"_s, u"본사"_s});
+        QVERIFY(seen);
+        QCOMPARE(label, u"첫 줄\n둘째 줄"_s);
+        QCOMPARE(title, u"발송명 입력"_s);
+        QCOMPARE(shownDefault, u"본사"_s);
         QCOMPARE(got, result);
     }
 

@@ -3,6 +3,7 @@
 // workbook import with its registration, on a fresh database each time.
 
 #include "endrecorder.h"
+#include "filechoices.h"
 #include "msgboxrecorder.h"
 #include "platform/clock.h"
 #include "platform/filedialog.h"
@@ -94,20 +95,6 @@ void ClickHeader(FlexGrid* grid, int col) {
                     header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
-
-// Answers every file choice with the next queued path and keeps the requests.
-struct FileChoices {
-    QStringList answers;
-    QList<FileDialogRequest> requests;
-    FileDialogResponder previous;
-    FileChoices() {
-        previous = SetFileDialogResponder([this](const FileDialogRequest& request) {
-            requests << request;
-            return answers.isEmpty() ? QString() : answers.takeFirst();
-        });
-    }
-    ~FileChoices() { SetFileDialogResponder(std::move(previous)); }
-};
 
 // The numbers most cases list.
 const QStringList kSeed{

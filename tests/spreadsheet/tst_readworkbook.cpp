@@ -1,3 +1,4 @@
+#include "filechoices.h"
 #include "msgboxrecorder.h"
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
@@ -31,19 +32,6 @@ QStringList Texts(const FlexGrid& grid) {
 }
 
 // Answers every file choice with the next queued path and keeps the requests.
-struct FileChoices {
-    QStringList answers;
-    QList<FileDialogRequest> requests;
-    FileDialogResponder previous;
-    FileChoices() {
-        previous = SetFileDialogResponder([this](const FileDialogRequest& r) {
-            requests << r;
-            return answers.isEmpty() ? QString() : answers.takeFirst();
-        });
-    }
-    ~FileChoices() { SetFileDialogResponder(std::move(previous)); }
-};
-
 // A calling window with a grid, an enabled and a disabled button, and a
 // main window with one button.
 struct Windows {
@@ -109,6 +97,25 @@ private slots:
         const QString fixtures = QFileInfo(Fixture(u"header_and_rows.xls"_s)).absolutePath();
         QCOMPARE(files.requests[1].folder, fixtures);
         QCOMPARE(files.requests[2].folder, fixtures); // a cancel keeps it
+    }
+
+    // A start folder given by the caller wins over the last folder; the file
+    // chosen there becomes the last folder for the callers that give none.
+    void openChoiceStartsInTheGivenFolder() {
+        QTemporaryDir given;
+        FileChoices files;
+        const QString picked = Fixture(u"header_and_rows.xls"_s);
+        files.answers << QString() << picked << QString();
+        QCOMPARE(ChooseOpenFile(nullptr, u"Open File"_s, u"그림 파일 (*.bmp *.jpg *.gif)"_s, given.path()),
+                 QString());
+        QCOMPARE(ChooseOpenFile(nullptr, u"Open File"_s, u"Excel File(*.xls)"_s, given.path()), picked);
+        QCOMPARE(ChooseOpenFile(nullptr, u"Open File"_s, u"Excel File(*.xls)"_s, QString()), QString());
+        QCOMPARE(files.requests.size(), 3);
+        QCOMPARE(files.requests[0].folder, given.path());
+        QCOMPARE(files.requests[0].title, u"Open File"_s);
+        QCOMPARE(files.requests[0].filter, u"그림 파일 (*.bmp *.jpg *.gif)"_s);
+        QCOMPARE(files.requests[1].folder, given.path());
+        QCOMPARE(files.requests[2].folder, QFileInfo(picked).absolutePath());
     }
 
     void loadsRowsWithHooksInOrder() {

@@ -1,0 +1,153 @@
+#include "labels/sendersets.h"
+
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "shell/apppath.h"
+#include "shell/bytetext.h"
+#include "shell/database.h"
+#include "shell/writelog.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kSection = u"DM_IMAGE"_s;
+
+bool Run(QSqlQuery& q, QString* error) {
+    if (q.exec()) return true;
+    if (error) *error = DatabaseErrorText(q.lastError());
+    return false;
+}
+
+QSqlQuery Prepared(const QString& sql) {
+    QSqlQuery q(gDBCon());
+    q.prepare(sql);
+    return q;
+}
+
+void ReportFailure(const QString& message, const QString& error) {
+    WriteLog(u"[DM][Failed]◀ "_s + error);
+    MsgInfo(message);
+}
+
+} // namespace
+
+QString SenderSetsIniFile() {
+    return gAppPath + u"/tessaro.ini"_s;
+}
+
+QString LogoKey(const QString& name) {
+    QString key = TrimBlanks(name);
+    key.replace(u' ', u'_');
+    return u"IMG_"_s + key;
+}
+
+QString StoredLogoPath(const QString& name) {
+    return GetIniValue(SenderSetsIniFile(), kSection, LogoKey(name));
+}
+
+QStringList SenderSetNames(const QString& userId) {
+    QSqlQuery q = Prepared(u"SELECT SendName FROM tblDM WHERE User_ID = ? ORDER BY rowid"_s);
+    q.addBindValue(userId);
+    QStringList names;
+    if (!q.exec()) return names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+std::optional<SenderSet> ReadSenderSet(const QString& userId, const QString& name) {
+    QSqlQuery q = Prepared(u"SELECT SenderName, Address, Post FROM tblDM "
+                           "WHERE User_ID = ? AND SendName = ? ORDER BY rowid LIMIT 1"_s);
+    q.addBindValue(userId);
+    q.addBindValue(name);
+    if (!q.exec() || !q.next()) return std::nullopt;
+    return SenderSet{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
+SetLookup FindSenderSet(const QString& userId, const QString& name, QString* error) {
+    QSqlQuery q = Prepared(u"SELECT 1 FROM tblDM WHERE User_ID = ? AND SendName = ? LIMIT 1"_s);
+    q.addBindValue(userId);
+    q.addBindValue(name);
+    if (!Run(q, error)) return SetLookup::Failed;
+    return q.next() ? SetLookup::Present : SetLookup::Absent;
+}
+
+bool InsertSenderSet(const QString& userId, const QString& name, const SenderSet& set,
+                     const QString& logoPath, QString* error) {
+    QSqlQuery q = Prepared(u"INSERT INTO tblDM (SendName, SenderName, Address, Post, User_ID) "
+                           "VALUES (?, ?, ?, ?, ?)"_s);
+    for (const QString& value : {name, set.senderName, set.address, set.post, userId})
+        q.addBindValue(value);
+    if (!Run(q, error)) return false;
+    SetIniValue(SenderSetsIniFile(), kSection, LogoKey(name), logoPath);
+    return true;
+}
+
+bool UpdateSenderSet(const QString& userId, const QString& name, const SenderSet& set,
+                     const QString& logoPath, QString* error) {
+    QSqlQuery q = Prepared(u"UPDATE tblDM SET SenderName = ?, Address = ?, Post = ? "
+                           "WHERE User_ID = ? AND SendName = ?"_s);
+    for (const QString& value : {set.senderName, set.address, set.post, userId, name})
+        q.addBindValue(value);
+    if (!Run(q, error)) return false;
+    SetIniValue(SenderSetsIniFile(), kSection, LogoKey(name), logoPath);
+    return true;
+}
+
+bool DeleteSenderSet(const QString& userId, const QString& name, QString* error) {
+    QSqlQuery q = Prepared(u"DELETE FROM tblDM WHERE User_ID = ? AND SendName = ?"_s);
+    q.addBindValue(userId);
+    q.addBindValue(name);
+    return Run(q, error);
+}
+
+SenderSetSave SaveSenderSet(const QString& userId, const SenderSet& set, const QString& logoPath) {
+    using Outcome = SenderSetSave::Outcome;
+    if (MsgBox(u"발신자주소를 저장하시겠습니까?"_s, MsgButtons::YesNo, MsgIcon::Question, u"확인"_s) !=
+        MsgResult::Yes)
+        return {};
+    const QString failed = u"발신자주소를 저장하지 못했습니다."_s;
+    QString error;
+    for (;;) {
+        // A cancelled prompt gives the name "", which is stored as it is.
+        const QString name = InputBox(u"발신자주소를 입력하시오"_s, u"발송명 입력"_s);
+        const SetLookup found = FindSenderSet(userId, name, &error);
+        if (found == SetLookup::Failed) {
+            ReportFailure(failed, error);
+            return {Outcome::Failed, QString(), false};
+        }
+        if (found == SetLookup::Absent) {
+            if (!InsertSenderSet(userId, name, set, logoPath, &error)) {
+                ReportFailure(failed, error);
+                return {Outcome::Failed, QString(), false};
+            }
+            return {Outcome::Inserted, name, true};
+        }
+        switch (MsgBox(u"발신자주소가 중복됩니다. 저장하시겠습니까?"_s, MsgButtons::YesNoCancel,
+                       MsgIcon::Question, u"확인"_s)) {
+        case MsgResult::Yes:
+            if (!UpdateSenderSet(userId, name, set, logoPath, &error)) {
+                ReportFailure(failed, error);
+                return {Outcome::Failed, QString(), false};
+            }
+            return {Outcome::Updated, name, true};
+        case MsgResult::No:
+            continue; // another name
+        default:
+            return {Outcome::NotStored, QString(), true};
+        }
+    }
+}
+
+bool AskDeleteSenderSet(const QString& userId, const QString& name) {
+    if (MsgBox(u"정말로 삭제하시겠습니까?"_s, MsgButtons::YesNo, MsgIcon::Question, u"확인"_s) !=
+        MsgResult::Yes)
+        return false;
+    QString error;
+    if (DeleteSenderSet(userId, name, &error)) return true;
+    ReportFailure(u"발신자주소를 삭제하지 못했습니다."_s, error);
+    return false;
+}

@@ -1,0 +1,326 @@
+// Sender sets in tblDM and their logo paths in the settings file: the logo
+// key, reading the sets, the save flow with its questions scripted in order,
+// and the delete, each checked in the table rows (read with SQL), the settings
+// file's text and the log.
+
+#include "msgboxrecorder.h"
+#include "testhome.h"
+#include "uiactions.h"
+
+#include "labels/sendersets.h"
+#include "platform/inifile.h"
+#include "shell/database.h"
+#include "shell/writelog.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(SenderSetSave::Outcome)
+
+namespace {
+
+const QString kSave = u"발신자주소를 저장하시겠습니까?"_s;
+const QString kName = u"발신자주소를 입력하시오"_s;
+const QString kDuplicate = u"발신자주소가 중복됩니다. 저장하시겠습니까?"_s;
+const QString kSaveFailed = u"발신자주소를 저장하지 못했습니다."_s;
+const QString kDelete = u"정말로 삭제하시겠습니까?"_s;
+const QString kDeleteFailed = u"발신자주소를 삭제하지 못했습니다."_s;
+
+// What the sender inputs hold when the save is offered: quotes included.
+const SenderSet kTyped{u"김철수"_s, u"부산 해운대구 'A' 빌딩"_s, u"612-020"_s};
+const QString kTypedLogo = u"/pics/new logo.png"_s;
+
+// Every tblDM row in stored order, as "SendName|SenderName|Address|Post|User_ID".
+QStringList Rows() {
+    QSqlQuery q(u"SELECT SendName, SenderName, Address, Post, User_ID FROM tblDM ORDER BY rowid"_s, gDBCon());
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < 5; ++i)
+            values << q.value(i).toString();
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+// The lines of the settings file's DM_IMAGE section.
+QStringList LogoLines(const QString& iniFile) {
+    QFile file(iniFile);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines;
+    bool inSection = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString text = line.trimmed();
+        if (text.startsWith(u'[')) {
+            inSection = text == u"[DM_IMAGE]"_s;
+            continue;
+        }
+        if (inSection && !text.isEmpty()) lines << text;
+    }
+    return lines;
+}
+
+QString LogText() {
+    QFile file(gLogFile);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Queues a script: "Yes", "No", "Cancel" answer a box; "=name" types a name
+// into the prompt; "^" cancels the prompt.
+void Script(MsgBoxRecorder& boxes, const QStringList& answers) {
+    for (const QString& a : answers) {
+        if (a == u"Yes"_s)
+            boxes.expect(MsgResult::Yes);
+        else if (a == u"No"_s)
+            boxes.expect(MsgResult::No);
+        else if (a == u"Cancel"_s)
+            boxes.expect(MsgResult::Cancel);
+        else if (a == u"OK"_s)
+            boxes.expect(MsgResult::OK);
+        else if (a == u"^"_s)
+            boxes.expectPromptCancel();
+        else
+            boxes.expectText(a.mid(1));
+    }
+}
+
+// Each box and prompt in the form its text calls for.
+void CheckForms(const MsgBoxRecorder& boxes) {
+    for (const MsgBoxRequest& box : boxes.boxes()) {
+        QCOMPARE(box.title, u"확인"_s);
+        if (box.text == kSave || box.text == kDelete) {
+            QCOMPARE(box.buttons, MsgButtons::YesNo);
+            QCOMPARE(box.icon, MsgIcon::Question);
+        } else if (box.text == kDuplicate) {
+            QCOMPARE(box.buttons, MsgButtons::YesNoCancel);
+            QCOMPARE(box.icon, MsgIcon::Question);
+        } else {
+            QVERIFY2(box.text == kSaveFailed || box.text == kDeleteFailed, qPrintable(box.text));
+            QCOMPARE(box.buttons, MsgButtons::OKOnly);
+            QCOMPARE(box.icon, MsgIcon::Information);
+        }
+    }
+    for (const InputBoxRequest& prompt : boxes.prompts()) {
+        QCOMPARE(prompt.prompt, kName);
+        QCOMPARE(prompt.title, u"발송명 입력"_s);
+        QCOMPARE(prompt.defaultText, QString());
+    }
+}
+
+} // namespace
+
+class tst_sendersets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void logoKey_data();
+    void logoKey();
+    void logoKeyThroughTheFile();
+    void readSets();
+    void save_data();
+    void save();
+    void remove_data();
+    void remove();
+
+private:
+    TestHome* m_home = nullptr;
+};
+
+// u1 (stored as "U1") holds the set 본사 with a logo; u2 holds a set of the
+// same name.
+void tst_sendersets::init() {
+    m_home = new TestHome;
+    QVERIFY(OpenDatabase());
+    QVERIFY(
+        ExecSql(u"INSERT INTO tblDM (SendName, SenderName, Address, Post, User_ID) VALUES (?, ?, ?, ?, ?)"_s,
+                {u"본사"_s, u"홍길동"_s, u"서울 중구"_s, u"100-011"_s, u"U1"_s}));
+    QVERIFY(
+        ExecSql(u"INSERT INTO tblDM (SendName, SenderName, Address, Post, User_ID) VALUES (?, ?, ?, ?, ?)"_s,
+                {u"본사"_s, u"남의 것"_s, u"대전"_s, u"___-___"_s, u"u2"_s}));
+    SetIniValue(m_home->iniFile(), u"DM_IMAGE"_s, u"IMG_본사"_s, u"/pics/old.png"_s);
+}
+
+void tst_sendersets::cleanup() {
+    delete m_home;
+    m_home = nullptr;
+}
+
+void tst_sendersets::logoKey_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("blanks at the ends and inside") << u"  My Set "_s << u"IMG_My_Set"_s;
+    QTest::newRow("a blank") << u"A B"_s << u"IMG_A_B"_s;
+    QTest::newRow("an underscore: the same key") << u"A_B"_s << u"IMG_A_B"_s;
+    QTest::newRow("two blanks inside") << u"A  B"_s << u"IMG_A__B"_s;
+    QTest::newRow("empty") << QString() << u"IMG_"_s;
+    QTest::newRow("blanks only") << u"   "_s << u"IMG_"_s;
+    QTest::newRow("Hangul") << u"서울 본사"_s << u"IMG_서울_본사"_s;
+}
+
+void tst_sendersets::logoKey() {
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QCOMPARE(LogoKey(name), key);
+}
+
+// A Hangul name and its logo path in a Hangul folder come back from the file
+// as they went in, and the file holds them as UTF-8 text.
+void tst_sendersets::logoKeyThroughTheFile() {
+    MsgBoxRecorder boxes;
+    Script(boxes, {u"Yes"_s, u"=서울 지점"_s});
+    const QString path = u"/home/사용자/로고 파일.jpg"_s;
+    QCOMPARE(SaveSenderSet(u"u1"_s, kTyped, path).outcome, SenderSetSave::Outcome::Inserted);
+    QCOMPARE(StoredLogoPath(u" 서울 지점  "_s), path);
+    QVERIFY(LogoLines(m_home->iniFile()).contains(u"IMG_서울_지점="_s + path));
+    // A name that shares the key shares the logo.
+    QCOMPARE(StoredLogoPath(u"서울_지점"_s), path);
+    QCOMPARE(StoredLogoPath(u"없는 이름"_s), QString());
+}
+
+void tst_sendersets::readSets() {
+    QVERIFY(
+        ExecSql(u"INSERT INTO tblDM (SendName, SenderName, Address, Post, User_ID) VALUES (?, ?, ?, ?, ?)"_s,
+                {u"지점"_s, u"이순신"_s, u"O'Brien 빌딩"_s, u"12_-___"_s, u"u1"_s}));
+    QVERIFY(
+        ExecSql(u"INSERT INTO tblDM (SendName, SenderName, Address, Post, User_ID) VALUES (?, ?, ?, ?, ?)"_s,
+                {u"본사"_s, u"두 번째"_s, u"부산"_s, u"999-999"_s, u"u1"_s}));
+    QCOMPARE(SenderSetNames(u"u1"_s), (QStringList{u"본사"_s, u"지점"_s, u"본사"_s}));
+    QCOMPARE(SenderSetNames(u"nobody"_s), QStringList());
+
+    // The first row of a name, of this user only.
+    const std::optional<SenderSet> first = ReadSenderSet(u"u1"_s, u"본사"_s);
+    QVERIFY(first);
+    QCOMPARE(first->senderName, u"홍길동"_s);
+    QCOMPARE(ReadSenderSet(u"u2"_s, u"본사"_s)->senderName, u"남의 것"_s);
+    const std::optional<SenderSet> quoted = ReadSenderSet(u"u1"_s, u"지점"_s);
+    QVERIFY(quoted);
+    QCOMPARE(quoted->address, u"O'Brien 빌딩"_s);
+    QCOMPARE(quoted->post, u"12_-___"_s);
+    QVERIFY(!ReadSenderSet(u"u1"_s, u"없음"_s));
+}
+
+void tst_sendersets::save_data() {
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("refuse");    // the statement a trigger aborts
+    QTest::addColumn<QStringList>("shown"); // box and prompt texts in order
+    QTest::addColumn<QStringList>("rows");  // tblDM after the save
+    QTest::addColumn<QStringList>("logos"); // the DM_IMAGE lines after it
+    QTest::addColumn<SenderSetSave::Outcome>("outcome");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("settled");
+
+    using O = SenderSetSave::Outcome;
+    const QString base = u"본사|홍길동|서울 중구|100-011|U1"_s;
+    const QString other = u"본사|남의 것|대전|___-___|u2"_s;
+    const QString typed = u"김철수|부산 해운대구 'A' 빌딩|612-020|u1"_s;
+    const QString oldLogo = u"IMG_본사=/pics/old.png"_s;
+    const QString newLogo = u"=/pics/new logo.png"_s;
+
+    QTest::newRow("yes, a new name") << QStringList{u"Yes"_s, u"=지점 1"_s} << QString()
+                                     << QStringList{kSave, kName}
+                                     << QStringList{base, other, u"지점 1|"_s + typed}
+                                     << QStringList{oldLogo, u"IMG_지점_1"_s + newLogo} << O::Inserted
+                                     << u"지점 1"_s << true;
+    QTest::newRow("a name in use, yes: updated without regard to the user's case")
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s} << QString() << QStringList{kSave, kName, kDuplicate}
+        << QStringList{u"본사|김철수|부산 해운대구 'A' 빌딩|612-020|U1"_s, other}
+        << QStringList{u"IMG_본사"_s + newLogo} << O::Updated << u"본사"_s << true;
+    QTest::newRow("a name in use, no, then a new name")
+        << QStringList{u"Yes"_s, u"=본사"_s, u"No"_s, u"=창고"_s} << QString()
+        << QStringList{kSave, kName, kDuplicate, kName} << QStringList{base, other, u"창고|"_s + typed}
+        << QStringList{oldLogo, u"IMG_창고"_s + newLogo} << O::Inserted << u"창고"_s << true;
+    QTest::newRow("a name in use, cancel")
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Cancel"_s} << QString()
+        << QStringList{kSave, kName, kDuplicate} << QStringList{base, other} << QStringList{oldLogo}
+        << O::NotStored << QString() << true;
+    QTest::newRow("no to the first question")
+        << QStringList{u"No"_s} << QString() << QStringList{kSave} << QStringList{base, other}
+        << QStringList{oldLogo} << O::NotStored << QString() << false;
+    QTest::newRow("a cancelled prompt stores the name \"\"")
+        << QStringList{u"Yes"_s, u"^"_s} << QString() << QStringList{kSave, kName}
+        << QStringList{base, other, u"|"_s + typed} << QStringList{oldLogo, u"IMG_"_s + newLogo}
+        << O::Inserted << QString() << true;
+    QTest::newRow("a name with a quote")
+        << QStringList{u"Yes"_s, u"=O'Neil"_s} << QString() << QStringList{kSave, kName}
+        << QStringList{base, other, u"O'Neil|"_s + typed} << QStringList{oldLogo, u"IMG_O'Neil"_s + newLogo}
+        << O::Inserted << u"O'Neil"_s << true;
+    QTest::newRow("the insert refused")
+        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << u"INSERT"_s << QStringList{kSave, kName, kSaveFailed}
+        << QStringList{base, other} << QStringList{oldLogo} << O::Failed << QString() << false;
+    QTest::newRow("the update refused")
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << u"UPDATE"_s
+        << QStringList{kSave, kName, kDuplicate, kSaveFailed} << QStringList{base, other}
+        << QStringList{oldLogo} << O::Failed << QString() << false;
+}
+
+void tst_sendersets::save() {
+    QFETCH(QStringList, answers);
+    QFETCH(QString, refuse);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, logos);
+    QFETCH(SenderSetSave::Outcome, outcome);
+    QFETCH(QString, name);
+    QFETCH(bool, settled);
+
+    if (!refuse.isEmpty())
+        QVERIFY(ExecSql(
+            u"CREATE TRIGGER refuse BEFORE %1 ON tblDM BEGIN SELECT RAISE(ABORT, 'no room for sets'); END"_s
+                .arg(refuse)));
+    MsgBoxRecorder boxes;
+    Script(boxes, answers);
+    const SenderSetSave saved = SaveSenderSet(u"u1"_s, kTyped, kTypedLogo);
+    QCOMPARE(boxes.texts(), shown);
+    QCOMPARE(boxes.pending(), 0);
+    CheckForms(boxes);
+    QCOMPARE(Rows(), rows);
+    QCOMPARE(LogoLines(m_home->iniFile()), logos);
+    QCOMPARE(saved.outcome, outcome);
+    QCOMPARE(saved.name, name);
+    QCOMPARE(saved.settled, settled);
+    // A refusal leaves the database's own text in the log.
+    QCOMPARE(LogText().contains(u"[DM][Failed]◀ no room for sets"_s), !refuse.isEmpty());
+}
+
+void tst_sendersets::remove_data() {
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<int>("rows"); // u1's rows left
+
+    QTest::newRow("yes") << QStringList{u"Yes"_s} << false << QStringList{kDelete} << true << 0;
+    QTest::newRow("no") << QStringList{u"No"_s} << false << QStringList{kDelete} << false << 1;
+    QTest::newRow("refused") << QStringList{u"Yes"_s, u"OK"_s} << true << QStringList{kDelete, kDeleteFailed}
+                             << false << 1;
+}
+
+void tst_sendersets::remove() {
+    QFETCH(QStringList, answers);
+    QFETCH(bool, refuse);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, deleted);
+    QFETCH(int, rows);
+    if (refuse)
+        QVERIFY(ExecSql(
+            u"CREATE TRIGGER refuse BEFORE DELETE ON tblDM BEGIN SELECT RAISE(ABORT, 'sets are kept'); END"_s));
+    MsgBoxRecorder boxes;
+    Script(boxes, answers);
+    QCOMPARE(AskDeleteSenderSet(u"u1"_s, u"본사"_s), deleted);
+    QCOMPARE(boxes.texts(), shown);
+    CheckForms(boxes);
+    QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblDM WHERE User_ID = 'u1'"_s), rows);
+    // Another user's set of the same name and the logo path always stay.
+    QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblDM WHERE User_ID = 'u2'"_s), 1);
+    QCOMPARE(StoredLogoPath(u"본사"_s), u"/pics/old.png"_s);
+    QCOMPARE(LogText().contains(u"[DM][Failed]◀ sets are kept"_s), refuse);
+}
+
+QTEST_MAIN(tst_sendersets)
+#include "tst_sendersets.moc"
