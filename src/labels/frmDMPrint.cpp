@@ -1,5 +1,6 @@
 #include "labels/frmDMPrint.h"
 
+#include "labels/FrmDMPrt.h"
 #include "labels/dmsources.h"
 #include "labels/labeloptions.h"
 #include "labels/sendersets.h"
@@ -98,8 +99,6 @@ frmDMPrint::frmDMPrint(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     SetUp(pctGroup, u"그룹"_s, 11, 12);
     SetUp(pctDelete, u"삭제"_s, 15, 16);
     SetUp(pctDelete1, u"선택삭제"_s, 17, 18);
-    // The label document comes later.
-    pctPrt->setEnabled(false);
 
     // The recipient grid: one header row, ten columns, the ID hidden.
     FG->SetCols(kDmColumns);
@@ -154,6 +153,7 @@ frmDMPrint::frmDMPrint(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     connect(pctCancel, &PictureButton::released, this, &frmDMPrint::pctCancel_Release);
     connect(pctDelete1, &PictureButton::released, this, &frmDMPrint::pctDelete1_Release);
     connect(pctExit, &PictureButton::released, this, &frmDMPrint::pctExit_Release);
+    connect(pctPrt, &PictureButton::released, this, &frmDMPrint::pctPrt_Release);
     connect(pctGroup, &PictureButton::released, this, &frmDMPrint::pctGroup_Release);
     connect(pctCondition, &PictureButton::released, this, &frmDMPrint::pctCondition_Release);
     connect(pctHanIndex, &PictureButton::released, this, &frmDMPrint::pctHanIndex_Release);
@@ -330,6 +330,11 @@ void frmDMPrint::pctExit_Release() {
     UnloadForm(this);
 }
 
+void frmDMPrint::pctPrt_Release() {
+    // A label document already open is only brought forward, as it was built.
+    ShowWindow(u"FrmDMPrt"_s);
+}
+
 // ---- sender sets ---------------------------------------------------------------------
 
 void frmDMPrint::SaveSenderSet() {
@@ -495,6 +500,7 @@ void frmDMPrint::Lblitem_Click(int index) {
 // ---- registration -------------------------------------------------------------------
 
 void RegisterDMPrintWindow() {
-    if (IsWindowRegistered(u"frmDMPrint"_s)) return;
-    RegisterWindow<frmDMPrint>();
+    if (!IsWindowRegistered(u"frmDMPrint"_s)) RegisterWindow<frmDMPrint>();
+    // The label document opens over the screen and leaves the start pane be.
+    if (!IsWindowRegistered(u"FrmDMPrt"_s)) RegisterWindow<FrmDMPrt>(StartPaneEffect::Untouched);
 }

@@ -104,6 +104,7 @@ public:
     void pctCancel_Release();
     void pctDelete1_Release();
     void pctExit_Release();
+    void pctPrt_Release();
     void pctGroup_Release();
     void pctCondition_Release();
     void pctHanIndex_Release();
@@ -134,5 +135,6 @@ private:
     QImage m_logo;             // picLogo's picture, full size
 };
 
-// Registers frmDMPrint in the window catalogue (the menu's "DM발송출력").
+// Registers frmDMPrint in the window catalogue (the menu's "DM발송출력") and
+// its label document window FrmDMPrt.
 void RegisterDMPrintWindow();

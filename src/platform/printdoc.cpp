@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -156,6 +157,32 @@ void PrintDoc::SetTableCellAlign(int row, int col, int code) {
     if (DocCell* cell = openCell(row, col)) cell->align = *align;
 }
 
+void PrintDoc::SetTableCellFontSize(int row, int col, double points) {
+    if (DocCell* cell = openCell(row, col); cell && points > 0) cell->font.setPointSizeF(points);
+}
+
+void PrintDoc::SetTableCellFontBold(int row, int col, bool bold) {
+    if (DocCell* cell = openCell(row, col)) cell->font.setBold(bold);
+}
+
+void PrintDoc::SetTableCellPicture(int row, int col, const QImage& picture) {
+    if (DocCell* cell = openCell(row, col)) cell->picture = picture;
+}
+
+void PrintDoc::SetTableCellPictureAlign(int row, int col, int code) {
+    const std::optional<Qt::Alignment> align = AlignmentFromCode(code);
+    if (!align) return;
+    if (DocCell* cell = openCell(row, col)) cell->pictureAlign = *align;
+}
+
+void PrintDoc::SetTableCellColSpan(int row, int col, int span) {
+    if (DocCell* cell = openCell(row, col); cell && span >= 1) cell->colSpan = span;
+}
+
+void PrintDoc::SetTableCellRowSpan(int row, int col, int span) {
+    if (DocCell* cell = openCell(row, col); cell && span >= 1) cell->rowSpan = span;
+}
+
 void PrintDoc::SetTableBorder(int border) {
     if (m_table)
         m_table->border = border;
@@ -187,22 +214,62 @@ void PrintDoc::EndTable() {
             DocTableColumn{int(std::lround(table.colWidths[c])), align & Qt::AlignHorizontal_Mask});
     }
 
-    double y = m_currentY;
+    // Left and top edges of every column and row, and which cells a span
+    // covers: spans are resolved in reading order, each cut at the table's
+    // edge and before a cell an earlier span covers.
+    QList<double> colX(table.cols + 1);
+    colX[0] = m_marginLeft;
+    for (int c = 0; c < table.cols; ++c)
+        colX[c + 1] = colX[c] + table.colWidths[c];
+    QList<double> rowY(table.rows + 1);
+    rowY[0] = m_currentY;
+    for (int r = 0; r < table.rows; ++r)
+        rowY[r + 1] = rowY[r] + table.rowHeights[r];
+    QList<bool> covered(qsizetype(table.rows) * table.cols, false);
+    const auto isCovered = [&covered, &table](int r, int c) {
+        return covered[qsizetype(r) * table.cols + c];
+    };
+
+    const int tableIndex = int(page.tables.size());
     for (int r = 0; r < table.rows; ++r) {
         QStringList texts;
-        double x = m_marginLeft;
+        texts.reserve(table.cols);
         for (int c = 0; c < table.cols; ++c) {
+            texts.append(table.cells[r][c].text);
+            if (isCovered(r, c)) continue;
             DocCell cell = std::move(table.cells[r][c]);
-            cell.rect = QRectF(x, y, table.colWidths[c], table.rowHeights[r]);
+            int colSpan = std::min(cell.colSpan, table.cols - c);
+            int rowSpan = std::min(cell.rowSpan, table.rows - r);
+            for (int k = 1; k < colSpan; ++k)
+                if (isCovered(r, c + k)) {
+                    colSpan = k;
+                    break;
+                }
+            for (int j = 1; j < rowSpan; ++j) {
+                bool blocked = false;
+                for (int k = 0; k < colSpan && !blocked; ++k)
+                    blocked = isCovered(r + j, c + k);
+                if (blocked) {
+                    rowSpan = j;
+                    break;
+                }
+            }
+            for (int j = 0; j < rowSpan; ++j)
+                for (int k = 0; k < colSpan; ++k)
+                    covered[qsizetype(r + j) * table.cols + c + k] = true;
+            cell.rect = QRectF(colX[c], rowY[r], colX[c + colSpan] - colX[c], rowY[r + rowSpan] - rowY[r]);
             cell.back = table.rowBack[r];
             cell.border = table.border != 0;
-            texts.append(cell.text);
+            cell.table = tableIndex;
+            cell.row = r + 1;
+            cell.col = c + 1;
+            cell.colSpan = colSpan;
+            cell.rowSpan = rowSpan;
             page.cells.append(std::move(cell));
-            x += table.colWidths[c];
         }
         placed.rows.append(texts);
-        y += table.rowHeights[r];
     }
+    const double y = rowY[table.rows];
     page.tables.append(placed);
     m_currentY = y;
 }
@@ -257,6 +324,34 @@ double PrintDoc::TextWidth(const QFont& font, const QString& text) {
     return TwipMetrics(font).horizontalAdvance(text);
 }
 
+QRectF PrintDoc::PictureRect(const DocCell& cell) {
+    if (cell.picture.isNull()) return QRectF();
+    const double pad = cell.border ? kRuledPadding : 0;
+    const QRectF room = cell.rect.adjusted(pad, 0, -pad, 0);
+    // The picture's own size from its resolution in whole dots per inch, as
+    // files mean it (3780 dots per metre is 96 dpi); 96 when it has none.
+    const auto inches = [](int pixels, int dotsPerMeter) {
+        const double dpi = dotsPerMeter > 0 ? std::max(1.0, std::round(dotsPerMeter * 0.0254)) : 96.0;
+        return pixels / dpi;
+    };
+    const double width = inches(cell.picture.width(), cell.picture.dotsPerMeterX()) * kTwipsPerInch;
+    const double height = inches(cell.picture.height(), cell.picture.dotsPerMeterY()) * kTwipsPerInch;
+    if (width <= 0 || height <= 0 || room.width() <= 0 || room.height() <= 0) return QRectF();
+    const double scale = std::min({1.0, room.width() / width, room.height() / height});
+    const QSizeF size(width * scale, height * scale);
+    double x = room.left();
+    if (cell.pictureAlign & Qt::AlignHCenter)
+        x += (room.width() - size.width()) / 2;
+    else if (cell.pictureAlign & Qt::AlignRight)
+        x += room.width() - size.width();
+    double y = room.top();
+    if (cell.pictureAlign & Qt::AlignVCenter)
+        y += (room.height() - size.height()) / 2;
+    else if (cell.pictureAlign & Qt::AlignBottom)
+        y += room.height() - size.height();
+    return QRectF(QPointF(x, y), size);
+}
+
 void PrintDoc::paintPage(QPainter& painter, int page, double dpi) const {
     const double scale = dpi / kTwipsPerInch;
     const auto toDevice = [scale](const QRectF& twips) {
@@ -269,6 +364,10 @@ void PrintDoc::paintPage(QPainter& painter, int page, double dpi) const {
         const QRectF rect = toDevice(cell.rect);
         if (cell.back.isValid()) painter.fillRect(rect, cell.back);
         if (cell.border) painter.drawRect(rect);
+        if (!cell.picture.isNull()) {
+            const QRectF target = PictureRect(cell);
+            if (!target.isEmpty()) painter.drawImage(toDevice(target), cell.picture);
+        }
         if (cell.text.isEmpty()) continue;
         const double pad = cell.border ? kRuledPadding * scale : 0;
         const QRectF textRect = rect.adjusted(pad, 0, -pad, 0);

@@ -7,6 +7,12 @@
 // draws them with QPainter onto any paint device (QPdfWriter, a QPrinter, an
 // image).
 //
+// A cell may span columns to its right and rows below it: it is drawn as one
+// merged cell whose text wraps and is clipped inside the merged rectangle,
+// and the cells it covers draw nothing. A cell may hold a picture, scaled
+// down (never up) to fit its cell with its proportions kept and placed by
+// its own alignment code.
+//
 // Paper is A4 (11,906 x 16,838 twips) unless set otherwise; landscape swaps
 // the sides. Table cells count from 1. Alignment codes: horizontal = code
 // mod 3 (0 left, 1 centre, 2 right), vertical = code div 3 (0 top, 1 bottom,
@@ -57,6 +63,16 @@ struct DocCell {
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     QColor back;         // invalid: no fill
     bool border = false; // ruled
+    // Where the cell stands: its table's index on the page, its row and
+    // column (from 1) and the columns and rows it covers (its rect is the
+    // merged one).
+    int table = 0;
+    int row = 0;
+    int col = 0;
+    int colSpan = 1;
+    int rowSpan = 1;
+    QImage picture; // null: none
+    Qt::Alignment pictureAlign = Qt::AlignLeft | Qt::AlignTop;
 };
 
 // The running header: "left|centre|right", centred in the top margin.
@@ -143,6 +159,15 @@ public:
     void SetTableCellText(int row, int col, const QString& text);
     void SetTableCellFont(int row, int col, const QString& name, double points, bool bold);
     void SetTableCellAlign(int row, int col, int code); // skipped for an unknown code
+    void SetTableCellFontSize(int row, int col, double points);
+    void SetTableCellFontBold(int row, int col, bool bold);
+    void SetTableCellPicture(int row, int col, const QImage& picture);
+    void SetTableCellPictureAlign(int row, int col, int code); // skipped for an unknown code
+    // The cell joined with the span - 1 cells to its right / below it; a
+    // span below 1 is skipped. A span is cut at the table's edge and before
+    // a cell that an earlier span covers already.
+    void SetTableCellColSpan(int row, int col, int span);
+    void SetTableCellRowSpan(int row, int col, int span);
     // Border of the tables placed from now on (0 none, 7 ruled); inside a
     // table, of that table.
     int TableBorder() const { return m_tableBorder; }
@@ -172,6 +197,8 @@ public:
     // trailing blanks.
     static QFontMetricsF TwipMetrics(const QFont& font);
     static double TextWidth(const QFont& font, const QString& text);
+    // Where a cell's picture is drawn, twips; empty without a picture.
+    static QRectF PictureRect(const DocCell& cell);
 
     // --- Drawing --------------------------------------------------------------
     // Sets the device to the document's paper and orientation without

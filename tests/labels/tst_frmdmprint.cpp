@@ -3,6 +3,7 @@
 // condition panel, marks toggled in the grid, "×" rows removed, the screen
 // cleared, and the window closed again.
 
+#include "labelhost.h"
 #include "msgboxrecorder.h"
 #include "pickerhost.h"
 #include "sqlfixture.h"
@@ -35,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -91,48 +94,28 @@ private:
     void AddCustomers() { ClickNode(m_w->TV, 2); }
     int RowOf(int id) const { return GridRowOf(m_w->FG, id); }
 
-    TestHome* m_home = nullptr;
+    std::unique_ptr<LabelHost> m_host;
     MsgBoxRecorder* m_boxes = nullptr;
     QPointer<MDImain> m_main;
     QPointer<frmDMPrint> m_w;
 };
 
 void tst_frmdmprint::init() {
-    m_home = new TestHome;
-    QVERIFY(OpenDatabase());
-    LoadSqlFixture(u"labels_addressbook.sql"_s);
-    Clock::SetNow(QDateTime(QDate(2024, 5, 10), QTime(10, 0)));
-    gUserID = u"u1"_s;
-    m_boxes = new MsgBoxRecorder;
-    RegisterDMPrintWindow();
-    m_main = Form<MDImain>();
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    m_host = std::make_unique<LabelHost>();
+    QVERIFY(m_host->ok());
+    m_main = m_host->main();
+    m_boxes = m_host->boxes();
 }
 
 void tst_frmdmprint::cleanup() {
-    CloseAllForm(true);
-    delete m_main;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    UnregisterWindow(u"frmDMPrint"_s);
-    delete m_boxes;
     m_boxes = nullptr;
-    gUserID.clear();
-    Clock::Reset();
-    delete m_home;
-    m_home = nullptr;
+    m_host.reset();
 }
 
 // Opens the window from the main menu, as the user does.
 void tst_frmdmprint::Open() {
-    QAction* item = m_main->MainMenu->findChild<QAction*>(u"mnuDM"_s);
-    QVERIFY(item);
-    QVERIFY(item->isEnabled());
-    QCOMPARE(item->text(), u"DM발송출력"_s);
-    item->trigger();
-    m_w = qobject_cast<frmDMPrint*>(FindForm(u"frmDMPrint"_s));
+    m_w = m_host->OpenScreen();
     QVERIFY(m_w);
-    QVERIFY(QTest::qWaitForWindowExposed(m_w));
 }
 
 void tst_frmdmprint::loadAndUnload() {
@@ -172,8 +155,7 @@ void tst_frmdmprint::loadAndUnload() {
     QVERIFY(!m_w->pnlCondition->isVisible());
     QVERIFY(!m_w->pnlHanIndex->isVisible());
     QVERIFY(m_w->TV->topLevelItemCount() > 0);
-    // Later work: the label document.
-    QVERIFY(!m_w->pctPrt->isEnabled());
+    QVERIFY(m_w->pctPrt->isEnabled());
     QCOMPARE(m_w->pnlCondition->objectName(), u"pnlCondition"_s);
 
     // The exit button closes it and the start pane comes back.

@@ -221,9 +221,8 @@ void tst_labeloptions::load() {
     QVERIFY(!m_w->SenderChanged);
     for (QWidget* input : std::initializer_list<QWidget*>{
              m_w->cmbSendName, m_w->txtSenderName, m_w->txtAddress, m_w->mskPost, m_w->chkLogo,
-             m_w->cmbPrtFlag, m_w->cmbEnvelope, m_w->cmbAddress, m_w->pctDelete})
+             m_w->cmbPrtFlag, m_w->cmbEnvelope, m_w->cmbAddress, m_w->pctDelete, m_w->pctPrt})
         QVERIFY2(input->isEnabled(), qPrintable(input->objectName()));
-    QVERIFY(!m_w->pctPrt->isEnabled());
 }
 
 void tst_labeloptions::loadWithoutSets() {

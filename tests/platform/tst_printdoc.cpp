@@ -1,7 +1,8 @@
 // The document model and its renderer: where the alignment codes put the
 // ink, tables placed one under the other and moved to a new page at the
 // bottom margin, settings outside a table, wrapped and clipped cell text,
-// the running header, and the PDF as an independent reader sees it.
+// merged cells, pictures in cells, the running header, and the PDF as an
+// independent reader sees it.
 
 #include "pdftools.h"
 
@@ -169,6 +170,138 @@ private slots:
         QVERIFY(inside.height() > Px(250));                           // more than one line
         QVERIFY(Ink(page, QRectF(2640, 1000, 1200, 1640)).isEmpty()); // nothing past the cell
         QVERIFY(Ink(page, QRectF(1440, 2040, 1200, 1000)).isEmpty());
+    }
+
+    // A cell spanning two columns and two rows: its text lands where its
+    // code says within the merged rectangle, once, and the covered cells
+    // draw nothing of their own, their texts and spans included.
+    void mergedCells_data() { alignmentCodes_data(); }
+    void mergedCells() {
+        QFETCH(int, code);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        PrintDoc doc;
+        doc.StartDoc();
+        doc.SetFontName(u"굴림"_s);
+        doc.SetFontSize(12);
+        QVERIFY(doc.StartTable());
+        doc.SetTableCols(3);
+        doc.SetTableRows(3);
+        for (int c = 1; c <= 3; ++c)
+            doc.SetTableColWidth(c, 1500);
+        doc.SetTableRowHeight(0, 1000);
+        doc.SetTableCellText(1, 1, u"가"_s);
+        doc.SetTableCellAlign(1, 1, code);
+        doc.SetTableCellColSpan(1, 1, 2);
+        doc.SetTableCellRowSpan(1, 1, 2);
+        doc.SetTableCellText(1, 2, u"나"_s); // covered
+        doc.SetTableCellText(2, 2, u"다"_s); // covered
+        doc.SetTableCellColSpan(2, 2, 2);    // covered: its span is not drawn
+        doc.EndTable();
+
+        const QList<DocCell>& cells = doc.Pages().first().cells;
+        QCOMPARE(cells.size(), 9 - 3);
+        const DocCell& merged = cells.first();
+        QCOMPARE(merged.rect, QRectF(1440, 1440, 3000, 2000));
+        QCOMPARE(merged.colSpan, 2);
+        QCOMPARE(merged.rowSpan, 2);
+        QCOMPARE(cells.at(1).rect, QRectF(4440, 1440, 1500, 1000)); // (1, 3)
+        QCOMPARE(cells.at(2).rect, QRectF(4440, 2440, 1500, 1000)); // (2, 3)
+        QCOMPARE(cells.at(2).row, 2);
+        QCOMPARE(cells.at(2).col, 3);
+
+        const QImage page = doc.RenderPage(0, kDpi);
+        const QRect ink = Ink(page, merged.rect);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY(ink.width() < Px(700)); // one glyph, not three
+        QCOMPARE(int((ink.center().x() - Px(1440)) / (Px(3000) / 3.0)), column);
+        QCOMPARE(int((ink.center().y() - Px(1440)) / (Px(2000) / 3.0)), row);
+        QVERIFY(Ink(page, QRectF(4440, 1440, 1500, 3000)).isEmpty());
+    }
+
+    void spansMeetingEachOther() {
+        PrintDoc doc;
+        doc.StartDoc();
+        QVERIFY(doc.StartTable());
+        doc.SetTableCols(3);
+        doc.SetTableRows(3);
+        for (int c = 1; c <= 3; ++c)
+            doc.SetTableColWidth(c, 1000);
+        doc.SetTableRowHeight(0, 500);
+        doc.SetTableCellRowSpan(1, 2, 2); // covers (2, 2)
+        doc.SetTableCellColSpan(2, 1, 3); // cut before (2, 2)
+        doc.SetTableCellRowSpan(3, 3, 5); // cut at the table's edge
+        doc.SetTableCellColSpan(1, 1, 0); // skipped
+        doc.SetTableCellRowSpan(9, 1, 2); // outside: skipped
+        doc.EndTable();
+        QList<QRectF> rects;
+        for (const DocCell& cell : doc.Pages().first().cells)
+            rects << cell.rect.translated(-1440, -1440);
+        QCOMPARE(rects, (QList<QRectF>{QRectF(0, 0, 1000, 500), QRectF(1000, 0, 1000, 1000),
+                                       QRectF(2000, 0, 1000, 500), QRectF(0, 500, 1000, 500),
+                                       QRectF(2000, 500, 1000, 500), QRectF(0, 1000, 1000, 500),
+                                       QRectF(1000, 1000, 1000, 500), QRectF(2000, 1000, 1000, 500)}));
+    }
+
+    // A picture is scaled down into its merged cell with its proportions,
+    // never enlarged, placed by its own code; a cell without one stays white.
+    void pictures_data() {
+        QTest::addColumn<QSize>("pixels"); // at 96 dpi: 15 twips a pixel
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QRectF>("drawn"); // twips from the cell's corner
+        QTest::newRow("large, centred") << QSize(2000, 1000) << 7 << QRectF(0, 1250, 3000, 1500);
+        QTest::newRow("tall, left top") << QSize(400, 4000) << 0 << QRectF(0, 0, 400, 4000);
+        QTest::newRow("small, centred") << QSize(40, 20) << 7 << QRectF(1200, 1850, 600, 300);
+        QTest::newRow("small, right bottom") << QSize(40, 20) << 5 << QRectF(2400, 3700, 600, 300);
+        QTest::newRow("none") << QSize() << 7 << QRectF();
+    }
+    void pictures() {
+        QFETCH(QSize, pixels);
+        QFETCH(int, code);
+        QFETCH(QRectF, drawn);
+        QImage picture;
+        if (pixels.isValid()) {
+            picture = QImage(pixels, QImage::Format_RGB32);
+            picture.fill(Qt::black);
+            picture.setDotsPerMeterX(3780); // 96 dpi
+            picture.setDotsPerMeterY(3780);
+        }
+        PrintDoc doc;
+        doc.StartDoc();
+        QVERIFY(doc.StartTable());
+        doc.SetTableCols(2);
+        doc.SetTableRows(2);
+        doc.SetTableColWidth(1, 1500);
+        doc.SetTableColWidth(2, 1500);
+        doc.SetTableRowHeight(0, 2000);
+        doc.SetTableCellPicture(1, 1, picture);
+        doc.SetTableCellPictureAlign(1, 1, code);
+        doc.SetTableCellPictureAlign(1, 1, 12); // unknown: skipped
+        doc.SetTableCellColSpan(1, 1, 2);
+        doc.SetTableCellRowSpan(1, 1, 2);
+        doc.EndTable();
+        const DocCell& cell = doc.Pages().first().cells.first();
+        QCOMPARE(cell.pictureAlign, *AlignmentFromCode(code));
+        const QRectF expected = drawn.isNull() ? QRectF() : drawn.translated(1440, 1440);
+        QCOMPARE(PrintDoc::PictureRect(cell), expected);
+
+        const QImage page = doc.RenderPage(0, kDpi);
+        // Nothing outside the cell, and inside it exactly the picture.
+        QVERIFY(Ink(page, QRectF(0, 0, 11906, 1440)).isEmpty());
+        QVERIFY(Ink(page, QRectF(4440, 1440, 3000, 4000)).isEmpty());
+        QVERIFY(Ink(page, QRectF(1440, 5440, 3000, 3000)).isEmpty());
+        const QRect ink = Ink(page, cell.rect);
+        if (expected.isNull()) {
+            QVERIFY(ink.isEmpty());
+            return;
+        }
+        const QRect want(Px(expected.left()), Px(expected.top()), Px(expected.width()),
+                         Px(expected.height()));
+        const QRect inner =
+            want.adjusted(2, 2, -2, -2) & QRect(Px(1440) + 2, Px(1440) + 2, Px(3000) - 4, Px(4000) - 4);
+        QVERIFY2(ink.contains(inner),
+                 qPrintable(u"%1,%2 %3x%4"_s.arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+        QVERIFY(want.adjusted(-2, -2, 2, 2).contains(ink));
     }
 
     void runningHeaderAndPdf() {
