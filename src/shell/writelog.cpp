@@ -6,8 +6,11 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -78,11 +81,26 @@ QString DailyLogPath(const QDate& day) {
 
 void WriteLog(const QString& text) {
     if (LogSwitchedOff() || gLogFile.isEmpty()) return;
-    QFile f(gLogFile);
+    // Plain system calls: a mailing logs every command and reply, and QFile's
+    // open, size and close cost several file-system lookups per line.
     // Append creates a missing file; the log folder itself is never created.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
-    if (f.size() > kRestartAbove) f.resize(0);
+    const int fd =
+        ::open(QFile::encodeName(gLogFile).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > kRestartAbove && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return;
+    }
     const QByteArray line = (Clock::Now().toString(u"yyyy-MM-dd hh:mm:ss"_s) + text + u"\r\n"_s).toUtf8();
-    f.write(line);
-    f.close();
+    const char* data = line.constData();
+    qsizetype left = line.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data += n;
+        left -= n;
+    }
+    ::close(fd);
 }
