@@ -14,10 +14,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QRadioButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -60,8 +57,10 @@ frmDetailAdd::frmDetailAdd(PanelPolicy policy, QWidget* parent)
     layout->addLayout(panelButtons);
     layout->addWidget(panel);
 
-    TV->viewport()->installEventFilter(this);
-    TV->installEventFilter(this);
+    // The editable window also lists on the middle button.
+    WatchFolderTreeClicks(
+        TV, m_policy == PanelPolicy::DetailEdit ? FolderTreeButtons::LeftAndMiddle : FolderTreeButtons::Left,
+        [this](QTreeWidgetItem* node) { TV_NodeClick(node); });
     connect(pctExit, &PictureButton::released, this, &frmDetailAdd::pctExit_Release);
 
     // The load (frmDetailAdd2 adds its own steps).
@@ -85,26 +84,6 @@ void frmDetailAdd::TV_NodeClick(QTreeWidgetItem* node) {
 
 void frmDetailAdd::pctExit_Release() {
     UnloadForm(this);
-}
-
-bool frmDetailAdd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TV->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const auto button = static_cast<QMouseEvent*>(event)->button();
-        // The right button is the folder menu's (or nothing's); the
-        // editable window also lists on the middle button. The node is the
-        // one selected once the press is done.
-        const bool lists =
-            button == Qt::LeftButton || (button == Qt::MiddleButton && m_policy == PanelPolicy::DetailEdit);
-        if (lists) QTimer::singleShot(0, this, [this] { TV_NodeClick(SelectedFolderNode(TV)); });
-    } else if (watched == TV && event->type() == QEvent::KeyPress) {
-        IdleCount = 0;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            TV_NodeClick(SelectedFolderNode(TV));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmDetailAdd::closeEvent(QCloseEvent* event) {

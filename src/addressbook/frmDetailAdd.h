@@ -75,7 +75,6 @@ protected:
     QHBoxLayout* panelButtons = nullptr;
 
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     PanelPolicy m_policy;

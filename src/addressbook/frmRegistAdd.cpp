@@ -23,15 +23,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -131,8 +128,8 @@ frmRegistAdd::frmRegistAdd(RegistVariant variant, QWidget* parent)
     popup->setRightPressResetsIdle(false);
     if (variant == RegistVariant::UserField)
         connect(popup, &GroupFolderPopup::folderDeleted, this, [this] { ShowFolderTree(TV); });
-    TV->viewport()->installEventFilter(this);
-    TV->installEventFilter(this);
+    WatchFolderTreeClicks(TV, FolderTreeButtons::LeftAndMiddle,
+                          [this](QTreeWidgetItem* node) { TV_NodeClick(node); });
 
     connect(ChkSelectAll, &QCheckBox::toggled, this, &frmRegistAdd::ChkSelectAll_Click);
     connect(CmdSelectAll, &QPushButton::clicked, this, &frmRegistAdd::CmdSelectAll_Click);
@@ -278,23 +275,6 @@ void frmRegistAdd::pctSelectDel_Release() {
     Text1->setText(QString::number(FG->Rows() - FG->FixedRows()));
     panel->ClearFields();
     if (m_variant == RegistVariant::UserField) ShowFolderTree(TV);
-}
-
-bool frmRegistAdd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TV->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const auto button = static_cast<QMouseEvent*>(event)->button();
-        // The node selected once the press is done.
-        if (button == Qt::LeftButton || button == Qt::MiddleButton)
-            QTimer::singleShot(0, this, [this] { TV_NodeClick(SelectedFolderNode(TV)); });
-    } else if (watched == TV && event->type() == QEvent::KeyPress) {
-        IdleCount = 0;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            TV_NodeClick(SelectedFolderNode(TV));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmRegistAdd::closeEvent(QCloseEvent* event) {

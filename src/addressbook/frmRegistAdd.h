@@ -125,7 +125,6 @@ protected:
     virtual std::optional<FieldValueRow> UserFieldValues() const;
 
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void load();

@@ -9,10 +9,12 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -170,4 +172,48 @@ void RunRenameFolderDialog(QTreeWidget* tree) {
     if (!gInputName.isEmpty() && gInputName != current) RenameFolder(gInputName, gSelNode);
     gSelNode = FolderNode();
     if (guard) ShowFolderTree(guard);
+}
+
+namespace {
+
+// Lives on the tree; watches the tree for keys and its viewport for presses.
+class FolderTreeClickWatcher : public QObject {
+public:
+    FolderTreeClickWatcher(QTreeWidget* tree, FolderTreeButtons buttons,
+                           std::function<void(QTreeWidgetItem*)> onClick)
+        : QObject(tree), m_tree(tree), m_buttons(buttons), m_onClick(std::move(onClick)) {
+        tree->viewport()->installEventFilter(this);
+        tree->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
+            const auto button = static_cast<QMouseEvent*>(event)->button();
+            const bool lists = button == Qt::LeftButton ||
+                               (button == Qt::MiddleButton && m_buttons == FolderTreeButtons::LeftAndMiddle);
+            // The node is the one selected once the press is done.
+            if (lists) QTimer::singleShot(0, this, [this] { m_onClick(SelectedFolderNode(m_tree)); });
+        } else if (watched == m_tree && event->type() == QEvent::KeyPress) {
+            IdleCount = 0;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_onClick(SelectedFolderNode(m_tree));
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTreeWidget* m_tree;
+    FolderTreeButtons m_buttons;
+    std::function<void(QTreeWidgetItem*)> m_onClick;
+};
+
+} // namespace
+
+void WatchFolderTreeClicks(QTreeWidget* tree, FolderTreeButtons buttons,
+                           std::function<void(QTreeWidgetItem*)> onClick) {
+    new FolderTreeClickWatcher(tree, buttons, std::move(onClick));
 }

@@ -40,6 +40,15 @@ QTreeWidgetItem* FindFolderNode(QTreeWidget* tree, int id);
 // The tree's selected node, or nullptr when none is selected.
 QTreeWidgetItem* SelectedFolderNode(QTreeWidget* tree);
 
+// Which mouse buttons list a folder when pressed on a tree.
+enum class FolderTreeButtons { Left, LeftAndMiddle };
+
+// Makes a press of one of Buttons on Tree call OnClick with the node selected
+// once the press is done, and Enter on the tree call it at once; any key on
+// the tree zeroes IdleCount. The right button stays the folder menu's.
+void WatchFolderTreeClicks(QTreeWidget* tree, FolderTreeButtons buttons,
+                           std::function<void(QTreeWidgetItem*)> onClick);
+
 // The folder menus' add and rename: the selected node into gSelNode, the
 // name dialog centred over the main window and run modally, AddFolder or
 // RenameFolder when a (changed) name came back, then ShowFolderTree on the
