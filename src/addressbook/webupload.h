@@ -49,17 +49,33 @@ QList<WebAddressRecord> CopyWebRows(const WebUploadTable& table, int gridRows, c
 // holding the rest.
 QList<QByteArray> BuildWebFrames(const QString& userId, const QList<WebAddressRecord>& records);
 
+// What an upload came to.
+struct WebUploadResult {
+    int listed = 0;            // records handed over
+    int confirmed = 0;         // records in frames the server answered with RGR
+    bool disconnected = false; // the connection was down before a frame: the upload stopped there
+};
+
 // Sends the frames of the records with the progress window captioned
-// "전송중", each awaiting its RGR with one resend after a wait that ran out;
-// a refusal counts as not accepted. rowReached(r) runs for each record r
-// (1-based) before it is counted, so the window can follow it in its grid.
-// Returns the number of records in frames the server answered with RGR.
-// Stops sending once the program is ending.
-int UploadWebRecords(const QList<WebAddressRecord>& records, const std::function<void(int row)>& rowReached);
+// "전송중", each awaiting an answer with one resend after a wait that ran
+// out. An RGR names nothing it answers: each RGR or refusal settles the
+// oldest send still unanswered, of this frame or an earlier one (a resend
+// leaves the first send owed), and a frame is confirmed when an RGR settled
+// one of its sends. A refusal counts as not confirmed. rowReached(r) runs for
+// each record r (1-based) before it is counted, so the window can follow it
+// in its grid. Stops once the program is ending, and at once, sending
+// nothing more, when the connection is down.
+WebUploadResult UploadWebRecords(const QList<WebAddressRecord>& records,
+                                 const std::function<void(int row)>& rowReached);
+
+// The final message: the count confirmed and finalCount (nothingSent when
+// none was); when fewer were confirmed than listed, that the rest got no
+// confirmation; when the connection was down, that the upload stopped.
+QString WebUploadText(const WebUploadTable& table, const WebUploadResult& result);
 
 // The whole upload of a window's grid as the user starts it: the empty-list
-// message, or the copy, the upload and the final message (the count and
-// finalCount, or nothingSent), each a plain box. rowReached as above.
-// Returns the count accepted (0 for an empty listing).
+// message, or the copy, the upload and the final message (WebUploadText),
+// each a plain box. rowReached as above. Returns the count confirmed (0 for
+// an empty listing).
 int RunWebUpload(const WebUploadTable& table, int gridRows, const GridText& text,
                  const std::function<void(int row)>& rowReached);

@@ -89,8 +89,16 @@ SendTimeParts DecodeSendTime(const QString& sendTime) {
     return parts;
 }
 
+bool SendTimeValid(const QString& sendTime) {
+    if (sendTime.size() < 5 || sendTime.size() > 6) return false;
+    for (const QChar c : sendTime)
+        if (c < u'0' || c > u'9') return false;
+    const SendTimeParts parts = DecodeSendTime(sendTime);
+    return parts.hour.toInt() <= 23 && parts.minute.toInt() <= 59;
+}
+
 bool RuleRunsOn(const SendRule& rule, const QDate& date) {
-    if (!date.isValid()) return false;
+    if (!date.isValid() || !SendTimeValid(rule.sendTime)) return false;
     const int code = DecodeSendTime(rule.sendTime).code;
     switch (rule.Interval) {
     case kIntervalDaily:

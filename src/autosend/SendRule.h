@@ -63,7 +63,13 @@ struct SendTimeParts {
 };
 SendTimeParts DecodeSendTime(const QString& sendTime);
 
-// Whether the rule sends on date: a daily rule every day; a weekly rule on
+// Whether a stored sendTime is one EncodeSendTime writes: digits only, a
+// send-day code of one or two digits, then the hour 00-23 and the minute
+// 00-59. A rule whose sendTime fails (a damaged row, another program's) is
+// listed as it is stored and never sends.
+bool SendTimeValid(const QString& sendTime);
+
+// Whether the rule sends on date (never with an invalid sendTime): a daily rule every day; a weekly rule on
 // the weekday (1 Sunday .. 7 Saturday) its code names; a monthly rule on the
 // day of the month its code names (1..28), code 29 on the month's last day.
 // Any other interval or code never.

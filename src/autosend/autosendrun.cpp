@@ -10,6 +10,17 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Whether the server may hold the sending: a packet went out that it did not
+// refuse. An unanswered packet may have been accepted, so sending the date
+// again could greet the same contacts twice.
+bool MayHaveBeenAccepted(const SendReport& report) {
+    return report.packetsAnswered > 0 || report.packetsSent > report.packetsRefused;
+}
+
+} // namespace
+
 int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
                  const AutoSendDispatch& dispatch) {
     const std::optional<SendRule> rule = ReadSendRule(gUserID, SendName);
@@ -18,7 +29,7 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
         return 0;
     }
     const QDate date = QDate::fromString(SendDate, u"yyyy-MM-dd"_s);
-    if (!RuleRunsOn(*rule, date)) return 0;
+    if (!RuleRunsOn(*rule, date)) return 0; // also a rule whose stored send time is damaged
 
     const RuleEvaluation evaluation = EvaluateRule(*rule, date);
     PublishRuleResults(evaluation);
@@ -40,9 +51,15 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     const QString title = u"자동발송 : "_s + SendName;
     const int result = dispatch ? dispatch(batch, u"2"_s, RequestTime, title, &report)
                                 : SendSMS(batch, u"2"_s, RequestTime, title, &report);
-    if (result == kSendRecorded && (messages.isEmpty() || report.packetsAnswered > 0))
+    if (result == kSendRecorded && (messages.isEmpty() || MayHaveBeenAccepted(report))) {
+        const int unanswered = report.packetsSent - report.packetsAnswered - report.packetsRefused;
+        if (unanswered > 0)
+            WriteLog(u"[AutoSend] "_s + SendName + u' ' + SendDate + u": "_s + QString::number(unanswered) +
+                     u" of "_s + QString::number(report.packetsBuilt) +
+                     u" packets got no answer; the date counts as sent"_s);
         InsertAutoSendDetail(SendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), SendName,
                              int(messages.size()), gUserID);
+    }
     return result == kSendNoCash ? 1 : 0;
 }
 

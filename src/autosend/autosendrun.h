@@ -22,9 +22,12 @@ using AutoSendDispatch = std::function<int(clsSendInfo& batch, const QString& le
 // of day, goes to dispatch (SendSMS when empty) as one sending of level "2"
 // keyed by RequestTime, which the dispatch moves on, and titled "자동발송 : "
 // + SendName. The date is recorded as done in tblAutoSendDetail when the
-// dispatch recorded the sending and the server accepted at least one of its
-// packets, or the batch was empty (no valid number): a sending the server
-// refused whole is tried again at the next start, as after a balance refusal.
+// dispatch recorded the sending and the batch was empty (no valid number), or
+// a packet went out that the server did not refuse: an unanswered packet may
+// have been accepted (its page stays in the history without an answer, and
+// the log says so). A sending of which nothing went out, or whose every
+// packet sent was refused, is tried again at the next start, as after a
+// balance refusal.
 // Returns 1 when the dispatch refused for lack of balance, else 0.
 int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
                  const AutoSendDispatch& dispatch = {});

@@ -494,7 +494,7 @@ void frmSendSet::pctView_Release(int index) {
         const RuleEditorValues values = EditorValues();
         if (Refused(CheckRule(values, gUserID))) return;
         const QDate date = DTPDate->date();
-        const RuleEvaluation evaluation = EvaluateRule(RuleFromEditor(values, gUserID), date);
+        const RuleEvaluation evaluation = EvaluateRuleOn(RuleFromEditor(values, gUserID), date);
         PublishRuleResults(evaluation);
         if (!evaluation.refused)
             AddPreview(PreviewRecipients(evaluation.recipients, date, values.RuleMessage));

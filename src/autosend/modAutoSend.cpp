@@ -145,7 +145,12 @@ void AddDateCondition(ResolvedConditions& conditions, const SendRule& rule, cons
     std::optional<UserField> field;
     if (kind != kBirthday && kind != kWedding) {
         field = FindUserField(kind);
-        if (!field) return; // a field that is gone: no date condition
+        if (!field) {
+            // A date field that is gone: no contact has the day, so nobody
+            // is greeted (never the whole address book).
+            conditions.restrictions << SqlFragment{u"0 = 1 "_s, {}};
+            return;
+        }
         conditions.userField = true;
     }
     const std::optional<DateWindow> window = RuleWindow(rule, sendDate);
@@ -154,7 +159,11 @@ void AddDateCondition(ResolvedConditions& conditions, const SendRule& rule, cons
         return;
     }
     const QString from = MonthDay(window->from);
-    const QString to = MonthDay(window->to);
+    QString to = MonthDay(window->to);
+    // A common year has no 02-29: a window ending on 02-28 takes that day
+    // too, so a contact born or married on 02-29 is greeted once a year.
+    if (window->to.month() == 2 && window->to.day() == 28 && !QDate::isLeapYear(window->to.year()))
+        to = u"02-29"_s;
     if (field) {
         conditions.restrictions << DateWindowCondition(field->column, window->from, window->to);
     } else if (kind == kWedding) {
@@ -201,6 +210,14 @@ RuleEvaluation EvaluateRule(const SendRule& rule, const QDate& sendDate) {
     return out;
 }
 
+RuleEvaluation EvaluateRuleOn(const SendRule& rule, const QDate& sendDate) {
+    if (RuleRunsOn(rule, sendDate)) return EvaluateRule(rule, sendDate);
+    RuleEvaluation out;
+    out.message = rule.message;
+    out.timeOfDay = RuleTimeOfDay(rule.sendTime);
+    return out;
+}
+
 void PublishRuleResults(const RuleEvaluation& evaluation) {
     gMsgPage[1] = evaluation.message;
     gAutoSendTime = evaluation.timeOfDay;
@@ -209,7 +226,7 @@ void PublishRuleResults(const RuleEvaluation& evaluation) {
 std::optional<RuleEvaluation> GetAutoSendList(const QString& SendDate, const QString& SendName) {
     const std::optional<SendRule> rule = ReadSendRule(gUserID, SendName);
     if (!rule) return std::nullopt;
-    RuleEvaluation evaluation = EvaluateRule(*rule, QDate::fromString(SendDate, u"yyyy-MM-dd"_s));
+    RuleEvaluation evaluation = EvaluateRuleOn(*rule, QDate::fromString(SendDate, u"yyyy-MM-dd"_s));
     PublishRuleResults(evaluation);
     return evaluation;
 }

@@ -41,8 +41,12 @@ SqlFragment BuildRuleQuery(const SendRule& rule, const QDate& sendDate);
 // The rule evaluated for sendDate over the logged-in user's contacts.
 RuleEvaluation EvaluateRule(const SendRule& rule, const QDate& sendDate);
 
+// EvaluateRule on a date the rule sends on (RuleRunsOn, as the start-up run
+// decides); on any other date, or for a rule that never sends, nobody.
+RuleEvaluation EvaluateRuleOn(const SendRule& rule, const QDate& sendDate);
+
 // The logged-in user's rule named SendName evaluated for SendDate
-// ("yyyy-MM-dd"); gMsgPage[1] becomes its message and gAutoSendTime its time
+// ("yyyy-MM-dd") by EvaluateRuleOn; gMsgPage[1] becomes its message and gAutoSendTime its time
 // of day. Nothing, and both left as they were, when the user has no such
 // rule.
 std::optional<RuleEvaluation> GetAutoSendList(const QString& SendDate, const QString& SendName);

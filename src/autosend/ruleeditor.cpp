@@ -195,6 +195,8 @@ RuleLoad EditorFromRule(const SendRule& rule, const QStringList& attributeKinds,
 }
 
 QString RuleScheduleText(const SendRule& rule) {
+    // A damaged send time is shown as it is stored, not read as a day and time.
+    if (!SendTimeValid(rule.sendTime)) return rule.sendTime;
     const SendTimeParts parts = DecodeSendTime(rule.sendTime);
     QString day;
     if (rule.Interval == kIntervalDaily && parts.code == 1)

@@ -93,7 +93,8 @@ struct RuleLoad {
 RuleLoad EditorFromRule(const SendRule& rule, const QStringList& attributeKinds,
                         const QStringList& dateKinds);
 
-// Column 3 of the rule list: the day text, a blank and the time "HH:MM".
+// Column 3 of the rule list: the day text, a blank and the time "HH:MM";
+// an invalid sendTime (SendTimeValid) as it is stored.
 QString RuleScheduleText(const SendRule& rule);
 
 // The result of a store: ok, or the database's error.

@@ -33,13 +33,14 @@ StatDownload DownloadStatistics() {
     const QDate yesterday = Clock::Today().addDays(-1);
     if (!last.isValid() || last.daysTo(yesterday) <= 0) return outcome;
 
-    const QByteArray packet = BuildSTQ(gUserID, last.addDays(1), yesterday);
+    const QDate first = last.addDays(1);
+    const QByteArray packet = BuildSTQ(gUserID, first, yesterday);
     if (packet.isEmpty()) return outcome;
     outcome.requested = true;
     ReplyResult part = RequestReply(packet, u"STR"_s, true, true);
     while (part.position != 0 && !IsEnding()) {
         ++outcome.parts;
-        if (RecvSTR(part.position) == u"E") break;
+        if (RecvSTR(part.position, first, yesterday) == u"E") break;
         part = WaitNextPart(u"STR"_s);
     }
     outcome.refused = part.refused;

@@ -22,7 +22,8 @@ struct StatDownload {
 // Brings the logged-in user's statistics up to yesterday (by Clock): when
 // yesterday is after the last stored day, one STQ asks for every day from
 // the day after it to yesterday (sent once more after a first wait that ran
-// out). Each STR part is stored by RecvSTR (one transaction per part) and
+// out). Each STR part is stored by RecvSTR (one transaction per part; only
+// the days asked for, each once, a later copy replacing it) and
 // the next part awaited, until a part's EndFlag is "E", a wait runs out, a
 // refusal comes or the program is ending. The parts stored stay whatever
 // ends the reading. Today is never asked for.

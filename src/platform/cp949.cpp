@@ -147,15 +147,14 @@ const quint8* BmpWidths() {
     return Table().widths.data();
 }
 
-QString AsEncoded(const QString& text) {
+namespace {
+
+// One pass of AsEncoded over a text that holds a character the code page
+// lacks from position i on (everything before it is taken).
+QString NormaliseRuns(const QString& text, qsizetype i) {
     const auto& takes = Table().takes;
     const char16_t* d = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype len = text.size();
-    qsizetype i = 0;
-    while (i < len && takes[d[i]])
-        ++i;
-    if (i == len) return text;
-
     QString out;
     out.reserve(len);
     out.append(QStringView(d, i));
@@ -168,21 +167,53 @@ QString AsEncoded(const QString& text) {
         qsizetype end = i;
         while (end < len && !takes[d[end]])
             ++end;
-        QString run = QStringView(d + i, end - i).toString();
-        // A mark or trailing jamo at the head of the run belongs to the
-        // character before it when the two compose into one.
-        if (!out.isEmpty()) {
-            const qsizetype firstUnits =
-                QChar::isHighSurrogate(d[i]) && i + 1 < end && QChar::isLowSurrogate(d[i + 1]) ? 2 : 1;
-            QString pairText(out.back());
-            pairText.append(QStringView(d + i, firstUnits));
-            if (pairText.normalized(QString::NormalizationForm_C).size() == 1) {
-                run.prepend(out.back());
+        const QStringView run(d + i, end - i);
+        // The run belongs with the character before it when the two compose
+        // (a syllable and a trailing jamo, a letter and its marks): the
+        // whole run is tested, since a mark that decomposes (U+0344) may
+        // compose with the letter through its first part only.
+        const QString normal = run.toString().normalized(QString::NormalizationForm_C);
+        if (!out.isEmpty() && !QChar::isSurrogate(out.back().unicode())) {
+            const QString before(out.back());
+            QString joined = before;
+            joined.append(run);
+            joined = joined.normalized(QString::NormalizationForm_C);
+            if (joined != before.normalized(QString::NormalizationForm_C) + normal) {
                 out.chop(1);
+                out += joined;
+                i = end;
+                continue;
             }
         }
-        out += run.normalized(QString::NormalizationForm_C);
+        out += normal;
         i = end;
+    }
+    return out;
+}
+
+} // namespace
+
+QString AsEncoded(const QString& text) {
+    const auto& takes = Table().takes;
+    const char16_t* d = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype len = text.size();
+    qsizetype i = 0;
+    while (i < len && takes[d[i]])
+        ++i;
+    if (i == len) return text;
+    // A pass can make characters the code page takes out of a run, which
+    // splits it anew: pass again until nothing changes, so that the text
+    // measured, cut and sent is the same however often it is encoded.
+    QString out = NormaliseRuns(text, i);
+    for (int pass = 0; pass < 4; ++pass) {
+        const char16_t* o = reinterpret_cast<const char16_t*>(out.constData());
+        qsizetype at = 0;
+        while (at < out.size() && takes[o[at]])
+            ++at;
+        if (at == out.size()) break;
+        QString next = NormaliseRuns(out, at);
+        if (next == out) break;
+        out = std::move(next);
     }
     return out;
 }

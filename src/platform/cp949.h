@@ -29,10 +29,12 @@ int ByteLength(const QString& text);
 
 // The text as the code page takes it: every character it encodes as it
 // stands, and each run of characters it cannot take normalised to NFC
-// (together with the character before the run when the run's first mark
-// composes with it, as a syllable and a trailing jamo do). Encoding, byte
-// counts and byte cuts all measure this text. Returns Text itself (shared,
-// no copy) when it holds nothing the code page lacks.
+// (together with the character before the run when the run composes with
+// it, as a syllable and a trailing jamo do). Encoding, byte
+// counts and byte cuts all measure this text, and it is its own result
+// (AsEncoded(AsEncoded(x)) == AsEncoded(x)), so a text laid out once is
+// measured the same when it is sent. Returns Text itself (shared, no copy)
+// when it holds nothing the code page lacks.
 QString AsEncoded(const QString& text);
 
 // True when the code page encodes the code point as it stands.

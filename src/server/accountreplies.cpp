@@ -67,18 +67,35 @@ int RecvCPR(int index) {
     return last - '0';
 }
 
-QString RecvSTR(int index) {
+QString RecvSTR(int index, const QDate& first, const QDate& last) {
     const QByteArray frame = TakeEntry(index);
     const StrReply reply = ReadSTR(frame);
     if (reply.records.isEmpty()) return reply.endFlag;
 
+    const QString from = first.toString(u"yyyy-MM-dd"_s);
+    const QString to = last.toString(u"yyyy-MM-dd"_s);
     DbTransaction transaction;
+    // A day already stored (a duplicated part, a late part of an earlier
+    // request) is replaced, so each day is stored once per user.
+    QSqlQuery remove(gDBCon());
+    remove.prepare(u"DELETE FROM tblStatistics WHERE User_Id = ? AND SendDate = ?"_s);
     QSqlQuery insert(gDBCon());
     insert.prepare(u"INSERT INTO tblStatistics(SendDate, TotalQuant, ErrorQuant, CancelQuant, SendQuant, "
                    u"User_Id) VALUES (?, ?, ?, ?, ?, ?)"_s);
     for (const StatRecord& record : reply.records) {
         if (!IsRealDay(record.sendDate)) {
             WriteLog(u"[STR] day \""_s + record.sendDate + u"\" is not a date; record skipped"_s);
+            continue;
+        }
+        if (record.sendDate < from || record.sendDate > to) {
+            WriteLog(u"[STR] day "_s + record.sendDate + u" lies outside "_s + from + u".."_s + to +
+                     u"; record skipped"_s);
+            continue;
+        }
+        remove.addBindValue(gUserID);
+        remove.addBindValue(record.sendDate);
+        if (!remove.exec()) {
+            WriteLog(u"[STR] "_s + remove.lastError().text());
             continue;
         }
         insert.addBindValue(record.sendDate);

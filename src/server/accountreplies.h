@@ -10,6 +10,8 @@
 
 #include "server/replies.h"
 
+#include <QDate>
+
 #include <QString>
 #include <QStringList>
 
@@ -24,11 +26,13 @@ inline constexpr int kCprLengthMismatch = -1;
 // length digits differ from the frame's length in bytes (or there is no entry).
 int RecvCPR(int index);
 
-// One part of the daily statistics: each day of the part goes into
-// tblStatistics under gUserID, the whole part in one transaction. A day that
-// is not a real date ("yyyy-mm-dd") skips its record; a statement that fails
-// skips its record too. Returns the part's EndFlag ("E" on the last part).
-QString RecvSTR(int index);
+// One part of the daily statistics asked for the days First to Last: each
+// day of the part goes into tblStatistics under gUserID, replacing the row
+// the user already has for that day, the whole part in one transaction. A
+// day that is not a real date ("yyyy-mm-dd"), or lies outside First..Last,
+// skips its record; a statement that fails skips its record too. Returns the
+// part's EndFlag ("E" on the last part).
+QString RecvSTR(int index, const QDate& first, const QDate& last);
 
 // One part of the payment history: one row per record goes to the payment
 // rows' receiver (the payment window's grid while it is loaded). Returns the

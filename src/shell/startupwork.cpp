@@ -92,7 +92,8 @@ void RunAutoSendRules(const QString& userId) {
     const AutoSendRuleSlot rule = RuleSlot(); // a copy: the callee may refill the slot
     if (!rule) return;
 
-    QString requestTime = Clock::Now().toString(kMomentFormat);
+    const QDateTime start = Clock::Now();
+    QString requestTime = start.toString(kMomentFormat);
 
     // The names are read before the first sending, which writes to the file.
     QStringList names;
@@ -108,8 +109,10 @@ void RunAutoSendRules(const QString& userId) {
             names << rules.value(0).toString();
     }
 
+    // One day for the whole start: a run that passes midnight does not move
+    // the later rules' dates.
+    const QDate today = start.date();
     for (const QString& name : names) {
-        const QDate today = Clock::Today();
         for (int offset = 0; offset <= 2; ++offset) {
             const QString sendDate = FormatShortDate(today.addDays(offset));
             QSqlQuery done(gDBCon());

@@ -32,8 +32,7 @@ bool PurgeSendHistory(const QString& userId);
 bool PurgeAutoSendLog();
 
 // Runs every enabled rule of userId, in stored order, for today and the next
-// two days, each date only when tblAutoSendDetail holds no row for the rule
-// and date. One request time, the present moment, serves the whole run: the
-// dispatch moves it on page by page and each rule adds one second after its
-// three dates, so no two sendings share a send time.
+// two days (today read once, when the run starts), each date only when tblAutoSendDetail holds no row for the
+// rule and date. One request time, the present moment, serves the whole run: the dispatch moves it on page by
+// page and each rule adds one second after its three dates, so no two sendings share a send time.
 void RunAutoSendRules(const QString& userId);

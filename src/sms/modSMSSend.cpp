@@ -109,6 +109,7 @@ struct PacketKey {
     QString sendTime;
     int firstRunning = 0;
     int count = 0;
+    bool refused = false; // answered with a result code that is no acceptance
 
     bool Names(const NamedInReply& named) const {
         if (named.sendTime != sendTime) return false;
@@ -239,10 +240,17 @@ private:
                 if (Ended()) return;
             }
         }
-        if (result == 0)
+        if (result == 0) {
             ++m_report.packetsAnswered;
-        else
-            m_unanswered.append(key); // its recipients stay failed
+            return;
+        }
+        // Its recipients stay failed; a later acceptance still counts.
+        PacketKey given = key;
+        if (result > 0) {
+            given.refused = true;
+            ++m_report.packetsRefused;
+        }
+        m_unanswered.append(given);
     }
 
     // The reply's handler: RecvSCR's or RecvMCR's result.
@@ -257,6 +265,7 @@ private:
         if (result != 0 || IsEnding()) return;
         for (qsizetype i = 0; i < m_unanswered.size(); ++i) {
             if (m_unanswered.at(i).Names(named)) {
+                if (m_unanswered.at(i).refused) --m_report.packetsRefused;
                 m_unanswered.removeAt(i);
                 ++m_report.packetsAnswered;
                 return;
@@ -274,6 +283,7 @@ private:
     void Refused() {
         m_refused = true;
         m_report.refused = true;
+        ++m_report.packetsRefused;
         WriteLog(u"[SendSMS] "_s + ReplyCode() + u" refused (NOS) at "_s + m_sendTime +
                  u": the rest of the sending is recorded and not sent"_s);
     }

@@ -17,6 +17,7 @@ struct SendReport {
     int packetsBuilt = 0;    // packets made from recorded rows
     int packetsSent = 0;     // of those, the ones that went out on the connection
     int packetsAnswered = 0; // of those, the ones accepted: an SCR applied or an MCR with result 0
+    int packetsRefused = 0;  // of those, the ones refused: a NOS, or an MCR result other than acceptance
     bool refused = false;    // the server refused a packet (NOS): nothing more was sent
     bool stopped = false;    // the database failed: nothing more was recorded or sent
     QString stopError;       // the database's text of that failure

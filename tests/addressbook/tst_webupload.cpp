@@ -28,6 +28,7 @@
 #include "sms/IndexBar.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +95,8 @@ private slots:
     void groupInTheSearchWindow();
     void answers_data();
     void answers();
+    void lateAnswers();
+    void connectionDown();
     void emptyListing_data();
     void emptyListing();
     void guardedWhileWaiting();
@@ -278,7 +281,8 @@ void tst_webupload::answers_data() {
     const QString sent = u"건의 주소 정보가 웹으로 등록 요청 되었습니다."_s;
     QTest::newRow("RGR to every frame") << QList<QByteArray>{kRGR, kRGR, kRGR} << 3 << u"45"_s + sent;
     QTest::newRow("a refusal of frame 2")
-        << QList<QByteArray>{kRGR, "0010NOSRGR", kRGR} << 3 << u"25"_s + sent;
+        << QList<QByteArray>{kRGR, "0010NOSRGR", kRGR} << 3
+        << u"25"_s + sent + u"\r나머지 20건은 등록 확인을 받지 못했습니다."_s;
     QTest::newRow("silence: each frame twice")
         << QList<QByteArray>{} << 6 << u"웹으로 등록된 내용이 없습니다."_s;
 }
@@ -305,6 +309,50 @@ void tst_webupload::answers() {
     }
     QCOMPARE(boxes.texts(), QStringList{box});
     QCOMPARE(gRecvInfo->Quant(), 0); // no answer or refusal left queued
+}
+
+// An RGR names nothing: each answers the oldest send still unanswered. The
+// first frame's first send is answered while its resend waits, the resend
+// while the second frame waits; the second frame gets no answer.
+void tst_webupload::lateAnswers() {
+    frmSearchAdd* form = ListGenerated(25);
+    QVERIFY(form);
+    int received = 0;
+    m_peer->onFrame([&](const QByteArray& frame) {
+        if (frame.mid(4, 3) != "RGQ") return;
+        ++received;
+        if (received == 2 || received == 3) m_peer->send(kRGR); // late: for the send before
+    });
+    MsgBoxRecorder boxes;
+    boxes.expect(MsgResult::OK);
+    Press(form->pctWebRegist);
+    const QList<QByteArray> frames = m_peer->framesOf("RGQ");
+    QCOMPARE(frames.size(), 4);
+    QCOMPARE(frames.at(0), frames.at(1));
+    QCOMPARE(frames.at(2), frames.at(3));
+    QVERIFY(frames.at(2).startsWith("0488"));
+    QCOMPARE(boxes.texts(), QStringList{u"20건의 주소 정보가 웹으로 등록 요청 되었습니다.\r"
+                                        "나머지 5건은 등록 확인을 받지 못했습니다."_s});
+    QCOMPARE(gRecvInfo->Quant(), 0);
+}
+
+// With the connection down the upload stops before its first frame and
+// says so, instead of waiting for answers that cannot come.
+void tst_webupload::connectionDown() {
+    frmSearchAdd* form = ListGenerated(45);
+    QVERIFY(form);
+    frmSocket::Instance()->Timer1->setInterval(50); // a wait would last 1.5 s
+    frmSocket::Instance()->CloseOwn();
+    QVERIFY(!IsConnected());
+    MsgBoxRecorder boxes;
+    boxes.expect(MsgResult::OK);
+    QElapsedTimer clock;
+    clock.start();
+    Press(form->pctWebRegist);
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(boxes.texts(), QStringList{u"웹으로 등록된 내용이 없습니다.\r"
+                                        "서버와 연결되어 있지 않아 등록을 중단하였습니다."_s});
+    QVERIFY(form->pctWebRegist->isEnabled());
 }
 
 void tst_webupload::emptyListing_data() {

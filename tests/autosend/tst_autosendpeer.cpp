@@ -17,8 +17,10 @@
 #include "shell/database.h"
 #include "shell/startupwork.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -59,6 +61,17 @@ QByteArray Acceptance(const QByteArray& f) {
     for (int i = 0; i < n; ++i)
         body += Digits(first + i, 7);
     return Frame(body + '0' + kBalance);
+}
+
+// An MCR naming the frame's recipients with a result digit that is no
+// acceptance (and so no balance block).
+QByteArray RefusalCode(const QByteArray& f) {
+    const int first = Field(f, 161, 7).toInt();
+    const int n = Field(f, 168, 3).toInt();
+    QByteArray body = "MCR" + QByteArray("xxxxxxxx") + Field(f, 16, 19) + Digits(n, 3);
+    for (int i = 0; i < n; ++i)
+        body += Digits(first + i, 7);
+    return Frame(body + '1');
 }
 
 SendRule Rule(const QString& name, int interval, int code, const QString& company, const QString& message) {
@@ -157,6 +170,53 @@ private slots:
             QCOMPARE(Field(f, at + 21, 14).trimmed(), QByteArray("021234567"));
             QCOMPARE(Text(Field(f, at + 35, 80)), names.at(i) + u"님 생일 축하"_s);
         }
+    }
+
+    // The first start meets a server that does not answer, refuses, or
+    // refuses by its result digit; the second, five minutes later, one that
+    // accepts. A sending the server may have accepted is never reserved
+    // again; a refused one is.
+    void secondStartAfterAnUnansweredOrRefusedSending_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("reservations");
+        QTest::newRow("silent") << u"silent"_s << 1;
+        QTest::newRow("NOS") << u"NOS"_s << 2;
+        QTest::newRow("result digit 1") << u"code"_s << 2;
+    }
+    void secondStartAfterAnUnansweredOrRefusedSending() {
+        QFETCH(QString, first);
+        QFETCH(int, reservations);
+        frmSocket::Load()->Timer1->setInterval(5);
+        InstallAutoSend();
+        // Saturday 2007-03-10 only: one sending per start.
+        QVERIFY(InsertSendRule(Rule(u"토요일"_s, kIntervalWeekly, 7, u"abc corp"_s, u"주말 안내"_s)));
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (Field(f, 5, 3) != "MCQ") return;
+            if (first == u"NOS"_s) m_peer->send("0010NOSMCR");
+            if (first == u"code"_s) m_peer->send(RefusalCode(f));
+        });
+        RunAutoSendRules(gUserID);
+        QVERIFY(!Sendings().isEmpty());
+        // The page stays in the history, whatever the answer.
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"SELECT count(*) FROM tblSend WHERE User_ID = 'userA'"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+
+        m_peer->onFrame([this](const QByteArray& f) {
+            if (Field(f, 5, 3) == "MCQ") m_peer->send(Acceptance(f));
+        });
+        Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        RunAutoSendRules(gUserID);
+        RunAutoSendRules(gUserID);
+        // Reservations are told apart by their request time.
+        QSet<QByteArray> requestTimes;
+        for (const QByteArray& f : Sendings()) {
+            QCOMPARE(Field(f, 36, 19), QByteArray("2007-03-10 09:30:00"));
+            requestTimes.insert(Field(f, 16, 19));
+        }
+        QCOMPARE(int(requestTimes.size()), reservations);
+        QVERIFY(q.exec(u"SELECT count(*) FROM tblAutoSendDetail WHERE SendName = '토요일'"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
     }
 
     void schedulerMovesTheTimeFromRuleToRule() {

@@ -38,7 +38,9 @@ struct Recorder {
     QList<Handover> calls;
     int result = kSendRecorded;
     int built = 1;
+    int sent = 1;
     int answered = 1;
+    int refused = 0;
 
     AutoSendDispatch dispatch() {
         return [this](clsSendInfo& batch, const QString& level, QString& sendTime, const QString& title,
@@ -51,7 +53,9 @@ struct Recorder {
             }
             calls << h;
             report->packetsBuilt = batch.Quant() ? built : 0;
+            report->packetsSent = batch.Quant() ? sent : 0;
             report->packetsAnswered = batch.Quant() ? answered : 0;
+            report->packetsRefused = batch.Quant() ? refused : 0;
             return result;
         };
     }
@@ -134,32 +138,73 @@ private slots:
         QCOMPARE(gAutoSendTime, u"09:30:00"_s);
     }
 
+    // A packet that went out and was not refused may have been accepted: the
+    // date is done. Only a sending of which nothing went out, or whose every
+    // packet sent was refused, is tried again.
     void whatIsRecorded_data() {
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("built");
+        QTest::addColumn<int>("sent");
         QTest::addColumn<int>("answered");
+        QTest::addColumn<int>("refused");
         QTest::addColumn<int>("returned");
         QTest::addColumn<bool>("recorded");
-        QTest::newRow("accepted") << kSendRecorded << 2 << 2 << 0 << true;
-        QTest::newRow("partly accepted") << kSendRecorded << 2 << 1 << 0 << true;
-        QTest::newRow("no packet accepted") << kSendRecorded << 2 << 0 << 0 << false;
-        QTest::newRow("balance refused") << kSendNoCash << 0 << 0 << 1 << false;
-        QTest::newRow("another sending under way") << kSendBusy << 0 << 0 << 0 << false;
+        QTest::newRow("accepted") << kSendRecorded << 2 << 2 << 2 << 0 << 0 << true;
+        QTest::newRow("partly accepted") << kSendRecorded << 2 << 2 << 1 << 0 << 0 << true;
+        QTest::newRow("accepted, then refused") << kSendRecorded << 2 << 2 << 1 << 1 << 0 << true;
+        QTest::newRow("sent, no answer") << kSendRecorded << 2 << 2 << 0 << 0 << 0 << true;
+        QTest::newRow("one unanswered, one refused") << kSendRecorded << 2 << 2 << 0 << 1 << 0 << true;
+        QTest::newRow("the first packet refused, the rest not sent")
+            << kSendRecorded << 2 << 1 << 0 << 1 << 0 << false;
+        QTest::newRow("every packet refused") << kSendRecorded << 2 << 2 << 0 << 2 << 0 << false;
+        QTest::newRow("nothing went out") << kSendRecorded << 2 << 0 << 0 << 0 << 0 << false;
+        QTest::newRow("balance refused") << kSendNoCash << 0 << 0 << 0 << 0 << 1 << false;
+        QTest::newRow("another sending under way") << kSendBusy << 0 << 0 << 0 << 0 << 0 << false;
     }
     void whatIsRecorded() {
         QFETCH(int, result);
         QFETCH(int, built);
+        QFETCH(int, sent);
         QFETCH(int, answered);
+        QFETCH(int, refused);
         QFETCH(int, returned);
         QFETCH(bool, recorded);
         QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"안녕"_s)));
         m_recorder.result = result;
         m_recorder.built = built;
+        m_recorder.sent = sent;
         m_recorder.answered = answered;
+        m_recorder.refused = refused;
         QString requestTime = u"2007-03-09 08:00:00"_s;
         QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), returned);
         QCOMPARE(m_recorder.calls.size(), 1);
         QCOMPARE(Details(), recorded ? QStringList{u"2007-03-10 2007-03-09 인사 5"_s} : QStringList());
+    }
+
+    // A stored send time that is no day code, hour and minute (another
+    // program's row, a damaged file) never reaches the dispatch.
+    void damagedRuleNeverSends_data() {
+        QTest::addColumn<QString>("sendTime");
+        QTest::newRow("one digit") << u"1"_s;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("hour 25") << u"12500"_s;
+        QTest::newRow("minute 60") << u"10960"_s;
+        QTest::newRow("a letter") << u"1093a"_s;
+        QTest::newRow("a sign") << u"-0930"_s;
+        QTest::newRow("three-digit code") << u"1000930"_s;
+    }
+    void damagedRuleNeverSends() {
+        QFETCH(QString, sendTime);
+        SendRule rule = Rule(u"손상"_s, kIntervalDaily, 1, u"안녕"_s);
+        rule.sendTime = sendTime;
+        QVERIFY(InsertSendRule(rule));
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"손상"_s, requestTime, m_recorder.dispatch()), 0);
+        InstallAutoSend(m_recorder.dispatch());
+        RunAutoSendRules(gUserID);
+        QVERIFY(m_recorder.calls.isEmpty());
+        QVERIFY(Details().isEmpty());
+        QVERIFY(!SendTimeValid(sendTime));
     }
 
     void emptyAndSkippedRuns() {
@@ -220,6 +265,25 @@ private slots:
         RunAutoSendRules(gUserID);
         QCOMPARE(DatesOf(m_recorder.calls).mid(4), QStringList{u"2007-03-12"_s});
         QCOMPARE(Details().size(), 5);
+    }
+
+    // A start that runs past midnight keeps the day it started on for every
+    // rule.
+    void schedulerReadsTodayOnce() {
+        const AutoSendDispatch recorder = m_recorder.dispatch();
+        InstallAutoSend([&](clsSendInfo& batch, const QString& level, QString& sendTime, const QString& title,
+                            SendReport* report) {
+            const int r = recorder(batch, level, sendTime, title, report);
+            Clock::SetNow(QDateTime(QDate(2007, 3, 10), QTime(0, 0, 5)));
+            return r;
+        });
+        Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(23, 59, 59)));
+        QVERIFY(InsertSendRule(Rule(u"첫째"_s, kIntervalDaily, 1, u"안녕"_s)));
+        QVERIFY(InsertSendRule(Rule(u"둘째"_s, kIntervalDaily, 1, u"안녕"_s)));
+        RunAutoSendRules(gUserID);
+        QCOMPARE(DatesOf(m_recorder.calls), (QStringList{u"2007-03-09"_s, u"2007-03-10"_s, u"2007-03-11"_s,
+                                                         u"2007-03-09"_s, u"2007-03-10"_s, u"2007-03-11"_s}));
+        QCOMPARE(m_recorder.calls.at(3).sendTime, u"2007-03-10 00:00:00"_s);
     }
 };
 

@@ -444,11 +444,13 @@ private slots:
         last.Interval = kIntervalMonthly;
         SendRule odd = BlankRule(u"이상"_s, u"10930"_s);
         odd.Interval = 5;
-        for (const SendRule& r : {monthly, weekly, gone, last, odd})
+        SendRule damaged = BlankRule(u"손상"_s, u"1"_s);
+        for (const SendRule& r : {monthly, weekly, gone, last, odd, damaged})
             QVERIFY(InsertSendRule(r));
         Open();
+        // A damaged send time is listed as it is stored.
         QCOMPARE(Column(w->FG, 3), (QStringList{u"매월 15일 12:30"_s, u"수요일 14:00"_s, u"매일 09:30"_s,
-                                                u"매월 마지막날 18:30"_s, u" 09:30"_s}));
+                                                u"매월 마지막날 18:30"_s, u" 09:30"_s, u"1"_s}));
 
         ClickRow(1);
         QCOMPARE(w->cmbSendDate->currentIndex(), 14);
@@ -546,6 +548,35 @@ private slots:
         Release(w->pctView[1]);
         QCOMPARE(m_boxes->texts().last(), u"발송명이 중복됩니다."_s);
         QCOMPARE(w->FG1->Rows(), 1);
+    }
+
+    // The preview lists contacts only for a date the rule sends on, as the
+    // start-up run decides: a Saturday rule previewed for a Wednesday, and a
+    // rule whose send time is damaged, list nobody.
+    void previewOnlyOnSendingDays_data() {
+        QTest::addColumn<QString>("sendTime");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QStringList>("listed");
+        const QStringList abc{u"c370"_s, u"c371"_s, u"c373"_s};
+        QTest::newRow("Saturday rule on a Saturday") << u"70930"_s << QDate(2020, 3, 21) << abc;
+        QTest::newRow("Saturday rule on a Wednesday") << u"70930"_s << QDate(2020, 3, 18) << QStringList();
+        QTest::newRow("damaged send time on a Saturday") << u"7"_s << QDate(2020, 3, 21) << QStringList();
+    }
+    void previewOnlyOnSendingDays() {
+        QFETCH(QString, sendTime);
+        QFETCH(QDate, date);
+        QFETCH(QStringList, listed);
+        SendRule rule = BlankRule(u"토요일"_s, sendTime);
+        rule.Interval = kIntervalWeekly;
+        rule.condition1 = u"회사명"_s;
+        rule.value1 = u"abc corp"_s;
+        QVERIFY(InsertSendRule(rule));
+        Open();
+        w->DTPDate->setDate(date);
+        w->chkView->setChecked(true);
+        Release(w->pctView[0]);
+        QCOMPARE(Column(w->FG1, 0), listed);
+        QCOMPARE(w->lblListCount->text(), QString::number(listed.size()) + u" 건"_s);
     }
 
     void rowWrittenDuringThePreviewBoxStays() {

@@ -175,8 +175,21 @@ private slots:
             << Dated(kIntervalMonthly, wedding, u"0"_s) << QDate(2007, 1, 20) << u"383, 386"_s;
         QTest::newRow("monthly, next month of a leap year")
             << Dated(kIntervalMonthly, wedding, u"2"_s) << QDate(2008, 1, 15) << u"387"_s;
-        QTest::newRow("monthly, next month of a common year")
-            << Dated(kIntervalMonthly, wedding, u"2"_s) << QDate(2007, 1, 15) << QString();
+        // 02-29 in a common year: the window ending on 02-28 takes it.
+        QTest::newRow("monthly, next month of a common year: 02-29 with 02-28")
+            << Dated(kIntervalMonthly, wedding, u"2"_s) << QDate(2007, 1, 15) << u"387"_s;
+        QTest::newRow("monthly, last month of a common year: 02-29 with 02-28")
+            << Dated(kIntervalMonthly, wedding, u"0"_s) << QDate(2007, 3, 15) << u"387"_s;
+        QTest::newRow("daily on 02-28 of a common year")
+            << Dated(kIntervalDaily, wedding, u"0"_s) << QDate(2007, 2, 28) << u"387"_s;
+        QTest::newRow("daily on 02-28 of a leap year: not yet")
+            << Dated(kIntervalDaily, wedding, u"0"_s) << QDate(2008, 2, 28) << QString();
+        QTest::newRow("daily on 03-01 of a common year: past")
+            << Dated(kIntervalDaily, wedding, u"0"_s) << QDate(2007, 3, 1) << QString();
+        QTest::newRow("the week ending on 02-28 of a common year")
+            << Dated(kIntervalWeekly, wedding, u"1"_s) << QDate(2015, 2, 25) << u"387"_s;
+        QTest::newRow("solar birthday 02-29, daily on 02-28 of a common year")
+            << Dated(kIntervalDaily, birthday, u"0"_s) << QDate(2007, 2, 28) << u"317"_s;
         QTest::newRow("monthly, this month")
             << Dated(kIntervalMonthly, wedding, u"1"_s) << QDate(2020, 5, 1) << u"320, 321"_s;
 
@@ -198,8 +211,13 @@ private slots:
             << Dated(kIntervalMonthly, u"가입일"_s, u"1"_s) << QDate(2019, 5, 20) << u"340"_s;
         QTest::newRow("date field: the same month a year later")
             << Dated(kIntervalMonthly, u"가입일"_s, u"1"_s) << QDate(2020, 5, 20) << QString();
-        QTest::newRow("date field that is gone: no date condition")
-            << Dated(kIntervalMonthly, u"없는날짜"_s, u"1"_s) << QDate(2020, 5, 20) << kAll;
+        QTest::newRow("date field that is gone: nobody")
+            << Dated(kIntervalMonthly, u"없는날짜"_s, u"1"_s) << QDate(2020, 5, 20) << QString();
+        SendRule goneDateWithCompany = Dated(kIntervalDaily, u"없는날짜"_s, u"0"_s);
+        goneDateWithCompany.condition1 = company;
+        goneDateWithCompany.value1 = u"abc corp"_s;
+        QTest::newRow("date field that is gone beside a company: nobody")
+            << goneDateWithCompany << QDate(2020, 5, 20) << QString();
 
         SendRule both = Dated(kIntervalMonthly, wedding, u"1"_s);
         both.condition1 = group;

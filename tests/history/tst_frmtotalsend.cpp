@@ -278,6 +278,86 @@ private slots:
         QCOMPARE(m_peer->frames().size(), frames);
     }
 
+    // Each day is stored once per user, only inside the period asked for and
+    // only a real calendar day, whatever the server sends: a later copy
+    // replaces the first. The next request starts after the last day stored.
+    void eachDayOnce_data() {
+        QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to the first STQ, 20 ms apart
+        QTest::addColumn<QStringList>("stored");       // "day total"
+        QTest::addColumn<QByteArray>("next");          // the second search's request
+
+        const QByteArray p1 = Part('x', Three(1)), p2 = Part('E', Three(4));
+        const QStringList six{u"2024-02-01 10"_s, u"2024-02-02 20"_s, u"2024-02-03 30"_s,
+                              u"2024-02-04 40"_s, u"2024-02-05 50"_s, u"2024-02-06 60"_s};
+        const QByteArray afterSix = "0035STQu1      2024-02-072024-03-09";
+        QTest::newRow("a part duplicated") << QList<QByteArray>{p1, p1, p2} << six << afterSix;
+        QTest::newRow("a part duplicated in one read") << QList<QByteArray>{p1 + p1 + p2} << six << afterSix;
+        QTest::newRow("a later copy of a day replaces it")
+            << QList<QByteArray>{Part('x', {Record("2024-02-01", 5, 0, 0, 5)}),
+                                 Part('E', {Record("2024-02-01", 7, 1, 0, 6)})}
+            << QStringList{u"2024-02-01 7"_s} << QByteArray("0035STQu1      2024-02-022024-03-09");
+        QTest::newRow("days outside the period and impossible ones")
+            << QList<QByteArray>{Part('E',
+                                      {Record("0023-02-01", 1, 0, 0, 1), Record("1999-12-31", 2, 0, 0, 2),
+                                       Record("2000-01-01", 3, 0, 0, 3), Record("2000-01-02", 4, 0, 0, 4),
+                                       Record("2024-02-30", 5, 0, 0, 5), Record("2024-03-09", 6, 0, 0, 6),
+                                       Record("2024-03-10", 7, 0, 0, 7), Record("2099-01-01", 8, 0, 0, 8)})}
+            << QStringList{u"2000-01-02 4"_s, u"2024-03-09 6"_s} << QByteArray();
+        QTest::newRow("a future day does not stop later downloads")
+            << QList<QByteArray>{Part('E',
+                                      {Record("2024-02-01", 1, 0, 0, 1), Record("2024-03-15", 2, 0, 0, 2)})}
+            << QStringList{u"2024-02-01 1"_s} << QByteArray("0035STQu1      2024-02-022024-03-09");
+    }
+    void eachDayOnce() {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QStringList, stored);
+        QFETCH(QByteArray, next);
+        Store({{"u2", "2024-02-01", 9, 0, 0, 9}});
+        m_peer->answerChunks("STQ", chunks, 20);
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
+        const auto storedDays = [] {
+            QStringList out;
+            QSqlQuery q(gDBCon());
+            q.exec(
+                u"SELECT SendDate, TotalQuant FROM tblStatistics WHERE User_Id = 'u1' ORDER BY SendDate"_s);
+            while (q.next())
+                out << q.value(0).toString() + u' ' + q.value(1).toString();
+            return out;
+        };
+        QCOMPARE(storedDays(), stored);
+        QTest::qWait(60); // a copy still on its way is not taken
+        QCOMPARE(storedDays(), stored);
+        QCOMPARE(StoredDays().count(u"u2 2024-02-01"_s), 1);
+
+        m_peer->clearFrames();
+        m_peer->answer("STQ", kEmptyEnd);
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), next.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{next});
+    }
+
+    // The parts of a request that got no answer arrive during the next
+    // request's wait, before its own: every day is stored once, and the
+    // totals are those of the days.
+    void latePartsOfAnEarlierRequest() {
+        w->DtpDate1->setDate(QDate(2024, 2, 1));
+        Release(w->pctSearch); // silence: sent twice, nothing stored
+        QCOMPARE(m_peer->frames().size(), 2);
+        QVERIFY(StoredDays().isEmpty());
+
+        // The first part of the earlier request, then the new request's own.
+        m_peer->answerChunks("STQ", {Part('x', Three(1)), Part('x', Three(1)), Part('E', Three(4))}, 20);
+        Release(w->pctSearch);
+        QStringList six;
+        for (int d = 1; d <= 6; ++d)
+            six << u"u1 2024-02-%1"_s.arg(d, 2, 10, QChar(u'0'));
+        QCOMPARE(StoredDays(), six);
+        Release(w->pctSearch);
+        QCOMPARE(StoredDays(), six);
+        // 10+20+...+60 requested, one failure a day.
+        QCOMPARE(Boxes(w), u"210 204 0 6 97.1"_s);
+    }
+
     // Presses and a close during the download start nothing: one request,
     // every day stored once, the window still open.
     void pressesInsideTheWait() {

@@ -139,6 +139,52 @@ private slots:
         }
     }
 
+    // Hangul, Latin letters and combining marks U+0300-U+036F, which the code
+    // page lacks and which may compose with the letter before them: the text
+    // as encoded is its own encoding, so what was measured once measures the
+    // same when it is measured again and sent.
+    void encodingIsIdempotent() {
+        const QList<QString> fixed{u"e\u0344"_s,      u"a\u0344\u0301"_s, u"\u0344"_s,
+                                   u"\u212B\u0308"_s, u"\u212B\u0301"_s,  u"가\u11A8\u0300"_s,
+                                   u"i\u0307\u0301"_s};
+        QRandomGenerator rng(344);
+        for (int round = 0; round < 6000; ++round) {
+            QString text = round < fixed.size() ? fixed.at(round) : QString();
+            const int tokens = round < fixed.size() ? 0 : rng.bounded(12);
+            for (int i = 0; i < tokens; ++i) {
+                switch (rng.bounded(5)) {
+                case 0:
+                    text += QChar(char16_t(0x300 + rng.bounded(0x70)));
+                    break;
+                case 1:
+                    text += QChar(char16_t(u'a' + rng.bounded(26)));
+                    break;
+                case 2:
+                    text += QChar(char16_t(0xAC00 + rng.bounded(11172)));
+                    break;
+                case 3:
+                    text += QChar(char16_t(0x1100 + rng.bounded(0x100)));
+                    break;
+                default:
+                    text += QChar(char16_t(0xC0 + rng.bounded(0x180))); // Latin-1 and Extended-A/B
+                    break;
+                }
+            }
+            const QString once = cp949::AsEncoded(text);
+            const QString twice = cp949::AsEncoded(once);
+            const auto codes = [](const QString& t) {
+                QStringList out;
+                for (const QChar c : t)
+                    out << QString::number(c.unicode(), 16);
+                return out.join(u' ');
+            };
+            if (twice != once)
+                QFAIL(qPrintable(u"[%1] -> [%2] -> [%3]"_s.arg(codes(text), codes(once), codes(twice))));
+            QCOMPARE(cp949::ByteLength(once), cp949::ByteLength(text));
+            QCOMPARE(cp949::Encode(once), cp949::Encode(text));
+        }
+    }
+
     void encode_data()
     {
         QTest::addColumn<QString>("text");

@@ -164,7 +164,7 @@ void tst_accountreplies::statisticsPart() {
     QFETCH(QString, endFlag);
     QFETCH(QStringList, rows);
     Queue(frame);
-    QCOMPARE(RecvSTR(2), endFlag);
+    QCOMPARE(RecvSTR(2, QDate(2024, 2, 1), QDate(2024, 3, 31)), endFlag);
     QCOMPARE(Queued(), 1);
 
     QSqlQuery q(gDBCon());

@@ -372,6 +372,50 @@ private slots:
         QVERIFY(LenByte(got) % 80 == 0 && LenByte(got) <= 240);
     }
 
+    // The page text is what goes out: split into its 80-byte pages as the
+    // sending splits it, every character is there, none cut at a page end.
+    // Hangul among Latin letters and combining marks U+0300-U+036F, which
+    // may compose with the letter before them once encoded.
+    void makeSMSPageIsWhatIsSent() {
+        QRandomGenerator rng(3440);
+        for (int round = 0; round < 3000; ++round) {
+            QString text;
+            if (round == 0) {
+                text = u"e\u0344"_s + Rep(u"가"_s, 39) + u"끝"_s;
+            } else {
+                const int tokens = rng.bounded(110);
+                for (int i = 0; i < tokens; ++i) {
+                    switch (rng.bounded(4)) {
+                    case 0:
+                        text += QChar(char16_t(0x300 + rng.bounded(0x70)));
+                        break;
+                    case 1:
+                        text += QChar(char16_t(u'a' + rng.bounded(26)));
+                        break;
+                    default:
+                        text += QChar(char16_t(0xAC00 + rng.bounded(11172)));
+                        break;
+                    }
+                }
+            }
+            const QString page = MakeSMSPage(text);
+            const QString ctx = u"round %1: [%2]"_s.arg(round).arg(text);
+            QVERIFY2(LenByte(page) == cp949::Encode(page).size(), qPrintable(ctx));
+            QVERIFY2(LenByte(page) % 80 == 0, qPrintable(ctx));
+            QString sent;
+            for (int k = 0; k < LenByte(page) / 80; ++k)
+                sent += MidByte(page, 80 * k + 1, 80);
+            // As the bytes carry it: what the code page lacks is one "?".
+            QString kept = cp949::Decode(cp949::Encode(text));
+            // Only what lies beyond the three pages may be missing.
+            sent.remove(u' ');
+            kept.remove(u' ');
+            QVERIFY2(kept.startsWith(sent), qPrintable(ctx));
+            if (cp949::ByteLength(text) <= 200) QVERIFY2(sent == kept, qPrintable(ctx));
+            if (round == 0) QCOMPARE(sent.count(u'가'), 39);
+        }
+    }
+
     // Random messages: whole pages only, no character split across pages, and
     // the kept characters are the input's own, in order, with blanks added.
     void makeSMSPageProperties() {
