@@ -16,7 +16,9 @@
 #include "server/globals.h"
 #include "shell/database.h"
 #include "shell/startupwork.h"
+#include "shell/writelog.h"
 
+#include <QFile>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -197,6 +199,14 @@ private slots:
         });
         RunAutoSendRules(gUserID);
         QVERIFY(!Sendings().isEmpty());
+        // An unanswered sending counted as done is logged as such.
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(
+            QString::fromUtf8(log.readAll())
+                .contains(
+                    u"[AutoSend] 토요일 2007-03-10: 1 of 1 packets got no answer; the date counts as sent"_s),
+            first == u"silent"_s);
         // The page stays in the history, whatever the answer.
         QSqlQuery q(gDBCon());
         QVERIFY(q.exec(u"SELECT count(*) FROM tblSend WHERE User_ID = 'userA'"_s) && q.next());

@@ -1,5 +1,7 @@
 #include "platform/cp949.h"
 
+#include "../support/mixedtext.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -149,27 +151,7 @@ private slots:
                                    u"i\u0307\u0301"_s};
         QRandomGenerator rng(344);
         for (int round = 0; round < 6000; ++round) {
-            QString text = round < fixed.size() ? fixed.at(round) : QString();
-            const int tokens = round < fixed.size() ? 0 : rng.bounded(12);
-            for (int i = 0; i < tokens; ++i) {
-                switch (rng.bounded(5)) {
-                case 0:
-                    text += QChar(char16_t(0x300 + rng.bounded(0x70)));
-                    break;
-                case 1:
-                    text += QChar(char16_t(u'a' + rng.bounded(26)));
-                    break;
-                case 2:
-                    text += QChar(char16_t(0xAC00 + rng.bounded(11172)));
-                    break;
-                case 3:
-                    text += QChar(char16_t(0x1100 + rng.bounded(0x100)));
-                    break;
-                default:
-                    text += QChar(char16_t(0xC0 + rng.bounded(0x180))); // Latin-1 and Extended-A/B
-                    break;
-                }
-            }
+            const QString text = round < fixed.size() ? fixed.at(round) : RandomMixedText(rng, 11, true);
             const QString once = cp949::AsEncoded(text);
             const QString twice = cp949::AsEncoded(once);
             const auto codes = [](const QString& t) {

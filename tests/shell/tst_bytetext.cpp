@@ -1,6 +1,8 @@
 #include "platform/cp949.h"
 #include "shell/bytetext.h"
 
+#include "../support/mixedtext.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -379,25 +381,8 @@ private slots:
     void makeSMSPageIsWhatIsSent() {
         QRandomGenerator rng(3440);
         for (int round = 0; round < 3000; ++round) {
-            QString text;
-            if (round == 0) {
-                text = u"e\u0344"_s + Rep(u"가"_s, 39) + u"끝"_s;
-            } else {
-                const int tokens = rng.bounded(110);
-                for (int i = 0; i < tokens; ++i) {
-                    switch (rng.bounded(4)) {
-                    case 0:
-                        text += QChar(char16_t(0x300 + rng.bounded(0x70)));
-                        break;
-                    case 1:
-                        text += QChar(char16_t(u'a' + rng.bounded(26)));
-                        break;
-                    default:
-                        text += QChar(char16_t(0xAC00 + rng.bounded(11172)));
-                        break;
-                    }
-                }
-            }
+            const QString text = round == 0 ? u"e\u0344"_s + Rep(u"가"_s, 39) + u"끝"_s
+                                            : RandomMixedText(rng, 109, false);
             const QString page = MakeSMSPage(text);
             const QString ctx = u"round %1: [%2]"_s.arg(round).arg(text);
             QVERIFY2(LenByte(page) == cp949::Encode(page).size(), qPrintable(ctx));
