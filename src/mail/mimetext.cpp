@@ -81,10 +81,15 @@ private:
     int m_pieces = 0;
 };
 
+// A display name that goes out as a quoted string.
+bool Quotable(const QString& name) {
+    return IsPrintableAscii(name) && name.size() <= kMaxQuotedName;
+}
+
 // name-part then "<" address ">", as pieces of a field.
 void AddMailbox(FoldedField& field, const Mailbox& mailbox, const QByteArray& after = {}) {
     const QString& name = mailbox.name;
-    if (IsPrintableAscii(name) && name.size() <= kMaxQuotedName) {
+    if (Quotable(name)) {
         field.Add(Quoted(name));
     } else {
         const QList<QByteArray> words = WordList(name);
@@ -138,7 +143,7 @@ QByteArray HeaderText(const QString& text) {
 }
 
 QByteArray DisplayName(const QString& name) {
-    return IsPrintableAscii(name) && name.size() <= kMaxQuotedName ? Quoted(name) : EncodedWords(name);
+    return Quotable(name) ? Quoted(name) : EncodedWords(name);
 }
 
 QByteArray DateText(const QDateTime& moment) {
