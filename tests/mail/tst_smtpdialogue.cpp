@@ -97,6 +97,13 @@ const Script kHappy = {u"HELO=250 hello\r\n"_s, u"MAIL=250 ok\r\n"_s, u"RCPT=250
                        u"RCPT=250 ok\r\n"_s,    u"DATA=354 go\r\n"_s, u".=250 queued\r\n"_s,
                        u"QUIT=221 bye\r\n"_s};
 
+// peer in line mode, greeting at once and answering as script says.
+void Greet(ScriptedPeer& peer, const Script& script) {
+    peer.setLineMode(true);
+    peer.setGreeting("220 ready\r\n");
+    Play(peer, script);
+}
+
 QString Outcomes(const clsSMTP& smtp) {
     QString out;
     for (const clsSMTP::RcptResult& r : smtp.Get_RcptResults()) {
@@ -498,9 +505,7 @@ void tst_smtpdialogue::validateMail() {
 
 void tst_smtpdialogue::reentryIsRefused() {
     ScriptedPeer peer;
-    peer.setLineMode(true);
-    peer.setGreeting("220 ready\r\n");
-    Play(peer, kHappy);
+    Greet(peer, kHappy);
     clsSMTP smtp;
     prepare(smtp, peer, 2);
     QVERIFY(smtp.Connect());
@@ -574,9 +579,7 @@ void tst_smtpdialogue::missingAttachment() {
 
 void tst_smtpdialogue::readErrorMidStream() {
     ScriptedPeer peer;
-    peer.setLineMode(true);
-    peer.setGreeting("220 ready\r\n");
-    Play(peer, kHappy);
+    Greet(peer, kHappy);
     clsSMTP smtp;
     prepare(smtp, peer, 1);
     smtp.Set_AttachFile(WriteFile(u"big.bin"_s, QByteArray(300000, 'x')));
@@ -598,9 +601,7 @@ void tst_smtpdialogue::unsentBytesStayBounded() {
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i * 7);
     ScriptedPeer peer;
-    peer.setLineMode(true);
-    peer.setGreeting("220 ready\r\n");
-    Play(peer, kHappy);
+    Greet(peer, kHappy);
     clsSMTP smtp;
     prepare(smtp, peer, 1);
     smtp.SetTimeLimits(5000, 10000, 10000);
@@ -692,9 +693,7 @@ void tst_smtpdialogue::addresses() {
     QCOMPARE(clsSMTP::IsSafeAddress(address), sendable);
 
     ScriptedPeer peer;
-    peer.setLineMode(true);
-    peer.setGreeting("220 ready\r\n");
-    Play(peer, kHappy);
+    Greet(peer, kHappy);
     clsSMTP smtp;
     prepare(smtp, peer, 1);
     smtp.Set_ToAddress(address, u"Kim"_s);
