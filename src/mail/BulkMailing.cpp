@@ -167,6 +167,13 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
                MsgIcon::Information, u"메일전송에러"_s);
         return stop(BulkMailResult::Stop::UnsafeSubject);
     }
+    // So would a setting that fails every batch: said once, with its cause.
+    if (const QString fault =
+            clsSMTP::SettingsFault(gSMTP->Get_MailServer(), gSMTP->FromAddress(), input.attachments);
+        !fault.isEmpty()) {
+        MsgBox(fault, MsgButtons::OKOnly, MsgIcon::Information, u"메일전송에러"_s);
+        return stop(BulkMailResult::Stop::BadSettings);
+    }
 
     result.sendTime = NowText();
     const QString smsTitle = u"메일알림 : "_s + TrimBlanks(input.subject);

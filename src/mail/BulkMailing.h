@@ -60,6 +60,7 @@ struct BulkMailResult {
         NotReady,      // no mail settings
         NoSubject,     // empty subject
         UnsafeSubject, // a subject holding a line break
+        BadSettings,   // no server, an unusable sender or attachment name
         NoRecipient,   // empty lists
         NoNoticeText,  // notice asked for, no text given
         Ended,         // the program ended during the mailing

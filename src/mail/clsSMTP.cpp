@@ -21,9 +21,14 @@ namespace {
 
 const QString kFailed = u"[메일전송실패]"_s;
 const QString kSocketClosed = u"SOCKET_CLOSED"_s;
+// A reply past kMaxReplyLine or kMaxReply, and bytes that came before the
+// command they would answer: the connection is closed.
+const QString kReplyTooLong = u"SMTP 응답이 너무 깁니다"_s;
+const QString kOutOfOrder = u"SMTP 응답 순서 오류"_s;
 const QString kConnectionLost = u"메일연결중단"_s;
 const QString kInputError = u"입력 메세지 에러"_s;
 const QString kSent = u"메일전송완료"_s;
+const QString kControlInFileName = u"첨부파일 이름에 제어 문자가 있어 보낼 수 없습니다."_s;
 const QString kSendArrow = u"[S]▷ "_s;
 const QString kReplyArrow = u"[R]◀ "_s;
 
@@ -43,22 +48,13 @@ int ReplyCode(const QString& reply) {
     return code;
 }
 
-// The end of the first whole reply in buffer (after its last CR LF), or -1.
-// A reply is its lines up to one that does not read as a continuation
-// ("DDD-"): the line whose fourth byte is a blank, that holds only the code,
-// or that is no reply line at all.
-qsizetype ReplyEnd(const QByteArray& buffer) {
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype end = buffer.indexOf("\r\n", from);
-        if (end < 0) return -1;
-        const qsizetype length = end - from;
-        const char* line = buffer.constData() + from;
-        const bool continuation = length >= 4 && line[3] == '-' && std::isdigit(uchar(line[0])) &&
-                                  std::isdigit(uchar(line[1])) && std::isdigit(uchar(line[2]));
-        if (!continuation) return end + 2;
-        from = end + 2;
-    }
+// A reply that means the connection is gone.
+bool Gone(const QString& reply) {
+    return reply == kSocketClosed || reply == kReplyTooLong || reply == kOutOfOrder;
+}
+
+bool IsAsciiLetterOrDigit(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
 // Marks a Connect or Send as running for its whole length, and releases
@@ -83,6 +79,8 @@ private:
 
 clsSMTP::clsSMTP(QObject* parent) : QObject(parent), wskSendMail(new QTcpSocket(this)) {
     wskSendMail->setObjectName(u"wskSendMail"_s);
+    // A server that never ends its reply fills no more than this.
+    wskSendMail->setReadBufferSize(kMaxReply);
 }
 
 clsSMTP::~clsSMTP() {
@@ -136,12 +134,51 @@ void clsSMTP::ReleaseWhenIdle() {
 }
 
 bool clsSMTP::IsSafeAddress(const QString& address) {
-    if (address.trimmed().isEmpty()) return false;
+    if (address.isEmpty() || address.size() > 254) return false;
     for (const QChar c : address) {
         const char16_t u = c.unicode();
         if (u <= 0x20 || u >= 0x7F || u == u'<' || u == u'>') return false;
     }
+    // Without a domain a relay would deliver to a mailbox of its own domain.
+    const qsizetype at = address.lastIndexOf(u'@');
+    if (at <= 0 || at > 64) return false;
+    if (address.indexOf(u'@') != at && !address.startsWith(u'"')) return false;
+    const QStringView domain = QStringView(address).mid(at + 1);
+    if (domain.size() > 2 && domain.front() == u'[' && domain.back() == u']') {
+        for (const QChar c : domain.mid(1, domain.size() - 2))
+            if (c == u'[' || c == u']' || c == u'\\') return false;
+        return true;
+    }
+    for (const QStringView label : domain.split(u'.')) {
+        if (label.isEmpty() || label.size() > 63) return false;
+        for (const QChar c : label)
+            if (!IsAsciiLetterOrDigit(c) && c != u'-') return false;
+    }
     return true;
+}
+
+QString clsSMTP::SenderAddressFault(const QString& address) {
+    if (address.isEmpty()) return u"보내는분 주소를 입력하세요."_s;
+    if (IsSafeAddress(address)) return {};
+    if (address.contains(u'\r') || address.contains(u'\n'))
+        return u"메일 제목이나 주소에 줄바꿈 문자를 쓸 수 없습니다."_s;
+    for (const QChar c : address)
+        if (c.isSpace()) return u"보내는분 주소(%1)에 공백이 있습니다. 메일설정을 확인하세요."_s.arg(address);
+    return u"보내는분 주소(%1)가 올바른 메일 주소가 아닙니다. 메일설정을 확인하세요."_s.arg(address);
+}
+
+QString clsSMTP::SettingsFault(const QString& server, const QString& fromAddress,
+                               const QStringList& attachments) {
+    if (server.trimmed().isEmpty()) return u"먼저 서버명을 설정하셔야 합니다."_s;
+    if (const QString fault = SenderAddressFault(fromAddress); !fault.isEmpty()) return fault;
+    if (!UnsafeAttachmentName(attachments).isEmpty()) return kControlInFileName;
+    return {};
+}
+
+QString clsSMTP::UnsafeAttachmentName(const QStringList& paths) {
+    for (const QString& path : paths)
+        if (mime::HasControl(mime::FileNameOf(path))) return path;
+    return {};
 }
 
 bool clsSMTP::IsSafeHeaderText(const QString& text) {
@@ -168,7 +205,7 @@ void clsSMTP::Set_MailType(int Kind) {
 }
 
 void clsSMTP::Set_Boundary() {
-    m_boundary = u"-+PART_BOUNDARY_"_s + Clock::Now().toString(u"yyyyMMdd_HHmmss"_s);
+    m_boundary = mime::NewBoundary(m_bodyLines.join(QString()));
 }
 
 void clsSMTP::Set_String2Body(const QString& Line) {
@@ -224,11 +261,19 @@ clsSMTP::Mail clsSMTP::Snapshot() const {
 }
 
 QString clsSMTP::HeadText(const Mail& mail) const {
+    // Addresses and names refused here never reach a header either.
+    const auto sendable = [](const QList<mime::Mailbox>& boxes) {
+        QList<mime::Mailbox> out;
+        for (const mime::Mailbox& box : boxes)
+            if (IsSafeAddress(box.address) && IsSafeHeaderText(box.name)) out.append(box);
+        return out;
+    };
     const QByteArray boundary = mail.boundary.toLatin1();
-    const QByteArray head = mime::MailHeader(mail.from, mail.to, mail.cc, Clock::Now(), mail.subject) +
-                            mime::MimeHeader(mail.boundary) + mime::kCrLf + mime::PreambleText() +
-                            mime::kCrLf + mime::kCrLf + "--" + boundary + mime::kCrLf +
-                            mime::TextPart(mail.bodyType, mail.bodyLines.join(QString())) + "--" + boundary;
+    const QByteArray head =
+        mime::MailHeader(mail.from, sendable(mail.to), sendable(mail.cc), Clock::Now(), mail.subject) +
+        mime::MimeHeader(mail.boundary) + mime::kCrLf + mime::PreambleText() + mime::kCrLf + mime::kCrLf +
+        "--" + boundary + mime::kCrLf + mime::TextPart(mail.bodyType, mail.bodyLines.join(QString())) + "--" +
+        boundary;
     return QString::fromLatin1(head);
 }
 
@@ -266,24 +311,75 @@ bool clsSMTP::WaitFor(const std::function<bool()>& done, int limitMs) {
     }
 }
 
+clsSMTP::Scan clsSMTP::ScanReply() {
+    // A reply is its lines up to one that does not read as a continuation
+    // ("DDD-"): the line whose fourth byte is a blank, that holds only the
+    // code, or that is no reply line at all.
+    for (;;) {
+        const qsizetype end = m_received.indexOf("\r\n", m_searchFrom);
+        if (end < 0) {
+            // One byte more than the line allows may be the CR of its CR LF.
+            if (m_received.size() - m_lineStart > kMaxReplyLine + 1) return Scan::TooLong;
+            m_searchFrom = qMax(m_lineStart, m_received.size() - 1);
+            return Scan::Incomplete;
+        }
+        const qsizetype length = end - m_lineStart;
+        if (length > kMaxReplyLine) return Scan::TooLong;
+        const char* line = m_received.constData() + m_lineStart;
+        const bool continuation = length >= 4 && line[3] == '-' && std::isdigit(uchar(line[0])) &&
+                                  std::isdigit(uchar(line[1])) && std::isdigit(uchar(line[2]));
+        m_lineStart = m_searchFrom = end + 2;
+        if (m_lineStart > kMaxReply) return Scan::TooLong;
+        if (!continuation) return Scan::Complete;
+    }
+}
+
 QString clsSMTP::WaitReply(int limitMs) {
-    qsizetype end = -1;
+    Scan scan = Scan::Incomplete;
     WaitFor(
         [&] {
-            m_received += wskSendMail->readAll();
-            end = ReplyEnd(m_received);
-            return end >= 0 || wskSendMail->state() != QAbstractSocket::ConnectedState;
+            // No more is read than one reply may hold.
+            const qint64 room = kMaxReply + kMaxReplyLine + 2 - m_received.size();
+            if (room > 0 && wskSendMail->bytesAvailable() > 0) m_received += wskSendMail->read(room);
+            m_peakReplyBuffer =
+                qMax<qint64>(m_peakReplyBuffer, m_received.size() + wskSendMail->bytesAvailable());
+            scan = ScanReply();
+            return scan != Scan::Incomplete || wskSendMail->state() != QAbstractSocket::ConnectedState;
         },
         limitMs);
-    if (end < 0) {
+    if (scan == Scan::TooLong) {
+        DropConnection();
+        return kReplyTooLong;
+    }
+    if (scan != Scan::Complete) {
         // Lost, silent past the limit, or the program is ending.
-        wskSendMail->abort();
-        m_received.clear();
+        DropConnection();
         return kSocketClosed;
     }
-    const QByteArray reply = m_received.left(end);
-    m_received.remove(0, end);
+    const QByteArray reply = m_received.left(m_lineStart);
+    m_received.remove(0, m_lineStart);
+    m_lineStart = m_searchFrom = 0;
     return cp949::Decode(reply);
+}
+
+void clsSMTP::DropConnection() {
+    wskSendMail->abort();
+    m_received.clear();
+    m_lineStart = m_searchFrom = 0;
+}
+
+bool clsSMTP::UnaskedInput() {
+    // Without pipelining every reply answers the command just written: a
+    // byte waiting before the next one is written would shift every answer.
+    if (m_received.isEmpty() && wskSendMail->bytesAvailable() == 0) return false;
+    WriteLog(u"[R][Failed]◀ "_s + kOutOfOrder + u" : "_s +
+             cp949::Decode((m_received + wskSendMail->peek(kMaxReplyLine)).left(kMaxReplyLine)) + u"\r\n"_s);
+    DropConnection();
+    return true;
+}
+
+void clsSMTP::WriteData(const QByteArray& bytes) {
+    WriteBytes(m_data.Put(bytes));
 }
 
 void clsSMTP::WriteBytes(const QByteArray& bytes) {
@@ -310,6 +406,10 @@ bool clsSMTP::Drain(qint64 incoming) {
 }
 
 QString clsSMTP::Command(const QString& command) {
+    if (UnaskedInput()) {
+        m_lastReply = kOutOfOrder;
+        return m_lastReply;
+    }
     const QString text = command + u"\r\n"_s;
     WriteBytes(cp949::Encode(text));
     WriteLog(kSendArrow + text);
@@ -332,7 +432,7 @@ bool clsSMTP::Connect() {
     const int port = m_smtpPort;
     WriteLog(u"메일서버에 접속중...\r\n"_s);
     if (State() == kStateClosed) {
-        m_received.clear();
+        DropConnection();
         if (port < 1 || port > 65535) return false;
         wskSendMail->connectToHost(server, quint16(port));
         WaitFor(
@@ -366,11 +466,14 @@ void clsSMTP::Disconnect() {
     // socket is closed for good, so the next Connect starts afresh.
     if (wskSendMail->state() == QAbstractSocket::ConnectedState && wskSendMail->bytesToWrite() > 0)
         wskSendMail->waitForBytesWritten(100);
-    wskSendMail->abort();
-    m_received.clear();
+    DropConnection();
 }
 
 void clsSMTP::Send_Quit() {
+    if (UnaskedInput()) {
+        m_lastReply = kOutOfOrder;
+        return;
+    }
     const QString text = u"QUIT\r\n"_s;
     WriteBytes(text.toLatin1());
     WriteLog(kSendArrow + text);
@@ -390,9 +493,11 @@ bool clsSMTP::ValidateMail(const Mail& mail) {
         message = u"메일도착주소를 입력하세요."_s;
     else if (mail.subject.isEmpty())
         message = u"메일제목을 입력하세요."_s;
-    else if (!IsSafeHeaderText(mail.subject) || !IsSafeHeaderText(mail.from.name) ||
-             !IsSafeAddress(mail.from.address))
+    else if (!IsSafeHeaderText(mail.subject) || !IsSafeHeaderText(mail.from.name))
         message = u"메일 제목이나 주소에 줄바꿈 문자를 쓸 수 없습니다."_s;
+    else if (const QString fault = SettingsFault(mail.server, mail.from.address, mail.attachments);
+             !fault.isEmpty())
+        message = fault;
     if (message.isEmpty()) return true;
     MsgBox(message, MsgButtons::OKOnly, MsgIcon::Information, u"메일전송에러"_s);
     return false;
@@ -440,7 +545,7 @@ QString clsSMTP::RunDialogue(const Mail& mail, QList<QFile*>& files) {
     // HELO and MAIL: a lost connection or any other code ends the mail.
     for (const QString& command : {u"HELO "_s + mail.server, u"MAIL FROM:<"_s + mail.from.address + u'>'}) {
         const QString reply = Command(command);
-        if (reply == kSocketClosed) return kFailed + kSocketClosed;
+        if (Gone(reply)) return kFailed + reply;
         if (ReplyCode(reply) != 250) {
             Send_Quit();
             return kFailed + reply;
@@ -454,6 +559,7 @@ QString clsSMTP::RunDialogue(const Mail& mail, QList<QFile*>& files) {
         if (entry.outcome == RcptResult::Outcome::RefusedHere) continue;
         const QString reply = Command(u"RCPT TO:<"_s + entry.address + u'>');
         if (reply == kSocketClosed) return kFailed + kConnectionLost;
+        if (Gone(reply)) return kFailed + reply;
         const int code = ReplyCode(reply);
         if (code == 250 || code == 251) {
             entry.outcome = RcptResult::Outcome::Accepted;
@@ -471,37 +577,42 @@ QString clsSMTP::RunDialogue(const Mail& mail, QList<QFile*>& files) {
 
     const QString dataReply = Command(u"DATA"_s);
     if (dataReply == kSocketClosed) return kFailed + kConnectionLost;
-    if (const int code = ReplyCode(dataReply); code != 354 && code != 250) {
+    if (Gone(dataReply)) return kFailed + dataReply;
+    if (ReplyCode(dataReply) != 354) {
         Send_Quit();
         return kFailed + dataReply;
     }
+    if (UnaskedInput()) return kFailed + kOutOfOrder;
 
-    // The message: the head, each attachment, the end.
-    m_atLineStart = true;
+    // The message: the head, each attachment, the end, every byte through
+    // the one data writer.
+    m_data = mime::DataWriter();
     const QString head = HeadText(mail);
-    WriteBytes(mime::DotStuff(head.toLatin1(), m_atLineStart));
+    WriteData(head.toLatin1());
     WriteLog(kSendArrow + head);
     const QString boundaryLine = u"\r\n--"_s + mail.boundary;
     for (qsizetype n = 0; n < files.size(); ++n) {
-        WriteBytes(mime::kCrLf);
+        WriteData(mime::kCrLf);
         if (!StreamAttachment(*files.at(n), Get_FileName(mail.attachments.at(n)))) {
             // A read failure or a lost connection: the data never ends with
             // its ".", so the server drops the message.
-            wskSendMail->abort();
-            m_received.clear();
+            DropConnection();
             m_lastReply = kSocketClosed;
             return kFailed + kConnectionLost;
         }
-        WriteBytes(boundaryLine.toLatin1());
+        WriteData(boundaryLine.toLatin1());
         WriteLog(kSendArrow + u" <첨부파일"_s + QString::number(n + 1) + u'>' + boundaryLine);
     }
-    const QString end = u"--\r\n.\r\n"_s;
-    WriteBytes(end.toLatin1());
-    WriteLog(kSendArrow + end);
+    WriteData("--\r\n");
+    // A reply sent before the data's end answers nothing of this client.
+    if (UnaskedInput()) return kFailed + kOutOfOrder;
+    WriteBytes(m_data.End());
+    WriteLog(kSendArrow + u"--\r\n.\r\n"_s);
     const QString reply = WaitReply(m_dataEndLimitMs);
     m_lastReply = reply;
     WriteLog(kReplyArrow + reply);
     if (reply == kSocketClosed) return kFailed + kConnectionLost;
+    if (Gone(reply)) return kFailed + reply;
     if (ReplyCode(reply) != 250) {
         Send_Quit();
         return kFailed + reply;
@@ -518,7 +629,7 @@ bool clsSMTP::Send_File(const QString& Path) {
 }
 
 bool clsSMTP::StreamAttachment(QFile& file, const QString& name) {
-    WriteBytes(mime::SubHeader("application/octet-stream", "base64", name) + mime::kCrLf);
+    WriteData(mime::SubHeader("application/octet-stream", "base64", name) + mime::kCrLf);
     // Each block is filled whole before it is encoded (a short read is
     // topped up), so every line but the file's last holds 72 characters.
     QByteArray buffer(kReadBlock, Qt::Uninitialized);
@@ -532,11 +643,9 @@ bool clsSMTP::StreamAttachment(QFile& file, const QString& name) {
             if (got == 0) break;
             filled += got;
         }
-        // Base64 lines never begin with ".": no transparency doubling needed.
-        if (filled > 0) WriteBytes(mime::Base64Lines(QByteArray::fromRawData(buffer.constData(), filled)));
+        if (filled > 0) WriteData(mime::Base64Lines(QByteArray::fromRawData(buffer.constData(), filled)));
         if (wskSendMail->state() != QAbstractSocket::ConnectedState) return false;
         if (filled < kReadBlock) break;
     }
-    m_atLineStart = true;
     return wskSendMail->state() == QAbstractSocket::ConnectedState;
 }

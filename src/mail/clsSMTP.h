@@ -97,11 +97,32 @@ public:
     // True while a Connect or Send runs (inside one of its waits).
     bool IsBusy() const { return m_busy; }
 
-    // An address that may go into a command or a header: not empty after
-    // trimming, ASCII, no control character, blank, "<" or ">".
+    // An address that may go into a command or a header: printable ASCII
+    // without blanks, "<" or ">", at most 254 characters, local part "@"
+    // domain, the domain dot-separated labels of letters, digits and hyphens
+    // or an address literal in "[ ]".
     static bool IsSafeAddress(const QString& address);
     // A display name or subject that may go into a header: no CR or LF.
     static bool IsSafeHeaderText(const QString& text);
+    // Why the sender's address cannot be sent, in the user's words: "" when
+    // it can.
+    static QString SenderAddressFault(const QString& address);
+    // The first of paths whose file name holds a control character; "" when
+    // none does.
+    static QString UnsafeAttachmentName(const QStringList& paths);
+    // What in the settings or the attachments makes every mail fail, in the
+    // user's words (no server, the sender's address, a file name holding a
+    // control character); "" when nothing does.
+    static QString SettingsFault(const QString& server, const QString& fromAddress,
+                                 const QStringList& attachments);
+
+    // The longest reply line (without CR LF) and the longest reply taken;
+    // a longer one ends the connection and fails the mail.
+    static constexpr qsizetype kMaxReplyLine = 4096;
+    static constexpr qsizetype kMaxReply = 64 * 1024;
+    // Largest number of reply bytes held at once since the object was made
+    // (tests).
+    qint64 PeakReplyBuffer() const { return m_peakReplyBuffer; }
 
     // Time limits of the waits, in milliseconds (defaults: 30 s to connect,
     // 120 s per reply, 600 s for the reply after the message's end).
@@ -137,6 +158,16 @@ private:
 
     bool ValidateMail(const Mail& mail);
     QString WaitReply(int limitMs);
+    // Scans the reply bytes for the end of the reply, from where the last
+    // scan stopped.
+    enum class Scan { Incomplete, Complete, TooLong };
+    Scan ScanReply();
+    // Bytes that came without being asked for (the client does not pipeline):
+    // true, and the connection is closed.
+    bool UnaskedInput();
+    void DropConnection();
+    // Writes bytes of the message's data through the transparency writer.
+    void WriteData(const QByteArray& bytes);
     bool WaitFor(const std::function<bool()>& done, int limitMs);
     QString Command(const QString& command);
     void WriteBytes(const QByteArray& bytes);
@@ -161,8 +192,13 @@ private:
     QString m_lastReply;
     QList<RcptResult> m_rcptResults;
 
+    // Reply bytes read and not yet taken; the current reply line starts at
+    // m_lineStart, and the search for its CR LF goes on from m_searchFrom.
     QByteArray m_received;
-    bool m_atLineStart = true;
+    qsizetype m_lineStart = 0;
+    qsizetype m_searchFrom = 0;
+    qint64 m_peakReplyBuffer = 0;
+    mime::DataWriter m_data;
     bool m_busy = false;
     bool m_releaseWhenIdle = false;
     int m_connectLimitMs = 30000;

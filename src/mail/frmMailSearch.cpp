@@ -1,5 +1,6 @@
 #include "mail/frmMailSearch.h"
 
+#include "mail/MailHandOver.h"
 #include "mail/mailpicker.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
@@ -108,8 +109,7 @@ frmMailSearch::frmMailSearch(MailSearchTarget target, QWidget* parent)
     host.result = ui->fraResult;
     host.selButtons = ui->fraSelButtons;
     host.lstName = lstName;
-    host.mailLists = m_lists;
-    host.countBox = Text1;
+    host.handOver = std::make_shared<MailHandOver>(*m_lists, Text1);
     m_picker = new RecipientPicker(host, MailPickerFormat());
     pnlCondition = ConditionPanel::AttachTo(*m_picker, ui->fraPanels);
     pctGroup = m_picker->pctGroup;
@@ -184,6 +184,11 @@ void frmMailSearch::InitSearchLists() {
     pnlCondition->Combo2->addItems({u"AND"_s, u"OR"_s});
     pnlCondition->Combo2->setCurrentIndex(0);
     m_picker->FillSearchFieldList();
+    // The search and condition boxes start empty: a first search without
+    // typing lists every contact instead of looking for a word.
+    Text9->clear();
+    for (QLineEdit* value : std::as_const(pnlCondition->Text15))
+        value->clear();
 }
 
 void frmMailSearch::cmdGroup_Click() {

@@ -44,12 +44,6 @@ constexpr int kPlainFace = 21;
 frmMailSend::NoticeTextSource gNoticeTextSource;
 frmMailSend::NoticeDispatch gNoticeDispatch;
 
-// The file name of a path: the part after its last "/" or "\".
-QString FileNameOf(const QString& path) {
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return path.mid(cut + 1);
-}
-
 } // namespace
 
 frmMailSend::NoticeTextSource frmMailSend::SetNoticeTextSource(NoticeTextSource source) {
@@ -224,8 +218,14 @@ void frmMailSend::pctAppendFile_Release() {
             return;
         }
     }
+    // A line break or other control in the name could end the mail's data
+    // or add a header: such a file is not attached.
+    if (!clsSMTP::UnsafeAttachmentName({path}).isEmpty()) {
+        MsgInfo(u"파일 이름에 제어 문자가 있어 첨부할 수 없습니다."_s);
+        return;
+    }
     lstFile->addItem(path);
-    lstFile1->addItem(FileNameOf(path));
+    lstFile1->addItem(mime::FileNameOf(path));
     txtFile->clear();
 }
 

@@ -70,6 +70,9 @@ void frmMailSet::pctSave_Release() {
         MsgInfo(u"전송이 진행 중입니다. 전송이 끝난 후 다시 시도하세요."_s);
         return;
     }
+    // A blank typed around a field would make every mail fail.
+    for (QLineEdit* box : {txtMail1, txtMail2, txtSMTP, txtPort})
+        box->setText(box->text().trimmed());
     const auto port = CheckMailPort(txtPort->text());
     if (!port) {
         MsgInfo(u"저장에 실패했습니다."_s);

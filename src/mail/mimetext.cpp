@@ -1,6 +1,7 @@
 #include "mail/mimetext.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QStringView>
 #include <QtEndian>
 
@@ -16,6 +17,13 @@ namespace {
 constexpr int kWordFrame = 12;
 constexpr int kWordBytes = (kMaxWordLength - kWordFrame) / 4 * 3;
 
+// The longest display name that goes out as a quoted string; longer ones
+// go as encoded words, which fold.
+constexpr int kMaxQuotedName = 200;
+// Percent-escaped characters per section of a long RFC 2231 value.
+constexpr int kSectionChars = 60;
+
+// Printable ASCII only (see the callers).
 QByteArray Quoted(const QString& text) {
     QByteArray out = "\"";
     for (const char c : text.toLatin1()) {
@@ -26,22 +34,17 @@ QByteArray Quoted(const QString& text) {
     return out;
 }
 
-} // namespace
-
-bool IsAscii(const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7F) return false;
-    }
-    return true;
+bool IsControl(char16_t u) {
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
 }
 
-QByteArray EncodedWords(const QString& text) {
-    QByteArray out;
+// The encoded words of text, each on its own.
+QList<QByteArray> WordList(const QString& text) {
+    QList<QByteArray> out;
     QByteArray chunk;
     auto flush = [&] {
         if (chunk.isEmpty()) return;
-        if (!out.isEmpty()) out += "\r\n ";
-        out += "=?UTF-8?B?" + chunk.toBase64() + "?=";
+        out << "=?UTF-8?B?" + chunk.toBase64() + "?=";
         chunk.clear();
     };
     for (qsizetype i = 0; i < text.size();) {
@@ -56,16 +59,91 @@ QByteArray EncodedWords(const QString& text) {
     return out;
 }
 
+// A header field built from pieces joined by blanks, folded (CR LF and the
+// blank) before a piece that would carry its line past kFoldColumn. A piece
+// longer than that stands on a line of its own.
+class FoldedField {
+public:
+    explicit FoldedField(const QByteArray& name) : m_out(name + ':') {}
+    void Add(const QByteArray& piece) {
+        if (m_pieces > 0 && m_out.size() - m_lineStart + 1 + piece.size() > kFoldColumn) {
+            m_out += kCrLf;
+            m_lineStart = m_out.size();
+        }
+        m_out += ' ' + piece;
+        ++m_pieces;
+    }
+    QByteArray Line() const { return m_out + kCrLf; }
+
+private:
+    QByteArray m_out;
+    qsizetype m_lineStart = 0;
+    int m_pieces = 0;
+};
+
+// A display name that goes out as a quoted string.
+bool Quotable(const QString& name) {
+    return IsPrintableAscii(name) && name.size() <= kMaxQuotedName;
+}
+
+// name-part then "<" address ">", as pieces of a field.
+void AddMailbox(FoldedField& field, const Mailbox& mailbox, const QByteArray& after = {}) {
+    const QString& name = mailbox.name;
+    if (Quotable(name)) {
+        field.Add(Quoted(name));
+    } else {
+        const QList<QByteArray> words = WordList(name);
+        if (words.isEmpty()) field.Add(Quoted(QString()));
+        for (const QByteArray& word : words)
+            field.Add(word);
+    }
+    field.Add('<' + mailbox.address.toLatin1() + '>' + after);
+}
+
+} // namespace
+
+bool IsAscii(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7F) return false;
+    }
+    return true;
+}
+
+bool IsPrintableAscii(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F) return false;
+    }
+    return true;
+}
+
+bool HasControl(const QString& text) {
+    for (const QChar c : text) {
+        if (IsControl(c.unicode())) return true;
+    }
+    return false;
+}
+
+bool IsToken(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7F || QStringView(u"()<>@,;:\\\"/[]?=").contains(c)) return false;
+    }
+    return true;
+}
+
+QByteArray EncodedWords(const QString& text) {
+    return WordList(text).join("\r\n ");
+}
+
 QByteArray HeaderText(const QString& text) {
-    return IsAscii(text) ? text.toLatin1() : EncodedWords(text);
+    // "Subject: " and the text stay within one line's 998 octets.
+    if (IsPrintableAscii(text) && text.size() <= kMaxLineBytes - 9) return text.toLatin1();
+    return EncodedWords(text);
 }
 
 QByteArray DisplayName(const QString& name) {
-    return IsAscii(name) ? Quoted(name) : EncodedWords(name);
-}
-
-QByteArray AddressField(const Mailbox& mailbox) {
-    return DisplayName(mailbox.name) + " <" + mailbox.address.toLatin1() + '>';
+    return Quotable(name) ? Quoted(name) : EncodedWords(name);
 }
 
 QByteArray DateText(const QDateTime& moment) {
@@ -81,20 +159,20 @@ QByteArray DateText(const QDateTime& moment) {
 
 QByteArray MailHeader(const Mailbox& from, const QList<Mailbox>& to, const QList<Mailbox>& cc,
                       const QDateTime& date, const QString& subject) {
-    QByteArray out = "From: " + AddressField(from) + kCrLf;
+    FoldedField fromField("From");
+    AddMailbox(fromField, from);
+    QByteArray out = fromField.Line();
+    FoldedField toField("To");
     if (to.size() == 1)
-        out += "To: " + AddressField(to.first()) + kCrLf;
-    else if (to.size() > 1)
-        out += "To: undisclosed-recipients:;" + kCrLf;
+        AddMailbox(toField, to.first());
     else
-        out += "To: ";
+        toField.Add("undisclosed-recipients:;");
+    out += toField.Line();
     if (!cc.isEmpty()) {
-        out += "Cc: ";
-        for (qsizetype i = 0; i < cc.size(); ++i) {
-            if (i > 0) out += ">,";
-            out += DisplayName(cc.at(i).name) + " <" + cc.at(i).address.toLatin1();
-        }
-        out += "> " + kCrLf;
+        FoldedField ccField("Cc");
+        for (qsizetype i = 0; i < cc.size(); ++i)
+            AddMailbox(ccField, cc.at(i), i + 1 < cc.size() ? QByteArray(",") : QByteArray());
+        out += ccField.Line();
     }
     out += "Date: " + DateText(date) + kCrLf;
     out += "Subject: " + HeaderText(subject) + kCrLf;
@@ -128,7 +206,10 @@ QString NormaliseLineEnds(const QString& text) {
 }
 
 bool FitsSevenBit(const QString& body) {
-    if (!IsAscii(body)) return false;
+    for (const QChar c : body) {
+        const char16_t u = c.unicode();
+        if (u >= 0x7F || (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n')) return false;
+    }
     qsizetype lineStart = 0;
     for (;;) {
         const qsizetype end = body.indexOf(u"\r\n"_s, lineStart);
@@ -144,9 +225,41 @@ QByteArray TextContentType(const QString& bodyType) {
     return bodyType.toLatin1() + "; charset=UTF-8";
 }
 
+QString NewBoundary(const QString& body) {
+    static constexpr char16_t kLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QString text = NormaliseLineEnds(body);
+    for (;;) {
+        QString boundary = u"-+PART_BOUNDARY_"_s;
+        for (int i = 0; i < 24; ++i)
+            boundary += QChar(kLetters[QRandomGenerator::global()->bounded(62)]);
+        // A delimiter is "--" and the boundary at a line's start.
+        const QString delimiter = u"--"_s + boundary;
+        if (!text.startsWith(delimiter) && !text.contains(u"\r\n"_s + delimiter)) return boundary;
+    }
+}
+
 QByteArray Parameter(const QByteArray& key, const QString& value) {
-    if (IsAscii(value)) return key + '=' + Quoted(value);
-    return key + "*=UTF-8''" + value.toUtf8().toPercentEncoding();
+    if (IsToken(value)) return key + '=' + Quoted(value);
+    // RFC 2231: the UTF-8 bytes with every byte outside the unreserved set
+    // percent-escaped, so no quote, separator or control reaches the header.
+    const QByteArray escaped = value.toUtf8().toPercentEncoding();
+    if (escaped.size() <= kSectionChars) return key + "*=UTF-8''" + escaped;
+    // Sections cut between characters, each on a folded line of its own.
+    QList<QByteArray> sections{QByteArray()};
+    for (qsizetype i = 0; i < value.size();) {
+        const qsizetype n = (value.at(i).isHighSurrogate() && i + 1 < value.size()) ? 2 : 1;
+        const QByteArray piece = QStringView(value).mid(i, n).toUtf8().toPercentEncoding();
+        if (!sections.last().isEmpty() && sections.last().size() + piece.size() > kSectionChars)
+            sections.append(QByteArray());
+        sections.last() += piece;
+        i += n;
+    }
+    QByteArray out;
+    for (qsizetype n = 0; n < sections.size(); ++n) {
+        if (n > 0) out += ";\r\n ";
+        out += key + '*' + QByteArray::number(n) + "*=" + (n == 0 ? "UTF-8''" : "") + sections.at(n);
+    }
+    return out;
 }
 
 QByteArray SubHeader(const QByteArray& contentType, const QByteArray& encoding, const QString& fileName) {
@@ -229,23 +342,55 @@ QByteArray Base64Lines(const QByteArray& bytes) {
     return out;
 }
 
-QByteArray DotStuff(const QByteArray& data, bool& atLineStart) {
+QByteArray DataWriter::Put(const QByteArray& data) {
     QByteArray out;
-    out.reserve(data.size() + 16);
-    qsizetype lineStart = 0;
-    while (lineStart < data.size()) {
-        if (atLineStart && data.at(lineStart) == '.') out += '.';
-        const qsizetype newline = data.indexOf('\n', lineStart);
-        if (newline < 0) {
-            out.append(data.constData() + lineStart, data.size() - lineStart);
-            atLineStart = false;
-            return out;
+    out.reserve(data.size() + data.size() / 32 + 4);
+    const char* p = data.constData();
+    const char* const end = p + data.size();
+    while (p < end) {
+        if (m_pendingCr) {
+            // A CR ends its line whatever follows; a following LF is its own.
+            m_pendingCr = false;
+            out += kCrLf;
+            m_atLineStart = true;
+            if (*p == '\n') {
+                ++p;
+                continue;
+            }
         }
-        out.append(data.constData() + lineStart, newline + 1 - lineStart);
-        atLineStart = true;
-        lineStart = newline + 1;
+        if (*p == '\r') {
+            m_pendingCr = true;
+            ++p;
+            continue;
+        }
+        if (*p == '\n') {
+            out += kCrLf;
+            m_atLineStart = true;
+            ++p;
+            continue;
+        }
+        if (m_atLineStart && *p == '.') out += '.';
+        m_atLineStart = false;
+        // The rest of the line in one piece.
+        const char* stop = p;
+        while (stop < end && *stop != '\r' && *stop != '\n')
+            ++stop;
+        out.append(p, stop - p);
+        p = stop;
     }
     return out;
+}
+
+QByteArray DataWriter::End() {
+    QByteArray out;
+    if (m_pendingCr) {
+        m_pendingCr = false;
+        m_atLineStart = true;
+        out += kCrLf;
+    }
+    if (!m_atLineStart) out += kCrLf;
+    m_atLineStart = true;
+    return out + ".\r\n";
 }
 
 QString FileNameOf(const QString& path) {

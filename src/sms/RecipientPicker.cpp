@@ -1,6 +1,5 @@
 #include "sms/RecipientPicker.h"
 
-#include "mail/mailpicker.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
@@ -61,6 +60,7 @@ void AddTo(QWidget* area, QWidget* widget) {
 RecipientPicker::RecipientPicker(const RecipientPickerHost& host, const PickerFormat& format)
     : QObject(host.window), m_host(host), m_format(format) {
     setObjectName(u"RecipientPicker"_s);
+    if (!m_host.handOver) m_host.handOver = std::make_shared<SmsHandOver>(host.lists);
 
     // Panel buttons.
     pctGroup = MakeButton(host.panelButtons, u"pctGroup"_s, u"그룹별"_s, 3, 4);
@@ -121,22 +121,13 @@ RecipientPicker::RecipientPicker(const RecipientPickerHost& host, const PickerFo
     pctSelAll = MakeButton(host.selButtons, u"pctSelAll"_s, u"전체선택"_s, 15, 16);
     pctSelCan = MakeButton(host.selButtons, u"pctSelCan"_s, u"선택취소"_s, 17, 18);
     pctSelAdd = MakeButton(host.selButtons, u"pctSelAdd"_s, u"선택추가"_s, 19, 20);
-    // Adding numbers from an empty grid does nothing at all, not even the
-    // idle reset; the mail add always answers.
-    pctSelAdd->setResetsIdle(host.mailLists != nullptr);
     pctAdd = MakeButton(host.add, u"pctAdd"_s, u"추가"_s, 21, 22, host.window);
     if (host.txtSendNo) BindField(host.txtSendNo, FieldFlag::FocusColours);
 
-    popup = new GroupFolderPopup(
-        TV,
-        GroupFolderPopup::RegistItem | GroupFolderPopup::RenameItem | GroupFolderPopup::DeleteItem |
-            GroupFolderPopup::ContactsItem,
-        host.mailLists ? GroupFolderPopup::MailCaptions() : GroupFolderPopup::SmsCaptions(), this);
-    if (host.mailLists) {
-        // The mail picker's items each zero IdleCount first.
-        popup->setItemsResetIdle(true);
-        popup->popAddSMS->setObjectName(u"popMailAdd"_s);
-    }
+    popup = new GroupFolderPopup(TV,
+                                 GroupFolderPopup::RegistItem | GroupFolderPopup::RenameItem |
+                                     GroupFolderPopup::DeleteItem | GroupFolderPopup::ContactsItem,
+                                 m_host.handOver->PopupCaptions(), this);
     popup->setContactsAction([this](int folderId) { AddFolderToLists(folderId); });
 
     connect(pctGroup, &PictureButton::released, this, &RecipientPicker::pctGroup_Release);
@@ -155,6 +146,7 @@ RecipientPicker::RecipientPicker(const RecipientPickerHost& host, const PickerFo
     connect(pctAdd, &PictureButton::released, this, &RecipientPicker::pctAdd_Release);
     if (host.lstName)
         connect(host.lstName, &QAbstractItemView::doubleClicked, this, &RecipientPicker::lstName_DblClick);
+    m_host.handOver->Attached(*this);
 }
 
 RecipientPicker::~RecipientPicker() = default;
@@ -262,48 +254,12 @@ void RecipientPicker::pctSelCan_Release() {
 // ---- adding ------------------------------------------------------------------------
 
 void RecipientPicker::FG_DblClick(int row, int col) {
-    if (m_host.mailLists) return;
     if (col == m_format.markColumn || row < FG->FixedRows() || row >= FG->Rows()) return;
-    const QString number = FG->TextMatrix(row, m_format.numberColumn);
-    if (number.isEmpty() || !m_host.lists) return;
-    // An invalid number adds nothing and says nothing, as the click marks
-    // nothing for it.
-    const auto result = m_host.lists->Add(FG->TextMatrix(row, m_format.idColumn).toInt(),
-                                          FG->TextMatrix(row, m_format.nameColumn), number);
-    if (result == RecipientLists::AddResult::Duplicate) MsgPlain(u"중복입니다."_s);
+    m_host.handOver->AddRow(*this, row);
 }
 
 void RecipientPicker::pctSelAdd_Release() {
-    if (m_host.mailLists) {
-        AddMarkedMail();
-        return;
-    }
-    const int rows = DataRows();
-    if (rows == 0 || (rows == 1 && FG->TextMatrix(FG->FixedRows(), m_format.nameColumn).isEmpty())) return;
-    IdleCount = 0;
-    if (!m_host.lists) return;
-
-    // Events run after each row, and a listing may refill the grid meanwhile:
-    // the loop works on a copy of the marked rows and never reads the grid.
-    QList<PickerRow> marked;
-    for (int row = FG->FixedRows(); row < FG->Rows(); ++row) {
-        if (FG->TextMatrix(row, m_format.markColumn) != kMarkOnText) continue;
-        const QString number = FG->TextMatrix(row, m_format.numberColumn);
-        if (number.isEmpty()) continue;
-        marked.append(PickerRow{FG->TextMatrix(row, m_format.idColumn),
-                                FG->TextMatrix(row, m_format.nameColumn), number});
-    }
-
-    QPointer<RecipientPicker> self(this);
-    QPointer<PictureButton> button(pctSelAdd);
-    button->setEnabled(false);
-    ProgressOpen(u"SMS 추가(중복 체크 중)"_s);
-    const PickerAddOutcome outcome =
-        AddPickerRows(m_host.lists, marked, [](qint64 done, qint64 total) { ProgressSet(done, total); });
-    ProgressClose();
-    if (button) button->setEnabled(true);
-    if (!self || outcome.stopped) return;
-    if (outcome.duplicates > 0) MsgInfo(DuplicateCountText(outcome.duplicates));
+    m_host.handOver->AddMarked(*this);
 }
 
 void RecipientPicker::pctAdd_Release() {
@@ -327,40 +283,65 @@ void RecipientPicker::pctAdd_Release() {
     }
 }
 
-void RecipientPicker::AddMarkedMail() {
-    if (MailResultEmpty(DataRows(), FG->TextMatrix(FG->FixedRows(), m_format.idColumn))) {
-        MsgPlain(u"선택된 이메일 주소가 없습니다."_s);
-        return;
-    }
-    QList<MailRecipient> marked;
-    for (int row = FG->FixedRows(); row < FG->Rows(); ++row) {
-        if (FG->TextMatrix(row, m_format.markColumn) != kMarkOnText) continue;
-        marked.append(MailRecipient{
-            FG->TextMatrix(row, m_format.idColumn), FG->TextMatrix(row, m_format.phoneColumn),
-            FG->TextMatrix(row, m_format.nameColumn), FG->TextMatrix(row, m_format.numberColumn)});
-    }
-    const MailAddOutcome outcome = AddMailRows(*m_host.mailLists, marked);
-    ShowMailCount();
-    if (outcome.duplicates > 0) MsgInfo(DuplicateCountText(outcome.duplicates));
-}
-
-void RecipientPicker::ShowMailCount() {
-    if (m_host.countBox && m_host.mailLists)
-        m_host.countBox->setText(QString::number(m_host.mailLists->Count()));
-}
-
 void RecipientPicker::AddFolderToLists(int folderId) {
-    if (m_host.mailLists) {
-        const bool added = AddFolderMail(*m_host.mailLists, ReadFolderMailContacts(gUserID, folderId));
-        ShowMailCount();
-        if (!added) MsgInfo(u"중복되었습니다."_s);
-        return;
-    }
-    if (!m_host.lists) return;
-    if (!AddFolderContacts(*m_host.lists, ReadFolderContacts(gUserID, folderId)))
-        MsgInfo(u"중복되었습니다."_s);
+    m_host.handOver->AddFolder(folderId);
 }
 
 void RecipientPicker::lstName_DblClick() {
     if (m_host.removeSelected) m_host.removeSelected();
+}
+
+// ---- the SMS hand-over ----------------------------------------------------------------
+
+void SmsHandOver::Attached(RecipientPicker& picker) {
+    // Adding numbers from an empty grid does nothing at all, not even the
+    // idle reset.
+    picker.pctSelAdd->setResetsIdle(false);
+}
+
+void SmsHandOver::AddRow(RecipientPicker& picker, int row) {
+    const PickerFormat& format = picker.format();
+    const QString number = picker.FG->TextMatrix(row, format.numberColumn);
+    if (number.isEmpty() || !m_lists) return;
+    // An invalid number adds nothing and says nothing, as the click marks
+    // nothing for it.
+    const auto result = m_lists->Add(picker.FG->TextMatrix(row, format.idColumn).toInt(),
+                                     picker.FG->TextMatrix(row, format.nameColumn), number);
+    if (result == RecipientLists::AddResult::Duplicate) MsgPlain(u"중복입니다."_s);
+}
+
+void SmsHandOver::AddMarked(RecipientPicker& picker) {
+    FlexGrid* FG = picker.FG;
+    const PickerFormat& format = picker.format();
+    const int rows = picker.DataRows();
+    if (rows == 0 || (rows == 1 && FG->TextMatrix(FG->FixedRows(), format.nameColumn).isEmpty())) return;
+    IdleCount = 0;
+    if (!m_lists) return;
+
+    // Events run after each row, and a listing may refill the grid meanwhile:
+    // the loop works on a copy of the marked rows and never reads the grid.
+    QList<PickerRow> marked;
+    for (int row = FG->FixedRows(); row < FG->Rows(); ++row) {
+        if (FG->TextMatrix(row, format.markColumn) != kMarkOnText) continue;
+        const QString number = FG->TextMatrix(row, format.numberColumn);
+        if (number.isEmpty()) continue;
+        marked.append(
+            PickerRow{FG->TextMatrix(row, format.idColumn), FG->TextMatrix(row, format.nameColumn), number});
+    }
+
+    QPointer<RecipientPicker> self(&picker);
+    QPointer<PictureButton> button(picker.pctSelAdd);
+    button->setEnabled(false);
+    ProgressOpen(u"SMS 추가(중복 체크 중)"_s);
+    const PickerAddOutcome outcome =
+        AddPickerRows(m_lists, marked, [](qint64 done, qint64 total) { ProgressSet(done, total); });
+    ProgressClose();
+    if (button) button->setEnabled(true);
+    if (!self || outcome.stopped) return;
+    if (outcome.duplicates > 0) MsgInfo(DuplicateCountText(outcome.duplicates));
+}
+
+void SmsHandOver::AddFolder(int folderId) {
+    if (!m_lists) return;
+    if (!AddFolderContacts(*m_lists, ReadFolderContacts(gUserID, folderId))) MsgInfo(u"중복되었습니다."_s);
 }

@@ -11,11 +11,11 @@
 // digits, each once. The grid's columns come from a PickerFormat, so other
 // windows can show columns of their own.
 //
-// A window that gathers e-mail addresses gives mailLists instead of lists:
-// the marked rows and a folder's contacts then go to those lists keyed by the
-// exact address, the count box shows their count after every pass, and a
-// double-click adds nothing.
+// Where the marked rows, a double-clicked row and a folder's contacts go is
+// the window's own: it gives a PickerHandOver (the mail picker's hands
+// addresses to its mail lists); without one they go to the SMS lists.
 
+#include "sms/GroupFolderPopup.h"
 #include "sms/IndexBar.h"
 #include "sms/PickerRows.h"
 
@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class FlexGrid;
 class GroupFolderPopup;
@@ -34,8 +35,38 @@ class QListView;
 class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
-class MailRecipients;
 class RecipientLists;
+class RecipientPicker;
+
+// What the picker hands over to its window's lists.
+class PickerHandOver {
+public:
+    virtual ~PickerHandOver() = default;
+    // The folder menu's captions.
+    virtual GroupFolderPopup::Captions PopupCaptions() const = 0;
+    // Once the picker has made its controls.
+    virtual void Attached(RecipientPicker& picker) = 0;
+    // The select-add button: the marked rows of FG.
+    virtual void AddMarked(RecipientPicker& picker) = 0;
+    // A double-click on data row of FG, off the mark column.
+    virtual void AddRow(RecipientPicker& picker, int row) = 0;
+    // The folder menu's fourth item.
+    virtual void AddFolder(int folderId) = 0;
+};
+
+// The SMS hand-over: valid mobile numbers into RecipientLists, each once.
+class SmsHandOver : public PickerHandOver {
+public:
+    explicit SmsHandOver(RecipientLists* lists) : m_lists(lists) {}
+    GroupFolderPopup::Captions PopupCaptions() const override { return GroupFolderPopup::SmsCaptions(); }
+    void Attached(RecipientPicker& picker) override;
+    void AddMarked(RecipientPicker& picker) override;
+    void AddRow(RecipientPicker& picker, int row) override;
+    void AddFolder(int folderId) override;
+
+private:
+    RecipientLists* m_lists;
+};
 
 // The controls of the window the picker works in.
 struct RecipientPickerHost {
@@ -49,9 +80,8 @@ struct RecipientPickerHost {
     QLineEdit* txtSendNo = nullptr;
     QListView* lstName = nullptr;
     RecipientLists* lists = nullptr;
-    // The mail variant of the lists, and the box showing their count.
-    MailRecipients* mailLists = nullptr;
-    QLineEdit* countBox = nullptr;
+    // Where additions go; the SMS hand-over into lists when none is given.
+    std::shared_ptr<PickerHandOver> handOver;
     // Removes the recipient selected in lstName (the window's own removal).
     std::function<void()> removeSelected;
 };
@@ -113,11 +143,11 @@ public:
     // (with an address, for mail lists).
     void AddFolderToLists(int folderId);
 
+    // Data rows of FG (below its header).
+    int DataRows() const;
+
 private:
     void ShowPanel(QWidget* panel);
-    int DataRows() const;
-    void AddMarkedMail();
-    void ShowMailCount();
 
     RecipientPickerHost m_host;
     PickerFormat m_format;

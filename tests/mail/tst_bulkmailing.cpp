@@ -125,11 +125,11 @@ class tst_bulkmailing : public QObject {
     QString m_noticeText;
     int m_noticeAsks = 0;
 
-    void Settings(quint16 port) {
+    void Settings(quint16 port, const QString& mail1 = u"sales"_s, const QString& server = u"127.0.0.1"_s) {
         QVERIFY(ExecSql(u"DELETE FROM tblMailSet"_s));
-        QVERIFY(ExecSql(u"INSERT INTO tblMailSet (User_ID, mail1, mail2, SMTP, Port) VALUES ('u1', 'sales', "
-                        "'b.example', '127.0.0.1', ?)"_s,
-                        {QString::number(port)}));
+        QVERIFY(ExecSql(u"INSERT INTO tblMailSet (User_ID, mail1, mail2, SMTP, Port) VALUES ('u1', ?, "
+                        "'b.example', ?, ?)"_s,
+                        {mail1, server, QString::number(port)}));
     }
 
     frmMailSend* Open() {
@@ -262,22 +262,27 @@ private slots:
         QTest::addColumn<QStringList>("mails"); // "connection:layers" per stored mail
         QTest::addColumn<QString>("failed");    // layers recorded "[실패] "
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("second"); // the second recipient's address, when not the usual one
         QTest::newRow("one, blank subject") << u"   "_s << 1 << QStringList{} << QStringList{u"1:0"_s}
-                                            << QString() << u"메일이 발송되었습니다."_s;
+                                            << QString() << u"메일이 발송되었습니다."_s << QString();
         QTest::newRow("ten") << u"견적 안내"_s << 10 << QStringList{} << QStringList{u"1:0-9"_s} << QString()
-                             << u"메일이 발송되었습니다."_s;
+                             << u"메일이 발송되었습니다."_s << QString();
         QTest::newRow("eleven") << u"견적 안내"_s << 11 << QStringList{} << QStringList{u"1:0-9"_s, u"2:10"_s}
-                                << QString() << u"메일이 발송되었습니다."_s;
+                                << QString() << u"메일이 발송되었습니다."_s << QString();
         QTest::newRow("25, second batch refused")
             << u"견적 안내"_s << 25 << QStringList{u"--fail-data"_s, u"2"_s}
             << QStringList{u"1:0-9"_s, u"3:20-24"_s} << u"10-19"_s
-            << u"15건의 메일이 전송되었습니다. (실패건수 : 10)"_s;
+            << u"15건의 메일이 전송되었습니다. (실패건수 : 10)"_s << QString();
         QTest::newRow("one address refused")
             << u"견적 안내"_s << 10 << QStringList{u"--refuse"_s, Address(3)} << QStringList{u"1:0-2,4-9"_s}
-            << u"3"_s << u"9건의 메일이 전송되었습니다. (실패건수 : 1)"_s;
+            << u"3"_s << u"9건의 메일이 전송되었습니다. (실패건수 : 1)"_s << QString();
         QTest::newRow("line feed in an address")
             << u"견적 안내"_s << 3 << QStringList{} << QStringList{u"1:0,2"_s} << u"1"_s
-            << u"2건의 메일이 전송되었습니다. (실패건수 : 1)"_s;
+            << u"2건의 메일이 전송되었습니다. (실패건수 : 1)"_s << u"r1\n@m.example"_s;
+        // On a relay a bare name is a mailbox of the relay's own domain.
+        QTest::newRow("an address without a domain")
+            << u"견적 안내"_s << 3 << QStringList{} << QStringList{u"1:0,2"_s} << u"1"_s
+            << u"2건의 메일이 전송되었습니다. (실패건수 : 1)"_s << u"hanjimin"_s;
     }
     void mailing() {
         QFETCH(QString, subject);
@@ -286,16 +291,16 @@ private slots:
         QFETCH(QStringList, mails);
         QFETCH(QString, failed);
         QFETCH(QString, message);
+        QFETCH(QString, second);
         SmtpSink sink;
         frmMailSend* form = OpenOnSink(sink, sinkArgs);
         QVERIFY(form);
         const QString path = Compose(form, subject);
-        // An address holding a line feed can only come through the model.
-        const bool lineFeed = qstrcmp(QTest::currentDataTag(), "line feed in an address") == 0;
+        // Odd addresses can only come through the model.
         QStringList addresses;
         QList<MailRecipient> rows;
         for (int i = 0; i < count; ++i) {
-            addresses << (lineFeed && i == 1 ? u"r1\n@m.example"_s : Address(i));
+            addresses << (!second.isEmpty() && i == 1 ? second : Address(i));
             rows.append({u"-1"_s, QString(), Name(i), addresses.last()});
         }
         form->Recipients()->AppendAll(rows);
@@ -436,6 +441,43 @@ private slots:
         QWidget* settings = FindForm(u"frmMailSet"_s);
         QCOMPARE(settings && settings->isVisible(), !ready);
         QVERIFY(QFile::exists(path));
+    }
+
+    // A setting that would make every batch fail is said once, with its
+    // cause, before anything is sent or written.
+    void settingFaultSaidOnce_data() {
+        QTest::addColumn<QString>("mail1");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a blank after the sender")
+            << u"sales "_s << u"127.0.0.1"_s
+            << u"보내는분 주소(sales @b.example)에 공백이 있습니다. 메일설정을 확인하세요."_s;
+        QTest::newRow("the whole address in the sender's first part")
+            << u"sales@b.example"_s << u"127.0.0.1"_s
+            << u"보내는분 주소(sales@b.example@b.example)가 올바른 메일 주소가 아닙니다. 메일설정을 확인하세요."_s;
+        QTest::newRow("no server") << u"sales"_s << u""_s << u"먼저 서버명을 설정하셔야 합니다."_s;
+    }
+    void settingFaultSaidOnce() {
+        QFETCH(QString, mail1);
+        QFETCH(QString, server);
+        QFETCH(QString, message);
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        Settings(listener.serverPort(), mail1, server);
+        frmMailSend* form = Open();
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        AddRecipients(form, 25, u"010-1234-5678"_s);
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{message});
+        QCOMPARE(m_boxes->boxes().at(0).title, u"메일전송에러"_s);
+        QTest::qWait(50);
+        QVERIFY(!listener.hasPendingConnections());
+        QCOMPARE(Count(u"tblMail"_s), 0);
+        QCOMPARE(form->Recipients()->Count(), 25);
+        QCOMPARE(form->lstFile->count(), 1);
+        QCOMPARE(m_noticeAsks, 0);
     }
 
     // The notice question: answered No, or Yes with no text given.

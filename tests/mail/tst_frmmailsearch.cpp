@@ -143,6 +143,7 @@ private slots:
     void cleanup();
 
     void opening();
+    void searchBoxesStartEmpty();
     void listing_data();
     void listing();
     void conditionRefusalKeepsGrid();
@@ -276,6 +277,19 @@ void TestFrmMailSearch::opening() {
 
     // The SMS composer's field list stays its own.
     QCOMPARE(SearchFieldCaptions(), (QStringList{u"성명"_s, u"핸드폰"_s, u"회사명"_s, u"직위"_s}));
+}
+
+// The search box and the seven condition value boxes start empty: a first
+// search without typing lists every contact.
+void TestFrmMailSearch::searchBoxesStartEmpty() {
+    frmMailSearch* w = Open();
+    QVERIFY(w);
+    QCOMPARE(w->Text9->text(), QString());
+    QCOMPARE(w->pnlCondition->Text15.size(), 7);
+    for (const QLineEdit* value : std::as_const(w->pnlCondition->Text15))
+        QCOMPARE(value->text(), QString());
+    ClickWidget(w->pctSearch);
+    QCOMPARE(GridIds(w->FG), Ids(u"104,103,106,109,107,102,110,111,105,108,101"_s));
 }
 
 void TestFrmMailSearch::listing_data() {

@@ -275,6 +275,27 @@ private slots:
         QCOMPARE(Items(form->lstFile1), (QStringList{u"보고서.txt"_s, u"demo.bin"_s}));
     }
 
+    // A file whose name holds a control character (legal on Linux) is not
+    // attached: its name could end the mail's data or add a header.
+    void controlInFileName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("CR LF and an end of data") << u"/data/r.txt\r\n.\r\nMAIL FROM:<evil@x.example>"_s;
+        QTest::newRow("a lone LF") << u"/data/a.txt\nContent-Disposition: inline"_s;
+        QTest::newRow("a tab") << u"/data/a\tb.txt"_s;
+    }
+    void controlInFileName() {
+        QFETCH(QString, path);
+        frmMailSend* form = Open();
+        QVERIFY(form);
+        SetFileDialogResponder([&](const FileDialogRequest&) { return path; });
+        Release(form->pctFileSearch);
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctAppendFile);
+        QCOMPARE(m_boxes->texts(), QStringList{u"파일 이름에 제어 문자가 있어 첨부할 수 없습니다."_s});
+        QCOMPARE(form->lstFile->count(), 0);
+        QCOMPARE(form->lstFile1->count(), 0);
+    }
+
     void htmlToggle() {
         frmMailSend* form = Open();
         QVERIFY(form);

@@ -212,7 +212,8 @@ void tst_mailwindows::storedAsTyped_data() {
     QTest::addColumn<QString>("sender");
     QTest::newRow("a single quote") << u"O'Neil"_s << u"b.example"_s << u"O'Neil@b.example"_s;
     QTest::newRow("both sender fields empty") << u""_s << u""_s << u"@"_s;
-    QTest::newRow("blanks kept") << u" a "_s << u"b.example"_s << u" a @b.example"_s;
+    // A blank typed around a field would fail every mail: stored trimmed.
+    QTest::newRow("blanks trimmed") << u" a "_s << u"b.example "_s << u"a@b.example"_s;
 }
 
 void tst_mailwindows::storedAsTyped() {
@@ -222,11 +223,15 @@ void tst_mailwindows::storedAsTyped() {
     QPointer<frmMailSet> form = OpenSettings();
     Type(form->txtMail1, mail1);
     Type(form->txtMail2, mail2);
-    Type(form->txtSMTP, u"smtp.b.example"_s);
+    Type(form->txtSMTP, u" smtp.b.example "_s);
+    Type(form->txtPort, u"25 "_s);
     m_boxes->expect(MsgResult::OK);
     Release(form->pctSave);
+    QCOMPARE(m_boxes->texts(), QStringList{u"성공적으로 저장되었습니다."_s});
     QTRY_VERIFY(!form);
-    QCOMPARE(MailSetRows(), QStringList{u"u1|"_s + mail1 + u'|' + mail2 + u"|smtp.b.example|25"_s});
+    QCOMPARE(MailSetRows(),
+             QStringList{u"u1|"_s + mail1.trimmed() + u'|' + mail2.trimmed() + u"|smtp.b.example|25"_s});
+    QCOMPARE(gSMTP->Get_MailServer(), u"smtp.b.example"_s);
     QCOMPARE(gSMTP->FromAddress(), sender);
     QCOMPARE(gSMTP->FromName(), sender);
 }

@@ -5,6 +5,7 @@
 #include "mail/mimetext.h"
 #include "platform/clock.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdlib>
@@ -28,6 +29,10 @@ private slots:
     void base64Lines_data();
     void base64Lines();
     void dotStuffAcrossChunks();
+    void dataLineEnds_data();
+    void dataLineEnds();
+    void longHeaders_data();
+    void longHeaders();
     void attachmentHeader_data();
     void attachmentHeader();
     void fileName_data();
@@ -56,6 +61,12 @@ void tst_mimetext::goldenHead() {
     smtp.Set_Subject(u"Hello"_s);
     smtp.Set_String2Body(u"line 1\nline 2"_s);
     smtp.Set_Boundary();
+    // The boundary: the fixed prefix and 24 random letters or digits, new
+    // for every message.
+    const QString boundary = smtp.Get_Boundary();
+    QVERIFY(QRegularExpression(u"^-\\+PART_BOUNDARY_[A-Za-z0-9]{24}$"_s).match(boundary).hasMatch());
+    smtp.Set_Boundary();
+    QVERIFY(smtp.Get_Boundary() != boundary);
     const QString head =
         smtp.Set_MAILHeader() + smtp.Set_MIMEHeader() + smtp.Set_MAILText(smtp.Get_BodyType());
     QCOMPARE(head, u"From: \"me@a.example\" <me@a.example>\r\n"
@@ -63,11 +74,13 @@ void tst_mimetext::goldenHead() {
                    "Date: Sun, 10 Mar 2024 15:00:00 +0000\r\n"
                    "Subject: Hello\r\n"
                    "MIME-Version: 1.0\r\n"
-                   "Content-Type: multipart/mixed; boundary=-+PART_BOUNDARY_20240310_150000\r\n"
-                   "Content-Type: text/plain; charset=UTF-8\r\n"
-                   "Content-Transfer-Encoding: 7Bit\r\n"
-                   "\r\n"
-                   "line 1\r\nline 2\r\n\r\n"_s);
+                   "Content-Type: multipart/mixed; boundary="_s +
+                       smtp.Get_Boundary() +
+                       u"\r\n"
+                       "Content-Type: text/plain; charset=UTF-8\r\n"
+                       "Content-Transfer-Encoding: 7Bit\r\n"
+                       "\r\n"
+                       "line 1\r\nline 2\r\n\r\n"_s);
 
     // Several To recipients: none is named.
     smtp.Set_ToAddress(u"other@b.example"_s, u""_s);
@@ -136,6 +149,14 @@ void tst_mimetext::textPart_data() {
         << u"text/plain"_s << QString(998, u'x')
         << QByteArray("Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 7Bit\r\n\r\n") +
                QByteArray(998, 'x') + "\r\n\r\n";
+    QTest::newRow("NUL and other controls go base64")
+        << u"text/plain"_s << u"a\u0000b\u0007c\u007F"_s
+        << QByteArray("Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+                      "YQBiB2N/\r\n\r\n");
+    QTest::newRow("a tab stays 7bit")
+        << u"text/plain"_s << u"a\tb"_s
+        << QByteArray("Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 7Bit\r\n\r\n"
+                      "a\tb\r\n\r\n");
     QTest::newRow("no body type: nothing after the colon")
         << u""_s << u"x"_s
         << QByteArray("Content-Type: \r\nContent-Transfer-Encoding: 7Bit\r\n\r\nx\r\n\r\n");
@@ -178,23 +199,92 @@ void tst_mimetext::base64Lines() {
 }
 
 void tst_mimetext::dotStuffAcrossChunks() {
-    bool atLineStart = true;
-    QByteArray out = mime::DotStuff(".\r\n.x\r\nab", atLineStart);
-    QVERIFY(!atLineStart);
-    out += mime::DotStuff(".c\r\n", atLineStart); // not at a line start: stays
-    QVERIFY(atLineStart);
-    out += mime::DotStuff(".\n.", atLineStart);
-    QCOMPARE(out, QByteArray("..\r\n..x\r\nab.c\r\n..\n.."));
+    mime::DataWriter writer;
+    QByteArray out = writer.Put(".\r\n.x\r\nab");
+    out += writer.Put(".c\r\n"); // not at a line start: stays
+    out += writer.Put(".\n.");
+    out += writer.End();
+    QCOMPARE(out, QByteArray("..\r\n..x\r\nab.c\r\n..\r\n..\r\n.\r\n"));
+}
+
+void tst_mimetext::dataLineEnds_data() {
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("bare LF, bare CR") << QByteArrayList{"a\nb\rc"} << QByteArray("a\r\nb\r\nc\r\n.\r\n");
+    QTest::newRow("CR LF split between chunks")
+        << QByteArrayList{"a\r", "\n.b"} << QByteArray("a\r\n..b\r\n.\r\n");
+    QTest::newRow("CR at the end, then a dot")
+        << QByteArrayList{"a\r", ".\r\n"} << QByteArray("a\r\n..\r\n.\r\n");
+    QTest::newRow("a smuggled end of data")
+        << QByteArrayList{"x\r\n.\r\nMAIL FROM:<e@x.example>\n.\r"}
+        << QByteArray("x\r\n..\r\nMAIL FROM:<e@x.example>\r\n..\r\n.\r\n");
+    QTest::newRow("ends at a line start") << QByteArrayList{"a\r\n"} << QByteArray("a\r\n.\r\n");
+}
+
+// The data writer never lets a bare CR or LF or a lone "." line through.
+void tst_mimetext::dataLineEnds() {
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QByteArray, expected);
+    mime::DataWriter writer;
+    QByteArray out;
+    for (const QByteArray& chunk : chunks)
+        out += writer.Put(chunk);
+    QCOMPARE(out + writer.End(), expected);
+}
+
+void tst_mimetext::longHeaders_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("1,000 letters") << QString(1000, u'a') << QString(1000, u's');
+    QTest::newRow("1,000 Hangul") << QString(1000, u'가') << QString(1000, u'제');
+    QTest::newRow("words with blanks") << QString(u"word "_s).repeated(200) << QString(u"w "_s).repeated(600);
+}
+
+// No header line passes 998 octets, however long the name or subject, and
+// the To and Cc lines name only sendable recipients.
+void tst_mimetext::longHeaders() {
+    QFETCH(QString, name);
+    QFETCH(QString, subject);
+    const QList<mime::Mailbox> cc{{name, u"c1@b.example"_s}, {name, u"c2@b.example"_s}};
+    const QByteArray head = mime::MailHeader({name, u"me@a.example"_s}, {{name, u"you@b.example"_s}}, cc,
+                                             QDateTime(QDate(2024, 3, 10), QTime(15, 0)), subject);
+    QVERIFY(head.endsWith("\r\n"));
+    for (const QByteArray& line : head.chopped(1).split('\n')) {
+        QVERIFY2(line.size() <= mime::kMaxLineBytes + 1, line.left(40).constData());
+        QVERIFY(line.endsWith('\r'));
+        QVERIFY(!line.chopped(1).contains('\r'));
+    }
+    // Unfolded, each of the five fields is one line.
+    QCOMPARE(QByteArray(head).replace("\r\n ", " ").count("\r\n"), 5);
 }
 
 void tst_mimetext::attachmentHeader_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("a token") << u"report-2024.v1.txt"_s
+                             << QByteArray(
+                                    "Content-Type: application/octet-stream; name=\"report-2024.v1.txt\"\r\n"
+                                    "Content-Transfer-Encoding: base64\r\n"
+                                    "Content-Disposition: attachment; filename=\"report-2024.v1.txt\"\r\n");
     QTest::newRow("ASCII with blanks")
         << u"a b (1).txt"_s
-        << QByteArray("Content-Type: application/octet-stream; name=\"a b (1).txt\"\r\n"
+        << QByteArray("Content-Type: application/octet-stream; name*=UTF-8''a%20b%20%281%29.txt\r\n"
                       "Content-Transfer-Encoding: base64\r\n"
-                      "Content-Disposition: attachment; filename=\"a b (1).txt\"\r\n");
+                      "Content-Disposition: attachment; filename*=UTF-8''a%20b%20%281%29.txt\r\n");
+    QTest::newRow("quote, separator and a header")
+        << u"q\"; filename=\"x.exe"_s
+        << QByteArray("Content-Type: application/octet-stream; name*=UTF-8''q%22%3B%20filename%3D%22x.exe\r\n"
+                      "Content-Transfer-Encoding: base64\r\n"
+                      "Content-Disposition: attachment; filename*=UTF-8''q%22%3B%20filename%3D%22x.exe\r\n");
+    QTest::newRow("long: numbered sections, escapes whole")
+        << QString(11, u'가') + u".txt"_s
+        << QByteArray("Content-Type: application/octet-stream; name*0*=UTF-8''"
+                      "%EA%B0%80%EA%B0%80%EA%B0%80%EA%B0%80%EA%B0%80%EA%B0%80;\r\n"
+                      " name*1*=%EA%B0%80%EA%B0%80%EA%B0%80%EA%B0%80%EA%B0%80.txt\r\n"
+                      "Content-Transfer-Encoding: base64\r\n"
+                      "Content-Disposition: attachment; filename*0*=UTF-8''"
+                      "%EA%B0%80%EA%B0%80%EA%B0%80%EA%B0%80%EA%B0%80%EA%B0%80;\r\n"
+                      " filename*1*=%EA%B0%80%EA%B0%80%EA%B0%80%EA%B0%80%EA%B0%80.txt\r\n");
     QTest::newRow("Korean")
         << u"한글.txt"_s
         << QByteArray("Content-Type: application/octet-stream; name*=UTF-8''%ED%95%9C%EA%B8%80.txt\r\n"

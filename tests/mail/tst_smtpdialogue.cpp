@@ -29,24 +29,32 @@ namespace {
 const QString kStamp = u"2024-03-10 15:00:00"_s;
 
 // The message of the standard mail (body "Hi", no attachment), as the server
-// must receive it; toLine is the whole To header line.
+// must receive it; toLine is the whole To header line. The boundary, random
+// per message, reads kBoundary (see Unrandom).
 QByteArray Message(const QByteArray& toLine) {
     return "From: \"me@a.example\" <me@a.example>\r\n" + toLine +
            "Date: Sun, 10 Mar 2024 15:00:00 +0000\r\n"
            "Subject: Hello\r\n"
            "MIME-Version: 1.0\r\n"
-           "Content-Type: multipart/mixed; boundary=-+PART_BOUNDARY_20240310_150000\r\n"
+           "Content-Type: multipart/mixed; boundary=-+PART_BOUNDARY_@@\r\n"
            "\r\n"
            "This is a multi-part message in MIME Format.\r\n"
            "\r\n"
-           "---+PART_BOUNDARY_20240310_150000\r\n"
+           "---+PART_BOUNDARY_@@\r\n"
            "Content-Type: text/plain; charset=UTF-8\r\n"
            "Content-Transfer-Encoding: 7Bit\r\n"
            "\r\n"
            "Hi\r\n"
            "\r\n"
-           "---+PART_BOUNDARY_20240310_150000--\r\n"
+           "---+PART_BOUNDARY_@@--\r\n"
            ".\r\n";
+}
+
+const QByteArray kBoundary = "-+PART_BOUNDARY_@@";
+
+// bytes with the client's last boundary written as kBoundary.
+QByteArray Unrandom(QByteArray bytes, const clsSMTP& smtp) {
+    return smtp.Get_Boundary().isEmpty() ? bytes : bytes.replace(smtp.Get_Boundary().toLatin1(), kBoundary);
 }
 
 const QByteArray kToOne = "To: \"one@b.example\" <one@b.example>\r\n";
@@ -88,6 +96,13 @@ void Play(ScriptedPeer& peer, const Script& script) {
 const Script kHappy = {u"HELO=250 hello\r\n"_s, u"MAIL=250 ok\r\n"_s, u"RCPT=250 ok\r\n"_s,
                        u"RCPT=250 ok\r\n"_s,    u"DATA=354 go\r\n"_s, u".=250 queued\r\n"_s,
                        u"QUIT=221 bye\r\n"_s};
+
+// peer in line mode, greeting at once and answering as script says.
+void Greet(ScriptedPeer& peer, const Script& script) {
+    peer.setLineMode(true);
+    peer.setGreeting("220 ready\r\n");
+    Play(peer, script);
+}
 
 QString Outcomes(const clsSMTP& smtp) {
     QString out;
@@ -131,6 +146,10 @@ private slots:
     void missingAttachment();
     void readErrorMidStream();
     void unsentBytesStayBounded();
+    void replyFlood_data();
+    void replyFlood();
+    void addresses_data();
+    void addresses();
 
 private:
     void prepare(clsSMTP& smtp, const ScriptedPeer& peer, int recipients);
@@ -231,13 +250,59 @@ void tst_smtpdialogue::dialogue_data() {
         << true << u"[메일전송실패]553 bad\r\n"_s << heloMail + rcptTwo + "QUIT\r\n"
         << QStringList() << u"RR"_s;
 
-    QTest::newRow("RCPT 251 and DATA 250")
+    QTest::newRow("RCPT 251 and DATA 354")
         << QByteArray("220 ready\r\n") << 1
         << Script{u"HELO=250 hello\r\n"_s, u"MAIL=250 ok\r\n"_s,  u"RCPT=251 will forward\r\n"_s,
-                  u"DATA=250 go on\r\n"_s, u".=250 queued\r\n"_s, u"QUIT=221 bye\r\n"_s}
+                  u"DATA=354 go on\r\n"_s, u".=250 queued\r\n"_s, u"QUIT=221 bye\r\n"_s}
         << true << u"메일전송완료"_s
         << heloMail + "RCPT TO:<one@b.example>\r\nDATA\r\n" + Message(kToOne) + "QUIT\r\n"
         << QStringList() << u"A"_s;
+
+    // DATA needs 354: a 250 sends no message.
+    QTest::newRow("DATA answered 250")
+        << QByteArray("220 ready\r\n") << 1
+        << Script{u"HELO=250 hello\r\n"_s, u"MAIL=250 ok\r\n"_s, u"RCPT=250 ok\r\n"_s,
+                  u"DATA=250 go on\r\n"_s, u"QUIT=221 bye\r\n"_s}
+        << true << u"[메일전송실패]250 go on\r\n"_s
+        << heloMail + "RCPT TO:<one@b.example>\r\nDATA\r\nQUIT\r\n"
+        << QStringList() << u"A"_s;
+
+    // A reply that came before its command would answer the next one: the
+    // mail fails and the connection closes at once.
+    const QString outOfOrder = u"[메일전송실패]SMTP 응답 순서 오류"_s;
+    Script extraHelo = kHappy;
+    extraHelo[0] = u"HELO=250 hello\r\n250 extra\r\n"_s;
+    QTest::newRow("an extra reply to HELO")
+        << QByteArray("220 ready\r\n") << 2 << extraHelo << true << outOfOrder
+        << QByteArray("HELO 127.0.0.1\r\n") << QStringList() << u"NN"_s;
+    QTest::newRow("an extra reply after the greeting")
+        << QByteArray("220 ready\r\n250 ok\r\n") << 2 << kHappy << true << outOfOrder << QByteArray()
+        << QStringList() << u"NN"_s;
+    Script extraRcpt = kHappy;
+    extraRcpt[2] = u"RCPT=250 ok\r\n250 ok\r\n"_s;
+    extraRcpt[5] = u".=554 rejected\r\n"_s;
+    QTest::newRow("an extra reply to RCPT, 554 after the data")
+        << QByteArray("220 ready\r\n") << 2 << extraRcpt << true << outOfOrder
+        << heloMail + "RCPT TO:<one@b.example>\r\n"
+        << QStringList() << u"AN"_s;
+    QTest::newRow("354 and 250 in one write, then silence")
+        << QByteArray("220 ready\r\n") << 2
+        << Script{u"HELO=250 hello\r\n"_s, u"MAIL=250 ok\r\n"_s, u"RCPT=250 ok\r\n"_s, u"RCPT=250 ok\r\n"_s,
+                  u"DATA=354 go\r\n250 ok\r\n"_s}
+        << true << outOfOrder << heloMail + rcptTwo + "DATA\r\n"
+        << QStringList() << u"AA"_s;
+
+    // Reply lines up to 4,096 octets are taken; a longer one ends the mail.
+    Script longLine = kHappy;
+    longLine[0] = u"HELO=250 "_s + QString(4092, u'x') + u"\r\n"_s;
+    QTest::newRow("a reply line of 4,096 octets")
+        << QByteArray("220 ready\r\n") << 2 << longLine << true << u"메일전송완료"_s
+        << heloMail + rcptTwo + "DATA\r\n" + Message(kToTwo) + "QUIT\r\n"
+        << QStringList() << u"AA"_s;
+    longLine[0] = u"HELO=250 "_s + QString(4093, u'x') + u"\r\n"_s;
+    QTest::newRow("a reply line of 4,097 octets")
+        << QByteArray("220 ready\r\n") << 2 << longLine << true << u"[메일전송실패]SMTP 응답이 너무 깁니다"_s
+        << QByteArray("HELO 127.0.0.1\r\n") << QStringList() << u"NN"_s;
 
     Script multiLine = kHappy;
     multiLine[0] = u"HELO=250-first\r\n250-second\r\n250 last\r\n"_s;
@@ -305,11 +370,13 @@ void tst_smtpdialogue::dialogue() {
     QCOMPARE(smtp.Connect(), connected);
     const QString got = smtp.Send();
     QCOMPARE(got, result);
-    QCOMPARE(peer.received(), received);
+    QCOMPARE(Unrandom(peer.received(), smtp), received);
     QCOMPARE(Outcomes(smtp), outcomes);
     QVERIFY(boxes.boxes().isEmpty());
 
-    const QStringList entries = LogEntries();
+    QStringList entries = LogEntries();
+    for (QString& entry : entries)
+        entry.replace(smtp.Get_Boundary(), QString::fromLatin1(kBoundary));
     QVERIFY(entries.size() >= 2);
     QCOMPARE(entries.at(0), u"메일서버에 접속중...\r\n"_s);
     QCOMPARE(entries.at(1), u"접속완료, 메일전송 가능확인중...\r\n"_s);
@@ -438,9 +505,7 @@ void tst_smtpdialogue::validateMail() {
 
 void tst_smtpdialogue::reentryIsRefused() {
     ScriptedPeer peer;
-    peer.setLineMode(true);
-    peer.setGreeting("220 ready\r\n");
-    Play(peer, kHappy);
+    Greet(peer, kHappy);
     clsSMTP smtp;
     prepare(smtp, peer, 2);
     QVERIFY(smtp.Connect());
@@ -464,7 +529,7 @@ void tst_smtpdialogue::reentryIsRefused() {
     const QByteArray expected = "HELO 127.0.0.1\r\nMAIL FROM:<me@a.example>\r\nRCPT TO:<one@b.example>\r\n"
                                 "RCPT TO:<two@b.example>\r\nDATA\r\n" +
                                 Message(kToTwo) + "QUIT\r\n";
-    QCOMPARE(peer.received(), expected);
+    QCOMPARE(Unrandom(peer.received(), smtp), expected);
     QCOMPARE(smtp.Subject(), u"Changed"_s);
 }
 
@@ -514,9 +579,7 @@ void tst_smtpdialogue::missingAttachment() {
 
 void tst_smtpdialogue::readErrorMidStream() {
     ScriptedPeer peer;
-    peer.setLineMode(true);
-    peer.setGreeting("220 ready\r\n");
-    Play(peer, kHappy);
+    Greet(peer, kHappy);
     clsSMTP smtp;
     prepare(smtp, peer, 1);
     smtp.Set_AttachFile(WriteFile(u"big.bin"_s, QByteArray(300000, 'x')));
@@ -538,9 +601,7 @@ void tst_smtpdialogue::unsentBytesStayBounded() {
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i * 7);
     ScriptedPeer peer;
-    peer.setLineMode(true);
-    peer.setGreeting("220 ready\r\n");
-    Play(peer, kHappy);
+    Greet(peer, kHappy);
     clsSMTP smtp;
     prepare(smtp, peer, 1);
     smtp.SetTimeLimits(5000, 10000, 10000);
@@ -559,6 +620,89 @@ void tst_smtpdialogue::unsentBytesStayBounded() {
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
         QCOMPARE(lines.at(i).size(), 73);
     QCOMPARE(QByteArray::fromBase64(data.mid(start, stop - start)).size(), 5 * 1024 * 1024);
+}
+
+void tst_smtpdialogue::replyFlood_data() {
+    QTest::addColumn<QByteArray>("opening");
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::newRow("one line without end") << QByteArray("250-") << QByteArray(8192, 'x');
+    QByteArray lines;
+    for (int i = 0; i < 80; ++i)
+        lines += "250-" + QByteArray(96, 'x') + "\r\n";
+    QTest::newRow("continuation lines without end") << QByteArray("250-first\r\n") << lines;
+}
+
+// A server that never ends its reply: the client holds a bounded number of
+// bytes, fails the mail long before the reply limit and hangs up.
+void tst_smtpdialogue::replyFlood() {
+    QFETCH(QByteArray, opening);
+    QFETCH(QByteArray, chunk);
+    ScriptedPeer peer;
+    peer.setLineMode(true);
+    peer.setGreeting("220 ready\r\n");
+    peer.answer("HELO", opening);
+    clsSMTP smtp;
+    prepare(smtp, peer, 1);
+    smtp.SetTimeLimits(2000, 20000, 20000);
+    QTimer flood;
+    QElapsedTimer flooding;
+    connect(&flood, &QTimer::timeout, this, [&] {
+        if (!peer.clientClosed() && flooding.elapsed() < 30000) peer.send(chunk);
+    });
+    peer.onFrame([&](const QByteArray& line) {
+        if (!line.startsWith("HELO")) return;
+        flooding.start();
+        flood.start(0);
+    });
+    QVERIFY(smtp.Connect());
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(smtp.Send(), u"[메일전송실패]SMTP 응답이 너무 깁니다"_s);
+    flood.stop();
+    QVERIFY2(timer.elapsed() < 10000, QByteArray::number(timer.elapsed()).constData());
+    QVERIFY2(smtp.PeakReplyBuffer() <= 2 * (clsSMTP::kMaxReply + clsSMTP::kMaxReplyLine),
+             QByteArray::number(smtp.PeakReplyBuffer()).constData());
+    QVERIFY(peer.waitForClientClosed());
+    QCOMPARE(peer.received(), QByteArray("HELO 127.0.0.1\r\n"));
+}
+
+void tst_smtpdialogue::addresses_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("sendable");
+    QTest::newRow("plain") << u"kim@b.example"_s << true;
+    QTest::newRow("one label") << u"kim@localhost"_s << true;
+    QTest::newRow("hyphen and digits") << u"a.b+c@mail-2.b.example"_s << true;
+    QTest::newRow("address literal") << u"kim@[192.0.2.1]"_s << true;
+    QTest::newRow("no domain") << u"hanjimin"_s << false;
+    QTest::newRow("empty domain") << u"kim@"_s << false;
+    QTest::newRow("empty local part") << u"@b.example"_s << false;
+    QTest::newRow("empty label") << u"kim@b..example"_s << false;
+    QTest::newRow("trailing dot") << u"kim@b.example."_s << false;
+    QTest::newRow("underscore in the domain") << u"kim@b_c.example"_s << false;
+    QTest::newRow("two at signs") << u"kim@x@b.example"_s << false;
+    QTest::newRow("blank") << u"kim @b.example"_s << false;
+    QTest::newRow("Hangul") << u"김@b.example"_s << false;
+    QTest::newRow("over 254 characters") << QString(64, u'k') + u'@' + QString(190, u'b') + u".ex"_s << false;
+}
+
+// An address is sent only as local part "@" domain; the others are refused
+// here and never reach RCPT or a header.
+void tst_smtpdialogue::addresses() {
+    QFETCH(QString, address);
+    QFETCH(bool, sendable);
+    QCOMPARE(clsSMTP::IsSafeAddress(address), sendable);
+
+    ScriptedPeer peer;
+    Greet(peer, kHappy);
+    clsSMTP smtp;
+    prepare(smtp, peer, 1);
+    smtp.Set_ToAddress(address, u"Kim"_s);
+    QVERIFY(smtp.Connect());
+    QCOMPARE(smtp.Send(), u"메일전송완료"_s);
+    QCOMPARE(Outcomes(smtp), sendable ? u"AA"_s : u"AH"_s);
+    QCOMPARE(peer.received().contains("RCPT TO:<" + address.toUtf8() + '>'), sendable);
+    QVERIFY(Unrandom(peer.received(), smtp).contains(Message(kToTwo)) == sendable);
+    QVERIFY(Unrandom(peer.received(), smtp).contains(Message(kToOne)) == !sendable);
 }
 
 QTEST_GUILESS_MAIN(tst_smtpdialogue)

@@ -1,6 +1,7 @@
 // Mails sent to a real SMTP server (aiosmtpd) and read back by Python's email
 // package: Korean texts, attachments, the transparency rule, the date, the
 // hidden recipients, the body types.
+#include "msgboxrecorder.h"
 #include "smtpsink.h"
 #include "testhome.h"
 
@@ -49,6 +50,11 @@ private slots:
     void recipientsAreHidden();
     void htmlBody();
     void refusedRecipientFailsOnlyItself();
+    void craftedFileNames_data();
+    void craftedFileNames();
+    void awkwardFileNamesArriveWhole();
+    void longNamesAndControlsInTheBody_data();
+    void longNamesAndControlsInTheBody();
 
 private:
     // Sends smtp's mail to the sink; returns Send's result.
@@ -232,6 +238,108 @@ void tst_smtpsink::refusedRecipientFailsOnlyItself() {
     QCOMPARE(mails.size(), 1);
     QCOMPARE(mails.first()[u"envelope"_s].toObject()[u"rcpt_tos"_s].toArray().toVariantList(),
              (QVariantList{u"one@b.example"_s, u"three@b.example"_s}));
+}
+
+void tst_smtpsink::craftedFileNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("CR LF, end of data and a smuggled mail")
+        << u"r.txt\r\n.\r\nMAIL FROM:<evil@x.example>\r\nRCPT TO:<one@b.example>\r\nDATA\r\n"
+           "Subject: smuggled\r\n\r\nhi\r\n.\r\n"_s;
+    QTest::newRow("a lone LF adding a header") << u"a.txt\nContent-Disposition: inline"_s;
+    QTest::newRow("an escape character") << u"a\u001B[31m.txt"_s;
+}
+
+// A file name holding a control character (legal on Linux) is refused
+// before anything is sent: no mail, smuggled or not, and no success.
+void tst_smtpsink::craftedFileNames() {
+    QFETCH(QString, name);
+    QCOMPARE(m_sink->Start(), QString());
+    MsgBoxRecorder boxes;
+    boxes.expect(MsgResult::OK);
+    clsSMTP smtp;
+    Prepare(smtp);
+    smtp.Set_ToAddress(u"one@b.example"_s, u""_s);
+    smtp.Set_String2Body(u"body"_s);
+    const QString path = WriteFile(name, "content");
+    QVERIFY(QFile::exists(path));
+    smtp.Set_AttachFile(path);
+    QCOMPARE(Deliver(smtp), u"[메일전송실패]입력 메세지 에러"_s);
+    QCOMPARE(boxes.texts(), QStringList{u"첨부파일 이름에 제어 문자가 있어 보낼 수 없습니다."_s});
+    QCOMPARE(m_sink->Mails().size(), 0);
+}
+
+// Names with quotes, separators, a leading full stop or many Korean letters
+// arrive exactly as they were, each with its contents.
+void tst_smtpsink::awkwardFileNamesArriveWhole() {
+    QCOMPARE(m_sink->Start(), QString());
+    clsSMTP smtp;
+    Prepare(smtp);
+    smtp.Set_ToAddress(u"one@b.example"_s, u""_s);
+    smtp.Set_String2Body(u"files"_s);
+    const QStringList names = {u"q\"; filename=\"x.exe"_s, u"x.txt; Content-Disposition: inline"_s,
+                               u".starts with a dot"_s, QString(80, u'한') + u".txt"_s, u"a=b?.txt"_s};
+    QStringList hashes;
+    for (const QString& name : names) {
+        const QByteArray bytes = name.toUtf8() + "\r\n.\r\n";
+        hashes << Sha256(bytes);
+        smtp.Set_AttachFile(WriteFile(name, bytes));
+    }
+    QCOMPARE(Deliver(smtp), u"메일전송완료"_s);
+    const QList<QJsonObject> mails = m_sink->Mails();
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(mails.first().value(u"defects"_s).toArray().size(), 0);
+    const QJsonArray parts = Parts(mails.first());
+    QCOMPARE(parts.size(), names.size() + 1);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QCOMPARE(parts.at(i + 1)[u"filename"_s].toString(), names.at(i));
+        QCOMPARE(parts.at(i + 1)[u"sha256"_s].toString(), hashes.at(i));
+    }
+}
+
+void tst_smtpsink::longNamesAndControlsInTheBody_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("1,000 letters") << QString(1000, u'a');
+    QTest::newRow("1,000 Hangul") << QString(1000, u'김');
+}
+
+// A 1,000-character display name keeps every header line within 998
+// octets; a body holding NUL and other controls, a line starting with "."
+// and a line equal to a boundary of the old fixed form arrives as typed.
+void tst_smtpsink::longNamesAndControlsInTheBody() {
+    QFETCH(QString, name);
+    QCOMPARE(m_sink->Start(), QString());
+    clsSMTP smtp;
+    Prepare(smtp);
+    smtp.Set_FromAddress(u"me@a.example"_s, name);
+    smtp.Set_ToAddress(u"one@b.example"_s, name);
+    smtp.Set_CcAddress(u"two@b.example"_s, name);
+    smtp.Set_CcAddress(u"hanjimin"_s, u"no domain"_s);
+    const QString body =
+        u"a\u0000b\u0001c\u007F\n.starts with a dot\n---+PART_BOUNDARY_20240310_150000\nend"_s;
+    smtp.Set_String2Body(body);
+    QCOMPARE(Deliver(smtp), u"메일전송완료"_s);
+
+    QFile raw(m_sink->folder() + u"/0001.eml"_s);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : raw.readAll().split('\n'))
+        QVERIFY2(line.size() <= 999, line.left(60).constData()); // 998 and the CR
+    const QList<QJsonObject> mails = m_sink->Mails();
+    QCOMPARE(mails.size(), 1);
+    const QJsonObject& mail = mails.first();
+    QCOMPARE(mail.value(u"defects"_s).toArray().size(), 0);
+    // Python's parser puts a blank between adjacent encoded words of an
+    // address, where RFC 2047 says to drop it: the names hold none of their
+    // own, so blanks are left out of the comparison.
+    const auto unblanked = [&](const QString& header) {
+        return Header(mail, header).join(u'|').remove(u' ');
+    };
+    QCOMPARE(unblanked(u"To"_s), name + u"<one@b.example>"_s);
+    QCOMPARE(unblanked(u"From"_s), name + u"<me@a.example>"_s);
+    // The refused address is in no header.
+    QCOMPARE(unblanked(u"Cc"_s), name + u"<two@b.example>"_s);
+    const QJsonArray parts = Parts(mail);
+    QCOMPARE(parts.size(), 1);
+    QCOMPARE(parts.at(0)[u"text"_s].toString(), QString(body).replace(u"\n"_s, u"\r\n"_s));
 }
 
 QTEST_GUILESS_MAIN(tst_smtpsink)
