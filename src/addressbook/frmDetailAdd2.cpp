@@ -54,8 +54,9 @@ frmDetailAdd2::frmDetailAdd2(QWidget* parent)
         panelButtons->addWidget(b);
     connect(panel, &ContactEditPanel::tabClicked, this, [] { IdleCount = 0; });
 
-    // The user's field definitions, read once: a slot for each of the first
-    // seven, a grid column for every one.
+    // The user's field definitions: a slot for each of the first seven (laid
+    // out again when the field settings change them), a grid column for
+    // every one as read when the window opened.
     userFields =
         new UserFieldSlots(gUserID, panel->Picture1.at(1), panel,
                            UserFieldSlots::Options{.oneColumn = true, .dateCheck = false, .textLength = 15});

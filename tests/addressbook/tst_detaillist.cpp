@@ -7,8 +7,8 @@
 #include "uiactions.h"
 
 #include "addressbook/contactform.h"
+#include "addressbook/contactstore.h"
 #include "addressbook/detaillist.h"
-#include "addressbook/detailsave.h"
 #include "server/globals.h"
 #include "shell/database.h"
 
@@ -35,6 +35,12 @@ QList<int> Ids(const QList<ContactListRow>& rows) {
 }
 
 // The editable window's headers: the fixed five, then the definitions.
+// The editable detail window's save: the user-field forms and its policy.
+SaveResult SaveDetail(ContactSaveMode mode, const ContactInput& in, int folder, int contact,
+                      const FieldValueRow& values) {
+    return SaveContact(mode, RegistVariant::UserField, in, folder, contact, values, PanelPolicy::DetailEdit);
+}
+
 QStringList EditHeaders(const QList<UserFieldDef>& fields) {
     QStringList headers{u"id"_s, u"선택"_s, u"이름"_s, u"핸드폰번호"_s, u"그룹"_s};
     for (const UserFieldDef& f : fields)
@@ -292,7 +298,7 @@ void TestDetailList::saves() {
     ContactInput in = Typed(name);
     in.offname = offname;
     in.memo1 = u"  memo "_s;
-    const SaveResult r = SaveDetailContact(ContactSaveMode(mode), in, folder, contact, Values({}, false));
+    const SaveResult r = SaveDetail(ContactSaveMode(mode), in, folder, contact, Values({}, false));
     if (refusal != SaveRefusal::None) {
         QCOMPARE(r.status, SaveResult::Refused);
         QCOMPARE(r.refusal, refusal);
@@ -314,7 +320,7 @@ void TestDetailList::failingValueRow() {
     const QVariantList hongBefore = Row(100, u"*"_s);
     const QStringList valuesBefore = FieldRow(100);
     ContactInput in = Typed(u"바뀐이름"_s);
-    SaveResult r = SaveDetailContact(ContactSaveMode::Update, in, 2, 100, Values({u"새값"_s}, true));
+    SaveResult r = SaveDetail(ContactSaveMode::Update, in, 2, 100, Values({u"새값"_s}, true));
     QCOMPARE(r.status, SaveResult::Failed);
     QCOMPARE(Row(100, u"*"_s), hongBefore);
     QCOMPARE(FieldRow(100), valuesBefore);
@@ -322,7 +328,7 @@ void TestDetailList::failingValueRow() {
     const int contacts = QueryInt(u"SELECT COUNT(*) FROM tblMyMdb"_s);
     const int rows = QueryInt(u"SELECT COUNT(*) FROM tblFieldValue"_s);
     const int flagged = QueryInt(u"SELECT COUNT(*) FROM tblMyMdb WHERE ChkUserField <> 0"_s);
-    r = SaveDetailContact(ContactSaveMode::Insert, in, 2, 0, Values({u"새값"_s}, true));
+    r = SaveDetail(ContactSaveMode::Insert, in, 2, 0, Values({u"새값"_s}, true));
     QCOMPARE(r.status, SaveResult::Failed);
     QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblMyMdb"_s), contacts);
     QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFieldValue"_s), rows);
