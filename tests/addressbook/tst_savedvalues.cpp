@@ -56,6 +56,20 @@ struct Editor {
     int fieldTab = 0;
 };
 
+// A window's pieces: its tab with the company boxes and its own-field tab.
+template <class Window> Editor EditorOf(Window* w, int companyTab, int fieldTab) {
+    if (!w) return {};
+    return {w,
+            w->panel,
+            w->browser,
+            w->userFields,
+            w->pctInput,
+            w->pctChange,
+            [w](int i) { w->Picture2_Click(i); },
+            companyTab,
+            fieldTab};
+}
+
 QString Stored(int id, const QString& column) {
     QSqlQuery q(gDBCon());
     q.prepare(u"SELECT "_s + column + u" FROM tblMyMdb WHERE ID = ?"_s);
@@ -127,34 +141,12 @@ void TestSavedValues::cleanup() {
 }
 
 Editor TestSavedValues::open(const QString& which) {
-    Editor e;
     if (which == u"detail"_s) {
         gUserField = true;
         m_h->main()->MainMenu->findChild<QAction*>(u"mnuDetail_Add"_s)->trigger();
-        auto* w = qobject_cast<frmDetailAdd2*>(FindForm(u"frmDetailAdd2"_s));
-        if (!w) return e;
-        e = {w,
-             w->panel,
-             w->browser,
-             w->userFields,
-             w->pctInput,
-             w->pctChange,
-             [w](int i) { w->Picture2_Click(i); },
-             0,
-             1};
-        return e;
+        return EditorOf(qobject_cast<frmDetailAdd2*>(FindForm(u"frmDetailAdd2"_s)), 0, 1);
     }
-    frmRegistAdd* w = m_h->open(which == u"user fields"_s);
-    if (!w) return e;
-    return {w,
-            w->panel,
-            w->browser,
-            w->userFields,
-            w->pctInput,
-            w->pctChange,
-            [w](int i) { w->Picture2_Click(i); },
-            2,
-            3};
+    return EditorOf(m_h->open(which == u"user fields"_s), 2, 3);
 }
 
 void TestSavedValues::showContact(const Editor& e, int id) {
