@@ -8,7 +8,7 @@
 //   against ReplaceMsgTag and MakeSMSPage called per contact: within 2x.
 //
 // Run from the build folder: bench/bench_autosend (the database template is
-// taken from app/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
+// taken from template/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
 
 #include "benchsupport.h"
 

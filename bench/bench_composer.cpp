@@ -8,7 +8,7 @@
 // Prints each ratio at the end and fails when one is over its limit.
 //
 // Run from the build folder: bench/bench_composer (the database template is
-// taken from app/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
+// taken from template/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
 #include "benchsupport.h"
 
 #include "server/globals.h"

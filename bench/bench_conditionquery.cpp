@@ -6,7 +6,7 @@
 // their ratio and fails the run when the search takes more than 3x.
 //
 // Run from the build folder: bench/bench_conditionquery (the database
-// template is taken from app/Database/MyMdb.db beside bench/, or
+// template is taken from template/Database/MyMdb.db beside bench/, or
 // TESSARO_APP_TEMPLATE).
 
 #include "benchsupport.h"

@@ -48,7 +48,8 @@ constexpr int kMcrBytes = 37 + 7 * 100 + 1 + 33;
 
 QString TemplateDatabase() {
     const QString fromEnv = qEnvironmentVariable("TESSARO_APP_TEMPLATE");
-    const QString app = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + u"/../app"_s : fromEnv;
+    const QString app =
+        fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + u"/../template"_s : fromEnv;
     return app + u"/Database/MyMdb.db"_s;
 }
 

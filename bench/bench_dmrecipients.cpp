@@ -7,7 +7,7 @@
 // limit.
 //
 // Run from the build folder: bench/bench_dmrecipients (the database template
-// is taken from app/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
+// is taken from template/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
 
 #include "benchsupport.h"
 

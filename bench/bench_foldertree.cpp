@@ -2,7 +2,7 @@
 // a baseline of the same reads done directly, measured in the same run.
 //
 // Run from the build folder: bench/bench_foldertree (the database template is
-// taken from app/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
+// taken from template/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
 
 #include "server/globals.h"
 #include "shell/apppath.h"
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     QString templ = qEnvironmentVariable("TESSARO_APP_TEMPLATE");
-    if (templ.isEmpty()) templ = QCoreApplication::applicationDirPath() + u"/../app"_s;
+    if (templ.isEmpty()) templ = QCoreApplication::applicationDirPath() + u"/../template"_s;
     QTemporaryDir home;
     QDir().mkpath(home.path() + u"/Database"_s);
     if (!QFile::copy(templ + u"/Database/MyMdb.db"_s, home.path() + u"/Database/MyMdb.db"_s)) {

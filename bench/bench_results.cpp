@@ -4,7 +4,7 @@
 //   - one SRR of 992 records (the most a frame holds) for a page of 992;
 //   - 500 SRR frames of 20 records, one per page (10,000 recipients).
 // The database is a copy of the program folder's template, which the build
-// makes from db/schema.sql (TESSARO_APP_TEMPLATE, else build/app beside this
+// makes from db/schema.sql (TESSARO_APP_TEMPLATE, else build/template beside this
 // executable's folder).
 
 #include "server/clsRecvInfo.h"
@@ -77,7 +77,7 @@ class Fixture {
 public:
     Fixture() {
         QString tmpl = qEnvironmentVariable("TESSARO_APP_TEMPLATE");
-        if (tmpl.isEmpty()) tmpl = QCoreApplication::applicationDirPath() + u"/../app"_s;
+        if (tmpl.isEmpty()) tmpl = QCoreApplication::applicationDirPath() + u"/../template"_s;
         QDir(m_dir.path()).mkdir(u"Database"_s);
         const QString db = m_dir.path() + u"/Database/MyMdb.db"_s;
         if (!QFile::copy(tmpl + u"/Database/MyMdb.db"_s, db)) {

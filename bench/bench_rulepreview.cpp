@@ -3,7 +3,7 @@
 // (RuleMessages) added to a FlexGrid in one pass: within 2x.
 //
 // Run from the build folder: bench/bench_rulepreview (the database template
-// is taken from app/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
+// is taken from template/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
 
 #include "benchsupport.h"
 

@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 
 BenchHome::BenchHome() {
     QString source = qEnvironmentVariable("TESSARO_APP_TEMPLATE");
-    if (source.isEmpty()) source = QCoreApplication::applicationDirPath() + u"/../app"_s;
+    if (source.isEmpty()) source = QCoreApplication::applicationDirPath() + u"/../template"_s;
     QDir(m_dir.path()).mkpath(u"Database"_s);
     QDir(m_dir.path()).mkpath(u"log"_s);
     const QString db = m_dir.path() + u"/Database/MyMdb.db"_s;

@@ -14,7 +14,7 @@
 #include <string>
 
 // A temporary program folder holding Database/MyMdb.db copied from the built
-// template (TESSARO_APP_TEMPLATE, or app/ beside the benchmark's folder) and
+// template (TESSARO_APP_TEMPLATE, or template/ beside the benchmark's folder) and
 // an empty log/. While it lives gAppPath points into it and the database is
 // open.
 class BenchHome {

@@ -212,9 +212,11 @@ ContactEditPanel::ContactEditPanel(RegistVariant variant, PanelPolicy policy, QW
             mskweddingday->setEnabled(text == QStringView(ComboText::kMarried));
         });
     }
-    // Typing into a mask that could not show its stored value replaces it.
+    // Whatever fills a mask that could not show its stored value replaces
+    // it: the user's typing, or a choice made in a dialog (the post-code
+    // lookup). The load sets only the masks that show their value.
     for (QLineEdit* mask : {Mskbirthday, mskweddingday, mskPost, Mskoffpost})
-        connect(mask, &QLineEdit::textEdited, this, [this, mask] { m_unshown.remove(mask); });
+        connect(mask, &QLineEdit::textChanged, this, [this, mask] { m_unshown.remove(mask); });
     // The post-number boxes sit beside their "..." button in a row that would
     // otherwise squeeze them below the width of "000-000".
     for (QLineEdit* post : {mskPost, Mskoffpost})
@@ -638,13 +640,15 @@ bool ContactEditPanel::ReportSave(const SaveResult& result, ContactSaveMode mode
     return true;
 }
 
-ContactInput::Mask ContactEditPanel::maskValue(QLineEdit* mask) const {
+ContactInput::Mask ContactEditPanel::maskValue(QLineEdit* mask, ContactSaveMode mode) const {
+    // Only a change of the loaded contact writes back what it could not show;
+    // a new contact stores what the panel shows.
     const auto it = m_unshown.constFind(mask);
-    if (it != m_unshown.cend()) return {*it, true};
+    if (mode == ContactSaveMode::Update && it != m_unshown.cend()) return {*it, true};
     return {mask->displayText(), false};
 }
 
-ContactInput ContactEditPanel::Input() const {
+ContactInput ContactEditPanel::Input(ContactSaveMode mode) const {
     ContactInput in;
     in.group = Txtgroup->text();
     in.name = Txtname->text();
@@ -664,9 +668,9 @@ ContactInput ContactEditPanel::Input() const {
     in.sex = Cmbsex->currentText();
     in.lunar = Cmblunar->currentText();
     in.wedding = Cmbwedding->currentText();
-    in.post = maskValue(mskPost);
-    in.offpost = maskValue(Mskoffpost);
-    in.birthday = maskValue(Mskbirthday);
-    in.weddingday = maskValue(mskweddingday);
+    in.post = maskValue(mskPost, mode);
+    in.offpost = maskValue(Mskoffpost, mode);
+    in.birthday = maskValue(Mskbirthday, mode);
+    in.weddingday = maskValue(mskweddingday, mode);
     return in;
 }

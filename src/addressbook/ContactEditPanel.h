@@ -16,7 +16,8 @@
 // Cmbwedding, mskweddingday, mskPost with cmdPost, Txthomepage, txtAddress;
 // page 2 Txtoffname, Txtoffpart, Txtoffposi, Mskoffpost with cmdOffPost,
 // Txtfax, Txtoffaddress, Txtmemo1, Txtmemo2. Masks are QLineEdits with
-// input masks; their value is displayText() ("____-__-__" when empty).
+// input masks; their value is displayText() ("____-__-__" when empty, which
+// the save stores as "").
 
 #include "addressbook/contactform.h"
 #include "addressbook/contactstore.h"
@@ -166,9 +167,10 @@ public:
     // 않습니다." and CurFolderID stays. False when that message was shown.
     bool Txtgroup_LostFocus();
 
-    // The panel's texts for the save. A mask left alone since a load that
-    // could not show the stored value hands that value back unchanged.
-    ContactInput Input() const;
+    // The panel's texts for a save of Mode. In an Update, a mask that nothing
+    // filled since a load that could not show the stored value hands that
+    // value back unchanged; an Insert takes what the masks show.
+    ContactInput Input(ContactSaveMode mode) const;
 
     // What a save's result shows: a refusal's message (then the focus in the
     // name or mobile box it names), a failure's message ("저장에 오류가
@@ -193,7 +195,7 @@ private:
     void bindDetailFields();
     void setTabOrders();
     void setMask(QLineEdit* mask, const std::optional<QString>& shown, const QVariant& stored);
-    ContactInput::Mask maskValue(QLineEdit* mask) const;
+    ContactInput::Mask maskValue(QLineEdit* mask, ContactSaveMode mode) const;
 
     std::unique_ptr<Ui::ContactEditPanel> ui;
     RegistVariant m_variant;
@@ -201,8 +203,8 @@ private:
     QComboBox* m_searchList = nullptr;
     UserFieldSlots* m_userFields = nullptr;
     std::optional<ContactRow> m_loaded;
-    // Masks whose stored value could not be shown and that the user has not
-    // edited since: the stored value.
+    // Masks whose stored value could not be shown and that nothing has
+    // filled since: the stored value.
     QHash<const QLineEdit*, QString> m_unshown;
     bool m_groupEdited = false;
 };

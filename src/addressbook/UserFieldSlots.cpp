@@ -2,6 +2,7 @@
 
 #include "addressbook/ContactEditPanel.h"
 #include "addressbook/contactform.h"
+#include "search/fieldsettings.h"
 #include "shell/fieldinput.h"
 #include "spreadsheet/contactimport.h"
 
@@ -15,7 +16,7 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
     : UserFieldSlots(userId, page, panel, Options{}) {}
 
 UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEditPanel* panel, Options options)
-    : QObject(page) {
+    : QObject(page), m_userId(userId) {
     setObjectName(u"UserFieldSlots"_s);
     auto* layout = new QGridLayout(page);
     const int kLeftColumn = options.oneColumn ? kMaxUserFields : 4;
@@ -24,6 +25,7 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
         label->setObjectName(u"Label22_%1"_s.arg(k));
         auto* text = new QLineEdit(page);
         text->setObjectName(u"txtfield_%1"_s.arg(k));
+        if (options.textLength > 0) text->setMaxLength(options.textLength);
         auto* date = new QLineEdit(page);
         date->setObjectName(u"mskDay_%1"_s.arg(k));
         date->setInputMask(u"0000-00-00;_"_s);
@@ -39,7 +41,8 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
             BindField(date, FieldFlag::FocusColours);
             BindLeaveCheck(date, [panel, date] { return panel->CheckDate(date); });
         }
-        connect(date, &QLineEdit::textEdited, this, [this, k] { m_unshown.remove(k); });
+        // Whatever fills the slot replaces a stored date it could not show.
+        connect(date, &QLineEdit::textChanged, this, [this, k] { m_unshown.remove(k); });
         Label22 << label;
         txtfield << text;
         mskDay << date;
@@ -47,15 +50,32 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
     layout->setColumnStretch(2, 1);
     layout->setRowStretch(kLeftColumn, 1);
 
-    Fields = ReadUserFields(userId);
-    const QList<UserFieldDef>& fields = Fields;
-    UserFieldCount = int(fields.size());
-    for (int k = 0; k < fields.size(); ++k) {
-        UserFieldType << fields[k].dataType;
-        if (k >= kMaxUserFields) continue; // no slot beyond the seventh
-        Label22[k]->setText(fields[k].name);
-        Label22[k]->show();
-        (fields[k].dataType == kUserFieldDate ? mskDay[k] : txtfield[k])->show();
+    LayOut();
+    // The field settings window may change the definitions while this window
+    // is open: the slots follow, so no save writes a field that is gone.
+    connect(&FieldDefinitionNotices(), &FieldDefinitionEvents::changed, this, &UserFieldSlots::LayOut);
+}
+
+void UserFieldSlots::LayOut() {
+    const QList<int> oldTypes = UserFieldType;
+    Fields = ReadUserFields(m_userId);
+    UserFieldCount = int(Fields.size());
+    UserFieldType.clear();
+    for (int k = 0; k < Fields.size(); ++k)
+        UserFieldType << Fields[k].dataType;
+    for (int k = 0; k < kMaxUserFields; ++k) {
+        const bool shown = k < UserFieldCount;
+        const bool date = shown && UserFieldType[k] == kUserFieldDate;
+        // A slot whose field is gone or changed its kind drops what it held.
+        if (!shown || oldTypes.value(k, -1) != UserFieldType[k]) {
+            txtfield[k]->clear();
+            mskDay[k]->clear();
+            m_unshown.remove(k);
+        }
+        Label22[k]->setText(shown ? Fields[k].name : QString());
+        Label22[k]->setVisible(shown);
+        txtfield[k]->setVisible(shown && !date);
+        mskDay[k]->setVisible(date);
     }
 }
 
@@ -71,10 +91,10 @@ void UserFieldSlots::Load(int id) {
     if (UserFieldCount <= 0) return;
     const std::optional<FieldValueRow> row = ReadFieldValues(id);
     if (!row) return;
-    for (int k = 0; k < kMaxUserFields; ++k) {
+    for (int k = 0; k < kMaxUserFields && k < UserFieldCount; ++k) {
         const QString value = row->field[size_t(k)];
         if (value.isNull()) continue;
-        if (k < UserFieldType.size() && UserFieldType[k] == kUserFieldDate) {
+        if (UserFieldType[k] == kUserFieldDate) {
             if (const std::optional<QString> shown = ShownDate(value))
                 mskDay[k]->setText(*shown);
             else if (!IsEmptyMask(value))
@@ -85,17 +105,18 @@ void UserFieldSlots::Load(int id) {
     }
 }
 
-FieldValueRow UserFieldSlots::CollectUserFieldValues(int id) const {
+FieldValueRow UserFieldSlots::CollectUserFieldValues(int id, ContactSaveMode mode) const {
     FieldValueRow row;
     row.id = id;
-    for (int k = 0; k < kMaxUserFields; ++k) {
-        if (!txtfield[k]->text().isEmpty() || !IsEmptyMask(mskDay[k]->displayText()) || m_unshown.contains(k))
-            row.present = true;
-        if (k >= UserFieldCount) continue;
-        if (UserFieldType[k] == kUserFieldDate)
-            row.field[size_t(k)] = m_unshown.value(k, mskDay[k]->displayText());
+    for (int k = 0; k < kMaxUserFields && k < UserFieldCount; ++k) {
+        QString& value = row.field[size_t(k)];
+        if (UserFieldType[k] != kUserFieldDate)
+            value = txtfield[k]->text();
+        else if (mode == ContactSaveMode::Update && m_unshown.contains(k))
+            value = m_unshown.value(k); // only a change of the loaded contact keeps it
         else
-            row.field[size_t(k)] = txtfield[k]->text();
+            value = StoredDate(mskDay[k]->displayText());
+        if (!value.isEmpty()) row.present = true;
     }
     return row;
 }

@@ -8,7 +8,8 @@
 //
 // Slot k holds the value of column field<k> of the contact's tblFieldValue
 // row. A stored date the mask cannot show (not written dddd-dd-dd) is kept
-// for the save unless the user types into that slot.
+// for a change of that contact unless something fills that slot. When the
+// field settings change the definitions, the slots are laid out again.
 
 #include "addressbook/contactstore.h"
 
@@ -26,10 +27,12 @@ class UserFieldSlots : public QObject {
 public:
     // How a window lays the slots out: the registration window in two
     // columns with the panel's date check on the date slots; the detail
-    // window in one column without a check of their own.
+    // window in one column without a check of their own, its text slots
+    // taking at most 15 characters.
     struct Options {
         bool oneColumn = false;
         bool dateCheck = true;
+        int textLength = 0; // the longest text a text slot takes; 0 no limit
     };
 
     // Lays the slots out on Page for UserId's field definitions; a failed
@@ -51,15 +54,19 @@ public:
 
     // Every text box empty, every date mask cleared, all seven.
     void Clear();
+    // Reads the definitions again and shows a slot for each of the first
+    // seven; a slot whose field is gone or changed its kind is emptied.
+    void LayOut();
     // The stored values of contact Id into the slots (a Null value leaves
     // its slot cleared). The caller clears first.
     void Load(int id);
-    // The values for the save: a date slot its display text ("____-__-__"
-    // when empty), a text slot its text untrimmed; slots at or beyond the
-    // count stay empty. present: some txtfield holds text or some mskDay
-    // more than its blanks, over all seven slots.
-    FieldValueRow CollectUserFieldValues(int id) const;
+    // The values for a save of Mode: a date slot its date ("" when empty;
+    // in an Update the stored date it could not show, if nothing filled it),
+    // a text slot its text untrimmed; slots of no field stay empty.
+    // present: some value of a field is not empty.
+    FieldValueRow CollectUserFieldValues(int id, ContactSaveMode mode) const;
 
 private:
+    QString m_userId;
     QHash<int, QString> m_unshown; // slot -> stored date the mask cannot show
 };

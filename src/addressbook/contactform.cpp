@@ -1,6 +1,7 @@
 #include "addressbook/contactform.h"
 
 #include "shell/bytetext.h"
+#include "shell/maskvalue.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -92,10 +93,12 @@ QString ViewDateText(const QVariant& stored) {
 }
 
 QString StoredDate(const QString& displayText) {
+    if (IsEmptyMask(displayText)) return QString(u""_s);
     return TrimBlanks(displayText);
 }
 
 QString StoredPost(const QString& displayText, RegistVariant variant) {
+    if (IsEmptyMask(displayText)) return QString(u""_s);
     if (variant == RegistVariant::Plain) return displayText;
     QString digits = displayText;
     return digits.remove(u'-');
@@ -109,9 +112,7 @@ bool IsValidMaskDate(const QString& displayText) {
 }
 
 bool IsEmptyMask(const QString& displayText) {
-    for (QChar c : displayText)
-        if (c != u'_' && c != u'-' && c != u' ') return false;
-    return true;
+    return displayText.isEmpty() || IsMaskPlaceholder(displayText);
 }
 
 QString FormatTelNoRegist(const QString& number) {

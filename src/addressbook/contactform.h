@@ -27,8 +27,7 @@ enum class PanelPolicy {
     DetailView,   // frmDetailAdd: variant Plain, every input disabled, nothing stored
 };
 
-// The empty texts of the masks, as the boxes show them and the save stores
-// an untouched box.
+// The empty texts of the masks, as the boxes show them; a save stores "".
 inline constexpr char16_t kEmptyDateMask[] = u"____-__-__";
 inline constexpr char16_t kEmptyPostMask[] = u"___-___";
 
@@ -71,16 +70,17 @@ std::optional<QString> ShownPost(const QVariant& stored);
 QString ViewPostText(const QVariant& stored);
 QString ViewDateText(const QVariant& stored);
 
-// Stored forms of the masks' display texts. A date: the text trimmed
-// ("____-__-__" when untouched). A post code: Plain the text with its dash
-// ("___-___" when untouched), UserField the text without dashes ("______").
+// Stored forms of the masks' display texts. An untouched or emptied mask
+// stores "", never its placeholder. A date: the text trimmed. A post code:
+// Plain the text with its dash, UserField the text without dashes.
 QString StoredDate(const QString& displayText);
 QString StoredPost(const QString& displayText, RegistVariant variant);
 
 // True when a date mask holds a real calendar day written dddd-dd-dd, years
 // 0001 to 9999. A half-typed mask (2007-1_-__) is none.
 bool IsValidMaskDate(const QString& displayText);
-// True when the mask holds nothing but its blanks and dashes.
+// True when the mask shows no value: "" or only its placeholder
+// (shell/maskvalue.h decides).
 bool IsEmptyMask(const QString& displayText);
 
 // The plain window's live telephone rule: the text without its dashes (no

@@ -3,6 +3,7 @@
 #include "server/globals.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
+#include "shell/maskvalue.h"
 #include "spreadsheet/initialindex.h"
 
 #include <QSqlQuery>
@@ -21,7 +22,8 @@ constexpr const char16_t* kContactColumns[] = {
 constexpr int kColumnCount = int(std::size(kContactColumns));
 
 QString MaskValue(const ContactInput::Mask& mask, bool post, RegistVariant variant) {
-    if (mask.keep) return mask.text;
+    // A kept value is what was stored, unless that was only a placeholder.
+    if (mask.keep) return MaskedValueText(mask.text);
     return post ? StoredPost(mask.text, variant) : StoredDate(mask.text);
 }
 
@@ -83,10 +85,22 @@ bool DeleteFieldValues(int id, SaveResult& result) {
     return Exec(q, result);
 }
 
-// Replaces the contact's field rows by Values and sets its flag.
+// Replaces the contact's field rows by Values and sets its flag. Only the
+// columns of the user's definitions as they stand now are written (read in
+// the save's transaction): a window laid out before a field was deleted
+// never brings its value back. A date column's placeholder is no value.
 bool WriteFieldValues(int id, const FieldValueRow& values, SaveResult& result) {
+    const QList<UserFieldDef> fields = ReadUserFields(gUserID);
+    std::array<QString, kMaxUserFields> written;
+    bool present = false;
+    for (int k = 0; k < kMaxUserFields && k < fields.size(); ++k) {
+        const QString& value = values.field[size_t(k)];
+        written[size_t(k)] = fields[k].dataType == kUserFieldDate ? MaskedValueText(value) : value;
+        if (!written[size_t(k)].isEmpty()) present = true;
+    }
+    present = present && values.present;
     if (!DeleteFieldValues(id, result)) return false;
-    if (values.present) {
+    if (present) {
         QSqlQuery q(gDBCon());
         if (!Prepare(
                 q,
@@ -95,14 +109,14 @@ bool WriteFieldValues(int id, const FieldValueRow& values, SaveResult& result) {
                 result))
             return false;
         q.addBindValue(id);
-        for (const QString& value : values.field)
+        for (const QString& value : written)
             q.addBindValue(value.isNull() ? QString(u""_s) : value);
         if (!Exec(q, result)) return false;
     }
     QSqlQuery flag(gDBCon());
     if (!Prepare(flag, u"UPDATE tblMyMdb SET ChkUserField = ? WHERE ID = ? AND User_ID = ?"_s, result))
         return false;
-    flag.addBindValue(values.present ? 1 : 0);
+    flag.addBindValue(present ? 1 : 0);
     flag.addBindValue(id);
     flag.addBindValue(gUserID);
     return Exec(flag, result);

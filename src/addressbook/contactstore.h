@@ -93,7 +93,10 @@ QString SaveRefusalText(SaveRefusal refusal);
 //
 // Values: nothing leaves tblFieldValue and ChkUserField as they are. Given,
 // the contact's tblFieldValue rows are replaced: a row with the values and
-// ChkUserField 1 when values.present, no row and ChkUserField 0 otherwise.
+// ChkUserField 1 when values.present and a value of a field the user has
+// now is not empty, no row and ChkUserField 0 otherwise. Only the columns of
+// the user's definitions as they stand when the save runs are written; the
+// others are stored empty. Masked values are stored "" when untouched.
 //
 // Policy: the registration windows' insert with user-defined fields trims
 // the company and memo texts; the detail window (DetailEdit) stores them as

@@ -2,6 +2,7 @@
 
 #include "shell/bytetext.h"
 #include "shell/database.h"
+#include "shell/maskvalue.h"
 
 #include <QSqlQuery>
 
@@ -33,10 +34,16 @@ int SearchCol(const QString& name, const QStringList& headers, int from) {
 }
 
 QList<int> UserFieldColumns(const QList<UserFieldDef>& fields, const QStringList& headers) {
+    // By position: several fields may share a name (even "").
     QList<int> columns;
     for (int k = 0; k < fields.size() && k < kMaxUserFields; ++k)
-        columns << SearchCol(fields.at(k).name, headers);
+        columns << std::min(kDetailFixedColumns + k, int(headers.size()));
     return columns;
+}
+
+QString DetailFieldCell(const UserFieldDef& field, const QString& stored) {
+    if (field.dataType != kUserFieldDate) return stored;
+    return MaskedValueText(ViewDateText(stored));
 }
 
 QStringList DetailGridRow(PanelPolicy policy, const ContactListRow& row, const QStringList& headers,
@@ -60,7 +67,7 @@ QStringList DetailGridRow(PanelPolicy policy, const ContactListRow& row, const Q
     if (!row.chkUserField) return cells;
     for (int k = 0; k < fieldColumns.size(); ++k) {
         const QString& value = row.field[size_t(k)];
-        put(fieldColumns.at(k), fields.at(k).dataType == kUserFieldDate ? ViewDateText(value) : value);
+        put(fieldColumns.at(k), DetailFieldCell(fields.at(k), value));
     }
     return cells;
 }

@@ -43,14 +43,18 @@ ContactListQuery DetailListQuery(PanelPolicy policy, DetailListing listing, cons
 // named like a fixed column ("이름", "id") never fills that column.
 int SearchCol(const QString& name, const QStringList& headers, int from = kDetailFixedColumns);
 
-// The grid column of each of the first seven definitions (Headers.size()
-// for a definition no column carries).
+// The grid column of each of the first seven definitions, by position: the
+// k-th definition is column 5 + k (Headers.size() when the grid has no such
+// column). Names are not looked up: several fields may share one.
 QList<int> UserFieldColumns(const QList<UserFieldDef>& fields, const QStringList& headers);
+
+// The cell of a stored user-defined value: a date-type value that is a date
+// as yyyy-mm-dd, a mask's placeholder as "", anything else as stored.
+QString DetailFieldCell(const UserFieldDef& field, const QString& stored);
 
 // The cells of Row for a grid of Headers.size() columns. DetailEdit: ID,
 // name, mobile as stored, folder name; when the contact's flag is set, the
-// k-th definition's value in its column (a date-type value that is a date as
-// yyyy-mm-dd, anything else as stored). DetailView: the ten columns of the
+// k-th definition's value in its column (DetailFieldCell). DetailView: the ten columns of the
 // registration list, the numbers as stored, sex "남자" for True and "여자"
 // otherwise. The check column stays empty.
 QStringList DetailGridRow(PanelPolicy policy, const ContactListRow& row, const QStringList& headers,

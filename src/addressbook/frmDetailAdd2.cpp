@@ -1,11 +1,11 @@
 #include "addressbook/frmDetailAdd2.h"
 
 #include "addressbook/ContactBrowser.h"
+#include "addressbook/ContactEditActions.h"
 #include "addressbook/ContactEditPanel.h"
 #include "addressbook/UserFieldSlots.h"
 #include "addressbook/composertree.h"
-#include "addressbook/contactdelete.h"
-#include "addressbook/detailsave.h"
+#include "addressbook/detaillist.h"
 #include "addressbook/gridupload.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
@@ -54,12 +54,25 @@ frmDetailAdd2::frmDetailAdd2(QWidget* parent)
         panelButtons->addWidget(b);
     connect(panel, &ContactEditPanel::tabClicked, this, [] { IdleCount = 0; });
 
-    // The user's field definitions, read once: a slot for each of the first
-    // seven, a grid column for every one.
-    userFields = new UserFieldSlots(gUserID, panel->Picture1.at(1), panel,
-                                    UserFieldSlots::Options{.oneColumn = true, .dateCheck = false});
+    // The user's field definitions: a slot for each of the first seven (laid
+    // out again when the field settings change them), a grid column for
+    // every one as read when the window opened.
+    userFields =
+        new UserFieldSlots(gUserID, panel->Picture1.at(1), panel,
+                           UserFieldSlots::Options{.oneColumn = true, .dateCheck = false, .textLength = 15});
     panel->setUserFieldSlots(userFields);
     browser->AddUserFieldColumns(userFields->Fields);
+
+    // The action buttons: a change keeps the contact in the panel and
+    // rewrites only its row's user-field cells; a multi-delete lists the
+    // search again and draws the tree again.
+    actions = new ContactEditActions(this, panel, browser, TV, userFields,
+                                     {.variant = RegistVariant::UserField,
+                                      .policy = PanelPolicy::DetailEdit,
+                                      .rewriteRow = [this](int id) { rewriteUserFieldCells(id); },
+                                      .listAgain = [this] { browser->ListBySearch(); },
+                                      .redrawTreeAfterMultiDelete = true,
+                                      .beforeMultiDelete = [this] { FG->SetCol(ContactBrowser::ColCheck); }});
 
     // The folder menu: add, rename, delete; the right press leaves the idle
     // count alone; a delete redraws the tree; nothing lists again.
@@ -80,7 +93,7 @@ frmDetailAdd2::frmDetailAdd2(QWidget* parent)
 
     // The rest of the load: the slots emptied, no save mode, the contact page.
     panel->ClearFields();
-    SaveMode.clear();
+    actions->SaveMode.clear();
     Picture2_Click(0);
     SetFormFont(this);
 }
@@ -92,89 +105,47 @@ void frmDetailAdd2::Picture2_Click(int index) {
     panel->Picture2_Click(index);
 }
 
-void frmDetailAdd2::confirmAndSave(const QString& question, const QString& mode) {
-    // The box holding the focus is checked first, as if the focus had left it.
-    if (!PassLeaveCheck(this)) return;
-    if (MsgBox(question, MsgButtons::YesNo, MsgIcon::None, u"확인"_s) != MsgResult::Yes) return;
-    SaveMode = mode;
-    SaveContact();
-}
-
 void frmDetailAdd2::pctInput_Release() {
-    confirmAndSave(u"등록하시겠습니까?"_s, u"1"_s);
+    actions->Confirm(ContactSaveMode::Insert);
 }
 
 void frmDetailAdd2::pctChange_Release() {
-    confirmAndSave(u"수정하시겠습니까?"_s, u"2"_s);
+    actions->Confirm(ContactSaveMode::Update);
 }
 
 void frmDetailAdd2::pctDelete_Release() {
-    confirmAndSave(u"정말로 삭제하시겠습니까?"_s, u"3"_s);
+    actions->Confirm(ContactSaveMode::Delete);
 }
 
 void frmDetailAdd2::pctCancel_Release() {
-    if (!PassLeaveCheck(this)) return;
-    panel->ClearFields();
+    actions->Cancel();
 }
 
 void frmDetailAdd2::SaveContact() {
-    ContactSaveMode mode;
-    if (SaveMode == u"1"_s)
-        mode = ContactSaveMode::Insert;
-    else if (SaveMode == u"2"_s)
-        mode = ContactSaveMode::Update;
-    else if (SaveMode == u"3"_s)
-        mode = ContactSaveMode::Delete;
-    else
-        return;
-    const int contactId = CInt(Val(panel->CurContactID));
-    const SaveResult result = SaveDetailContact(mode, panel->Input(), CInt(Val(panel->CurFolderID)),
-                                                contactId, userFields->CollectUserFieldValues(contactId));
-    if (!panel->ReportSave(result, mode)) return;
-    if (mode == ContactSaveMode::Update) {
-        // The contact stays in the panel; only its row's user-field cells
-        // follow, the other cells keep their text until the next listing.
-        rewriteUserFieldCells(result.id);
-        return;
-    }
-    ShowFolderTree(TV);
-    browser->Rerun();
-    RefreshSmsComposerTree();
-    panel->ClearFields();
+    actions->Save();
 }
 
 void frmDetailAdd2::rewriteUserFieldCells(int id) {
+    // What the save stored, in the listing's forms; columns beyond the
+    // seventh slot keep theirs.
+    const std::optional<ContactRow> contact = ReadContact(gUserID, id);
+    const std::optional<FieldValueRow> values = ReadFieldValues(id);
+    const bool shown = contact && contact->chkUserField && values;
     const QString key = QString::number(id);
     for (int r = FG->FixedRows(); r < FG->Rows(); ++r) {
         if (FG->TextMatrix(r, ContactBrowser::ColId) != key) continue;
-        // Column 5 + k shows slot k; columns beyond the seventh slot keep theirs.
-        for (int c = kDetailFixedColumns; c < FG->Cols() && c - kDetailFixedColumns < kMaxUserFields; ++c) {
-            const int k = c - kDetailFixedColumns;
-            const bool date =
-                k < userFields->UserFieldType.size() && userFields->UserFieldType[k] == kUserFieldDate;
-            FG->SetTextMatrix(r, c,
-                              date ? userFields->mskDay[k]->displayText() : userFields->txtfield[k]->text());
+        for (int k = 0; k < kMaxUserFields && kDetailFixedColumns + k < FG->Cols(); ++k) {
+            const QString text = shown && k < userFields->Fields.size()
+                                     ? DetailFieldCell(userFields->Fields.at(k), values->field[size_t(k)])
+                                     : QString();
+            FG->SetTextMatrix(r, kDetailFixedColumns + k, text);
         }
         return;
     }
 }
 
 void frmDetailAdd2::pctSelectDel_Release() {
-    if (!PassLeaveCheck(this)) return;
-    FG->SetCol(ContactBrowser::ColCheck);
-    if (MsgBox(u"정말로 삭제하시겠습니까?"_s, MsgButtons::YesNo, MsgIcon::None, u"확인"_s) ==
-        MsgResult::Yes) {
-        QList<int> ids = browser->TickedIds();
-        ids.removeAll(0); // a ticked row without an ID deletes nothing
-        if (!DeleteContacts(gUserID, ids, true).isEmpty()) MsgInfo(u"자료가 삭제중 오류가 발생되었습니다."_s);
-    }
-    // Whatever the answer: the search listed again, the composer's tree, the
-    // count, the panel emptied and the tree's counts.
-    browser->ListBySearch();
-    RefreshSmsComposerTree();
-    Text1->setText(QString::number(FG->Rows() - FG->FixedRows()));
-    panel->ClearFields();
-    ShowFolderTree(TV);
+    actions->DeleteTicked();
 }
 
 void frmDetailAdd2::mousePressEvent(QMouseEvent* event) {

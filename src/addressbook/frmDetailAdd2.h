@@ -7,14 +7,15 @@
 // The grid has one column per user-defined field after its five fixed ones;
 // the panel has a second page with the first seven fields. 등록, 수정 and
 // 삭제 ask, put the save mode into SaveMode and run the save
-// (addressbook/detailsave.h); after an insert or a delete the tree, the list
-// and the composer's tree are redrawn and the panel emptied; after a change
-// the contact stays in the panel and only its row's user-field cells are
-// rewritten.
+// (addressbook/ContactEditActions.h); after an insert or a delete the tree,
+// the list and the composer's tree are redrawn and the panel emptied; after
+// a change the contact stays in the panel and only its row's user-field
+// cells are rewritten with what was stored.
 
 #include "addressbook/contactstore.h"
 #include "addressbook/frmDetailAdd.h"
 
+class ContactEditActions;
 class GroupFolderPopup;
 class UserFieldSlots;
 
@@ -33,8 +34,8 @@ public:
     PictureButton* pctDelete;
     PictureButton* pctCancel;
 
-    // "1" insert, "2" change, "3" delete; "" after the load.
-    QString SaveMode;
+    // The action buttons' save, with its save mode SaveMode.
+    ContactEditActions* actions = nullptr;
 
     // A tab click: IdleCount 0, then the panel's page.
     void Picture2_Click(int index);
@@ -58,7 +59,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void confirmAndSave(const QString& question, const QString& mode);
     void rewriteUserFieldCells(int id);
     // True while an upload runs: the window refuses to close.
     bool m_uploading = false;

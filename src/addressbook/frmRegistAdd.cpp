@@ -1,10 +1,10 @@
 #include "addressbook/frmRegistAdd.h"
 
 #include "addressbook/ContactBrowser.h"
+#include "addressbook/ContactEditActions.h"
 #include "addressbook/ContactEditPanel.h"
 #include "addressbook/UserFieldSlots.h"
 #include "addressbook/composertree.h"
-#include "addressbook/contactdelete.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
@@ -131,6 +131,16 @@ frmRegistAdd::frmRegistAdd(RegistVariant variant, QWidget* parent)
     WatchFolderTreeClicks(TV, FolderTreeButtons::LeftAndMiddle,
                           [this](QTreeWidgetItem* node) { TV_NodeClick(node); });
 
+    // The action buttons. The user-field window keeps a changed contact in
+    // the panel and rewrites its row of the list in place; after a
+    // multi-delete it draws its tree again.
+    ContactEditActions::Setup setup;
+    setup.variant = variant;
+    if (variant == RegistVariant::UserField) setup.rewriteRow = [this](int id) { browser->RewriteRow(id); };
+    setup.listAgain = [this] { browser->SearchContacts(); };
+    setup.redrawTreeAfterMultiDelete = variant == RegistVariant::UserField;
+    actions = new ContactEditActions(this, panel, browser, TV, userFields, setup);
+
     connect(ChkSelectAll, &QCheckBox::toggled, this, &frmRegistAdd::ChkSelectAll_Click);
     connect(CmdSelectAll, &QPushButton::clicked, this, &frmRegistAdd::CmdSelectAll_Click);
     connect(pctSelectDel, &PictureButton::released, this, &frmRegistAdd::pctSelectDel_Release);
@@ -151,7 +161,7 @@ void frmRegistAdd::load() {
     ShowFolderTree(TV);
     panel->FillCombos();
     panel->ClearFields();
-    SaveMode.clear();
+    actions->SaveMode.clear();
     Optsuchevery->setChecked(true);
     AllUnchecked = false;
     // The window with user-defined fields opens on its first tab.
@@ -164,30 +174,20 @@ void frmRegistAdd::Picture2_Click(int index) {
     panel->Picture2_Click(index);
 }
 
-void frmRegistAdd::confirmAndSave(const QString& question, const QString& mode) {
-    // The box holding the focus is checked first, as if the focus had left it.
-    if (!PassLeaveCheck(this)) return;
-    if (MsgBox(question, MsgButtons::YesNo, MsgIcon::None, u"확인"_s) != MsgResult::Yes) return;
-    SaveError = u"False"_s;
-    SaveMode = mode;
-    CmdInsert_Click();
-}
-
 void frmRegistAdd::pctInput_Release() {
-    confirmAndSave(u"등록하시겠습니까?"_s, u"1"_s);
+    actions->Confirm(ContactSaveMode::Insert);
 }
 
 void frmRegistAdd::pctChange_Release() {
-    confirmAndSave(u"수정하시겠습니까?"_s, u"2"_s);
+    actions->Confirm(ContactSaveMode::Update);
 }
 
 void frmRegistAdd::pctDelete_Release() {
-    confirmAndSave(u"정말로 삭제하시겠습니까?"_s, u"3"_s);
+    actions->Confirm(ContactSaveMode::Delete);
 }
 
 void frmRegistAdd::pctCancel_Release() {
-    if (!PassLeaveCheck(this)) return;
-    panel->ClearFields();
+    actions->Cancel();
 }
 
 void frmRegistAdd::pctExit_Release() {
@@ -199,39 +199,7 @@ void frmRegistAdd::mnuSpam_Click() {
 }
 
 void frmRegistAdd::CmdInsert_Click() {
-    ContactSaveMode mode;
-    if (SaveMode == u"1"_s)
-        mode = ContactSaveMode::Insert;
-    else if (SaveMode == u"2"_s)
-        mode = ContactSaveMode::Update;
-    else if (SaveMode == u"3"_s)
-        mode = ContactSaveMode::Delete;
-    else
-        return;
-    SaveError = u"False"_s;
-    const SaveResult result = SaveContact(mode, m_variant, panel->Input(), CInt(Val(panel->CurFolderID)),
-                                          CInt(Val(panel->CurContactID)),
-                                          mode == ContactSaveMode::Delete ? std::nullopt : UserFieldValues());
-    if (result.status == SaveResult::Failed) SaveError = u"True"_s;
-    if (panel->ReportSave(result, mode)) refreshAfterSave(mode, result.id);
-}
-
-void frmRegistAdd::refreshAfterSave(ContactSaveMode mode, int id) {
-    // The user-field window keeps a changed contact in the panel and
-    // rewrites its row of the list in place.
-    if (m_variant == RegistVariant::UserField && mode == ContactSaveMode::Update) {
-        browser->RewriteRow(id);
-        return;
-    }
-    ShowFolderTree(TV);
-    browser->Rerun();
-    RefreshSmsComposerTree();
-    panel->ClearFields();
-}
-
-std::optional<FieldValueRow> frmRegistAdd::UserFieldValues() const {
-    if (!userFields) return std::nullopt;
-    return userFields->CollectUserFieldValues(CInt(Val(panel->CurContactID)));
+    actions->Save();
 }
 
 void frmRegistAdd::TV_NodeClick(QTreeWidgetItem* node) {
@@ -257,24 +225,7 @@ void frmRegistAdd::CmdSelectAll_Click() {
 }
 
 void frmRegistAdd::pctSelectDel_Release() {
-    if (!PassLeaveCheck(this)) return;
-    if (MsgBox(u"정말로 삭제하시겠습니까?"_s, MsgButtons::YesNo, MsgIcon::None, u"확인"_s) ==
-        MsgResult::Yes) {
-        SaveError = u"False"_s;
-        QList<int> ids = browser->TickedIds();
-        ids.removeAll(0); // a ticked row without an ID deletes nothing
-        if (!DeleteContacts(gUserID, ids, m_variant == RegistVariant::UserField).isEmpty()) {
-            SaveError = u"True"_s;
-            MsgInfo(u"자료가 삭제중 오류가 발생되었습니다."_s);
-        }
-    }
-    // Whatever the answer: the search listed again, the composer's tree, the
-    // count, the panel emptied, and the user-field window's own tree.
-    browser->SearchContacts();
-    RefreshSmsComposerTree();
-    Text1->setText(QString::number(FG->Rows() - FG->FixedRows()));
-    panel->ClearFields();
-    if (m_variant == RegistVariant::UserField) ShowFolderTree(TV);
+    actions->DeleteTicked();
 }
 
 void frmRegistAdd::closeEvent(QCloseEvent* event) {

@@ -10,7 +10,7 @@
 // contact edit panel over its tabs (ContactEditPanel, which holds the loaded
 // contact CurContactID and the folder CurFolderID) and the action buttons
 // 등록 수정 삭제 취소 종료. An action button asks, puts the save mode into
-// SaveMode and runs the save, CmdInsert_Click.
+// SaveMode and runs the save, CmdInsert_Click (addressbook/ContactEditActions.h).
 //
 // frmRegistAdd2 is the same window with the user-defined fields: a fourth
 // tab, and the forms its variant stores (addressbook/contactform.h).
@@ -24,6 +24,7 @@
 #include <optional>
 
 class ContactBrowser;
+class ContactEditActions;
 class ContactEditPanel;
 class FlexGrid;
 class GroupFolderPopup;
@@ -81,11 +82,10 @@ public:
     PictureButton* pctCancel;
     PictureButton* pctExit;
 
-    // Window state: "1" insert, "2" update, "3" delete, "" after the load;
-    // "True" once a statement of the last save failed, else "False";
-    // whether the select-all button last unchecked.
-    QString SaveMode;
-    QString SaveError = QStringLiteral("False");
+    // The action buttons' save, with the save mode (SaveMode) and whether a
+    // statement of the last save failed (SaveError).
+    ContactEditActions* actions = nullptr;
+    // Whether the select-all button last unchecked.
     bool AllUnchecked = false;
 
     // A tab click: IdleCount 0, then the panel's tab.
@@ -120,16 +120,10 @@ public:
 protected:
     frmRegistAdd(RegistVariant variant, QWidget* parent);
 
-    // The user-defined values the save writes with the contact; nothing
-    // leaves the contact's tblFieldValue row and flag as they are.
-    virtual std::optional<FieldValueRow> UserFieldValues() const;
-
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void load();
-    void confirmAndSave(const QString& question, const QString& mode);
-    void refreshAfterSave(ContactSaveMode mode, int id);
 
     RegistVariant m_variant;
 };

@@ -20,7 +20,7 @@ LabelInputs ReadLabelInputs(const frmDMPrint& screen) {
     in.addressKind = screen.cmbAddress->currentIndex();
     in.senderName = screen.txtSenderName->text();
     in.senderAddress = screen.txtAddress->text();
-    // The post code as the field shows it, prompt characters included.
+    // The post code as the field shows it; the document prints no placeholder.
     in.senderPost = screen.mskPost->displayText();
     in.logoPath = screen.txtLogoFile->text();
     in.logo = screen.LogoImage(); // the picture whole, not as shown

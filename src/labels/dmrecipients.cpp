@@ -1,5 +1,6 @@
 #include "labels/dmrecipients.h"
 
+#include "shell/maskvalue.h"
 #include "sms/conditionquery.h"
 
 #include <cmath>
@@ -7,9 +8,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The text of an untouched post-code input.
-const QString kEmptyPost = u"___-___"_s;
 
 // Positions of the values of one record (the label column list).
 enum RecordField : int {
@@ -55,12 +53,12 @@ bool IsPrintableMark(const QString& mark) {
 
 QString RecipientMark(const QString& address, const QString& post) {
     if (address.isEmpty()) return DmMarkNotPrinted();
-    if (post.isEmpty() || post == kEmptyPost) return DmMarkNoPost();
+    if (MaskedValueText(post).isEmpty()) return DmMarkNoPost();
     return DmMarkPrinted();
 }
 
 QString PostCodeText(const QString& stored) {
-    if (stored.isEmpty() || stored == kEmptyPost) return QString();
+    if (MaskedValueText(stored).isEmpty()) return QString();
     if (SixDigits(stored)) return stored.left(3) + u'-' + stored.mid(3);
     return stored;
 }

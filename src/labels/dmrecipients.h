@@ -39,13 +39,13 @@ QString DmMarkNotPrinted(); // "×"
 bool IsPrintableMark(const QString& mark);
 
 // The mark of a row from its address and post code of the chosen kind: no
-// address "×", no post code ("" or the untouched input "___-___") "△", else
-// "○".
+// address "×", no post code ("" or a mask's placeholder such as "___-___"
+// or "______") "△", else "○".
 QString RecipientMark(const QString& address, const QString& post);
 
 // The text a stored post code shows in the grid: six ASCII digits as
-// "ddd-ddd", every digit kept; "", "___-___" (and a missing value, read as
-// "") as ""; anything else unchanged.
+// "ddd-ddd", every digit kept; "" and a mask's placeholder (and a missing
+// value, read as "") as ""; anything else unchanged.
 QString PostCodeText(const QString& stored);
 
 // The quantity step: text read as a number (blanks around it ignored, an

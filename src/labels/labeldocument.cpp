@@ -1,6 +1,7 @@
 #include "labels/labeldocument.h"
 
 #include "platform/printdoc.h"
+#include "shell/maskvalue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -364,7 +365,7 @@ void LabelDocumentWriter::FillSenderBlock(int row, int col) {
     Vs.SetTableCellFontBold(row + 3, col + 2, true);
     Vs.SetTableCellText(row, col + L, m_in.senderName);
     Vs.SetTableCellText(row + 1, col + L, m_in.senderAddress);
-    Vs.SetTableCellText(row + 3, col + 2, m_in.senderPost);
+    Vs.SetTableCellText(row + 3, col + 2, MaskedValueText(m_in.senderPost));
     // A logo that could not be read leaves its cell empty.
     if (L == 1 && !m_in.logo.isNull()) Vs.SetTableCellPicture(row, col, m_in.logo);
     FormatSenderBlock(row, col);

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -402,12 +403,39 @@ void PrintDoc::paintPage(QPainter& painter, int page, double dpi) const {
 }
 
 void PrintDoc::Paint(QPainter& painter, QPagedPaintDevice* device) const {
+    QList<int> every;
+    for (int page = 0; page < m_pages.size(); ++page)
+        every << page;
+    Paint(painter, device, every);
+}
+
+void PrintDoc::Paint(QPainter& painter, QPagedPaintDevice* device, const QList<int>& pages) const {
     // The device's page rectangle starts at its own (0, 0): the paper corner.
     const double dpi = device->logicalDpiX();
-    for (int page = 0; page < m_pages.size(); ++page) {
-        if (page > 0 && !device->newPage()) return;
+    bool first = true;
+    for (int page : pages) {
+        if (page < 0 || page >= m_pages.size()) continue;
+        if (!first && !device->newPage()) return;
+        first = false;
         paintPage(painter, page, dpi);
     }
+}
+
+QList<int> PagesToPrint(int pageCount, const QPageRanges& ranges, int copies, bool collate) {
+    QList<int> chosen;
+    for (int page = 1; page <= pageCount; ++page)
+        if (ranges.isEmpty() || ranges.contains(page)) chosen << page - 1;
+    copies = std::max(copies, 1);
+    QList<int> out;
+    if (collate) {
+        for (int copy = 0; copy < copies; ++copy)
+            out += chosen;
+    } else {
+        for (int page : chosen)
+            for (int copy = 0; copy < copies; ++copy)
+                out << page;
+    }
+    return out;
 }
 
 bool PrintDoc::Render(QPagedPaintDevice* device) const {

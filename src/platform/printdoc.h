@@ -29,6 +29,7 @@
 
 #include <optional>
 
+class QPageRanges;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -207,6 +208,10 @@ public:
     // Draws every page with a painter already open on device, whose page
     // (0, 0) is the paper's corner.
     void Paint(QPainter& painter, QPagedPaintDevice* device) const;
+    // Draws the pages listed (0-based, in the order given, a page as often
+    // as it is listed; pages the document lacks are skipped), one device
+    // page each.
+    void Paint(QPainter& painter, QPagedPaintDevice* device, const QList<int>& pages) const;
     bool WritePdf(const QString& path) const;
     // One page as a white image at the given resolution.
     QImage RenderPage(int page, int dpi) const;
@@ -238,3 +243,9 @@ private:
     std::optional<OpenTable> m_table;
     QList<DocPage> m_pages;
 };
+
+// The pages a print of a document of PageCount pages draws, 0-based, in
+// order: the pages of Ranges (1-based; empty: every page) that the document
+// has, Copies times (at least once), each copy whole when Collate, else each
+// page repeated Copies times before the next.
+QList<int> PagesToPrint(int pageCount, const QPageRanges& ranges, int copies, bool collate);

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
@@ -11,6 +12,8 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -84,15 +87,53 @@ void PrintPreview::updatePageLabel() {
         u" %1 / %2 "_s.arg(m_view->pageCount() > 0 ? m_view->currentPage() : 0).arg(m_view->pageCount()));
 }
 
+namespace {
+PrintDialogResponder& Responder() {
+    static PrintDialogResponder responder;
+    return responder;
+}
+} // namespace
+
+PrintDialogResponder SetPrintDialogResponder(PrintDialogResponder responder) {
+    return std::exchange(Responder(), std::move(responder));
+}
+
 void PrintPreview::Print() {
     if (!m_doc) return;
     setUpPrinter();
-    QPrintDialog dialog(m_printer, this);
-    dialog.setWindowTitle(u"인쇄"_s);
-    if (dialog.exec() != QDialog::Accepted) return;
+    m_printer->setPrintRange(QPrinter::AllPages);
+    m_printer->setPageRanges(QPageRanges());
+    m_printer->setFromTo(1, std::max(m_doc->PageCount(), 1));
+    if (Responder()) {
+        if (!Responder()(*m_printer)) return;
+    } else {
+        QPrintDialog dialog(m_printer, this);
+        dialog.setWindowTitle(u"인쇄"_s);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+        if (dialog.exec() != QDialog::Accepted) return;
+    }
     m_printer->setFullPage(true);
+    // The pages chosen: all, the current page of the pane, or the ranges.
+    QPageRanges ranges;
+    switch (m_printer->printRange()) {
+    case QPrinter::PageRange:
+        ranges = m_printer->pageRanges();
+        if (ranges.isEmpty() && m_printer->fromPage() > 0)
+            ranges.addRange(m_printer->fromPage(), std::max(m_printer->fromPage(), m_printer->toPage()));
+        break;
+    case QPrinter::CurrentPage:
+        ranges.addPage(std::max(m_view->currentPage(), 1));
+        break;
+    default:
+        break;
+    }
+    // A printer that makes its copies itself is sent one.
+    const int copies = m_printer->supportsMultipleCopies() ? 1 : m_printer->copyCount();
+    const QList<int> pages = PagesToPrint(m_doc->PageCount(), ranges, copies, m_printer->collateCopies());
+    if (pages.isEmpty()) return;
     QPainter painter;
     if (!painter.begin(m_printer)) return;
-    m_doc->Paint(painter, m_printer);
+    m_doc->Paint(painter, m_printer, pages);
     painter.end();
 }

@@ -4,9 +4,12 @@
 // renderer) under a small toolbar: zoom, fit, page back and forward with
 // the page shown, and print, which opens the print dialog (where a PDF file
 // can be chosen too) with the printer set to A4 and the document's
-// orientation.
+// orientation. The print takes the pages the dialog chose (all, the page
+// shown, or page ranges) and its number of copies.
 
 #include <QWidget>
+
+#include <functional>
 
 class PrintDoc;
 class QLabel;
@@ -43,3 +46,10 @@ private:
     QToolBar* m_toolBar;
     QLabel* m_page;
 };
+
+// Tests answer the print dialog: the responder gets the printer as the
+// dialog would show it and sets what a user would choose (output file, page
+// range, copies); false cancels. nullptr: the real dialog. Returns the
+// previous responder.
+using PrintDialogResponder = std::function<bool(QPrinter& printer)>;
+PrintDialogResponder SetPrintDialogResponder(PrintDialogResponder responder);

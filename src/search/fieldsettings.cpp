@@ -12,6 +12,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A change that was stored is told to the open windows.
+FieldChange Announced(FieldChange change) {
+    if (change == FieldChange::Done) emit FieldDefinitionNotices().changed();
+    return change;
+}
+
 bool Run(QSqlQuery& q) {
     if (q.exec()) return true;
     WriteLog(u"[FieldSet] "_s + q.lastError().text());
@@ -44,6 +50,11 @@ int FieldCount(const QString& userId) {
 }
 
 } // namespace
+
+FieldDefinitionEvents& FieldDefinitionNotices() {
+    static FieldDefinitionEvents events;
+    return events;
+}
 
 QStringList DataTypeTexts() {
     return {u"숫  자"_s, u"날  짜"_s, u"문  자"_s};
@@ -103,7 +114,7 @@ FieldChange AddField(const QString& userId, const QString& name, const QString& 
     q.addBindValue(name);
     q.addBindValue(DataTypeCode(typeText));
     q.addBindValue(description);
-    return Run(q) ? FieldChange::Done : FieldChange::Failed;
+    return Announced(Run(q) ? FieldChange::Done : FieldChange::Failed);
 }
 
 FieldChange ChangeField(const QString& userId, qint64 fieldCode, const QString& name, const QString& typeText,
@@ -123,7 +134,7 @@ FieldChange ChangeField(const QString& userId, qint64 fieldCode, const QString& 
     q.addBindValue(description);
     q.addBindValue(fieldCode);
     q.addBindValue(userId);
-    return Run(q) ? FieldChange::Done : FieldChange::Failed;
+    return Announced(Run(q) ? FieldChange::Done : FieldChange::Failed);
 }
 
 FieldChange CheckDeleteField(const QString& userId, qint64 fieldCode) {
@@ -173,5 +184,5 @@ FieldChange DeleteField(const QString& userId, qint64 fieldCode) {
         empty.addBindValue(userId);
         if (!Run(empty)) return FieldChange::Failed;
     }
-    return txn.commit() ? FieldChange::Done : FieldChange::Failed;
+    return Announced(txn.commit() ? FieldChange::Done : FieldChange::Failed);
 }

@@ -8,10 +8,20 @@
 // the condition search and the merge fields see it.
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+// Tells every open window that a user's definitions were added, changed or
+// deleted, so windows that laid out slots for them lay them out again.
+class FieldDefinitionEvents : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+FieldDefinitionEvents& FieldDefinitionNotices();
 
 struct FieldDefinition {
     qint64 fieldCode = 0;

@@ -3,6 +3,7 @@
 #include "ui_frmSearchAdd.h"
 
 #include "addressbook/gridupload.h"
+#include "addressbook/webupload.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "search/FrmAddressPrint.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -90,8 +90,8 @@ frmSearchAdd::frmSearchAdd(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     }
     FG->SetSelectionMode(FlexGrid::SelectionByRow);
 
-    connect(TV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TV_NodeClick(node); });
-    TV->installEventFilter(this);
+    // The tree's presses and Enter, as in the other windows with a folder tree.
+    WatchFolderTreeClicks(TV, FolderTreeButtons::Left, [this](QTreeWidgetItem* node) { TV_NodeClick(node); });
     Frame1->installEventFilter(this);
     connect(Optsuchevery, &QRadioButton::clicked, this, [this] { Optsuchevery->setChecked(true); });
     connect(CmbSuchList, &QComboBox::activated, this, [this] { EnterToTab(CmbSuchList, Qt::Key_Return); });
@@ -222,7 +222,7 @@ void frmSearchAdd::pctCondition_Release() {
 }
 
 bool frmSearchAdd::RefuseEmptyGrid() {
-    if (FG->Rows() <= 1 || (FG->Rows() == 2 && FG->TextMatrix(1, 0).isEmpty())) {
+    if (IsEmptyWebListing(FG->Rows(), [this](int row, int col) { return FG->TextMatrix(row, col); })) {
         MsgBox(u"검색을 하고 출력을 하십시요"_s, MsgButtons::OKOnly, MsgIcon::Information, u"확인"_s);
         return true;
     }
@@ -284,14 +284,6 @@ bool frmSearchAdd::eventFilter(QObject* watched, QEvent* event) {
         // Every folder again, without listing and without an idle reset.
         Optsuchevery->setChecked(true);
         return false;
-    }
-    if (watched == TV && event->type() == QEvent::KeyPress) {
-        IdleCount = 0;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            TV_NodeClick(SelectedFolderNode(TV));
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

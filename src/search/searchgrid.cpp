@@ -2,6 +2,7 @@
 
 #include "shell/bytetext.h"
 #include "shell/database.h"
+#include "shell/maskvalue.h"
 #include "shell/telephone.h"
 #include "shell/writelog.h"
 #include "spreadsheet/vbtext.h"
@@ -245,6 +246,7 @@ QList<QStringList> SearchGridRows(const QList<SearchGridColumn>& columns, const 
     const QHash<QString, QString> folders = wantsGroup ? ReadFolderNames(userId) : QHash<QString, QString>();
     const QHash<QString, QStringList> values =
         wantsValues ? ReadFieldValues(userId) : QHash<QString, QStringList>();
+    const QList<UserFieldDef> fields = wantsValues ? ReadUserFields(userId) : QList<UserFieldDef>();
 
     rows.reserve(records.size());
     for (const QStringList& record : records) {
@@ -269,8 +271,19 @@ QList<QStringList> SearchGridRows(const QList<SearchGridColumn>& columns, const 
             case SearchCell::Group:
                 cells.append(folders.value(QString::number(qint64(Val(text)))));
                 break;
-            case SearchCell::UserField:
-                cells.append(TrimBlanks(values.value(id).value(column.userField)));
+            case SearchCell::UserField: {
+                const QString value = TrimBlanks(values.value(id).value(column.userField));
+                const bool date = column.userField < fields.size() &&
+                                  fields.at(column.userField).dataType == kUserFieldDate;
+                cells.append(date ? MaskedValueText(value) : value);
+                break;
+            }
+            case SearchCell::Birthday:
+            case SearchCell::Weddingday:
+            case SearchCell::HomePost:
+            case SearchCell::OfficePost:
+                // A mask's placeholder left by an untouched box is no value.
+                cells.append(MaskedValueText(TrimBlanks(text)));
                 break;
             case SearchCell::Sex:
                 cells.append(IsTrue(text) ? u"남"_s : u"여"_s);

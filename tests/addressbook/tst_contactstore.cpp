@@ -10,6 +10,7 @@
 #include "addressbook/contactstore.h"
 #include "server/globals.h"
 #include "shell/database.h"
+#include "shell/maskvalue.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -117,6 +118,9 @@ private slots:
     void telephoneRuleOfThePlainWindow();
     void maskDates_data();
     void maskDates();
+    void placeholders_data();
+    void placeholders();
+    void fieldValuesFollowTheDefinitions();
 
 private:
     TestHome* m_home = nullptr;
@@ -133,10 +137,11 @@ void TestContactStore::storedForms_data() {
         QTest::addRow("plain %s", name) << RegistVariant::Plain << column << box << typed << plain;
         QTest::addRow("user %s", name) << RegistVariant::UserField << column << box << typed << user;
     };
-    both("empty post", u"post"_s, u"post"_s, u"___-___"_s, u"___-___"_s, u"______"_s);
+    // An untouched mask stores "", never its placeholder.
+    both("empty post", u"post"_s, u"post"_s, u"___-___"_s, u""_s, u""_s);
     both("post", u"post"_s, u"post"_s, u"123-456"_s, u"123-456"_s, u"123456"_s);
-    both("empty offpost", u"offpost"_s, u"offpost"_s, u"___-___"_s, u"___-___"_s, u"______"_s);
-    both("empty birthday", u"birthday"_s, u"birthday"_s, u"____-__-__"_s, u"____-__-__"_s, u"____-__-__"_s);
+    both("empty offpost", u"offpost"_s, u"offpost"_s, u"___-___"_s, u""_s, u""_s);
+    both("empty birthday", u"birthday"_s, u"birthday"_s, u"____-__-__"_s, u""_s, u""_s);
     both("half weddingday", u"weddingday"_s, u"weddingday"_s, u"2007-1_-__"_s, u"2007-1_-__"_s,
          u"2007-1_-__"_s);
     both("name trimmed", u"Name"_s, u"name"_s, u"  김 철수 "_s, u"김 철수"_s, u"김 철수"_s);
@@ -498,6 +503,44 @@ void TestContactStore::maskDates() {
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QCOMPARE(IsValidMaskDate(text), valid);
+}
+
+void TestContactStore::placeholders_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("placeholder");
+    QTest::newRow("post mask") << u"___-___"_s << true;
+    QTest::newRow("post digits mask") << u"______"_s << true;
+    QTest::newRow("date mask") << u"____-__-__"_s << true;
+    QTest::newRow("trimmed date mask") << u" ____-__-__ "_s << true;
+    QTest::newRow("empty") << u""_s << false;
+    QTest::newRow("dashes only") << u"--"_s << false;
+    QTest::newRow("half typed") << u"2007-1_-__"_s << false;
+    QTest::newRow("a post") << u"123-456"_s << false;
+    QTest::newRow("a name with an underscore") << u"a_b"_s << false;
+}
+
+void TestContactStore::placeholders() {
+    QFETCH(QString, text);
+    QFETCH(bool, placeholder);
+    QCOMPARE(IsMaskPlaceholder(text), placeholder);
+    QCOMPARE(MaskedValueText(text), placeholder ? QString() : text);
+}
+
+void TestContactStore::fieldValuesFollowTheDefinitions() {
+    // Values collected by a window laid out when u1 had three fields; the
+    // third was deleted (its column emptied) before the save ran.
+    QVERIFY(ExecSql(u"DELETE FROM tblFreeField WHERE FieldCode = 3"_s));
+    QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field2 = '' WHERE ID = ?"_s, {kHong}));
+    SaveResult r = SaveContact(ContactSaveMode::Update, RegistVariant::UserField, Typed(u"홍길동"_s),
+                               kFriends, kHong, Values({u"메모"_s, u"____-__-__"_s, u"12"_s, u"x"_s}, true));
+    QCOMPARE(r.status, SaveResult::Saved);
+    QCOMPARE(FieldRow(kHong), (QStringList{u"메모"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s}));
+    // Only a value of a field that is gone: no row, the flag cleared.
+    r = SaveContact(ContactSaveMode::Update, RegistVariant::UserField, Typed(u"홍길동"_s), kFriends, kHong,
+                    Values({u""_s, u"____-__-__"_s, u"12"_s}, true));
+    QCOMPARE(r.status, SaveResult::Saved);
+    QVERIFY(FieldRow(kHong).isEmpty());
+    QCOMPARE(Stored(kHong).value(u"ChkUserField"_s).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestContactStore)

@@ -26,8 +26,6 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
-#include <QCryptographicHash>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -113,10 +112,21 @@ QStringList ValueRow(int id) {
     return out;
 }
 
-QByteArray FileHash(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+// Every row of the address book's tables as text. The database runs in WAL
+// mode, so its main file would not change on a write; the rows do.
+QStringList AddressRows() {
+    QStringList rows;
+    for (const QString& table : {u"tblMyMdb"_s, u"tblFieldValue"_s, u"tblFreeField"_s}) {
+        QSqlQuery q(gDBCon());
+        if (!q.exec(u"SELECT * FROM "_s + table + u" ORDER BY rowid"_s)) return {};
+        while (q.next()) {
+            QStringList cells{table};
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+            rows << cells.join(u'|');
+        }
+    }
+    return rows;
 }
 
 } // namespace
@@ -413,8 +423,8 @@ void TestDetailAdd::registerChangeAndDelete() {
     QVERIFY(id > 0);
     QCOMPARE(QueryInt(u"SELECT Lavel FROM tblMyMdb WHERE ID = ?"_s, {id}), 2);
     QCOMPARE(QueryInt(u"SELECT ChkUserField FROM tblMyMdb WHERE ID = ?"_s, {id}), 1);
-    // One value row: the text, the empty date slot as its mask, the rest empty.
-    QCOMPARE(ValueRow(id), (QStringList{u"메모1"_s, u"____-__-__"_s, u""_s, u""_s, u""_s, u""_s, u""_s}));
+    // One value row: the text, the empty date slot "", the rest empty.
+    QCOMPARE(ValueRow(id), (QStringList{u"메모1"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s}));
     // Listed again by index, the tree's count follows, the panel is empty.
     QCOMPARE(GridIds(w->FG), (QList<int>{103, 101, id, 100}));
     QVERIFY(FindFolderNode(w->TV, 2)->text(0).startsWith(u"친구(4)"_s));
@@ -560,9 +570,9 @@ void TestDetailAdd::folderMenu() {
 }
 
 void TestDetailAdd::readOnlyWritesNothing() {
-    const QString file = gDBCon().databaseName();
-    const QByteArray before = FileHash(file);
-    QVERIFY(!before.isEmpty());
+    const QStringList before = AddressRows();
+    QVERIFY(before.size() > 10);
+    const int changesBefore = QueryInt(u"SELECT total_changes()"_s);
     frmDetailAdd* w = open(false);
     QVERIFY(w);
     QAbstractItemModelTester tester(w->FG->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -590,7 +600,8 @@ void TestDetailAdd::readOnlyWritesNothing() {
         QVERIFY2(!input->hasFocus(), qPrintable(input->objectName()));
     }
     Release(w->pctExit);
-    QCOMPARE(FileHash(file), before);
+    QCOMPARE(QueryInt(u"SELECT total_changes()"_s), changesBefore);
+    QCOMPARE(AddressRows(), before);
 }
 
 QTEST_MAIN(TestDetailAdd)

@@ -7,8 +7,8 @@
 #include "uiactions.h"
 
 #include "addressbook/contactform.h"
+#include "addressbook/contactstore.h"
 #include "addressbook/detaillist.h"
-#include "addressbook/detailsave.h"
 #include "server/globals.h"
 #include "shell/database.h"
 
@@ -35,6 +35,12 @@ QList<int> Ids(const QList<ContactListRow>& rows) {
 }
 
 // The editable window's headers: the fixed five, then the definitions.
+// The editable detail window's save: the user-field forms and its policy.
+SaveResult SaveDetail(ContactSaveMode mode, const ContactInput& in, int folder, int contact,
+                      const FieldValueRow& values) {
+    return SaveContact(mode, RegistVariant::UserField, in, folder, contact, values, PanelPolicy::DetailEdit);
+}
+
 QStringList EditHeaders(const QList<UserFieldDef>& fields) {
     QStringList headers{u"id"_s, u"선택"_s, u"이름"_s, u"핸드폰번호"_s, u"그룹"_s};
     for (const UserFieldDef& f : fields)
@@ -197,6 +203,13 @@ void TestDetailList::userFieldCells() {
     QCOMPARE(cells[111].mid(5, 2), (QStringList{u"값2"_s, u"2007-04-07"_s}));
     // A contact whose flag is cleared shows no values, though it has a row.
     QCOMPARE(cells[110].mid(5), QStringList(8));
+    // By position, not by name: fields named alike ("" twice) each keep
+    // their own column.
+    const QList<UserFieldDef> unnamed{{u""_s, 3}, {u""_s, 2}, {u"x"_s, 3}};
+    QCOMPARE(UserFieldColumns(unnamed, EditHeaders(unnamed)), (QList<int>{5, 6, 7}));
+    // A stored placeholder in a date field shows as nothing.
+    QCOMPARE(DetailFieldCell({u"d"_s, kUserFieldDate}, u"____-__-__"_s), u""_s);
+    QCOMPARE(DetailFieldCell({u"t"_s, 3}, u"a_b"_s), u"a_b"_s);
     // A missing folder leaves its cell empty; every row has every column.
     QCOMPARE(cells[104].at(4), u""_s);
     QCOMPARE(cells[104].size(), 13);
@@ -255,13 +268,13 @@ void TestDetailList::saves_data() {
     const int update = int(ContactSaveMode::Update);
     QTest::newRow("minimal insert, company as typed")
         << insert << 2 << 0 << u"홍길순"_s << u"  한빛  "_s << SaveRefusal::None
-        << QVariantList{u"홍길순"_s, 14, 2, u"  한빛  "_s, u"  memo "_s, u"______"_s, 0, 1, 1};
+        << QVariantList{u"홍길순"_s, 14, 2, u"  한빛  "_s, u"  memo "_s, u""_s, 0, 1, 1};
     QTest::newRow("leading blank trimmed, namekey of 김")
         << insert << 3 << 0 << u" 김철수"_s << u""_s << SaveRefusal::None
-        << QVariantList{u"김철수"_s, 1, 3, u""_s, u"  memo "_s, u"______"_s, 0, 1, 1};
+        << QVariantList{u"김철수"_s, 1, 3, u""_s, u"  memo "_s, u""_s, 0, 1, 1};
     QTest::newRow("change keeps depth + 1")
         << update << 3 << 101 << u"김철수"_s << u"상사"_s << SaveRefusal::None
-        << QVariantList{u"김철수"_s, 1, 3, u"상사"_s, u"  memo "_s, u"______"_s, 0, 1, 1};
+        << QVariantList{u"김철수"_s, 1, 3, u"상사"_s, u"  memo "_s, u""_s, 0, 1, 1};
     QTest::newRow("no folder chosen")
         << insert << 0 << 0 << u"홍길순"_s << u""_s << SaveRefusal::NoGroup << QVariantList{};
     QTest::newRow("folder gone") << update << 99 << 101 << u"홍길순"_s << u""_s << SaveRefusal::NoGroup
@@ -285,7 +298,7 @@ void TestDetailList::saves() {
     ContactInput in = Typed(name);
     in.offname = offname;
     in.memo1 = u"  memo "_s;
-    const SaveResult r = SaveDetailContact(ContactSaveMode(mode), in, folder, contact, Values({}, false));
+    const SaveResult r = SaveDetail(ContactSaveMode(mode), in, folder, contact, Values({}, false));
     if (refusal != SaveRefusal::None) {
         QCOMPARE(r.status, SaveResult::Refused);
         QCOMPARE(r.refusal, refusal);
@@ -296,7 +309,7 @@ void TestDetailList::saves() {
     QCOMPARE(r.status, SaveResult::Saved);
     QCOMPARE(Row(r.id, u"Name, namekey, Lavel, offname, T_memo1, post, sex, lunar, wedding"_s), stored);
     QCOMPARE(Row(r.id, u"Layer, User_ID, ChkUserField, birthday, weddingday"_s),
-             (QVariantList{0, u"u1"_s, 0, u"____-__-__"_s, u"____-__-__"_s}));
+             (QVariantList{0, u"u1"_s, 0, u""_s, u""_s})); // untouched masks store ""
     QCOMPARE(FieldRow(r.id), QStringList());
 }
 
@@ -307,7 +320,7 @@ void TestDetailList::failingValueRow() {
     const QVariantList hongBefore = Row(100, u"*"_s);
     const QStringList valuesBefore = FieldRow(100);
     ContactInput in = Typed(u"바뀐이름"_s);
-    SaveResult r = SaveDetailContact(ContactSaveMode::Update, in, 2, 100, Values({u"새값"_s}, true));
+    SaveResult r = SaveDetail(ContactSaveMode::Update, in, 2, 100, Values({u"새값"_s}, true));
     QCOMPARE(r.status, SaveResult::Failed);
     QCOMPARE(Row(100, u"*"_s), hongBefore);
     QCOMPARE(FieldRow(100), valuesBefore);
@@ -315,7 +328,7 @@ void TestDetailList::failingValueRow() {
     const int contacts = QueryInt(u"SELECT COUNT(*) FROM tblMyMdb"_s);
     const int rows = QueryInt(u"SELECT COUNT(*) FROM tblFieldValue"_s);
     const int flagged = QueryInt(u"SELECT COUNT(*) FROM tblMyMdb WHERE ChkUserField <> 0"_s);
-    r = SaveDetailContact(ContactSaveMode::Insert, in, 2, 0, Values({u"새값"_s}, true));
+    r = SaveDetail(ContactSaveMode::Insert, in, 2, 0, Values({u"새값"_s}, true));
     QCOMPARE(r.status, SaveResult::Failed);
     QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblMyMdb"_s), contacts);
     QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFieldValue"_s), rows);

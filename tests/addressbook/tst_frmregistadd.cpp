@@ -8,6 +8,7 @@
 #include "testwindows.h"
 #include "uiactions.h"
 
+#include "addressbook/ContactEditActions.h"
 #include "addressbook/ContactEditPanel.h"
 #include "addressbook/composertree.h"
 #include "addressbook/frmRegistAdd.h"
@@ -154,7 +155,7 @@ void TestFrmRegistAdd::openedFromTheMenu() {
     QCOMPARE(p->Mskbirthday->displayText(), u"____-__-__"_s);
     QCOMPARE(p->mskweddingday->displayText(), u"____-__-__"_s);
     QCOMPARE(w->CmbSuchList->currentText(), userField ? u"성명"_s : u"이  름"_s);
-    QCOMPARE(w->SaveMode, u""_s);
+    QCOMPARE(w->actions->SaveMode, u""_s);
     QVERIFY(w->Optsuchevery->isChecked());
     QCOMPARE(w->TV->topLevelItemCount(), 1);
     QVERIFY(w->FG->isEnabled());
@@ -216,7 +217,7 @@ void TestFrmRegistAdd::actionButtons() {
     w->panel->CurContactID = QString::number(kHong);
     w->panel->LoadContactIfAny();
     w->panel->Txtname->setText(u"바뀐이름"_s);
-    w->SaveMode = u"x"_s;
+    w->actions->SaveMode = u"x"_s;
     const int before = ContactCount();
     m_h->boxes().expect(MsgResult::No);
     IdleCount = 2;
@@ -228,7 +229,7 @@ void TestFrmRegistAdd::actionButtons() {
     QCOMPARE(box.buttons, MsgButtons::YesNo);
     QCOMPARE(box.icon, MsgIcon::None);
     QCOMPARE(box.title, u"확인"_s);
-    QCOMPARE(w->SaveMode, u"x"_s);
+    QCOMPARE(w->actions->SaveMode, u"x"_s);
     QCOMPARE(ContactCount(), before);
     QCOMPARE(StoredValue(kHong, u"Name"_s).toString(), u"홍길동"_s);
     QCOMPARE(w->panel->Txtname->text(), u"바뀐이름"_s);
@@ -547,8 +548,8 @@ void TestFrmRegistAdd::insertThroughTheWindow() {
     m_h->boxes().expect(MsgResult::Yes);
     Release(w->pctInput);
     QCOMPARE(m_h->boxes().texts(), QStringList{u"등록하시겠습니까?"_s});
-    QCOMPARE(w->SaveMode, u"1"_s);
-    QCOMPARE(w->SaveError, u"False"_s);
+    QCOMPARE(w->actions->SaveMode, u"1"_s);
+    QCOMPARE(w->actions->SaveError, u"False"_s);
     const int id = NewestId();
     QCOMPARE(StoredValue(id, u"Name"_s).toString(), u"김 신입"_s);
     QCOMPARE(StoredValue(id, u"handphone"_s).toString(), u"010-1234-5678"_s);
@@ -558,7 +559,7 @@ void TestFrmRegistAdd::insertThroughTheWindow() {
     QCOMPARE(StoredValue(id, u"pID"_s).toInt(), 3);
     QCOMPARE(StoredValue(id, u"sex"_s).toInt(), 1);
     QCOMPARE(StoredValue(id, u"post"_s).toString(), userField ? u"012345"_s : u"012-345"_s);
-    QCOMPARE(StoredValue(id, u"offpost"_s).toString(), userField ? u"______"_s : u"___-___"_s);
+    QCOMPARE(StoredValue(id, u"offpost"_s).toString(), u""_s); // untouched: no placeholder
     QCOMPARE(StoredValue(id, u"T_memo1"_s).toString(), u"a\r\nb"_s);
     // Emptied for the next contact, which goes into the same folder; the tree
     // counts the new member.
@@ -756,7 +757,7 @@ void TestFrmRegistAdd::failedSaveKeepsThePanel() {
     m_h->boxes().expect(MsgResult::OK);
     Release(w->pctInput);
     QCOMPARE(m_h->boxes().texts(), (QStringList{u"등록하시겠습니까?"_s, u"저장에 오류가 발생되었습니다!"_s}));
-    QCOMPARE(w->SaveError, u"True"_s);
+    QCOMPARE(w->actions->SaveError, u"True"_s);
     QCOMPARE(ContactCount(), before);
     QCOMPARE(p->Txtname->text(), u"못넣음"_s);
 }

@@ -7,6 +7,7 @@
 #include "uiactions.h"
 
 #include "addressbook/ContactBrowser.h"
+#include "addressbook/ContactEditActions.h"
 #include "addressbook/ContactEditPanel.h"
 #include "addressbook/UserFieldSlots.h"
 #include "addressbook/frmRegistAdd.h"
@@ -395,7 +396,7 @@ void TestRegistList::multiDeleteFailureAndNo() {
     m_h->boxes().expect(MsgResult::OK);
     Release(w->pctSelectDel);
     QCOMPARE(m_h->boxes().texts().last(), u"자료가 삭제중 오류가 발생되었습니다."_s);
-    QCOMPARE(w->SaveError, u"True"_s);
+    QCOMPARE(w->actions->SaveError, u"True"_s);
     QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblMyMdb WHERE ID IN (110, 111, 100)"_s), 1);
     QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFieldValue WHERE ID = 111"_s), 1);
     QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblMyMdb WHERE ID = 113"_s), 1);
@@ -461,14 +462,12 @@ void TestRegistList::slotLayout() {
         QVERIFY(s->Label22[4]->x() > s->Label22[0]->x());
         QVERIFY(s->Label22[3]->y() > s->Label22[2]->y());
     }
-    // Collected: dates as shown, texts untrimmed, unused slots empty.
+    // Collected: empty dates as "", texts untrimmed, unused slots empty.
     for (int k = 0; k < std::min<int>(7, types.size()); ++k)
         if (types[k] != 2) s->txtfield[k]->setText(u" t%1 "_s.arg(k));
-    const FieldValueRow row = s->CollectUserFieldValues(7);
+    const FieldValueRow row = s->CollectUserFieldValues(7, ContactSaveMode::Update);
     for (int k = 0; k < 7; ++k) {
-        const QString expected = k >= types.size() ? u""_s
-                                 : types[k] == 2   ? u"____-__-__"_s
-                                                   : u" t%1 "_s.arg(k);
+        const QString expected = k >= types.size() || types[k] == 2 ? u""_s : u" t%1 "_s.arg(k);
         QCOMPARE(row.field[size_t(k)], expected);
     }
 }

@@ -90,6 +90,10 @@ void tst_dmrecipients::append_data() {
                                            << u"○"_s << u""_s << u"03187"_s << u"1"_s;
     QTest::newRow("untouched input") << company << Record(u"1"_s, u""_s, u""_s, u"___-___"_s, u"서울"_s)
                                      << u"△"_s << u""_s << u""_s << u"1"_s;
+    // The user-field window's untouched box, as older files hold it.
+    QTest::newRow("stored placeholder without dash")
+        << company << Record(u"1"_s, u""_s, u""_s, u"______"_s, u"서울"_s) << u"△"_s << u""_s << u""_s
+        << u"1"_s;
     QTest::newRow("empty post") << company << Record(u"1"_s, u""_s, u""_s, u""_s, u"서울"_s) << u"△"_s
                                 << u""_s << u""_s << u"1"_s;
     QTest::newRow("no company address")

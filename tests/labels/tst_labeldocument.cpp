@@ -314,9 +314,9 @@ void tst_labeldocument::blocks_data() {
         const QStringList withLogo{cell(2, 1, 1, 2, {}, 10, false, 0, u" picture a7"_s),
                                    cell(2, 2, 2, 1, kSender, s.senderName, true, 0),
                                    cell(3, 2, 2, 2, address, s.senderAddress, false, 0),
-                                   cell(4, 1, 1, 1, {}, 10, false, 0),
-                                   cell(5, 1, 2, 1, {}, 10, false, 0),
-                                   cell(5, 3, 1, 1, u"___-___"_s, s.senderPost, true, 1)};
+                                   cell(4, 1, 1, 1, {}, 10, false, 0), cell(5, 1, 2, 1, {}, 10, false, 0),
+                                   // the untouched post input prints no placeholder
+                                   cell(5, 3, 1, 1, u""_s, s.senderPost, true, 1)};
         QTest::addRow("%s sender with logo", s.name) << k << u"logo"_s << withLogo;
         // The same cells, the logo's left empty.
         QStringList unreadable = withLogo;
@@ -327,7 +327,7 @@ void tst_labeldocument::blocks_data() {
             << QStringList{cell(2, 1, 3, 1, kSender, s.senderName, true, 0),
                            cell(3, 1, 3, 2, address, s.senderAddress, false, 0),
                            cell(5, 1, 2, 1, {}, 10, false, 0),
-                           cell(5, 3, 1, 1, u"___-___"_s, s.senderPost, true, 1)};
+                           cell(5, 3, 1, 1, u""_s, s.senderPost, true, 1)};
         QTest::addRow("%s receiver, company", s.name)
             << k << u"company"_s
             << QStringList{cell(2, 1, 1, 2, {}, 10, false, 0),

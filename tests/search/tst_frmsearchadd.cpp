@@ -61,6 +61,8 @@ void ClickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
     tree->scrollToItem(node);
     const QRect rect = tree->visualItemRect(node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    // The tree lists the node selected once the press is done, right after it.
+    QCoreApplication::sendPostedEvents();
 }
 
 // Acts on the condition dialog once it is up, then the action that opens it.

@@ -78,6 +78,20 @@ private slots:
         QCOMPARE(Column(u"PRAGMA user_version"_s), QStringList{QString::number(kDatabaseSchemaVersion)});
     }
 
+    // Every test starts from the schema alone: its template is the pristine
+    // database the build makes, never the program folder the user runs (a
+    // login there stores notices; contacts typed there would leak in).
+    void templateIsPristine() {
+        QVERIFY(!qEnvironmentVariableIsEmpty("TESSARO_PROGRAM_DIR"));
+        const QString program = qEnvironmentVariable("TESSARO_PROGRAM_DIR") + u"/Database/MyMdb.db"_s;
+        QVERIFY(TestHome::IsProgramFolderDatabase(program));
+        QVERIFY(!TestHome::IsProgramFolderDatabase(TestHome::TemplateDatabase()));
+        // The copy holds no rows beyond the schema's own reference rows.
+        for (const QString& table :
+             {u"tblNotify"_s, u"tblMyMdb"_s, u"tblUser"_s, u"tblSend"_s, u"tblMyMsg"_s})
+            QCOMPARE(Column(u"SELECT COUNT(*) FROM "_s + table), QStringList{u"0"_s});
+    }
+
     // Inserts that name no columns rely on this order.
     void columnOrder_data() {
         QTest::addColumn<QString>("table");

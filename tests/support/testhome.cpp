@@ -8,16 +8,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace {} // namespace
 
-QString TemplateDatabase() {
+QString TestHome::TemplateDatabase() {
     return qEnvironmentVariable("TESSARO_APP_TEMPLATE") + u"/Database/MyMdb.db"_s;
 }
 
-} // namespace
+bool TestHome::IsProgramFolderDatabase(const QString& path) {
+    const QString program = qEnvironmentVariable("TESSARO_PROGRAM_DIR");
+    if (program.isEmpty()) return false;
+    const QString a = QFileInfo(path).canonicalFilePath();
+    const QString b = QFileInfo(program + u"/Database/MyMdb.db"_s).canonicalFilePath();
+    return !a.isEmpty() && a == b;
+}
 
 TestHome::TestHome(const QString& iniText) : m_savedAppPath(gAppPath), m_savedLogFile(gLogFile) {
     if (!m_dir.isValid()) qFatal("TestHome: cannot make a temporary folder");
@@ -30,6 +37,10 @@ TestHome::TestHome(const QString& iniText) : m_savedAppPath(gAppPath), m_savedLo
     QDir home(m_dir.path());
     if (!home.mkdir(u"Database"_s) || !home.mkdir(u"log"_s))
         qFatal("TestHome: cannot make Database/ and log/");
+    // The database the user's program folder holds has what the user did in
+    // it (a login's notices, contacts); a test starts from the schema only.
+    if (IsProgramFolderDatabase(TemplateDatabase()))
+        qFatal("TestHome: the template %s is the program folder's database", qPrintable(TemplateDatabase()));
     if (!QFile::copy(TemplateDatabase(), databaseFile()))
         qFatal("TestHome: cannot copy %s (is TESSARO_APP_TEMPLATE set and the database built?)",
                qPrintable(TemplateDatabase()));

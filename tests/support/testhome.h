@@ -1,6 +1,7 @@
 #pragma once
 // A fresh program folder for one test: tessaro.ini, Database/MyMdb.db copied
-// from the built template, and an empty log/. While it lives, gAppPath and
+// from the pristine template the build makes from db/schema.sql (never the
+// program folder the user runs), and an empty log/. While it lives, gAppPath and
 // gLogFile point into it; the destructor closes the database, restores both and
 // removes the folder.
 
@@ -18,6 +19,11 @@ public:
     // Settings pointing at the local server on the loopback, log on.
     static QString DefaultIni(int port);
     static QString DefaultIni();
+
+    // The template every test copies, and whether a path is the database of
+    // the program folder that scripts/run gives the user.
+    static QString TemplateDatabase();
+    static bool IsProgramFolderDatabase(const QString& path);
 
     QString path() const { return m_dir.path(); }
     QString iniFile() const;

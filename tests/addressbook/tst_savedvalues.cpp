@@ -1,0 +1,320 @@
+// What the editing windows save is what their panel shows, driven as a user
+// does in the two registration windows and the editable detail window: a
+// post code chosen with "..." replaces a stored one the mask could not show;
+// a new contact takes nothing the panel did not show from the contact loaded
+// before; a field deleted in the field settings while a window is open never
+// comes back; the detail grid after 수정 shows what was stored.
+#include "msgboxrecorder.h"
+#include "pickerhost.h"
+#include "registhome.h"
+#include "sqlfixture.h"
+#include "uiactions.h"
+
+#include "addressbook/ContactBrowser.h"
+#include "addressbook/ContactEditPanel.h"
+#include "addressbook/UserFieldSlots.h"
+#include "addressbook/frmDetailAdd2.h"
+#include "addressbook/frmPost.h"
+#include "addressbook/frmRegistAdd.h"
+#include "platform/flexgrid.h"
+#include "search/frmItemSet.h"
+#include "server/globals.h"
+#include "shell/MDImain.h"
+#include "shell/MainMenuBar.h"
+#include "shell/PictureButton.h"
+#include "shell/WorkWindow.h"
+#include "shell/database.h"
+#include "sms/IndexBar.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kHong = 100; // birthday 2007-4-1, weddingday 20070401, a value row
+constexpr int kKim = 101;  // offpost 12345
+
+// What the tests need of a window, whichever it is.
+struct Editor {
+    QWidget* window = nullptr;
+    ContactEditPanel* panel = nullptr;
+    ContactBrowser* browser = nullptr;
+    UserFieldSlots* slotsOfFields = nullptr;
+    PictureButton* input = nullptr;
+    PictureButton* change = nullptr;
+    std::function<void(int)> showTab;
+    int companyTab = 0;
+    int fieldTab = 0;
+};
+
+// A window's pieces: its tab with the company boxes and its own-field tab.
+template <class Window> Editor EditorOf(Window* w, int companyTab, int fieldTab) {
+    if (!w) return {};
+    return {w,
+            w->panel,
+            w->browser,
+            w->userFields,
+            w->pctInput,
+            w->pctChange,
+            [w](int i) { w->Picture2_Click(i); },
+            companyTab,
+            fieldTab};
+}
+
+QString Stored(int id, const QString& column) {
+    QSqlQuery q(gDBCon());
+    q.prepare(u"SELECT "_s + column + u" FROM tblMyMdb WHERE ID = ?"_s);
+    q.addBindValue(id);
+    if (!q.exec() || !q.next()) return u"<none>"_s;
+    return q.value(0).toString();
+}
+
+QString FieldValue(int id, int k) {
+    QSqlQuery q(gDBCon());
+    q.prepare(u"SELECT field%1 FROM tblFieldValue WHERE ID = ?"_s.arg(k));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next()) return u"<none>"_s;
+    return q.value(0).toString();
+}
+
+// The post-code dialog, answered as a user does: 역삼 searched, its row
+// double-clicked.
+void ChooseYeoksamOnce() {
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<frmPost*>(FindForm(u"frmPost"_s));
+        QVERIFY(d);
+        d->txtCondition->setFocus(Qt::OtherFocusReason);
+        TypeText(d->txtCondition, u"역삼"_s);
+        Release(d->pctSearch);
+        QCOMPARE(d->FG->TextMatrix(1, 0), u"135080"_s);
+        DoubleClickCell(d->FG, 1, 0);
+    });
+}
+
+} // namespace
+
+class TestSavedValues : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void chosenPostCodeIsSaved_data();
+    void chosenPostCodeIsSaved();
+    void insertTakesOnlyWhatIsShown_data();
+    void insertTakesOnlyWhatIsShown();
+    void deletedFieldStaysDeleted_data();
+    void deletedFieldStaysDeleted();
+    void detailGridShowsWhatWasStored();
+    void detailTextSlotsTakeFifteen();
+
+private:
+    Editor open(const QString& which);
+    void showContact(const Editor& e, int id);
+    void save(PictureButton* button, const QString& question);
+
+    RegistHome* m_h = nullptr;
+};
+
+void TestSavedValues::init() {
+    m_h = new RegistHome;
+    RegisterDetailAddWindows();
+    RegisterItemSetWindow();
+}
+
+void TestSavedValues::cleanup() {
+    delete m_h;
+    m_h = nullptr;
+    UnregisterWindow(u"frmDetailAdd"_s);
+    UnregisterWindow(u"frmDetailAdd2"_s);
+    UnregisterWindow(u"frmItemSet"_s);
+    gUserField = false;
+}
+
+Editor TestSavedValues::open(const QString& which) {
+    if (which == u"detail"_s) {
+        gUserField = true;
+        m_h->main()->MainMenu->findChild<QAction*>(u"mnuDetail_Add"_s)->trigger();
+        return EditorOf(qobject_cast<frmDetailAdd2*>(FindForm(u"frmDetailAdd2"_s)), 0, 1);
+    }
+    return EditorOf(m_h->open(which == u"user fields"_s), 2, 3);
+}
+
+void TestSavedValues::showContact(const Editor& e, int id) {
+    QTest::mouseClick(e.browser->pctHIndex[0], Qt::LeftButton);
+    const int row = GridRowOf(e.browser->FG, id);
+    QVERIFY(row > 0);
+    ClickCell(e.browser->FG, row, ContactBrowser::ColName);
+    QCOMPARE(e.panel->CurContactID, QString::number(id));
+}
+
+void TestSavedValues::save(PictureButton* button, const QString& question) {
+    m_h->boxes().clear();
+    m_h->boxes().expect(MsgResult::Yes);
+    Release(button);
+    QCOMPARE(m_h->boxes().texts(), QStringList{question});
+}
+
+void TestSavedValues::chosenPostCodeIsSaved_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("plain") << u"plain"_s << u"135-080"_s;
+    QTest::newRow("user fields") << u"user fields"_s << u"135080"_s;
+    QTest::newRow("detail") << u"detail"_s << u"135080"_s;
+}
+
+void TestSavedValues::chosenPostCodeIsSaved() {
+    QFETCH(QString, window);
+    QFETCH(QString, stored);
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kKim);
+    // The stored "12345" does not fit the mask, which stays empty.
+    QCOMPARE(e.panel->Mskoffpost->displayText(), u"___-___"_s);
+    e.showTab(e.companyTab);
+    ChooseYeoksamOnce();
+    QTest::mouseClick(e.panel->cmdOffPost, Qt::LeftButton);
+    QCOMPARE(e.panel->Mskoffpost->displayText(), u"135-080"_s);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(Stored(kKim, u"offpost"_s), stored);
+    QCOMPARE(Stored(kKim, u"offaddress"_s), u"서울특별시 강남구 역삼동"_s);
+}
+
+void TestSavedValues::insertTakesOnlyWhatIsShown_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("plain") << u"plain"_s;
+    QTest::newRow("user fields") << u"user fields"_s;
+    QTest::newRow("detail") << u"detail"_s;
+}
+
+void TestSavedValues::insertTakesOnlyWhatIsShown() {
+    QFETCH(QString, window);
+    // The date field holds a date its mask cannot show either.
+    QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field1 = '2007-4-17' WHERE ID = ?"_s, {kHong}));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    QCOMPARE(e.panel->Mskbirthday->displayText(), u"____-__-__"_s);
+    e.panel->Txtname->setFocus(Qt::OtherFocusReason);
+    e.panel->Txtname->selectAll();
+    TypeText(e.panel->Txtname, u"새사람"_s);
+    save(e.input, u"등록하시겠습니까?"_s);
+    const int id = QueryInt(u"SELECT ID FROM tblMyMdb WHERE Name = '새사람'"_s);
+    QVERIFY(id > kHong);
+    // Empty masks store "": neither the loaded contact's dates nor a
+    // placeholder.
+    QCOMPARE(Stored(id, u"birthday"_s), u""_s);
+    QCOMPARE(Stored(id, u"weddingday"_s), u""_s);
+    QCOMPARE(Stored(id, u"post"_s), window == u"plain"_s ? u"123-456"_s : u"123456"_s); // shown, so stored
+    if (e.slotsOfFields) {
+        QCOMPARE(FieldValue(id, 0), u"메모값"_s);
+        QCOMPARE(FieldValue(id, 1), u""_s);
+    }
+    // The loaded contact keeps its own.
+    QCOMPARE(Stored(kHong, u"birthday"_s), u"2007-4-1"_s);
+    QCOMPARE(FieldValue(kHong, 1), u"2007-4-17"_s);
+}
+
+void TestSavedValues::deletedFieldStaysDeleted_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("typeIntoStaleSlot");
+    QTest::newRow("user fields") << u"user fields"_s << false;
+    QTest::newRow("user fields, typed") << u"user fields"_s << true;
+    QTest::newRow("detail") << u"detail"_s << false;
+    QTest::newRow("detail, typed") << u"detail"_s << true;
+}
+
+void TestSavedValues::deletedFieldStaysDeleted() {
+    QFETCH(QString, window);
+    QFETCH(bool, typeIntoStaleSlot);
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    QCOMPARE(e.slotsOfFields->txtfield[2]->text(), u"12"_s);
+
+    // 관리항목 설정 beside the open window: the last field (점수) deleted.
+    m_h->main()->MainMenu->findChild<QAction*>(u"mnuItem_Set"_s)->trigger();
+    QPointer<frmItemSet> settings = qobject_cast<frmItemSet*>(FindForm(u"frmItemSet"_s));
+    QVERIFY(settings);
+    QVERIFY(FindForm(e.window->objectName()));
+    const QRect third = settings->FG->visualRect(settings->FG->model()->index(2, 0));
+    QTest::mouseClick(settings->FG->viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(settings->txtFieldName->text(), u"점수"_s);
+    m_h->boxes().expect(MsgResult::Yes);
+    Release(settings->pctDelete);
+    QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFreeField WHERE USER_ID = 'u1'"_s), 2);
+
+    // The open window lays its slots out again: the third is gone.
+    QVERIFY(e.slotsOfFields->Label22[2]->isHidden());
+    QVERIFY(e.slotsOfFields->txtfield[2]->isHidden());
+    QCOMPARE(e.slotsOfFields->txtfield[2]->text(), u""_s);
+    if (typeIntoStaleSlot) e.slotsOfFields->txtfield[2]->setText(u"99"_s);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(FieldValue(kHong, 2), u""_s);
+    QCOMPARE(FieldValue(kHong, 0), u"메모값"_s);
+
+    // A new field at that position starts empty, in the open window and in
+    // a window opened afresh.
+    settings->txtFieldName->setFocus(Qt::OtherFocusReason);
+    Release(settings->pctCancel);
+    TypeText(settings->txtFieldName, u"새항목"_s);
+    Release(settings->pctInput);
+    QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFreeField WHERE USER_ID = 'u1'"_s), 3);
+    QVERIFY(!e.slotsOfFields->Label22[2]->isHidden());
+    QCOMPARE(e.slotsOfFields->Label22[2]->text(), u"새항목"_s);
+    QCOMPARE(e.slotsOfFields->txtfield[2]->text(), u""_s);
+    UnloadForm(settings);
+    UnloadForm(e.window);
+    const Editor again = open(window);
+    QVERIFY(again.window);
+    showContact(again, kHong);
+    QCOMPARE(again.slotsOfFields->Label22[2]->text(), u"새항목"_s);
+    QCOMPARE(again.slotsOfFields->txtfield[2]->text(), u""_s);
+    QCOMPARE(again.slotsOfFields->txtfield[0]->text(), u"메모값"_s);
+    QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::detailGridShowsWhatWasStored() {
+    // A date the slot's mask cannot show: the grid lists it as a date, and
+    // after 수정 the row shows the same stored value, not the empty mask.
+    QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field1 = '2007-4-17' WHERE ID = ?"_s, {kHong}));
+    const Editor e = open(u"detail"_s);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    FlexGrid* fg = e.browser->FG;
+    const int row = GridRowOf(fg, kHong);
+    const int dateColumn = kDetailFixedColumns + 1;
+    QCOMPARE(fg->TextMatrix(row, dateColumn), u"2007-04-17"_s);
+    QCOMPARE(e.slotsOfFields->mskDay[1]->displayText(), u"____-__-__"_s);
+    e.showTab(e.fieldTab);
+    e.slotsOfFields->txtfield[0]->setFocus(Qt::OtherFocusReason);
+    e.slotsOfFields->txtfield[0]->selectAll();
+    TypeText(e.slotsOfFields->txtfield[0], u"바뀐메모"_s);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(FieldValue(kHong, 1), u"2007-4-17"_s);
+    QCOMPARE(fg->TextMatrix(row, kDetailFixedColumns), u"바뀐메모"_s);
+    QCOMPARE(fg->TextMatrix(row, dateColumn), u"2007-04-17"_s);
+    QCOMPARE(fg->TextMatrix(row, kDetailFixedColumns + 2), u"12"_s);
+}
+
+void TestSavedValues::detailTextSlotsTakeFifteen() {
+    const Editor e = open(u"detail"_s);
+    QVERIFY(e.window);
+    e.showTab(e.fieldTab);
+    QLineEdit* slot = e.slotsOfFields->txtfield[0];
+    slot->setFocus(Qt::OtherFocusReason);
+    TypeText(slot, u"가나다라마바사아자차카타파하가나다"_s);
+    QCOMPARE(slot->text(), u"가나다라마바사아자차카타파하가"_s);
+}
+
+QTEST_MAIN(TestSavedValues)
+#include "tst_savedvalues.moc"
