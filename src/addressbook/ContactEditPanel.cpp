@@ -504,7 +504,14 @@ void ContactEditPanel::ClearFields() {
     if (m_searchList) m_searchList->setEditText(SearchCaptions(m_variant).constFirst());
     if (m_userFields) m_userFields->Clear();
     if (m_policy == PanelPolicy::DetailEdit) {
-        Txtgroup->clear();
+        // The folder last chosen in the tree stays the target of the next
+        // 등록 (the box is read-only, the user cannot type one).
+        if (m_treeFolder) {
+            CurFolderID = QString::number(m_treeFolder->first);
+            Txtgroup->setText(m_treeFolder->second);
+        } else {
+            Txtgroup->clear();
+        }
         Cmbsex->setEditText(QString::fromUtf16(ComboText::kFemale));
     } else if (m_policy == PanelPolicy::DetailView) {
         if (const std::optional<FolderRef> root = ReadRootFolder(gUserID)) {
@@ -583,6 +590,7 @@ void ContactEditPanel::LoadContactIfAny() {
 }
 
 void ContactEditPanel::SetFolder(int id, const QString& name) {
+    m_treeFolder = std::make_pair(id, name);
     CurFolderID = QString::number(id);
     Txtgroup->setText(name);
     m_groupEdited = false;
@@ -621,7 +629,12 @@ bool ContactEditPanel::CheckDate(QLineEdit* mask) {
 bool ContactEditPanel::ReportSave(const SaveResult& result, ContactSaveMode mode) {
     switch (result.status) {
     case SaveResult::Refused:
-        MsgInfo(SaveRefusalText(result.refusal));
+        // The editable detail window's group box is read-only: the folder
+        // comes from the tree, so that is where the user is sent.
+        if (result.refusal == SaveRefusal::NoGroup && m_policy == PanelPolicy::DetailEdit)
+            MsgInfo(u"왼쪽 그룹 목록에서 그룹을 선택하십시요."_s);
+        else
+            MsgInfo(SaveRefusalText(result.refusal));
         if (result.refusal == SaveRefusal::NoName) Txtname->setFocus(Qt::OtherFocusReason);
         if (result.refusal == SaveRefusal::NoMobile) txtHandPhone->setFocus(Qt::OtherFocusReason);
         return false;

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Ui {
 class ContactEditPanel;
@@ -145,7 +146,8 @@ public:
     // Empties the panel for a new contact: boxes empty, masks cleared, sex
     // empty, "미혼", "양력", the search combo's first caption, no contact ID.
     // Txtgroup and CurFolderID stay: the next contact goes where the last one
-    // went. DetailEdit also empties Txtgroup and shows "여자"; DetailView
+    // went. DetailEdit shows "여자" and puts back the folder last chosen in
+    // the tree (Txtgroup empty when none was); DetailView
     // shows the user's root folder in Txtgroup and CurFolderID.
     void ClearFields();
     // Loads the user's contact CurContactID (read as a number) into the
@@ -207,4 +209,6 @@ private:
     // filled since: the stored value.
     QHash<const QLineEdit*, QString> m_unshown;
     bool m_groupEdited = false;
+    // The folder last chosen through SetFolder: ID and name.
+    std::optional<std::pair<int, QString>> m_treeFolder;
 };

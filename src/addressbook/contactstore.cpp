@@ -125,7 +125,7 @@ bool WriteFieldValues(int id, const FieldValueRow& values, SaveResult& result) {
 SaveRefusal Validate(const ContactInput& in, int folderId, std::optional<ImportFolder>& folder) {
     if (TrimBlanks(in.group).isEmpty()) return SaveRefusal::NoGroup;
     folder = FindImportFolder(gUserID, folderId);
-    if (!folder) return SaveRefusal::NoGroup;
+    if (!folder) return SaveRefusal::UnknownGroup;
     if (TrimBlanks(in.name).isEmpty()) return SaveRefusal::NoName;
     if (TrimBlanks(in.handphone).isEmpty()) return SaveRefusal::NoMobile;
     return SaveRefusal::None;
@@ -261,6 +261,8 @@ QString SaveRefusalText(SaveRefusal refusal) {
     switch (refusal) {
     case SaveRefusal::NoGroup:
         return u"그룹을 입력하십시요!"_s;
+    case SaveRefusal::UnknownGroup:
+        return u"그룹이 존재하지 않습니다."_s;
     case SaveRefusal::NoName:
         return u"성명을 입력하십시요!"_s;
     case SaveRefusal::NoMobile:

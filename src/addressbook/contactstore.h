@@ -66,9 +66,11 @@ enum class ContactSaveMode {
 // Why a save was refused before anything was written.
 enum class SaveRefusal {
     None,
-    NoGroup,  // "그룹을 입력하십시요!": Txtgroup empty, or the folder ID names no folder of the user
-    NoName,   // "성명을 입력하십시요!"
-    NoMobile, // "핸드폰번호를 입력하십시요!"
+    NoGroup,      // "그룹을 입력하십시요!": Txtgroup empty
+    UnknownGroup, // "그룹이 존재하지 않습니다.": Txtgroup names a folder, but the folder ID names no
+                  // folder of the user (deleted meanwhile, or never one)
+    NoName,            // "성명을 입력하십시요!"
+    NoMobile,          // "핸드폰번호를 입력하십시요!"
     NoContactToChange, // "수정할 주소를 목록에서 선택하십시요."
     NoContactToDelete, // "삭제할 주소를 목록에서 선택하십시요."
 };

@@ -319,14 +319,14 @@ void TestContactStore::refusals_data() {
                                 << u"성명을 입력하십시요!"_s;
     QTest::newRow("empty mobile") << 2 << group << name << u" "_s << kFriends << kKim << SaveRefusal::NoMobile
                                   << u"핸드폰번호를 입력하십시요!"_s;
-    QTest::newRow("deleted folder") << 1 << group << name << mobile << 99 << 0 << SaveRefusal::NoGroup
-                                    << u"그룹을 입력하십시요!"_s;
-    QTest::newRow("no folder ID") << 2 << group << name << mobile << 0 << kKim << SaveRefusal::NoGroup
-                                  << u"그룹을 입력하십시요!"_s;
-    QTest::newRow("u2's folder") << 1 << group << name << mobile << 21 << 0 << SaveRefusal::NoGroup
-                                 << u"그룹을 입력하십시요!"_s;
-    QTest::newRow("a contact as folder")
-        << 1 << group << name << mobile << kKim << 0 << SaveRefusal::NoGroup << u"그룹을 입력하십시요!"_s;
+    QTest::newRow("deleted folder") << 1 << group << name << mobile << 99 << 0 << SaveRefusal::UnknownGroup
+                                    << u"그룹이 존재하지 않습니다."_s;
+    QTest::newRow("no folder ID") << 2 << group << name << mobile << 0 << kKim << SaveRefusal::UnknownGroup
+                                  << u"그룹이 존재하지 않습니다."_s;
+    QTest::newRow("u2's folder") << 1 << group << name << mobile << 21 << 0 << SaveRefusal::UnknownGroup
+                                 << u"그룹이 존재하지 않습니다."_s;
+    QTest::newRow("a contact as folder") << 1 << group << name << mobile << kKim << 0
+                                         << SaveRefusal::UnknownGroup << u"그룹이 존재하지 않습니다."_s;
     QTest::newRow("change, nothing loaded")
         << 2 << group << name << mobile << kFriends << 0 << SaveRefusal::NoContactToChange
         << u"수정할 주소를 목록에서 선택하십시요."_s;

@@ -146,6 +146,7 @@ private slots:
     void weddingDayByEnterOnly();
     void postLookup();
     void registerChangeAndDelete();
+    void folderComesFromTheTree();
     void deleteTakesThePanelsContact();
     void multiDelete();
     void surfacePressChoosesEveryFolder();
@@ -429,7 +430,7 @@ void TestDetailAdd::registerChangeAndDelete() {
     QCOMPARE(GridIds(w->FG), (QList<int>{103, 101, id, 100}));
     QVERIFY(FindFolderNode(w->TV, 2)->text(0).startsWith(u"친구(4)"_s));
     QCOMPARE(p->Txtname->text(), u""_s);
-    QCOMPARE(p->Txtgroup->text(), u""_s);
+    QCOMPARE(p->Txtgroup->text(), u"친구"_s); // the tree's folder stays for the next contact
 
     // A change: the mobile stored, the row's user-field cells follow, its
     // mobile cell keeps the old text until the next listing.
@@ -465,6 +466,43 @@ void TestDetailAdd::registerChangeAndDelete() {
     QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFieldValue WHERE ID = ?"_s, {id}), 0);
     QVERIFY(FindFolderNode(w->TV, 2)->text(0).startsWith(u"친구(3)"_s));
     QCOMPARE(RowOf(w->FG, id), -1);
+}
+
+void TestDetailAdd::folderComesFromTheTree() {
+    auto* w = qobject_cast<frmDetailAdd2*>(open(true));
+    QVERIFY(w);
+    ContactEditPanel* p = w->panel;
+    auto typeContact = [&](const QString& name) {
+        p->Txtname->setFocus(Qt::TabFocusReason);
+        TypeText(p->Txtname, name);
+        p->txtHandPhone->setFocus(Qt::TabFocusReason);
+        TypeText(p->txtHandPhone, u"01055556666"_s);
+    };
+    // No folder chosen yet: the message sends the user to the tree, since
+    // the read-only group box cannot be typed into.
+    typeContact(u"첫사람"_s);
+    m_h->boxes().expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::OK);
+    Release(w->pctInput);
+    QCOMPARE(m_h->boxes().texts().last(), u"왼쪽 그룹 목록에서 그룹을 선택하십시요."_s);
+    QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblMyMdb WHERE Name = '첫사람'"_s), 0);
+
+    // 친구 chosen, a contact loaded (the group box shows its folder), then
+    // 취소: the panel shows 친구 again and the next 등록 goes there.
+    PressNode(w->TV, 2);
+    QTRY_COMPARE(p->Txtgroup->text(), u"친구"_s);
+    QVERIFY(w->FG->Rows() > w->FG->FixedRows());
+    ClickCell(w->FG, w->FG->FixedRows(), ContactBrowser::ColName);
+    QVERIFY(!p->Txtname->text().isEmpty());
+    Release(w->pctCancel);
+    QCOMPARE(p->Txtname->text(), u""_s);
+    QCOMPARE(p->Txtgroup->text(), u"친구"_s);
+    QCOMPARE(p->CurFolderID, u"2"_s);
+    typeContact(u"둘째사람"_s);
+    m_h->boxes().expect(MsgResult::Yes);
+    Release(w->pctInput);
+    QCOMPARE(QueryInt(u"SELECT pID FROM tblMyMdb WHERE Name = '둘째사람'"_s), 2);
+    QCOMPARE(p->Txtgroup->text(), u"친구"_s);
 }
 
 void TestDetailAdd::deleteTakesThePanelsContact() {

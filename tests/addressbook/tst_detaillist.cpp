@@ -276,10 +276,10 @@ void TestDetailList::saves_data() {
         << update << 3 << 101 << u"김철수"_s << u"상사"_s << SaveRefusal::None
         << QVariantList{u"김철수"_s, 1, 3, u"상사"_s, u"  memo "_s, u""_s, 0, 1, 1};
     QTest::newRow("no folder chosen")
-        << insert << 0 << 0 << u"홍길순"_s << u""_s << SaveRefusal::NoGroup << QVariantList{};
-    QTest::newRow("folder gone") << update << 99 << 101 << u"홍길순"_s << u""_s << SaveRefusal::NoGroup
+        << insert << 0 << 0 << u"홍길순"_s << u""_s << SaveRefusal::UnknownGroup << QVariantList{};
+    QTest::newRow("folder gone") << update << 99 << 101 << u"홍길순"_s << u""_s << SaveRefusal::UnknownGroup
                                  << QVariantList{};
-    QTest::newRow("u2's folder") << insert << 21 << 0 << u"홍길순"_s << u""_s << SaveRefusal::NoGroup
+    QTest::newRow("u2's folder") << insert << 21 << 0 << u"홍길순"_s << u""_s << SaveRefusal::UnknownGroup
                                  << QVariantList{};
     QTest::newRow("change, nothing loaded")
         << update << 2 << 0 << u"홍길순"_s << u""_s << SaveRefusal::NoContactToChange << QVariantList{};

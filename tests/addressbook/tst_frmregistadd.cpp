@@ -688,7 +688,11 @@ void TestFrmRegistAdd::missingFolderRow() {
     m_h->boxes().expect(MsgResult::Yes);
     m_h->boxes().expect(MsgResult::OK);
     Release(w->pctChange);
-    QCOMPARE(m_h->boxes().texts(), (QStringList{u"수정하시겠습니까?"_s, u"그룹을 입력하십시요!"_s}));
+    // The plain window still names the folder it cannot find; the other
+    // shows no folder at all.
+    QCOMPARE(m_h->boxes().texts(),
+             (QStringList{u"수정하시겠습니까?"_s,
+                          userField ? u"그룹을 입력하십시요!"_s : u"그룹이 존재하지 않습니다."_s}));
     QCOMPARE(StoredValue(104, u"pID"_s).toInt(), 99);
     QCOMPARE(p->Txtname->text(), u"고아"_s);
     // Another user's contact loads nothing.

@@ -326,7 +326,7 @@ void TestRegistList::folderDelete() {
     m_h->boxes().expect(MsgResult::Yes);
     m_h->boxes().expect(MsgResult::OK);
     Release(w->pctInput);
-    QCOMPARE(m_h->boxes().texts().last(), u"그룹을 입력하십시요!"_s);
+    QCOMPARE(m_h->boxes().texts().last(), u"그룹이 존재하지 않습니다."_s);
 
     // The root and folder 15 are refused.
     for (int id : {1, 15}) {
