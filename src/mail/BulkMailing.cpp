@@ -261,8 +261,11 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         if (hooks.clearComposer) hooks.clearComposer();
     };
     if (cancelled) {
+        // The composition stays, with the recipients not reached, so that
+        // 전송 sends them later; the client is emptied for that mailing.
         result.stop = BulkMailResult::Stop::Cancelled;
-        clear();
+        smtp->ClearMailInfo();
+        smtp->Set_FilePathIni();
         endGuards();
         MsgInfo(u"메일 전송을 취소했습니다."_s + u"\r\n"_s +
                 u"전송 %1건, 실패 %2건, 보내지 않음 %3건"_s.arg(result.sent)

@@ -143,7 +143,8 @@ void StartRowTable(PrintDoc& doc, const ColumnStrip& strip, double height, bool 
 // measure gives a value (the cell less its 400 twips).
 QString CutToCell(const QString& text, int cellWidth) {
     static const QFontMetricsF body = PrintDoc::TwipMetrics(PrintFont(kBodyPoints));
-    if (body.horizontalAdvance(text) + 400 <= cellWidth) return text;
+    // Rounded as the measure rounds, so a value that set the width stays whole.
+    if (CInt(body.horizontalAdvance(text) + 400) <= cellWidth) return text;
     return body.elidedText(text, Qt::ElideRight, std::max(0, cellWidth - 400));
 }
 
@@ -218,23 +219,44 @@ AddressListLayout LayoutAddressList(const QList<int>& widths, const QList<int>& 
     for (int t = 0; t < 4 && !layout.fits; ++t)
         layout.fits = TryTrial(layout, t, widths, homeAddressCol, officeAddressCol);
     // One long value must not make the whole list unprintable: the widest
-    // columns are capped, in the first trial where the columns fit at their
-    // least widths, at the largest cap that still fits there; their longer
-    // values are cut in their cells.
+    // columns are capped, never below their least widths, and their longer
+    // values are cut in their cells. The first trial where only the widest
+    // column is cut wins; failing that, the trial with the largest cap.
     if (!layout.fits && !leastWidths.isEmpty()) {
-        const int widest = widths.isEmpty() ? 0 : *std::max_element(widths.cbegin(), widths.cend());
-        for (int t = 0; t < 4 && !layout.fits; ++t) {
+        QList<int> sorted = widths.mid(1);
+        std::sort(sorted.begin(), sorted.end());
+        const int widest = sorted.isEmpty() ? 0 : sorted.last();
+        const int second = sorted.size() < 2 ? 0 : sorted.at(sorted.size() - 2);
+        int bestTrial = -1, bestCap = -1;
+        for (int t = 0; t < 4; ++t) {
             if (!TryTrial(layout, t, Capped(widths, leastWidths, 0), homeAddressCol, officeAddressCol))
                 continue;
+            // The first-fit packing is not monotonic in the cap: the columns'
+            // own widths are tried from the widest down, then the room
+            // between the largest that fits and the next one up is halved.
             int fitting = 0, failing = widest;
+            for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
+                if (TryTrial(layout, t, Capped(widths, leastWidths, *it), homeAddressCol, officeAddressCol)) {
+                    fitting = *it;
+                    break;
+                }
+                failing = *it;
+            }
             while (failing - fitting > 1) {
                 const int cap = fitting + (failing - fitting) / 2;
                 (TryTrial(layout, t, Capped(widths, leastWidths, cap), homeAddressCol, officeAddressCol)
                      ? fitting
                      : failing) = cap;
             }
-            layout.fits =
-                TryTrial(layout, t, Capped(widths, leastWidths, fitting), homeAddressCol, officeAddressCol);
+            if (fitting > bestCap) {
+                bestCap = fitting;
+                bestTrial = t;
+            }
+            if (fitting >= second) break;
+        }
+        if (bestTrial >= 0) {
+            layout.fits = TryTrial(layout, bestTrial, Capped(widths, leastWidths, bestCap), homeAddressCol,
+                                   officeAddressCol);
             layout.cut = layout.fits;
         }
     }

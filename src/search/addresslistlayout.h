@@ -55,10 +55,11 @@ QList<int> MeasureColumnWidths(const QList<QStringList>& grid);
 // take the alignment code 6.
 AddressListLayout LayoutAddressList(const QList<int>& widths, int homeAddressCol, int officeAddressCol);
 // The same; when no trial places the columns at their widths, each column is
-// capped (never below its entry in leastWidths, the width its title needs):
-// in the first trial where the least widths fit, at the largest cap that
-// fits there. Longer values are then cut in their cells (cut). It does not
-// fit only when the least widths fit no trial.
+// capped (never below its entry in leastWidths, the width its title needs)
+// at the largest cap with which a trial places them all: in the first trial
+// where that cuts only the widest column, else in the trial with the largest
+// cap. Longer values are then cut in their cells (cut). It does not fit only
+// when the least widths fit no trial.
 AddressListLayout LayoutAddressList(const QList<int>& widths, const QList<int>& leastWidths,
                                     int homeAddressCol, int officeAddressCol);
 // The widths the titles alone need (row 0, as MeasureColumnWidths measures it).

@@ -26,6 +26,7 @@
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/endprogram.h"
+#include "shell/progress.h"
 #include "sms/clsSendInfo.h"
 
 #include <QCryptographicHash>
@@ -37,6 +38,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -605,7 +607,8 @@ private slots:
 
     // 취소 on the progress window while the server holds back its answer to
     // the second message: the mailing ends at once, the message in flight
-    // counts as failed, and one box says what was sent.
+    // counts as failed, one box says what was sent, and what was not sent
+    // stays to be sent later.
     void cancelDuringTheMailing() {
         InstallProgressWindow();
         auto restore = qScopeGuard([] { SetProgressHooks({}); });
@@ -646,7 +649,13 @@ private slots:
         QCOMPARE(FindForm(u"FrmSending"_s), nullptr);
         QCOMPARE(Strings(u"SELECT substr(MailAddress, 1, 4) FROM tblMailNo ORDER BY Layer"_s),
                  QStringList(10, u"[전송]"_s) + QStringList(10, u"[실패]"_s));
-        VerifyCleared(form);
+        // The composition stays with the five not reached; the client is empty.
+        QCOMPARE(form->Recipients()->Count(), 5);
+        QCOMPARE(form->txtTitle->text(), u"제목"_s);
+        QCOMPARE(gSMTP->AttachList(), QStringList{});
+        QVERIFY(!gMailingActive);
+        QVERIFY(!IsMouseBusy(form));
+        QVERIFY(form->pctTrans->isEnabled());
     }
 
     // The program ending inside the second batch's wait: the loop stops

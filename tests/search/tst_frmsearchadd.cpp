@@ -324,6 +324,9 @@ private slots:
     void longAddressIsCut() {
         const QString address = QString(245, QChar(u'가'));
         QVERIFY(ExecSql(u"UPDATE tblMyMdb SET address = ? WHERE ID = 106"_s, {address}));
+        // Columns few enough for a strip: the own fields off.
+        for (QCheckBox* own : std::as_const(m_form->Check1))
+            if (own->isVisible()) QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(5, own->height() / 2));
         ClickNode(m_form->TV, FindNode(m_form->TV, u"동창"_s));
         Release(m_form->pctPrt);
         QVERIFY(m_boxes->texts().isEmpty());

@@ -14,6 +14,7 @@
 #include "addressbook/frmRegistAdd.h"
 #include "autosend/frmSendSet.h"
 #include "history/FrmTotalSend.h"
+#include "history/frmMesgConf.h"
 #include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
 #include "mail/OpenMailSend.h"
@@ -29,18 +30,22 @@
 #include "server/accountwindows.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
+#include "shell/FrmSending.h"
 #include "shell/MDImain.h"
+#include "shell/PictureButton.h"
 #include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
 #include "shell/programicon.h"
 #include "shell/statuspanel.h"
+#include "sms/ConditionPanel.h"
 #include "sms/frmSMSSend.h"
 #include "spreadsheet/frmExcelAdd.h"
 #include "spreadsheet/frmExcelSend.h"
 #include "spreadsheet/frmSpam.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -272,6 +277,61 @@ private slots:
         }
         QTest::qWait(0);
         QCOMPARE(ElidedCells(fg), QStringList{});
+    }
+
+    // A date kind chosen in a condition row of DM발송출력 changes nothing of
+    // the window's layout: the column keeps its width, the date boxes show
+    // whole and no control beside them is squeezed.
+    void dmConditionDateRow_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("birthday") << u"생일"_s;
+        QTest::newRow("wedding day") << u"결혼기념일"_s;
+        QTest::newRow("age") << u"나이"_s;
+    }
+    void dmConditionDateRow() {
+        QFETCH(QString, kind);
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        auto* form = qobject_cast<frmDMPrint*>(ShowWindow(u"frmDMPrint"_s));
+        QVERIFY(form);
+        QTest::mouseClick(form->pctCondition, Qt::LeftButton);
+        ConditionPanel* panel = form->pnlCondition;
+        QTRY_VERIFY(panel->isVisible());
+        const QRect column = panel->parentWidget()->geometry();
+        QComboBox* row = panel->Combo3.at(0);
+        const int index = row->findText(kind);
+        QVERIFY(index > 0);
+        row->setCurrentIndex(index);
+        emit row->activated(index);
+        QTest::qWait(0);
+        QVERIFY(panel->framDate.at(0)->isVisible());
+        QCOMPARE(panel->parentWidget()->geometry(), column);
+        QVERIFY(panel->framDate.at(0)->width() >= panel->framDate.at(0)->minimumSizeHint().width());
+        QCOMPARE(ControlsSqueezed(form).join(u"; "_s), QString());
+        QCOMPARE(ControlsOutside(form, main->MDIClient->viewport()).join(u"; "_s), QString());
+    }
+
+    // Dialogs open centred on the main window, and inside the screen when
+    // they are larger than the room beside the main window.
+    void dialogsCentred() {
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        main->move(40, 30);
+        auto* conf = Form<frmMesgConf>();
+        conf->ShowMessage(u"안녕하세요"_s);
+        QVERIFY(QTest::qWaitForWindowExposed(conf));
+        const QPoint offset = conf->frameGeometry().center() - main->frameGeometry().center();
+        QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+                 qPrintable(u"%1,%2"_s.arg(offset.x()).arg(offset.y())));
+        UnloadForm(conf);
+        // A tall window over a main window near the screen's bottom edge.
+        main->move(300, 600);
+        QWidget tall;
+        tall.resize(500, 800);
+        CenterOverMain(&tall);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(tall.frameGeometry()));
+        QCOMPARE(tall.frameGeometry().center().x(), main->frameGeometry().center().x());
     }
 
     // Moments, dates and dashed numbers show whole in their columns, at the

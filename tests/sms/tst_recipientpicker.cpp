@@ -167,8 +167,8 @@ void TestRecipientPicker::listing_data() {
     QTest::newRow("folder: only a subfolder") << u"folder"_s << 5 << QString() << QString() << QString();
     QTest::newRow("성명") << u"search"_s << 0 << u"성명"_s << u"길동"_s << u"101"_s;
     // Digits match the number whether it was stored with dashes, blanks or
-    // neither (102 is stored "011 234 5678").
-    QTest::newRow("핸드폰") << u"search"_s << 0 << u"핸드폰"_s << u"1234"_s << u"103,109,110,102,101"_s;
+    // neither (102 is stored "011 234 5678", 106 "016-123-4567").
+    QTest::newRow("핸드폰") << u"search"_s << 0 << u"핸드폰"_s << u"1234"_s << u"103,109,110,102,106,101"_s;
     QTest::newRow("핸드폰, digits of a dashed number")
         << u"search"_s << 0 << u"핸드폰"_s << u"01012345678"_s << u"109,101"_s;
     QTest::newRow("핸드폰, typed with dashes")
