@@ -103,6 +103,11 @@ QSize TabFace::sizeHint() const {
     return QSize(133, 24);
 }
 
+QSize TabFace::minimumSizeHint() const {
+    // Never squeezed out of sight by the list above the panel: the title whole.
+    return QSize(fontMetrics().horizontalAdvance(m_title) + 8, 24);
+}
+
 void TabFace::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // Selected: light blue; unselected: grey.
@@ -236,8 +241,8 @@ void ContactEditPanel::layOutDetailPages() {
     auto* grid = new QGridLayout(page);
     // Ten rows of fields under a list of six rows fit the main window's
     // opening size only set close together.
-    grid->setContentsMargins(4, 2, 4, 2);
-    grid->setVerticalSpacing(2);
+    grid->setContentsMargins(4, 0, 4, 0);
+    grid->setVerticalSpacing(0);
     const bool view = m_policy == PanelPolicy::DetailView;
     using Row = std::vector<DetailCell>;
     std::vector<Row> rows;

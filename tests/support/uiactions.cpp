@@ -107,7 +107,11 @@ QStringList ControlsSqueezed(const QWidget* root) {
     for (const QWidget* w : children) {
         if (!w->isVisible() || w->isWindow()) continue;
         const auto* label = qobject_cast<const QLabel*>(w);
-        const bool control = qobject_cast<const PictureButton*>(w) ||
+        // The program's own faces (tab faces, index entries) count by their
+        // size hints as the toolkit's controls do.
+        const QByteArray kind = w->metaObject()->className();
+        const bool own = kind == "TabFace" || kind == "IndexPicture";
+        const bool control = own || qobject_cast<const PictureButton*>(w) ||
                              qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
                              qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
                              qobject_cast<const QAbstractItemView*>(w) || (label && !label->text().isEmpty());
