@@ -86,6 +86,8 @@ ContactBrowser::ContactBrowser(RegistVariant variant, ContactEditPanel* panel, Q
     setTabOrder(CmbSuchList, TxtSuch);
     setTabOrder(TxtSuch, FG);
     setUpGrid();
+    // The list keeps six rows in sight however much the panel below needs.
+    FG->SetMinimumRowsShown(6);
 
     connect(pnlHanIndex, &IndexBar::listRequested, this, &ContactBrowser::ListByIndex);
     connect(pctSearch, &PictureButton::released, this, &ContactBrowser::SearchContacts);
@@ -120,6 +122,8 @@ void ContactBrowser::setUpGrid() {
         FG->SetColWidth(c, folder ? 1305 : kColumns[c].twips);
         FG->SetColAlignment(c, (edit ? Qt::AlignHCenter : kColumns[c].align) | Qt::AlignVCenter);
         FG->SetFixedAlignment(c, Qt::AlignCenter);
+        // Names and numbers show whole; the address keeps its width.
+        FG->SetColFitShown(c, c != ColCheck && c != ColAddress);
     }
     FG->SetColHidden(ColId, true);
     // Nothing in the read-only window ticks a row.
@@ -188,6 +192,7 @@ void ContactBrowser::AddUserFieldColumns(const QList<UserFieldDef>& fields) {
         FG->SetCols(c + 1);
         FG->SetTextMatrix(0, c, field.name);
         FG->SetColWidth(c, 1150);
+        FG->SetColFitShown(c, true);
         FG->SetColAlignment(c, Qt::AlignCenter);
         FG->SetFixedAlignment(c, Qt::AlignCenter);
     }

@@ -103,6 +103,11 @@ QSize TabFace::sizeHint() const {
     return QSize(133, 24);
 }
 
+QSize TabFace::minimumSizeHint() const {
+    // Never squeezed out of sight by the list above the panel: the title whole.
+    return QSize(fontMetrics().horizontalAdvance(m_title) + 8, 24);
+}
+
 void TabFace::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // Selected: light blue; unselected: grey.
@@ -236,6 +241,10 @@ void ContactEditPanel::layOutDetailPages() {
     auto* page = new QWidget(pages);
     page->setObjectName(u"Picture3_0"_s);
     auto* grid = new QGridLayout(page);
+    // Ten rows of fields under a list of six rows fit the main window's
+    // opening size only set close together.
+    grid->setContentsMargins(4, 0, 4, 0);
+    grid->setVerticalSpacing(0);
     const bool view = m_policy == PanelPolicy::DetailView;
     using Row = std::vector<DetailCell>;
     std::vector<Row> rows;
@@ -316,23 +325,23 @@ void ContactEditPanel::layOutDetailPages() {
 void ContactEditPanel::bindDetailFields() {
     if (m_policy == PanelPolicy::DetailView) {
         // A viewer: nothing takes the focus, a key or a click; only the
-        // telephone boxes re-dash what the load writes.
+        // telephone boxes re-dash what the load writes. The window exists to
+        // read contacts, so the boxes stay enabled (normal text colour) and
+        // are read-only; the combo boxes ignore the mouse and the keys.
         BindField(txtHandPhone, FieldFlag::MobileNumber);
         for (QLineEdit* tel : {Txtphone1, Txtphone2, Txtfax})
             BindField(tel, FieldFlag::TelNumber);
         for (QLineEdit* box : findChildren<QLineEdit*>()) {
             box->setReadOnly(true);
-            box->setEnabled(false);
             box->setFocusPolicy(Qt::NoFocus);
         }
         for (QPlainTextEdit* memo : {Txtmemo1, Txtmemo2}) {
             memo->setReadOnly(true);
-            memo->setEnabled(false);
             memo->setFocusPolicy(Qt::NoFocus);
         }
         for (QComboBox* combo : {Cmbsex, Cmblunar, Cmbwedding}) {
-            combo->setEnabled(false);
             combo->setFocusPolicy(Qt::NoFocus);
+            combo->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         return;
     }

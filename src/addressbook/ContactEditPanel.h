@@ -55,6 +55,7 @@ public:
     void setSelected(bool selected);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void clicked(int index);

@@ -1,6 +1,7 @@
 #include "addressbook/contactlist.h"
 
 #include "shell/database.h"
+#include "shell/telephone.h"
 
 #include <QSqlQuery>
 
@@ -50,8 +51,9 @@ QList<ContactListRow> RunContactList(const ContactListQuery& query) {
                                                           {SearchColumn::OffName, u"c.offname"_s},
                                                           {SearchColumn::OffPosition, u"c.offposition"_s}};
     if (const auto it = kColumns.constFind(query.column); it != kColumns.cend()) {
-        sql += u" AND "_s + *it + u" LIKE '%' || ? || '%'"_s;
-        values << query.text;
+        const ContainsTest test = ContainsText(*it, query.text);
+        sql += u" AND "_s + test.sql;
+        values << test.value;
     }
     // Jet stored True as -1, so its order put True before False; Null first.
     sql += u" ORDER BY c.Name COLLATE NOCASE, c.sex IS NOT NULL, c.sex DESC, "_s +

@@ -52,6 +52,8 @@ frmDetailAdd::frmDetailAdd(PanelPolicy policy, QWidget* parent)
     panelButtons->addStretch();
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
     layout->addWidget(pctMenuBar);
     layout->addLayout(upper, 1);
     layout->addLayout(panelButtons);

@@ -109,7 +109,7 @@ frmRegistAdd::frmRegistAdd(RegistVariant variant, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(MainMenu);
     layout->addWidget(pctMenuBar);
-    layout->addWidget(split);
+    layout->addWidget(split, 1);
 
     // The user's own fields, laid out before the panel is prepared.
     if (variant == RegistVariant::UserField) {

@@ -136,6 +136,9 @@ frmSendSet::frmSendSet(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
         FG->SetColAlignment(c, c == kColMessage ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     }
     FG->SetColBoolean(kColUse, true);
+    // The rule's name, target and moment ("매월 15일 10:00") whole.
+    for (int c = 0; c < kListCols; ++c)
+        FG->SetColFitShown(c, c != kColUse && c != kColMessage);
     FG->SetEditable(0);
 
     FG1->SetFixedRows(1);
@@ -149,6 +152,8 @@ frmSendSet::frmSendSet(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
         FG1->SetColWidth(c, previewWidths[c]);
     }
     FG1->SetColAlignment(0, Qt::AlignCenter);
+    FG1->SetColFitShown(0, true);
+    FG1->SetColFitShown(1, true);
 
     connect(cmbInterval, &QComboBox::activated, this, [this] {
         IdleCount = 0;

@@ -1,6 +1,7 @@
 #include "history/frmMesgConf.h"
 
 #include "platform/units.h"
+#include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 
 #include <QHBoxLayout>
@@ -40,6 +41,10 @@ void frmMesgConf::ShowMessage(const QString& message) {
     QString text = message;
     text.replace(u"\r\n"_s, u"\n"_s);
     txtSendMsg->setPlainText(text);
+    if (!isVisible()) {
+        adjustSize();
+        CenterOverMain(this);
+    }
     show();
     raise();
     activateWindow();

@@ -19,6 +19,7 @@
 
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -129,9 +130,17 @@ frmSearchSend::frmSearchSend(QWidget* parent) : QWidget(parent), ui(std::make_un
                    {u"에러", 585, Qt::AlignHCenter},
                    {u"실전송시간", 1800, Qt::AlignHCenter}});
     FG->SetColBoolean(0, true);
+    // Moments to the second, so two sendings of one minute are told apart;
+    // the counts and the recipients' numbers and results whole.
+    for (int c : {1, 7})
+        FG->SetColFitText(c, QString::fromUtf16(kFitMoment));
+    for (int c : {2, 4, 5, 6})
+        FG->SetColFitShown(c, true);
     SetupGrid(FG1, {{u"받을번호", 1845, Qt::AlignHCenter}, {u"결과", 1230, Qt::AlignHCenter}});
+    FG1->SetColFitText(0, QString::fromUtf16(kFitPhone));
+    FG1->SetColFitShown(1, true);
     // Both recipient columns stay in sight; the sending list takes the rest.
-    FG1->setMinimumWidth(TwipsToPixelsX(1845 + 1230) + 24);
+    FG1->setMinimumWidth(FG1->horizontalHeader()->length() + 24);
 
     for (QWidget* field : {static_cast<QWidget*>(DtpDate1), static_cast<QWidget*>(DtpDate2),
                            static_cast<QWidget*>(MskTime1), static_cast<QWidget*>(MskTime2)})
@@ -309,9 +318,18 @@ HistoryRequestOutcome frmSearchSend::RequestTicked(const TickedRequest& request)
 
 void frmSearchSend::pctCancel_Release() {
     if (m_actionRunning || ListIsEmpty()) return;
+    if (TickedRows().isEmpty()) {
+        MsgInfo(u"취소할 전송을 선택하십시오."_s);
+        return;
+    }
     ActionScope scope(this, m_actionRunning);
-    // A refusal or the ending stops the loop; nothing follows either way.
-    RequestTicked(CancelSendings);
+    // Each sending may wait on the server: the busy pointer until the end,
+    // then one box with what became of the ticked sendings.
+    MouseBusy(this);
+    const HistoryRequestOutcome outcome = RequestTicked(CancelSendings);
+    if (outcome.ended || !scope.windowAlive()) return;
+    MouseNormal(this);
+    MsgInfo(CancelOutcomeText(outcome));
 }
 
 void frmSearchSend::pctReset_Release() {

@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -183,6 +185,10 @@ frmDMPrint::frmDMPrint(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     IdleCount = 0;
     pctGroup_Release();
     SetFormFont(this);
+    // The column has the width the condition rows need with a date row in
+    // them, from the start: a choice of 생일, 결혼기념일 or 나이 then changes
+    // nothing of the window's layout.
+    ui->Frame1->setFixedWidth(std::max(ui->Frame1->sizeHint().width(), pnlCondition->WidestWidth()));
     FormLoading = false;
     SenderChanged = false;
 }

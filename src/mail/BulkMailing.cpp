@@ -208,8 +208,16 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
     result.total = lists->Count();
     MailHistoryWriter history(result.sendTime, input.subject, result.total);
     ProgressOpen(u"이메일 전송중"_s);
+    // 취소 ends the mailing at once: the connection is dropped, so the wait
+    // in flight ends and its message counts as failed.
+    bool cancelled = false;
+    ProgressOfferCancel([&cancelled, smtp] {
+        cancelled = true;
+        if (smtp) smtp->Disconnect();
+    });
+    auto withdrawCancel = qScopeGuard([] { ProgressOfferCancel({}); });
     int done = 0;
-    while (lists && lists->Count() > 0) {
+    while (lists && lists->Count() > 0 && !cancelled) {
         const int size = qMin(kMailBatchSize, lists->Count());
         for (int j = 0; j < size; ++j)
             smtp->Set_ToAddress(lists->At(j).mail, lists->At(j).name);
@@ -218,7 +226,7 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         if (!input.htmlMode) smtp->Set_String2Body(input.body);
         smtp->Connect();
         if (IsEnding() || !smtp) return stop(BulkMailResult::Stop::Ended);
-        const bool accepted = smtp->Send() == kAccepted;
+        const bool accepted = !cancelled && smtp->Send() == kAccepted && !cancelled;
         if (IsEnding() || !smtp || !lists) return stop(BulkMailResult::Stop::Ended);
         smtp->Disconnect();
         if (!accepted) smtp->ClearMailInfo();
@@ -243,6 +251,7 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         ProgressSet(result.total - left, result.total);
         if (IsEnding()) return stop(BulkMailResult::Stop::Ended);
     }
+    ProgressOfferCancel({});
     ProgressClose();
     if (!smtp) return stop(BulkMailResult::Stop::Ended);
 
@@ -258,6 +267,21 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         smtp->Set_FilePathIni();
         if (hooks.clearComposer) hooks.clearComposer();
     };
+    if (cancelled) {
+        // The composition stays, with the recipients not reached, so that
+        // 전송 sends them later; the client is emptied for that mailing.
+        result.stop = BulkMailResult::Stop::Cancelled;
+        smtp->ClearMailInfo();
+        smtp->Set_FilePathIni();
+        endGuards();
+        MsgInfo(u"메일 전송을 취소했습니다."_s + u"\r\n"_s +
+                u"전송 %1건, 실패 %2건, 보내지 않음 %3건"_s.arg(result.sent)
+                    .arg(done - result.sent)
+                    .arg(result.total - done));
+        result.dbError = history.Error();
+        if (!result.dbError.isEmpty()) MsgInfo(result.dbError);
+        return result;
+    }
     if (result.sent == 0) {
         endGuards();
         MsgInfo(u"메일 전송이 실패되었습니다. (SMTP 서버 : "_s + smtp->Get_MailServer() + u')');

@@ -64,6 +64,7 @@ struct BulkMailResult {
         NoRecipient,   // empty lists
         NoNoticeText,  // notice asked for, no text given
         Ended,         // the program ended during the mailing
+        Cancelled,     // the user ended it with the progress window's 취소
     };
     Stop stop = Stop::None;
     int total = 0;

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/units.h"
 #include "server/globals.h"
+#include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 #include "shell/foldertree.h"
 #include "sms/ConditionPanel.h"
@@ -17,13 +18,11 @@
 #include "ui_frmMailSearch.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTreeWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -48,9 +47,6 @@ constexpr int kExcelDesignColumns = 4;
 
 // The width of the selection list beside the grids.
 constexpr int kSelectionWidthTwips = 2700;
-
-// The horizontal centring uses this width whatever the view.
-constexpr int kCentringWidthTwips = 11370;
 
 QListView* HiddenList(QWidget* parent, const QString& name, MailRecipients* model, int column) {
     auto* view = new QListView(parent);
@@ -121,6 +117,9 @@ frmMailSearch::frmMailSearch(MailSearchTarget target, QWidget* parent)
     Text9 = m_picker->Text9;
     pctSearch = m_picker->pctSearch;
     FG = m_picker->FG;
+    // Names, numbers and addresses of the list whole.
+    for (int c = 0; c < FG->Cols(); ++c)
+        FG->SetColFitShown(c, !FG->ColBoolean(c));
     pctSelAll = m_picker->pctSelAll;
     pctSelCan = m_picker->pctSelCan;
     pctSelAdd = m_picker->pctSelAdd;
@@ -169,12 +168,8 @@ frmMailSearch::frmMailSearch(MailSearchTarget target, QWidget* parent)
     ShowFolderTree(TV);
     optAddress->setChecked(true);
     optAddress_Click();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - TwipsToPixelsX(kCentringWidthTwips)) / 2,
-             area.y() + (area.height() - height()) / 2);
-    }
     SetFormFont(this);
+    CenterOverMain(this);
 }
 
 frmMailSearch::~frmMailSearch() = default;

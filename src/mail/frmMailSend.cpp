@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/units.h"
 #include "server/globals.h"
+#include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
@@ -18,14 +19,12 @@
 #include "ui_frmMailSend.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 
 #include <algorithm>
 #include <utility>
@@ -33,9 +32,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The window is centred across; down, a fixed height is centred, not its own.
-constexpr int kPlacementHeightTwips = 11370;
 
 // Faces of pctEdit: the mode the mail is sent in.
 constexpr int kHtmlFace = 19;
@@ -143,11 +139,7 @@ frmMailSend::frmMailSend(QWidget* parent)
         button->setMinimumSize(button->sizeHint());
     txtCount->setMinimumWidth(txtCount->fontMetrics().horizontalAdvance(u"0,000,000"_s));
     resize(sizeHint().expandedTo(QSize(TwipsToPixelsX(11800), TwipsToPixelsY(9300))));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2,
-             area.y() + std::max(0, (area.height() - TwipsToPixelsY(kPlacementHeightTwips)) / 2));
-    }
+    CenterOverMain(this);
     txtTitle->setFocus();
 }
 

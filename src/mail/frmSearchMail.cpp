@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolBar>
@@ -76,8 +77,12 @@ frmSearchMail::frmSearchMail(QWidget* parent) : QWidget(parent), ui(std::make_un
                    {u"제    목"_s, 5070, Qt::AlignLeft},
                    {u"건수"_s, 825, Qt::AlignHCenter}});
     SetupGrid(FG1, {{u"수신메일주소"_s, 3075, Qt::AlignLeft}});
+    // The sending moment to the second, the count and the addresses whole.
+    FG->SetColFitText(0, QString::fromUtf16(kFitMoment));
+    FG->SetColFitShown(2, true);
+    FG1->SetColFitShown(0, true);
     // The mailings' grid shows its three columns whole.
-    FG->setMinimumWidth(TwipsToPixelsX(1860 + 5070 + 825) + FG->verticalScrollBar()->sizeHint().width() +
+    FG->setMinimumWidth(FG->horizontalHeader()->length() + FG->verticalScrollBar()->sizeHint().width() +
                         2 * FG->frameWidth());
 
     connect(pctSearch, &PictureButton::released, this, &frmSearchMail::pctSearch_Release);

@@ -4,8 +4,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -337,6 +339,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     setModel(m_model);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(0);
+    applyDefaultRowHeight();
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -412,21 +416,83 @@ void FlexGrid::applyColumnWidths() {
     }
 }
 
+void FlexGrid::applyDefaultRowHeight() {
+    // A row holds one line of the grid's font and a little air, as the
+    // grid control's rows did, not the toolkit's taller default.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+int FlexGrid::textPixels(const QString& text) const {
+    // The text of a cell is laid out inside the focus-frame margin and one
+    // more pixel on each side, and the grid line takes one pixel.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
+}
+
 int FlexGrid::shownWidthPixels(int col) const {
     const int set =
         col < m_colWidths.size() && m_colWidths.at(col) >= 0 ? TwipsToPixelsX(m_colWidths.at(col)) : -1;
     const QString sample = m_fitTexts.value(col);
-    if (sample.isEmpty()) return set;
-    // The text of a cell is laid out inside the focus-frame margin and one
-    // more pixel on each side, and the grid line takes one pixel.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int needed = fontMetrics().horizontalAdvance(sample) + 2 * margin + 2;
-    return std::max(set, needed);
+    const int shown = m_shownNeeds.value(col, -1);
+    if (!sample.isEmpty()) return std::max({set, textPixels(sample), shown});
+    if (shown < 0) return set;
+    return std::max(shown, set >= 0 ? set : horizontalHeader()->defaultSectionSize());
+}
+
+void FlexGrid::SetColFitShown(int col, bool on) {
+    if (col < 0 || col >= Cols()) return;
+    if (m_fitShown.size() < Cols()) m_fitShown.resize(Cols(), false);
+    m_fitShown[col] = on;
+    if (on && !m_fitHooked) {
+        m_fitHooked = true;
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(m_model, signal, this, &FlexGrid::scheduleFitShown);
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &FlexGrid::scheduleFitShown);
+        connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::scheduleFitShown);
+        connect(m_model, &QAbstractItemModel::layoutChanged, this, &FlexGrid::scheduleFitShown);
+    }
+    scheduleFitShown();
+}
+
+bool FlexGrid::ColFitShown(int col) const {
+    return m_fitShown.value(col, false);
+}
+
+void FlexGrid::scheduleFitShown() {
+    // Many writes (a fill cell by cell) make one pass, after they end.
+    if (m_fitPending) return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(this, &FlexGrid::fitShownValues, Qt::QueuedConnection);
+}
+
+void FlexGrid::fitShownValues() {
+    m_fitPending = false;
+    const int first = FixedRows();
+    const int last = std::min(Rows(), first + kFitShownRows);
+    m_shownNeeds.resize(Cols(), -1);
+    for (int c = 0; c < Cols(); ++c) {
+        const int before = m_shownNeeds.at(c);
+        int widest = -1;
+        if (ColFitShown(c) && !ColHidden(c)) {
+            for (int r = first; r < last; ++r) {
+                const QString text = m_model->text(r, c);
+                if (!text.isEmpty()) widest = std::max(widest, textPixels(text));
+            }
+        }
+        m_shownNeeds[c] = widest;
+        if (widest == before) continue;
+        if (const int pixels = shownWidthPixels(c); pixels >= 0) horizontalHeader()->resizeSection(c, pixels);
+    }
 }
 
 void FlexGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) applyColumnWidths();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        applyDefaultRowHeight();
+        m_shownNeeds.clear(); // measured again in the new font
+        if (m_fitHooked) fitShownValues();
+        applyColumnWidths();
+    }
 }
 
 void FlexGrid::syncCurrentAfterShapeChange() {
@@ -501,7 +567,8 @@ void FlexGrid::RemoveItems(const QList<int>& rows) {
 
 int FlexGrid::ColWidth(int col) const {
     if (col < 0 || col >= Cols()) return 0;
-    if (col < m_colWidths.size() && m_colWidths.at(col) >= 0 && m_fitTexts.value(col).isEmpty())
+    if (col < m_colWidths.size() && m_colWidths.at(col) >= 0 && m_fitTexts.value(col).isEmpty() &&
+        m_shownNeeds.value(col, -1) < 0)
         return m_colWidths.at(col);
     return PixelsToTwipsX(horizontalHeader()->sectionSize(col));
 }
@@ -518,6 +585,14 @@ void FlexGrid::SetColFitText(int col, const QString& sample) {
     if (m_fitTexts.size() < Cols()) m_fitTexts.resize(Cols());
     m_fitTexts[col] = sample;
     if (const int pixels = shownWidthPixels(col); pixels >= 0) horizontalHeader()->resizeSection(col, pixels);
+}
+
+void FlexGrid::SetMinimumRowsShown(int rows) {
+    const int header = FixedRows() == 0      ? 0
+                       : m_headerHeight >= 0 ? TwipsToPixelsY(m_headerHeight)
+                                             : horizontalHeader()->sizeHint().height();
+    setMinimumHeight(header + rows * verticalHeader()->defaultSectionSize() + 2 * frameWidth() +
+                     horizontalScrollBar()->sizeHint().height());
 }
 
 bool FlexGrid::ColHidden(int col) const {

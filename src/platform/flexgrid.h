@@ -70,11 +70,22 @@ public:
     // number), so such values show whole whatever width was set; measured
     // again when the font changes. An empty sample removes the rule.
     void SetColFitText(int col, const QString& sample);
+    // The column widens to the values of the first screen's rows (the first
+    // kFitShownRows data rows) after every change of the rows, so a value a
+    // user tells rows apart by (a moment, a number, an ID, a name) is never
+    // cut; the width set or fit text stays the least width. Off by default;
+    // SetCols keeps the choice of the columns that stay.
+    void SetColFitShown(int col, bool on);
+    bool ColFitShown(int col) const;
+    static constexpr int kFitShownRows = 64;
     bool ColHidden(int col) const;
     void SetColHidden(int col, bool hidden);
     int RowHeight(int row) const;
     void SetRowHeight(int row, int twips);   // row 0 with FixedRows 1: the header
     void SetAllowUserResizing(bool columns); // rows are never resized by the user
+    // The grid is never made lower than its header, Rows data rows and a
+    // horizontal scroll bar: a list shows that many rows whatever the room.
+    void SetMinimumRowsShown(int rows);
 
     // --- Alignment -----------------------------------------------------------
     void SetColAlignment(int col, Qt::Alignment align);   // data cells of the column
@@ -153,7 +164,11 @@ private:
     void trackMouse(const QPoint& viewportPos);
     void applyFixedRows();
     void applyColumnWidths();
-    int shownWidthPixels(int col) const; // -1: no width set and no fit text
+    int shownWidthPixels(int col) const;       // -1: no width set and no fit text
+    int textPixels(const QString& text) const; // a cell's width for text whole
+    void applyDefaultRowHeight();
+    void scheduleFitShown();
+    void fitShownValues();
     void applyEditTriggers();
     void setCurrentCell(int row, int col);
     void toggleCheck(int row, int col);
@@ -168,6 +183,10 @@ private:
     int m_selectionMode = SelectionFree;
     QList<int> m_colWidths;  // twips, -1: default
     QStringList m_fitTexts;  // per column, "" for none
+    QList<bool> m_fitShown;  // per column: widens to the first screen's values
+    QList<int> m_shownNeeds; // per column, pixels the first screen's values need, -1 none
+    bool m_fitHooked = false;
+    bool m_fitPending = false;
     int m_headerHeight = -1; // twips of the fixed row, -1: default
     bool m_settingCurrent = false;
 };

@@ -35,8 +35,8 @@ FrmAddressPrint::FrmAddressPrint(QWidget* parent)
             row.append(grid->TextMatrix(r, c));
         texts.append(std::move(row));
     }
-    const AddressListLayout fitted =
-        LayoutAddressList(MeasureColumnWidths(texts), search->HomeAddressCol(), search->OfficeAddressCol());
+    const AddressListLayout fitted = LayoutAddressList(MeasureColumnWidths(texts), MeasureTitleWidths(texts),
+                                                       search->HomeAddressCol(), search->OfficeAddressCol());
     if (!fitted.fits) {
         MsgBox(AddressListOverflowText(), MsgButtons::OKOnly, MsgIcon::Information, u"확인"_s);
         PageOverflow = true;

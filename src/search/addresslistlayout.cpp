@@ -3,6 +3,7 @@
 #include "platform/printdoc.h"
 #include "spreadsheet/vbtext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -138,6 +139,15 @@ void StartRowTable(PrintDoc& doc, const ColumnStrip& strip, double height, bool 
     if (shaded) doc.SetTableRowBackColor(1, kShade);
 }
 
+// A value longer than its capped cell, cut with "…" to the room the
+// measure gives a value (the cell less its 400 twips).
+QString CutToCell(const QString& text, int cellWidth) {
+    static const QFontMetricsF body = PrintDoc::TwipMetrics(PrintFont(kBodyPoints));
+    // Rounded as the measure rounds, so a value that set the width stays whole.
+    if (CInt(body.horizontalAdvance(text) + 400) <= cellWidth) return text;
+    return body.elidedText(text, Qt::ElideRight, std::max(0, cellWidth - 400));
+}
+
 void EndRuledTable(PrintDoc& doc) {
     doc.SetTableBorder(7);
     doc.EndTable();
@@ -147,6 +157,10 @@ void EndRuledTable(PrintDoc& doc) {
 
 QString AddressListOverflowText() {
     return u"출력할 자료가 용지 범위를 초과합니다."_s;
+}
+
+QList<int> MeasureTitleWidths(const QList<QStringList>& grid) {
+    return MeasureColumnWidths(grid.mid(0, 1));
 }
 
 QList<int> MeasureColumnWidths(const QList<QStringList>& grid) {
@@ -166,23 +180,84 @@ QList<int> MeasureColumnWidths(const QList<QStringList>& grid) {
     return widths;
 }
 
+namespace {
+
+// Sets up trial t and packs widths into it; true when every column is placed.
+bool TryTrial(AddressListLayout& layout, int t, const QList<int>& widths, int homeAddressCol,
+              int officeAddressCol) {
+    const Trial& trial = kTrials[t];
+    layout.trial = t + 1;
+    layout.landscape = trial.landscape;
+    layout.marginTop = trial.top;
+    layout.marginBottom = trial.bottom;
+    layout.marginLeft = trial.left;
+    layout.marginRight = trial.right;
+    const int pageWidth = trial.landscape ? kA4HeightTwips : kA4WidthTwips;
+    layout.availableWidth = pageWidth - trial.left - trial.right - trial.reserve;
+    return PackColumnsIntoStrips(layout, widths, trial.maxStrips, homeAddressCol, officeAddressCol);
+}
+
+// Every width cut to cap, but never below the column's least width.
+QList<int> Capped(const QList<int>& widths, const QList<int>& leastWidths, int cap) {
+    QList<int> out = widths;
+    for (int c = 1; c < out.size(); ++c)
+        out[c] = std::min(out[c], std::max(cap, leastWidths.value(c)));
+    return out;
+}
+
+} // namespace
+
 AddressListLayout LayoutAddressList(const QList<int>& widths, int homeAddressCol, int officeAddressCol) {
+    return LayoutAddressList(widths, {}, homeAddressCol, officeAddressCol);
+}
+
+AddressListLayout LayoutAddressList(const QList<int>& widths, const QList<int>& leastWidths,
+                                    int homeAddressCol, int officeAddressCol) {
     AddressListLayout layout;
     if (widths.size() > kMaxStripCells) return layout;
     // Every trial is on A4, the paper the document prints on.
-    for (int t = 0; t < 4; ++t) {
-        const Trial& trial = kTrials[t];
-        layout.trial = t + 1;
-        layout.landscape = trial.landscape;
-        layout.marginTop = trial.top;
-        layout.marginBottom = trial.bottom;
-        layout.marginLeft = trial.left;
-        layout.marginRight = trial.right;
-        const int pageWidth = trial.landscape ? kA4HeightTwips : kA4WidthTwips;
-        layout.availableWidth = pageWidth - trial.left - trial.right - trial.reserve;
-        if (PackColumnsIntoStrips(layout, widths, trial.maxStrips, homeAddressCol, officeAddressCol)) {
-            layout.fits = true;
-            break;
+    for (int t = 0; t < 4 && !layout.fits; ++t)
+        layout.fits = TryTrial(layout, t, widths, homeAddressCol, officeAddressCol);
+    // One long value must not make the whole list unprintable: the widest
+    // columns are capped, never below their least widths, and their longer
+    // values are cut in their cells. The first trial where only the widest
+    // column is cut wins; failing that, the trial with the largest cap.
+    if (!layout.fits && !leastWidths.isEmpty()) {
+        QList<int> sorted = widths.mid(1);
+        std::sort(sorted.begin(), sorted.end());
+        const int widest = sorted.isEmpty() ? 0 : sorted.last();
+        const int second = sorted.size() < 2 ? 0 : sorted.at(sorted.size() - 2);
+        int bestTrial = -1, bestCap = -1;
+        for (int t = 0; t < 4; ++t) {
+            if (!TryTrial(layout, t, Capped(widths, leastWidths, 0), homeAddressCol, officeAddressCol))
+                continue;
+            // The first-fit packing is not monotonic in the cap: the columns'
+            // own widths are tried from the widest down, then the room
+            // between the largest that fits and the next one up is halved.
+            int fitting = 0, failing = widest;
+            for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
+                if (TryTrial(layout, t, Capped(widths, leastWidths, *it), homeAddressCol, officeAddressCol)) {
+                    fitting = *it;
+                    break;
+                }
+                failing = *it;
+            }
+            while (failing - fitting > 1) {
+                const int cap = fitting + (failing - fitting) / 2;
+                (TryTrial(layout, t, Capped(widths, leastWidths, cap), homeAddressCol, officeAddressCol)
+                     ? fitting
+                     : failing) = cap;
+            }
+            if (fitting > bestCap) {
+                bestCap = fitting;
+                bestTrial = t;
+            }
+            if (fitting >= second) break;
+        }
+        if (bestTrial >= 0) {
+            layout.fits = TryTrial(layout, bestTrial, Capped(widths, leastWidths, bestCap), homeAddressCol,
+                                   officeAddressCol);
+            layout.cut = layout.fits;
         }
     }
     if (!layout.fits) return layout;
@@ -274,7 +349,8 @@ void BuildAddressListDocument(PrintDoc& doc, const AddressListLayout& layout, co
             for (int c = 0; c < strip.colCount(); ++c) {
                 const int col = strip.gridCol[c];
                 if (col == kRemarksCol) continue;
-                doc.SetTableCellText(1, c + 1, row.value(col));
+                doc.SetTableCellText(
+                    1, c + 1, layout.cut ? CutToCell(row.value(col), strip.cellWidth[c]) : row.value(col));
                 doc.SetTableCellAlign(1, c + 1, strip.cellAlign[c]);
             }
             EndRuledTable(doc);

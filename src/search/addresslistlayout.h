@@ -40,6 +40,7 @@ struct AddressListLayout {
     int stripCount = 0;
     ColumnStrip strips[2];
     bool hasRemarks = false;
+    bool cut = false; // widths were capped: longer values are cut in their cells
 };
 
 // The widths the cells of the grid columns need: for every column c from 1,
@@ -53,6 +54,16 @@ QList<int> MeasureColumnWidths(const QList<QStringList>& grid);
 // and the last-cell rule. homeAddressCol and officeAddressCol (-1: none)
 // take the alignment code 6.
 AddressListLayout LayoutAddressList(const QList<int>& widths, int homeAddressCol, int officeAddressCol);
+// The same; when no trial places the columns at their widths, each column is
+// capped (never below its entry in leastWidths, the width its title needs)
+// at the largest cap with which a trial places them all: in the first trial
+// where that cuts only the widest column, else in the trial with the largest
+// cap. Longer values are then cut in their cells (cut). It does not fit only
+// when the least widths fit no trial.
+AddressListLayout LayoutAddressList(const QList<int>& widths, const QList<int>& leastWidths,
+                                    int homeAddressCol, int officeAddressCol);
+// The widths the titles alone need (row 0, as MeasureColumnWidths measures it).
+QList<int> MeasureTitleWidths(const QList<QStringList>& grid);
 
 // "yyyy년 M월 d일 dddd" with the Korean day name: "2024년 3월 10일 일요일".
 QString KoreanLongDate(const QDate& date);

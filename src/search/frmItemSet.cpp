@@ -58,6 +58,7 @@ frmItemSet::frmItemSet(QWidget* parent)
     for (int c = 0; c < int(std::size(kColumns)); ++c) {
         FG->SetTextMatrix(0, c, QString::fromUtf16(kColumns[c].title));
         FG->SetColWidth(c, kColumns[c].twips);
+        FG->SetColFitShown(c, true);
     }
     FG->SetSelectionMode(FlexGrid::SelectionByRow);
 

@@ -1,5 +1,6 @@
 #include "search/searchlist.h"
 
+#include "shell/telephone.h"
 #include "sms/conditionquery.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,8 +39,9 @@ std::optional<PickerRecords> ListSearchField(const SearchScope& scope, const QSt
     // The column comes from the fixed list, never from what was typed.
     const QString column = SearchFieldColumn(fieldText);
     if (!column.isEmpty()) {
-        statement.sql += u" AND "_s + column + u" LIKE '%' || ? || '%'"_s;
-        statement.values.append(text);
+        const ContainsTest test = ContainsText(column, text);
+        statement.sql += u" AND "_s + test.sql;
+        statement.values.append(test.value);
     }
     return RunOrdered(statement);
 }

@@ -4,10 +4,13 @@
 #include "shell/progress.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,15 +18,22 @@ using namespace Qt::Literals::StringLiterals;
 void CenterOverMain(QWidget* window) {
     if (!window) return;
     QRect over;
-    if (QWidget* main = FindForm(u"MDImain"_s))
-        over = main->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        over = screen->availableGeometry();
-    else
-        return;
+    QWidget* main = FindForm(u"MDImain"_s);
+    if (main) over = main->frameGeometry();
+    const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
+    if (over.isNull() && screen) over = screen->availableGeometry();
+    if (over.isNull()) return;
     const QSize own = window->frameGeometry().size();
-    window->move(over.left() + over.width() / 2 - own.width() / 2,
-                 over.top() + over.height() / 2 - own.height() / 2);
+    QPoint at(over.left() + over.width() / 2 - own.width() / 2,
+              over.top() + over.height() / 2 - own.height() / 2);
+    // Inside the screen: a window larger than the main window is moved in
+    // rather than left running past an edge; its top-left corner stays on it.
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - own.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - own.height())));
+    }
+    window->move(at);
 }
 
 FrmSending::FrmSending(QWidget* parent) : QWidget(parent, Qt::Dialog) {
@@ -32,8 +42,22 @@ FrmSending::FrmSending(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     PgBar = new QProgressBar(this);
     PgBar->setObjectName(u"PgBar"_s);
     PgBar->setRange(0, 100);
+    cmdCancel = new QPushButton(u"취소"_s, this);
+    cmdCancel->setObjectName(u"cmdCancel"_s);
+    cmdCancel->setAutoDefault(false);
+    cmdCancel->hide();
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        // Once: the operation ends by itself after it.
+        cmdCancel->setEnabled(false);
+        if (const auto run = m_onCancel) run();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PgBar);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
 
     resize(TwipsToPixelsX(4800), TwipsToPixelsY(2250));
     CenterOverMain(this);
@@ -44,6 +68,12 @@ void FrmSending::SetProgress(qint64 done, qint64 total) {
     if (total <= 0) return;
     const double percent = double(done) / double(total) * 100.0;
     PgBar->setValue(int(std::lround(std::clamp(percent, 0.0, 100.0))));
+}
+
+void FrmSending::OfferCancel(std::function<void()> onCancel) {
+    m_onCancel = std::move(onCancel);
+    cmdCancel->setVisible(bool(m_onCancel));
+    cmdCancel->setEnabled(bool(m_onCancel));
 }
 
 void InstallProgressWindow() {
@@ -63,6 +93,10 @@ void InstallProgressWindow() {
     };
     hooks.close = [] {
         if (QWidget* window = FindForm(u"FrmSending"_s)) UnloadForm(window);
+    };
+    hooks.offerCancel = [](std::function<void()> onCancel) {
+        if (auto* window = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s)))
+            window->OfferCancel(std::move(onCancel));
     };
     SetProgressHooks(std::move(hooks));
 }

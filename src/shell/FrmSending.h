@@ -9,7 +9,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QProgressBar;
+class QPushButton;
 
 class FrmSending : public QWidget {
     Q_OBJECT
@@ -20,12 +23,18 @@ public:
 
     // Bar = done / total x 100; nothing for a total of 0 or less.
     void SetProgress(qint64 done, qint64 total);
+    // Shows 취소, which runs onCancel once; an empty function hides it.
+    void OfferCancel(std::function<void()> onCancel);
 
     QProgressBar* PgBar;
+    QPushButton* cmdCancel;
+
+private:
+    std::function<void()> m_onCancel;
 };
 
 // Centres a window of the given size over MDImain, or over the primary
-// screen when MDImain is not loaded.
+// screen when MDImain is not shown, and keeps it inside the screen.
 void CenterOverMain(QWidget* window);
 
 // Fills the progress hooks of core code with this window.

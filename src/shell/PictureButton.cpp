@@ -37,8 +37,16 @@ void PictureButton::setCaption(const QString& caption) {
 }
 
 QSize PictureButton::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(m_caption) + 24, metrics.height() + 12);
+    // A caption may have more than one line (the toolbar's glyph above its
+    // caption).
+    const QSize text = QFontMetrics(font()).size(0, m_caption);
+    return QSize(text.width() + 24, text.height() + 12);
+}
+
+QSize PictureButton::minimumSizeHint() const {
+    // The caption whole inside the face's shaded border.
+    const QSize text = QFontMetrics(font()).size(0, m_caption);
+    return QSize(text.width() + 8, text.height() + 4);
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {

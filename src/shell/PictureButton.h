@@ -32,6 +32,7 @@ public:
     void setResetsIdle(bool reset) { m_resetsIdle = reset; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void pressed();  // left press, pressed face shown

@@ -81,6 +81,8 @@ PictureMenuBar::PictureMenuBar(QWidget* owner) : QWidget(owner) {
         m_items.append(item);
     }
     row->addStretch(1);
+    // The pictures keep their height whatever room the window has.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(WindowCatalogue::Instance(), &WindowCatalogue::changed, this, &PictureMenuBar::RefreshEnabled);
     RefreshEnabled();
 }

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* kFlagsProperty = "tessaroFieldFlags";
 constexpr const char* kEnteredProperty = "tessaroFieldEntered";
+constexpr const char* kMouseEnteredProperty = "tessaroFieldMouseEntered";
 
 void SetBackground(QWidget* field, const QColor& color) {
     QPalette palette = field->palette();
@@ -32,6 +34,13 @@ QLineEdit* TextOf(QWidget* field) {
     if (auto* edit = qobject_cast<QLineEdit*>(field)) return edit;
     if (auto* combo = qobject_cast<QComboBox*>(field)) return combo->lineEdit();
     return nullptr;
+}
+
+// A masked box that holds nothing but its mask's blanks and separators.
+bool IsUnfilledMask(const QLineEdit& edit) {
+    for (QChar c : edit.text())
+        if (c.isLetterOrNumber()) return false;
+    return true;
 }
 
 bool IsDigitText(const QString& text) {
@@ -129,12 +138,34 @@ protected:
             if (event->type() == QEvent::FocusOut) {
                 if (activation) break;
                 field->setProperty(kEnteredProperty, false);
-                if (flags & FieldFlag::FocusColours) TxtFocusOut(field);
+                field->setProperty(kMouseEnteredProperty, false);
+                if (flags & FieldFlag::FocusColours) uncolour(field);
             } else {
                 if (activation && field->property(kEnteredProperty).toBool()) break;
                 field->setProperty(kEnteredProperty, true);
+                field->setProperty(kMouseEnteredProperty, reason == Qt::MouseFocusReason);
                 m_entering = field; // completed in focusChanged, after the field's own handling
             }
+            break;
+        }
+        case QEvent::MouseButtonPress: {
+            // A click into a masked box: the box's own handling would put the
+            // caret under the pointer, where typing lands in the middle of
+            // the mask or nowhere. An unfilled mask takes the caret at its
+            // first position; a filled one entered by this click keeps the
+            // selection of the whole text its focus made.
+            auto* edit = qobject_cast<QLineEdit*>(field);
+            if (!edit || edit->inputMask().isEmpty() || watched != field ||
+                static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                break;
+            const bool entered = field->property(kMouseEnteredProperty).toBool();
+            field->setProperty(kMouseEnteredProperty, false);
+            if (!edit->hasFocus()) break;
+            if (IsUnfilledMask(*edit)) {
+                edit->setCursorPosition(0);
+                return true;
+            }
+            if (entered && (flags & FieldFlag::FocusColours)) return true;
             break;
         }
         case QEvent::KeyPress: {
@@ -182,12 +213,40 @@ private:
         return nullptr;
     }
 
+    // A field shows the focus colour only while it is its window's focus
+    // field. A dialog (a message box, a lookup) takes the focus without the
+    // field's knowing, and the window may give it back to another field.
+    void colour(QWidget* field) {
+        TxtFocusIn(field);
+        if (!m_coloured.contains(field)) m_coloured.append(field);
+    }
+    void uncolour(QWidget* field) {
+        TxtFocusOut(field);
+        m_coloured.removeAll(field);
+    }
+    static bool holdsFocus(QWidget* field) {
+        QWidget* focus = field->window()->focusWidget();
+        return focus && (focus == field || field->isAncestorOf(focus));
+    }
+    void dropStaleColours() {
+        const QList<QPointer<QWidget>> coloured = m_coloured;
+        for (const QPointer<QWidget>& field : coloured) {
+            if (!field) {
+                m_coloured.removeAll(field);
+            } else if (!holdsFocus(field)) {
+                field->setProperty(kEnteredProperty, false);
+                uncolour(field);
+            }
+        }
+    }
+
     void focusChanged(QWidget*, QWidget* now) {
+        dropStaleColours();
         QWidget* field = boundField(now);
         if (!field || field != m_entering) return;
         m_entering = nullptr;
         const FieldFlags flags = BoundFlags(field);
-        if (flags & FieldFlag::FocusColours) TxtFocusIn(field);
+        if (flags & FieldFlag::FocusColours) colour(field);
         if (!(flags & FieldFlag::DigitsOnly)) {
             if (flags & FieldFlag::Hangul)
                 HangulOn(field);
@@ -199,6 +258,7 @@ private:
     QHash<QWidget*, std::function<void()>> m_onEnter;
     QSet<QWidget*> m_watched;
     QPointer<QWidget> m_entering;
+    QList<QPointer<QWidget>> m_coloured;
     bool m_focusHooked = false;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/workbookwriter.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
@@ -48,8 +49,8 @@ void GridToExcel(FlexGrid* grid) {
         MsgPlain(u"정상적으로 수행할 수 없습니다."_s);
         return;
     }
-    if (Opener())
-        Opener()(path);
-    else
-        OpenWithDesktop(path);
+    const bool opened = Opener() ? Opener()(path) : OpenWithDesktop(path);
+    // Without a program for the file the user would be left without a word:
+    // say where it was written.
+    if (!opened) MsgInfo(u"엑셀 파일을 저장했습니다."_s + u"\r\n"_s + QDir::toNativeSeparators(path));
 }

@@ -2,7 +2,7 @@
 // Copy of a grid into a new workbook: rows 0 to Rows - 1 and columns 1 to
 // Cols - 1 as texts from cell A1 of the one sheet "주소록". The user picks the
 // file (default 주소록.xlsx); the written file is opened with the desktop's
-// program for it.
+// program for it, or, when none opens it, a box says where it was written.
 
 #include <QString>
 

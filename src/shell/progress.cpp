@@ -24,3 +24,7 @@ void ProgressSet(qint64 done, qint64 total) {
 void ProgressClose() {
     if (Hooks().close) Hooks().close();
 }
+
+void ProgressOfferCancel(std::function<void()> onCancel) {
+    if (Hooks().offerCancel) Hooks().offerCancel(std::move(onCancel));
+}

@@ -12,6 +12,8 @@ struct ProgressHooks {
     std::function<void(const QString& caption)> open;
     std::function<void(qint64 done, qint64 total)> set; // also lets pending events run
     std::function<void()> close;
+    // Shows a cancel button that runs onCancel; an empty function takes it away.
+    std::function<void(std::function<void()> onCancel)> offerCancel;
 };
 
 // Installs the hooks; returns the previous ones.
@@ -20,3 +22,6 @@ ProgressHooks SetProgressHooks(ProgressHooks hooks);
 void ProgressOpen(const QString& caption);
 void ProgressSet(qint64 done, qint64 total);
 void ProgressClose();
+// A cancel button on the open progress window for an operation the user may
+// end; the caller takes it away (empty function) before its state goes.
+void ProgressOfferCancel(std::function<void()> onCancel);

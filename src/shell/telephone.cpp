@@ -8,74 +8,92 @@ namespace {
 // The number without dashes and without leading or trailing blanks. Dashes go
 // first: "- 010..." must not keep the blank the dash hid, or formatting the
 // result again would change it.
-QString Cleaned(const QString& number)
-{
+QString Cleaned(const QString& number) {
     QString t = number;
     t.remove(u'-');
     return TrimBlanks(t);
 }
 } // namespace
 
-QString FormatHandPhone(const QString& number)
-{
+QString FormatHandPhone(const QString& number) {
     const QString t = Cleaned(number);
     const qsizetype L = t.size();
-    if (L >= 11)
-        return t.left(3) + u'-' + t.mid(3, 4) + u'-' + t.mid(7);
-    if (L >= 7)
-        return t.left(3) + u'-' + t.mid(3, 3) + u'-' + t.mid(6, 4);
-    if (L >= 4)
-        return t.left(3) + u'-' + t.mid(3, 3);
-    if (L == 3)
-        return t;
+    if (L >= 11) return t.left(3) + u'-' + t.mid(3, 4) + u'-' + t.mid(7);
+    if (L >= 7) return t.left(3) + u'-' + t.mid(3, 3) + u'-' + t.mid(6, 4);
+    if (L >= 4) return t.left(3) + u'-' + t.mid(3, 3);
+    if (L == 3) return t;
     return number;
 }
 
-QString FormatTelNo(const QString& number)
-{
+QString FormatTelNo(const QString& number) {
     const QString t = Cleaned(number);
     const qsizetype L = t.size();
-    if (L == 0)
-        return number;
+    if (L == 0) return number;
     if (t.startsWith(u'0')) {
         const qsizetype a = t.startsWith(u"02"_s) ? 2 : 3;
         const qsizetype r = L - a;
-        if (r >= 8)
-            return t.left(a) + u'-' + t.mid(a, 4) + u'-' + t.mid(a + 4);
-        if (r >= 4)
-            return t.left(a) + u'-' + t.mid(a, 3) + u'-' + t.mid(a + 3);
-        if (r >= 1)
-            return t.left(a) + u'-' + t.mid(a, 3);
+        if (r >= 8) return t.left(a) + u'-' + t.mid(a, 4) + u'-' + t.mid(a + 4);
+        if (r >= 4) return t.left(a) + u'-' + t.mid(a, 3) + u'-' + t.mid(a + 3);
+        if (r >= 1) return t.left(a) + u'-' + t.mid(a, 3);
         return t;
     }
-    if (L >= 8)
-        return t.left(4) + u'-' + t.mid(4);
-    if (L >= 4)
-        return t.left(3) + u'-' + t.mid(3);
+    if (L >= 8) return t.left(4) + u'-' + t.mid(4);
+    if (L >= 4) return t.left(3) + u'-' + t.mid(3);
     return t;
 }
 
-bool IsHandPhonePrefix(QStringView head)
-{
-    if (head.size() < 3 || head.at(0) != u'0' || head.at(1) != u'1')
-        return false;
+bool IsHandPhonePrefix(QStringView head) {
+    if (head.size() < 3 || head.at(0) != u'0' || head.at(1) != u'1') return false;
     switch (head.at(2).unicode()) {
-    case u'0': case u'1': case u'3': case u'6': case u'7': case u'8': case u'9':
+    case u'0':
+    case u'1':
+    case u'3':
+    case u'6':
+    case u'7':
+    case u'8':
+    case u'9':
         return true;
     default:
         return false;
     }
 }
 
-int CheckHandPhone(const QString& number)
-{
+int CheckHandPhone(const QString& number) {
     // A number made only of ASCII digits is as many bytes long as it has
     // characters, and anything else fails either way, so no encoding is needed:
     // whole lists of numbers are checked one after another.
     for (QChar c : number)
-        if (!IsAsciiDigit(c))
-            return -1;
-    if (number.size() != 10 && number.size() != 11)
-        return -1;
+        if (!IsAsciiDigit(c)) return -1;
+    if (number.size() != 10 && number.size() != 11) return -1;
     return IsHandPhonePrefix(number) ? 0 : -2;
+}
+
+namespace {
+
+bool IsTelephoneColumn(const QString& column) {
+    const QString name = column.mid(column.lastIndexOf(u'.') + 1).toLower();
+    return name == u"handphone" || name == u"phone1" || name == u"phone2" || name == u"fax";
+}
+
+// The digits of a number typed with or without dashes and blanks; "" when
+// the text holds anything else or no digit.
+QString TypedDigits(const QString& text) {
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+        else if (c != u'-' && c != u' ')
+            return {};
+    }
+    return digits;
+}
+
+} // namespace
+
+ContainsTest ContainsText(const QString& column, const QString& text) {
+    if (IsTelephoneColumn(column)) {
+        if (const QString digits = TypedDigits(text); !digits.isEmpty())
+            return {u"replace(replace("_s + column + u", '-', ''), ' ', '') LIKE '%' || ? || '%'"_s, digits};
+    }
+    return {column + u" LIKE '%' || ? || '%'"_s, text};
 }

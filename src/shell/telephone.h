@@ -12,3 +12,14 @@ QString FormatTelNo(const QString& number);
 int CheckHandPhone(const QString& number);
 // Whether Head begins with one of those mobile prefixes.
 bool IsHandPhonePrefix(QStringView head);
+
+// The "contains" test of a search box's text in a list's WHERE clause: sql
+// holds one "?" for value. In a telephone column (handphone, phone1, phone2,
+// fax) a text of digits, with or without dashes and blanks, matches the
+// stored number whether or not it was stored with its dashes; any other text
+// is looked for as typed. column is a name from the caller's fixed list.
+struct ContainsTest {
+    QString sql;
+    QString value;
+};
+ContainsTest ContainsText(const QString& column, const QString& text);

@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -160,6 +162,23 @@ ConditionPanel* ConditionPanel::AttachTo(RecipientPicker& picker, QWidget* area)
         p->pnlHanIndex->hide();
     });
     return panel;
+}
+
+int ConditionPanel::WidestWidth() const {
+    // Every box and caption of a date group, whatever the row's kind hides.
+    const auto width = [](const QWidget* w) {
+        return w->minimumWidth() == w->maximumWidth() ? w->minimumWidth() : w->sizeHint().width();
+    };
+    int widest = sizeHint().width();
+    for (int i = 0; i < Combo3.size(); ++i) {
+        const QLayout* dates = framDate.at(i)->layout();
+        int group = 0;
+        for (int k = 0; k < dates->count(); ++k)
+            if (const QWidget* w = dates->itemAt(k)->widget()) group += width(w) + dates->spacing();
+        // The rows' grid has two gaps of 2 between its three columns.
+        widest = std::max(widest, width(Combo3.at(i)) + group + width(cmdCompare.at(i)) + 4);
+    }
+    return widest;
 }
 
 void ConditionPanel::InitConditionLists() {

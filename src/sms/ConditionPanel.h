@@ -50,6 +50,9 @@ public:
     // selects the empty kind (no kind click runs, so nothing is emptied).
     // Run once per load: the lists are not emptied first.
     void InitConditionLists();
+    // The width the panel needs at its widest: a row showing its whole date
+    // group (year, month and day) in place of its value box.
+    int WidestWidth() const;
 
     // The rows and the join as they stand.
     QList<ConditionRowInput> Rows() const;

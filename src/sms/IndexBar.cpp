@@ -44,6 +44,12 @@ QSize IndexPicture::sizeHint() const {
     return QSize(metrics.horizontalAdvance(u"기타"_s) + 16, metrics.height() + 10);
 }
 
+QSize IndexPicture::minimumSizeHint() const {
+    // The entry's text whole inside the shaded border.
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(u"기타"_s) + 4, metrics.height() + 4);
+}
+
 void IndexPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), m_selected ? palette().highlight() : palette().button());

@@ -29,6 +29,7 @@ public:
     QLabel* label() const { return m_label; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void clicked(int index);

@@ -1,6 +1,7 @@
 #include "sms/PickerQueries.h"
 
 #include "shell/database.h"
+#include "shell/telephone.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -96,8 +97,9 @@ PickerRecords SearchContacts(const QString& columns, const QString& userId, cons
     QVariantList values{userId};
     // The column comes from the fixed field list; the text is bound.
     if (const QString column = SearchFieldColumn(fieldText); !column.isEmpty()) {
-        sql += u" AND "_s + column + u" LIKE '%' || ? || '%'"_s;
-        values << text;
+        const ContainsTest test = ContainsText(column, text);
+        sql += u" AND "_s + test.sql;
+        values << test.value;
     }
     return Run(sql + kNameOrder, values);
 }

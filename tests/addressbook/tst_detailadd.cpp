@@ -25,6 +25,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -627,15 +628,23 @@ void TestDetailAdd::readOnlyWritesNothing() {
     QCOMPARE(GridIds(w->FG), QList<int>{103});
     ClickCell(w->FG, 1, ContactBrowser::ColAddress);
     QCOMPARE(w->panel->Txtname->text(), u"O'Neil"_s);
-    // No input of the panel takes the focus, by mouse or by code.
+    // No input of the panel takes the focus by mouse; every one reads in the
+    // normal text colour (enabled and read-only, not disabled; the wedding
+    // day follows its combo), and a click changes no choice.
     const QList<QWidget*> inputs = w->panel->findChildren<QWidget*>();
     for (QWidget* input : inputs) {
-        if (!qobject_cast<QLineEdit*>(input) && !qobject_cast<QComboBox*>(input) &&
-            !qobject_cast<QPlainTextEdit*>(input))
-            continue;
+        auto* edit = qobject_cast<QLineEdit*>(input);
+        auto* combo = qobject_cast<QComboBox*>(input);
+        auto* memo = qobject_cast<QPlainTextEdit*>(input);
+        if (!edit && !combo && !memo) continue;
+        if (input != w->panel->mskweddingday) QVERIFY2(input->isEnabled(), qPrintable(input->objectName()));
+        if (edit) QVERIFY2(edit->isReadOnly(), qPrintable(input->objectName()));
+        if (memo) QVERIFY(memo->isReadOnly());
+        const QString shown = combo ? combo->currentText() : QString();
         if (input->isVisible()) QTest::mouseClick(input, Qt::LeftButton);
-        input->setFocus(Qt::OtherFocusReason);
         QVERIFY2(!input->hasFocus(), qPrintable(input->objectName()));
+        QVERIFY(!QApplication::activePopupWidget());
+        if (combo) QCOMPARE(combo->currentText(), shown);
     }
     Release(w->pctExit);
     QCOMPARE(QueryInt(u"SELECT total_changes()"_s), changesBefore);

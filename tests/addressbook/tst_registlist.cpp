@@ -83,6 +83,8 @@ private slots:
     void cellsPerVariant_data() { RegistVariantRows(); }
     void cellsPerVariant();
     void indexAndSearch();
+    void digitSearch_data();
+    void digitSearch();
     void rowClick_data() { RegistVariantRows(); }
     void rowClick();
     void treeNodeClick();
@@ -196,6 +198,32 @@ void TestRegistList::indexAndSearch() {
     QVERIFY(w->Optsuchevery->isChecked());
     QTest::mouseClick(w->Optsuchevery, Qt::LeftButton);
     QVERIFY(w->Optsuchevery->isChecked());
+}
+
+void TestRegistList::digitSearch_data() {
+    QTest::addColumn<bool>("userField");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("ids");
+    // 100 is stored 01012345678, 101 010-9876-5432, 103 010-3333-4444.
+    QTest::newRow("digits of a dashed number") << false << u"98765432"_s << QList<int>{101};
+    QTest::newRow("typed with dashes, stored without") << true << u"010-1234-5678"_s << QList<int>{100};
+    QTest::newRow("digits with a blank") << false << u"3333 4444"_s << QList<int>{103};
+    QTest::newRow("not a number: as typed") << true << u"9876x"_s << QList<int>{};
+}
+
+// The mobile number typed as the user knows it, then 검색 clicked.
+void TestRegistList::digitSearch() {
+    QFETCH(bool, userField);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, ids);
+    frmRegistAdd* w = open(userField);
+    QVERIFY(w);
+    w->CmbSuchList->setEditText(u"핸드폰"_s);
+    QTest::mouseClick(w->TxtSuch, Qt::LeftButton);
+    QTRY_VERIFY(w->TxtSuch->hasFocus());
+    QTest::keyClicks(w->TxtSuch, typed);
+    QTest::mouseClick(w->pctSearch, Qt::LeftButton);
+    QCOMPARE(GridIds(w->FG), ids);
 }
 
 void TestRegistList::rowClick() {

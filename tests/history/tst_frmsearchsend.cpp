@@ -456,11 +456,14 @@ private slots:
         const QString k2 = w->FG->TextMatrix(2, 1), k4 = w->FG->TextMatrix(4, 1);
         m_peer->answer("CCQ", "0035" + Frame("CCR", k2, "0"));
         m_peer->answer("CCQ", "0010NOSCCR");
+        m_boxes->expect(MsgResult::OK);
         Release(w->pctCancel);
         QCOMPARE(m_peer->framesOf("CCQ"),
                  (QList<QByteArray>{"0034" + Frame("CCQ", k2), "0034" + Frame("CCQ", k4)}));
         QCOMPARE(m_peer->frames().size(), 2);
-        QVERIFY(m_boxes->boxes().isEmpty());
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{u"전송 1건이 취소되었습니다.\r\n서버가 거절한 전송: 1건\r\n"
+                             "서버가 응답하지 않은 전송: 0건\r\n요청하지 못한 전송: 1건"_s});
         QCOMPARE(gRecvInfo->Quant(), 0); // neither the reply nor the refusal is left queued
         // Nothing is refreshed and nothing written.
         QCOMPARE(w->FG->CellChecked(6, 0), int(FlexGrid::Checked));
@@ -486,6 +489,29 @@ private slots:
         QVERIFY(m_boxes->boxes().isEmpty());
     }
 
+    // The busy pointer while the cancellation waits; one box at its end with
+    // what became of each ticked sending.
+    void cancelSaysWhatHappened() {
+        Search();
+        Tick({1, 2, 3});
+        const QString k1 = w->FG->TextMatrix(1, 1), k2 = w->FG->TextMatrix(2, 1);
+        int busy = 0;
+        m_peer->onFrame([&](const QByteArray& frame) {
+            busy += IsMouseBusy(w) && !w->pctCancel->isEnabled();
+            const QString key = QString::fromLatin1(frame.mid(15, 19));
+            if (key == k1) m_peer->send("0035" + Frame("CCR", key, "0"));
+            if (key == k2) m_peer->send("0035" + Frame("CCR", key, "1")); // not cancelled
+            // The third is never answered.
+        });
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctCancel);
+        QCOMPARE(busy, 4); // the third frame went twice
+        QCOMPARE(m_boxes->texts(), QStringList{u"전송 1건이 취소되었습니다.\r\n서버가 거절한 전송: 1건\r\n"
+                                               "서버가 응답하지 않은 전송: 1건"_s});
+        QVERIFY(!IsMouseBusy(w));
+        QVERIFY(w->pctCancel->isEnabled());
+    }
+
     void silentServer_data() {
         QTest::addColumn<QString>("button");
         QTest::newRow("cancel") << u"pctCancel"_s;
@@ -500,6 +526,7 @@ private slots:
         const QByteArray code = button == u"pctCancel"_s ? "CCQ" : "XIQ";
         const QByteArray f1 = "0034" + Frame(code, w->FG->TextMatrix(1, 1));
         const QByteArray f9 = "0034" + Frame(code, w->FG->TextMatrix(9, 1));
+        if (code == "CCQ") m_boxes->expect(MsgResult::OK); // neither answered
         Release(w->findChild<PictureButton*>(button));
         QVERIFY(m_peer->waitForFrames(4));
         QCOMPARE(m_peer->frames(), (QList<QByteArray>{f1, f1, f9, f9}));
@@ -582,7 +609,9 @@ private slots:
         Search();
         QVERIFY(ExecSql(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount) "
                         "VALUES ('u1', '2024-03-15 10:00:00', 'new', '1', 1)"_s));
+        m_boxes->expect(MsgResult::OK);
         Release(w->pctCancel);
+        QCOMPARE(m_boxes->texts(), QStringList{u"취소할 전송을 선택하십시오."_s});
         QCOMPARE(w->FG->Rows(), 10); // no refresh
         Release(w->pctReset);
         QCOMPARE(w->FG->Rows(), 11); // refreshed
@@ -616,9 +645,11 @@ private slots:
             }
             m_peer->send("0035" + Frame("CCR", QString::fromLatin1(frame.mid(15, 19)), "0"));
         });
+        m_boxes->expect(MsgResult::OK); // the outcome, and nothing asked inside the wait
         Release(w->pctCancel);
         QCOMPARE(m_peer->frames(), (QList<QByteArray>{"0034" + Frame("CCQ", k1), "0034" + Frame("CCQ", k3)}));
-        QVERIFY(m_boxes->boxes().isEmpty());
+        QCOMPARE(m_boxes->texts(), QStringList{u"전송 2건이 취소되었습니다.\r\n서버가 거절한 전송: 0건\r\n"
+                                               "서버가 응답하지 않은 전송: 0건"_s});
         QCOMPARE(StoredPages().size(), int(std::size(kPages)));
         // The action has ended: the window closes.
         QVERIFY(!w->ActionRunning());

@@ -95,7 +95,10 @@ private slots:
         QCOMPARE(w->FG->CellChecked(1, 0), int(FlexGrid::Checked));
         boxes.clear();
         Release(w->pctCancel);
-        QVERIFY(boxes.boxes().isEmpty());
+        // The local server cancels the reserved page and says so.
+        QCOMPARE(boxes.texts(), QStringList{u"전송 1건이 취소되었습니다.\r\n서버가 거절한 전송: 0건\r\n"
+                                            "서버가 응답하지 않은 전송: 0건"_s});
+        boxes.clear();
         QCOMPARE(w->FG->CellChecked(1, 0), int(FlexGrid::Checked)); // no refresh after a cancel
         Release(w->pctReset);
         QCOMPARE(boxes.texts(), QStringList{u"SMS 결과정보 다운로드 완료 !!!"_s});

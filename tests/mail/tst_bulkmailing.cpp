@@ -19,15 +19,18 @@
 #include "platform/filedialog.h"
 #include "platform/units.h"
 #include "server/globals.h"
+#include "shell/FrmSending.h"
 #include "shell/MainMenuBar.h"
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/endprogram.h"
+#include "shell/progress.h"
 #include "sms/clsSendInfo.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -35,6 +38,8 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTcpServer>
@@ -640,6 +645,59 @@ private slots:
         QCOMPARE(peer.connections(), 1);
         QVERIFY(form->isVisible());
         VerifyCleared(form);
+    }
+
+    // 취소 on the progress window while the server holds back its answer to
+    // the second message: the mailing ends at once, the message in flight
+    // counts as failed, one box says what was sent, and what was not sent
+    // stays to be sent later.
+    void cancelDuringTheMailing() {
+        InstallProgressWindow();
+        auto restore = qScopeGuard([] { SetProgressHooks({}); });
+        ScriptedPeer peer;
+        peer.setLineMode(true);
+        peer.setGreeting("220 peer\r\n");
+        HappyBatch(peer, 10);
+        peer.answer("HELO", "250 hello\r\n");
+        peer.answer("MAIL", "250 ok\r\n");
+        for (int i = 0; i < 10; ++i)
+            peer.answer("RCPT", "250 ok\r\n");
+        peer.answer("DATA", "354 go\r\n");
+        bool offered = false;
+        int ends = 0;
+        peer.onFrame([&](const QByteArray& frame) {
+            if (!frame.startsWith(".") || ++ends != 2) return;
+            QTimer::singleShot(50, this, [&] {
+                auto* progress = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s));
+                if (!progress) return;
+                offered = progress->cmdCancel->isVisible();
+                QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
+            });
+        });
+        Settings(peer.port());
+        frmMailSend* form = Open();
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        AddRecipients(form, 25);
+        m_boxes->expect(MsgResult::OK);
+        QElapsedTimer clock;
+        clock.start();
+        Release(form->pctTrans);
+        QVERIFY(offered);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed()))); // not the 5 s limit
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{u"메일 전송을 취소했습니다.\r\n전송 10건, 실패 10건, 보내지 않음 5건"_s});
+        QCOMPARE(peer.connections(), 2);
+        QCOMPARE(FindForm(u"FrmSending"_s), nullptr);
+        QCOMPARE(Strings(u"SELECT substr(MailAddress, 1, 4) FROM tblMailNo ORDER BY Layer"_s),
+                 QStringList(10, u"[전송]"_s) + QStringList(10, u"[실패]"_s));
+        // The composition stays with the five not reached; the client is empty.
+        QCOMPARE(form->Recipients()->Count(), 5);
+        QCOMPARE(form->txtTitle->text(), u"제목"_s);
+        QCOMPARE(gSMTP->AttachList(), QStringList{});
+        QVERIFY(!gMailingActive);
+        QVERIFY(!IsMouseBusy(form));
+        QVERIFY(form->pctTrans->isEnabled());
     }
 
     // The program ending inside the second batch's wait: the loop stops

@@ -185,6 +185,33 @@ private slots:
         QCOMPARE(grid.ColWidth(1), 600);
     }
 
+    // A column fitted to its shown values widens to the longest value of
+    // the first screen's rows after the writes end, never for a row below
+    // them, and falls back to the width set when the rows go.
+    void fitShown() {
+        FlexGrid grid;
+        grid.SetCols(3);
+        grid.SetColWidth(1, 600);
+        grid.SetColWidth(2, 600);
+        grid.SetColFitShown(1, true);
+        const QString name = u"가나다라마바사아자차카타파하가"_s;
+        const int needed = grid.fontMetrics().horizontalAdvance(name) + 6;
+        grid.SetRows(1 + FlexGrid::kFitShownRows + 1);
+        grid.SetTextMatrix(1 + FlexGrid::kFitShownRows, 1, name + name); // below the first screen
+        grid.SetTextMatrix(3, 1, name);
+        grid.SetTextMatrix(3, 2, name);
+        QCOMPARE(grid.columnWidth(1), 40); // one pass, after the writes
+        QTest::qWait(0);
+        QVERIFY(grid.columnWidth(1) >= needed);
+        QVERIFY(grid.columnWidth(1) < grid.fontMetrics().horizontalAdvance(name + name));
+        QCOMPARE(grid.ColWidth(1), PixelsToTwipsX(grid.columnWidth(1)));
+        QCOMPARE(grid.columnWidth(2), 40); // not fitted
+        grid.SetRows(1);
+        QTest::qWait(0);
+        QCOMPARE(grid.columnWidth(1), 40);
+        QCOMPARE(grid.ColWidth(1), 600);
+    }
+
     // AfterEdit follows a typed edit and never a write from code; check boxes
     // toggle by click only in mode 2.
     void editing_data() {

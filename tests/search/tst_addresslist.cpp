@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(QList<QList<int>>)
@@ -131,6 +133,45 @@ private slots:
             QCOMPARE(layout.strips[s].usedWidth, layout.availableWidth);
         }
         QCOMPARE(layout.hasRemarks, remarks);
+    }
+
+    // Columns too wide for every trial are capped in the first trial where
+    // their titles fit, at the largest cap that fits there; a value longer
+    // than its cell is cut. Columns whose titles alone fit nowhere still
+    // overflow.
+    void cappedWidths() {
+        const QList<int> least = Widths({800, 800, 800});
+        AddressListLayout layout = LayoutAddressList(Widths({1500, 2000, 40000}), least, 3, -1);
+        QVERIFY(layout.fits && layout.cut);
+        QCOMPARE(layout.trial, 1);
+        QCOMPARE(layout.stripCount, 1);
+        QCOMPARE(layout.strips[0].gridCol, (QList<int>{1, 2, 3}));
+        QCOMPARE(layout.strips[0].usedWidth, layout.availableWidth);
+        // The narrow columns keep their widths; the address takes what is left.
+        QCOMPARE(layout.strips[0].cellWidth.mid(0, 2), (QList<int>{1500, 2000}));
+        QCOMPARE(layout.strips[0].cellWidth.at(2), layout.availableWidth - 3500);
+        // Widths that fit as they are: no cap, nothing cut.
+        layout = LayoutAddressList(Widths({1500, 2000, 4000}), least, 3, -1);
+        QVERIFY(layout.fits && !layout.cut);
+        // Titles that fit nowhere.
+        QVERIFY(!LayoutAddressList(Widths({40000, 40000}), Widths({16000, 16000}), -1, -1).fits);
+
+        // The document: the long value cut with "…" inside its cell.
+        QList<QStringList> grid{{u"ID"_s, u"이름"_s, u"전화"_s, u"주소"_s},
+                                {u"1"_s, u"홍길동"_s, u"010-1234-5678"_s, QString(245, QChar(u'가'))}};
+        layout = LayoutAddressList(MeasureColumnWidths(grid), MeasureTitleWidths(grid), 3, -1);
+        QVERIFY(layout.fits && layout.cut);
+        PrintDoc doc;
+        BuildAddressListDocument(doc, layout, grid, kToday);
+        QStringList texts;
+        for (const DocCell& cell : doc.Pages().first().cells)
+            texts << cell.text;
+        QVERIFY(texts.contains(u"홍길동"_s));
+        QVERIFY(texts.contains(u"010-1234-5678"_s));
+        const auto address = std::find_if(texts.cbegin(), texts.cend(),
+                                          [](const QString& t) { return t.startsWith(u"가가"_s); });
+        QVERIFY(address != texts.cend());
+        QVERIFY(address->endsWith(u'…') && address->size() < 245);
     }
 
     void measuredWidths() {

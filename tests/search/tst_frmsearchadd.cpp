@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -147,6 +148,31 @@ private slots:
             QVERIFY(!box->isVisible());
         m_form->ListByIndex(0);
         QCOMPARE(m_form->FG->Cols(), 19);
+    }
+
+    // A mobile number typed as digits finds it stored with dashes or
+    // blanks, and typed with dashes finds it stored without.
+    void digitSearch_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("digits") << u"2345678"_s << QList<int>{103, 109, 102, 101};
+        QTest::newRow("dashes") << u"010-1234-5678"_s << QList<int>{109, 101};
+    }
+    void digitSearch() {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, ids);
+        m_form->CmbSuchList->setCurrentText(u"핸드폰"_s);
+        QTest::mouseClick(m_form->TxtSuch, Qt::LeftButton);
+        QTest::keyClicks(m_form->TxtSuch, typed);
+        QTest::mouseClick(m_form->pctSearch, Qt::LeftButton);
+        QList<int> listed = GridIds(m_form->FG);
+        std::sort(listed.begin(), listed.end());
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(listed, ids);
+        // IDs, names, numbers and dates show whole; only addresses may be cut.
+        QTest::qWait(0);
+        QCOMPARE(ElidedCells(m_form->FG, {m_form->HomeAddressCol(), m_form->OfficeAddressCol()}),
+                 QStringList{});
     }
 
     void treeSearchAndFrame() {
@@ -294,14 +320,32 @@ private slots:
                  u"2020년 3월 15일 일요일"_s);
     }
 
-    void overflowLeavesNoPrintWindow() {
-        QVERIFY(ExecSql(u"UPDATE tblMyMdb SET address = ? WHERE ID = 106"_s, {QString(120, QChar(u'가'))}));
+    // One very long address no longer makes the list unprintable: its
+    // column is capped so the columns fit, and the address is cut in its
+    // cell; the other values print whole.
+    void longAddressIsCut() {
+        const QString address = QString(245, QChar(u'가'));
+        QVERIFY(ExecSql(u"UPDATE tblMyMdb SET address = ? WHERE ID = 106"_s, {address}));
+        // Columns few enough for a strip: the own fields off.
+        for (QCheckBox* own : std::as_const(m_form->Check1))
+            if (own->isVisible()) QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(5, own->height() / 2));
         ClickNode(m_form->TV, FindNode(m_form->TV, u"동창"_s));
-        m_boxes->expect(MsgResult::OK);
         Release(m_form->pctPrt);
-        QCOMPARE(m_boxes->texts(), QStringList{u"출력할 자료가 용지 범위를 초과합니다."_s});
-        QCOMPARE(m_boxes->boxes().first().title, u"확인"_s);
-        QVERIFY(!FindForm(u"FrmAddressPrint"_s));
+        QVERIFY(m_boxes->texts().isEmpty());
+        auto* print = qobject_cast<FrmAddressPrint*>(FindForm(u"FrmAddressPrint"_s));
+        QVERIFY(print);
+        QVERIFY(!print->PageOverflow);
+        QCOMPARE(print->Document().PageCount(), 1);
+        QStringList cut;
+        bool whole = false;
+        for (const DocCell& cell : print->Document().Pages().first().cells) {
+            if (cell.text.startsWith(u"가가가"_s)) cut << cell.text;
+            whole |= cell.text == u"O'Brien"_s;
+        }
+        QCOMPARE(cut.size(), 1);
+        QVERIFY(cut.first().endsWith(u'…'));
+        QVERIFY(cut.first().size() < address.size());
+        QVERIFY(whole);
         QCOMPARE(m_form->FG->Rows(), 4); // the grid stays
     }
 

@@ -143,6 +143,58 @@ private slots:
         QCOMPARE(Back(field), kGrey);
     }
 
+    // A click into a masked box, then the date typed: it lands from the
+    // first position when the box shows only its mask, and replaces a date
+    // the click entered the box on.
+    void maskedBoxClick_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<double>("at"); // where across the box the click lands
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("empty, click behind the mask") << QString() << 0.9 << false;
+        QTest::newRow("empty, click on the mask") << QString() << 0.4 << false;
+        QTest::newRow("empty and focused, click") << QString() << 0.6 << true;
+        QTest::newRow("blanks only") << u"    -  -  "_s << 0.5 << false;
+        QTest::newRow("a date, click in it") << u"19991231"_s << 0.5 << false;
+    }
+    void maskedBoxClick() {
+        QFETCH(QString, content);
+        QFETCH(double, at);
+        QFETCH(bool, focused);
+        Form form;
+        QVERIFY(form.show());
+        form.txtBirth->setText(content);
+        (focused ? static_cast<QWidget*>(form.txtBirth) : form.txtName)->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(form.txtBirth, Qt::LeftButton, {},
+                          QPoint(int(form.txtBirth->width() * at), form.txtBirth->height() / 2));
+        QVERIFY(form.txtBirth->hasFocus());
+        QTest::keyClicks(form.txtBirth, u"19900101"_s);
+        QCOMPARE(form.txtBirth->displayText(), u"1990-01-01"_s);
+    }
+
+    // A box that lost the focus while a dialog held it (the program moved it
+    // to another box meanwhile, as a lookup does) is white afterwards.
+    void focusColourAfterDialog() {
+        Form form;
+        QVERIFY(form.show());
+        form.txtName->setFocus(Qt::TabFocusReason);
+        QCOMPARE(Back(form.txtName), kGrey);
+        {
+            QDialog lookup;
+            lookup.show();
+            lookup.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&lookup));
+            QCOMPARE(Back(form.txtName), kGrey); // still its window's focus box
+            form.txtMail->setFocus(Qt::OtherFocusReason);
+        }
+        form.dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.dialog));
+        QTRY_VERIFY(form.txtMail->hasFocus());
+        QCOMPARE(Back(form.txtName), kWhite);
+        QCOMPARE(Back(form.txtMail), kGrey);
+        form.txtYear->setFocus(Qt::TabFocusReason);
+        QCOMPARE(Back(form.txtMail), kWhite);
+    }
+
     void enterAndEscapeMove() {
         Form form;
         QVERIFY(form.show());

@@ -1,8 +1,10 @@
 // The main window at its opening size on a 1,280 x 1,024 screen, with every
 // work window the program registers opened inside it: each control of the
-// work window shows whole in the work area, the status bar shows its eleven
-// panels, the columns of moments show them whole, and the windows carry the
-// program's own icon.
+// work window shows whole in the work area and no smaller than its least
+// size, picture toolbars keep their height at the opening size and
+// maximised, the main list shows six rows or more and gains the room of a
+// larger main window, the status bar shows its eleven panels, the columns of
+// moments show them whole, and the windows carry the program's own icon.
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
@@ -12,6 +14,7 @@
 #include "addressbook/frmRegistAdd.h"
 #include "autosend/frmSendSet.h"
 #include "history/FrmTotalSend.h"
+#include "history/frmMesgConf.h"
 #include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
 #include "mail/OpenMailSend.h"
@@ -27,19 +30,25 @@
 #include "server/accountwindows.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
+#include "shell/FrmSending.h"
 #include "shell/MDImain.h"
+#include "shell/PictureButton.h"
+#include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
 #include "shell/programicon.h"
 #include "shell/statuspanel.h"
+#include "sms/ConditionPanel.h"
 #include "sms/frmSMSSend.h"
 #include "spreadsheet/frmExcelAdd.h"
 #include "spreadsheet/frmExcelSend.h"
 #include "spreadsheet/frmSpam.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -56,6 +65,35 @@ namespace {
 // The smallest screen the program is made for.
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
+
+// The work window's main list: its largest visible grid.
+FlexGrid* MainList(QWidget* form) {
+    FlexGrid* largest = nullptr;
+    for (FlexGrid* grid : form->findChildren<FlexGrid*>()) {
+        if (!grid->isVisible()) continue;
+        if (!largest || grid->width() * grid->height() > largest->width() * largest->height()) largest = grid;
+    }
+    return largest;
+}
+
+// Whole data rows the grid shows below its header.
+int ShownRows(const FlexGrid* grid) {
+    return grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+}
+
+QList<int> ToolbarHeights(QWidget* form) {
+    QList<int> heights;
+    for (const PictureMenuBar* bar : form->findChildren<PictureMenuBar*>())
+        if (bar->isVisible()) heights << bar->height();
+    return heights;
+}
+
+QList<int> ToolbarHints(QWidget* form) {
+    QList<int> heights;
+    for (const PictureMenuBar* bar : form->findChildren<PictureMenuBar*>())
+        if (bar->isVisible()) heights << bar->sizeHint().height();
+    return heights;
+}
 
 bool SameImage(const QIcon& icon, int size) {
     return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32) ==
@@ -161,13 +199,139 @@ private slots:
         QCOMPARE(main->size(), opening);
         auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
         QVERIFY(frame && frame->isMaximized());
-        QCOMPARE(ControlsOutside(form, main->MDIClient->viewport()), QStringList{});
+        QCOMPARE(ControlsOutside(form, main->MDIClient->viewport()).join(u"; "_s), QString());
+        // Every control at least its least size; the toolbar at its own
+        // height; the main list shows six rows or more.
+        QCOMPARE(ControlsSqueezed(form).join(u"; "_s), QString());
+        const QList<int> toolbars = ToolbarHints(form);
+        QCOMPARE(ToolbarHeights(form), toolbars);
+        FlexGrid* list = MainList(form);
+        const int rows = list ? ShownRows(list) : 0;
+        if (list) QVERIFY2(rows >= 6, qPrintable(u"%1 shows %2 rows"_s.arg(list->objectName()).arg(rows)));
         // Its own icon, not the toolkit's, where the frame shows one.
         QVERIFY(SameImage(frame->windowIcon(), 16));
-        // The work window follows the frame when it is maximised.
+        // The work window follows the frame when it is maximised; the room
+        // it gains goes to the list, not to the toolbar or the buttons.
         main->showMaximized();
         QTRY_VERIFY(main->width() > opening.width());
         QTRY_COMPARE(frame->size(), main->MDIClient->viewport()->size());
+        QCOMPARE(ToolbarHeights(form), toolbars);
+        QCOMPARE(ControlsSqueezed(form).join(u"; "_s), QString());
+        if (list) QVERIFY2(ShownRows(list) > rows, qPrintable(list->objectName()));
+    }
+
+    // The values users tell rows apart by (moments, numbers, IDs, names)
+    // show whole on the first screen of each list, at the opening size.
+    void firstScreenWhole_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QStringList>("values"); // column 0, 1, ...; "" leaves a cell empty
+        const QString name = u"가나다라마바사아자차카타파하가"_s;
+        const QString moment = u"2026-12-14 18:30:15"_s;
+        const QStringList contact{u"123456"_s,
+                                  QString(),
+                                  name,
+                                  u"010-1234-5678"_s,
+                                  u"거래처 관리 그룹"_s,
+                                  u"0505-123-4567"_s,
+                                  u"한빛소프트웨어 주식회사"_s,
+                                  u"대표이사"_s,
+                                  u"남자"_s};
+        for (const char* window : {"frmRegistAdd", "frmRegistAdd2", "frmDetailAdd", "frmDetailAdd2"})
+            QTest::newRow(window) << QString::fromLatin1(window) << u"FG"_s << contact;
+        QTest::newRow("send history")
+            << u"frmSearchSend"_s << u"FG"_s
+            << QStringList{QString(), moment, u"예약"_s, QString(), u"1000"_s, u"1000"_s, u"1000"_s, moment};
+        QTest::newRow("send recipients")
+            << u"frmSearchSend"_s << u"FG1"_s << QStringList{u"010-1234-5678"_s, u"전송실패"_s};
+        QTest::newRow("mail history")
+            << u"frmSearchMail"_s << u"FG"_s << QStringList{moment, QString(), u"1000"_s};
+        QTest::newRow("mail recipients")
+            << u"frmSearchMail"_s << u"FG1"_s << QStringList{u"someone.with.a.long.name@example.co.kr"_s};
+        QTest::newRow("rules") << u"frmSendSet"_s << u"FG"_s
+                               << QStringList{QString(), u"생일 축하 메시지"_s, u"생일 고객 전체"_s,
+                                              u"매월 15일 10:00"_s};
+        QTest::newRow("rule preview")
+            << u"frmSendSet"_s << u"FG1"_s << QStringList{name, u"2026-12-15 10:00"_s};
+        QTest::newRow("field settings")
+            << u"frmItemSet"_s << u"FG"_s
+            << QStringList{u"첫 거래일"_s, u"날짜형"_s, u"고객이 처음 거래한 날짜 (예: 2026-12-14)"_s};
+    }
+    void firstScreenWhole() {
+        QFETCH(QString, window);
+        QFETCH(QString, grid);
+        QFETCH(QStringList, values);
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        QWidget* form = ShowWindow(window);
+        QVERIFY(form);
+        auto* fg = form->findChild<FlexGrid*>(grid);
+        QVERIFY(fg);
+        // Three rows, the last one's values longest.
+        for (int n = 0; n < 3; ++n) {
+            const int row = fg->Rows();
+            fg->SetRows(row + 1);
+            for (int c = 0; c < values.size(); ++c)
+                if (!values.at(c).isEmpty())
+                    fg->SetTextMatrix(row, c, n < 2 ? values.at(c).left(4) : values.at(c));
+        }
+        QTest::qWait(0);
+        QCOMPARE(ElidedCells(fg), QStringList{});
+    }
+
+    // A date kind chosen in a condition row of DM발송출력 changes nothing of
+    // the window's layout: the column keeps its width, the date boxes show
+    // whole and no control beside them is squeezed.
+    void dmConditionDateRow_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("birthday") << u"생일"_s;
+        QTest::newRow("wedding day") << u"결혼기념일"_s;
+        QTest::newRow("age") << u"나이"_s;
+    }
+    void dmConditionDateRow() {
+        QFETCH(QString, kind);
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        auto* form = qobject_cast<frmDMPrint*>(ShowWindow(u"frmDMPrint"_s));
+        QVERIFY(form);
+        QTest::mouseClick(form->pctCondition, Qt::LeftButton);
+        ConditionPanel* panel = form->pnlCondition;
+        QTRY_VERIFY(panel->isVisible());
+        const QRect column = panel->parentWidget()->geometry();
+        QComboBox* row = panel->Combo3.at(0);
+        const int index = row->findText(kind);
+        QVERIFY(index > 0);
+        row->setCurrentIndex(index);
+        emit row->activated(index);
+        QTest::qWait(0);
+        QVERIFY(panel->framDate.at(0)->isVisible());
+        QCOMPARE(panel->parentWidget()->geometry(), column);
+        QVERIFY(panel->framDate.at(0)->width() >= panel->framDate.at(0)->minimumSizeHint().width());
+        QCOMPARE(ControlsSqueezed(form).join(u"; "_s), QString());
+        QCOMPARE(ControlsOutside(form, main->MDIClient->viewport()).join(u"; "_s), QString());
+    }
+
+    // Dialogs open centred on the main window, and inside the screen when
+    // they are larger than the room beside the main window.
+    void dialogsCentred() {
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        main->move(40, 30);
+        auto* conf = Form<frmMesgConf>();
+        conf->ShowMessage(u"안녕하세요"_s);
+        QVERIFY(QTest::qWaitForWindowExposed(conf));
+        const QPoint offset = conf->frameGeometry().center() - main->frameGeometry().center();
+        QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+                 qPrintable(u"%1,%2"_s.arg(offset.x()).arg(offset.y())));
+        UnloadForm(conf);
+        // A tall window over a main window near the screen's bottom edge.
+        main->move(300, 600);
+        QWidget tall;
+        tall.resize(500, 800);
+        CenterOverMain(&tall);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(tall.frameGeometry()));
+        QCOMPARE(tall.frameGeometry().center().x(), main->frameGeometry().center().x());
     }
 
     // Moments, dates and dashed numbers show whole in their columns, at the

@@ -166,7 +166,14 @@ void TestRecipientPicker::listing_data() {
         << u"folder"_s << 3 << QString() << QString() << u"109,110,106"_s;
     QTest::newRow("folder: only a subfolder") << u"folder"_s << 5 << QString() << QString() << QString();
     QTest::newRow("성명") << u"search"_s << 0 << u"성명"_s << u"길동"_s << u"101"_s;
-    QTest::newRow("핸드폰") << u"search"_s << 0 << u"핸드폰"_s << u"1234"_s << u"103,109,110,101"_s;
+    // Digits match the number whether it was stored with dashes, blanks or
+    // neither (102 is stored "011 234 5678", 106 "016-123-4567").
+    QTest::newRow("핸드폰") << u"search"_s << 0 << u"핸드폰"_s << u"1234"_s << u"103,109,110,102,106,101"_s;
+    QTest::newRow("핸드폰, digits of a dashed number")
+        << u"search"_s << 0 << u"핸드폰"_s << u"01012345678"_s << u"109,101"_s;
+    QTest::newRow("핸드폰, typed with dashes")
+        << u"search"_s << 0 << u"핸드폰"_s << u"010-1234-5678"_s << u"109,101"_s;
+    QTest::newRow("핸드폰, not only digits") << u"search"_s << 0 << u"핸드폰"_s << u"12ab"_s << u"104"_s;
     QTest::newRow("핸드폰, empty text: not Null")
         << u"search"_s << 0 << u"핸드폰"_s << QString() << u"104,103,109,110,102,105,106,107,101"_s;
     QTest::newRow("회사명") << u"search"_s << 0 << u"회사명"_s << u"상사"_s << u"101"_s;

@@ -1,5 +1,6 @@
 #include "uiactions.h"
 
+#include "platform/flexgrid.h"
 #include "server/FrmLogIn.h"
 #include "shell/MDImain.h"
 #include "shell/PictureButton.h"
@@ -7,8 +8,13 @@
 #include "shell/windowprocs.h"
 #include "sms/FrmAddMsg.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTest>
@@ -93,4 +99,59 @@ QStringList ControlsOutside(const QWidget* root, const QWidget* area) {
                            .arg(rect.height());
     }
     return outside;
+}
+
+QStringList ControlsSqueezed(const QWidget* root) {
+    QStringList squeezed;
+    const auto children = root->findChildren<QWidget*>();
+    for (const QWidget* w : children) {
+        if (!w->isVisible() || w->isWindow()) continue;
+        const auto* label = qobject_cast<const QLabel*>(w);
+        // The program's own faces (tab faces, index entries) count by their
+        // size hints as the toolkit's controls do.
+        const QByteArray kind = w->metaObject()->className();
+        const bool own = kind == "TabFace" || kind == "IndexPicture";
+        const bool control = own || qobject_cast<const PictureButton*>(w) ||
+                             qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+                             qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+                             qobject_cast<const QAbstractItemView*>(w) || (label && !label->text().isEmpty());
+        if (!control) continue;
+        bool inside = false;
+        for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+            if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QComboBox*>(p) ||
+                qobject_cast<const QAbstractSpinBox*>(p))
+                inside = true;
+        if (inside) continue;
+        const QSize hint = w->minimumSizeHint();
+        if (!hint.isValid()) continue;
+        const QSize least = hint.boundedTo(w->maximumSize());
+        if (w->width() < least.width() || w->height() < least.height())
+            squeezed << u"%1 %2x%3 < %4x%5"_s
+                            .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                           : w->objectName())
+                            .arg(w->width())
+                            .arg(w->height())
+                            .arg(least.width())
+                            .arg(least.height());
+    }
+    return squeezed;
+}
+
+QStringList ElidedCells(const FlexGrid* grid, const QList<int>& skip) {
+    QStringList elided;
+    const int first = grid->FixedRows();
+    for (int r = first; r < grid->Rows(); ++r) {
+        const QModelIndex start = grid->model()->index(r - first, 0);
+        if (grid->visualRect(start).top() > grid->viewport()->height()) break; // below the first screen
+        for (int c = 0; c < grid->Cols(); ++c) {
+            if (grid->ColHidden(c) || skip.contains(c)) continue;
+            const QString text = grid->TextMatrix(r, c);
+            if (text.isEmpty()) continue;
+            const QRect cell = grid->visualRect(grid->model()->index(r - first, c));
+            // The text inside the cell's margins, as the grid draws it.
+            if (cell.width() < grid->fontMetrics().horizontalAdvance(text) + 6)
+                elided << u"%1,%2 %3"_s.arg(r).arg(c).arg(text);
+        }
+    }
+    return elided;
 }

@@ -40,3 +40,16 @@ MDImain* LogInThroughDialog(const QString& id, const QString& password);
 // scrolling view (cells, a tree's rows) is the view's to show and is not
 // looked at.
 QStringList ControlsOutside(const QWidget* root, const QWidget* area);
+
+// The visible controls inside Root (buttons, boxes, lists, labels with text)
+// shown smaller than their minimum size hint, so that their captions or
+// contents are cut or they overlap their neighbours, each as "name wxh <
+// wxh". A control whose own maximum size is below its hint was made so on
+// purpose and is not looked at, nor is anything inside a scrolling view.
+QStringList ControlsSqueezed(const QWidget* root);
+
+// The cells of the grid's first screen (the data rows shown at its top)
+// whose text the grid cuts, each as "row,col text"; columns in skip are not
+// looked at.
+class FlexGrid;
+QStringList ElidedCells(const FlexGrid* grid, const QList<int>& skip = {});
