@@ -230,7 +230,8 @@ struct ProgressLog {
     ProgressLog() {
         previous = SetProgressHooks({[this](const QString& c) { calls << u"open "_s + c; },
                                      [this](qint64 d, qint64 t) { calls << u"set %1/%2"_s.arg(d).arg(t); },
-                                     [this] { calls << u"close"_s; }});
+                                     [this] { calls << u"close"_s; },
+                                     {}});
     }
     ~ProgressLog() { SetProgressHooks(previous); }
 };
