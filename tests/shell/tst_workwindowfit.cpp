@@ -50,6 +50,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -86,6 +87,28 @@ QList<int> ToolbarHeights(QWidget* form) {
     for (const PictureMenuBar* bar : form->findChildren<PictureMenuBar*>())
         if (bar->isVisible()) heights << bar->height();
     return heights;
+}
+
+// The height of each visible button, by name.
+QMap<QString, int> ButtonHeights(QWidget* form) {
+    QMap<QString, int> heights;
+    for (const PictureButton* button : form->findChildren<PictureButton*>())
+        if (button->isVisible()) heights.insert(button->objectName(), button->height());
+    return heights;
+}
+
+// The buttons a larger window stretched: taller than both their natural
+// height and their height before (a button squeezed at the opening size may
+// grow back to its natural height, no further).
+QStringList ButtonsStretched(QWidget* form, const QMap<QString, int>& before) {
+    QStringList stretched;
+    for (const PictureButton* button : form->findChildren<PictureButton*>()) {
+        if (!button->isVisible()) continue;
+        const int allowed = qMax(button->sizeHint().height(), before.value(button->objectName()));
+        if (button->height() > allowed)
+            stretched << u"%1 %2 > %3"_s.arg(button->objectName()).arg(button->height()).arg(allowed);
+    }
+    return stretched;
 }
 
 QList<int> ToolbarHints(QWidget* form) {
@@ -210,12 +233,14 @@ private slots:
         if (list) QVERIFY2(rows >= 6, qPrintable(u"%1 shows %2 rows"_s.arg(list->objectName()).arg(rows)));
         // Its own icon, not the toolkit's, where the frame shows one.
         QVERIFY(SameImage(frame->windowIcon(), 16));
+        const QMap<QString, int> buttons = ButtonHeights(form);
         // The work window follows the frame when it is maximised; the room
         // it gains goes to the list, not to the toolbar or the buttons.
         main->showMaximized();
         QTRY_VERIFY(main->width() > opening.width());
         QTRY_COMPARE(frame->size(), main->MDIClient->viewport()->size());
         QCOMPARE(ToolbarHeights(form), toolbars);
+        QCOMPARE(ButtonsStretched(form, buttons).join(u"; "_s), QString());
         QCOMPARE(ControlsSqueezed(form).join(u"; "_s), QString());
         if (list) QVERIFY2(ShownRows(list) > rows, qPrintable(list->objectName()));
     }
