@@ -17,9 +17,14 @@
 using namespace Qt::Literals::StringLiterals;
 
 QDate LastStoredStatDay(const QString& userId) {
+    // A day after today can only come from a damaged file or an earlier
+    // version that stored whatever the server sent: it must not hold back
+    // the download of the days before it.
     QSqlQuery query(gDBCon());
-    query.prepare(u"SELECT COALESCE(MAX(SendDate), '2000-01-01') FROM tblStatistics WHERE User_Id = ?"_s);
+    query.prepare(u"SELECT COALESCE(MAX(SendDate), '2000-01-01') FROM tblStatistics "
+                  u"WHERE User_Id = ? AND SendDate <= ?"_s);
     query.addBindValue(userId);
+    query.addBindValue(Clock::Today().toString(u"yyyy-MM-dd"_s));
     if (!query.exec() || !query.next()) {
         WriteLog(u"[STQ] "_s + query.lastError().text());
         return {};

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-// The latest SendDate stored for the user, 2000-01-01 when none is; an
+// The latest SendDate up to today stored for the user, 2000-01-01 when none is; an
 // invalid date when the table cannot be read (nothing is then downloaded).
 QDate LastStoredStatDay(const QString& userId);
 

@@ -5,6 +5,7 @@
 #include "shell/apppath.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
+#include "shell/maskvalue.h"
 #include "shell/writelog.h"
 
 #include <QSqlQuery>
@@ -79,7 +80,7 @@ bool InsertSenderSet(const QString& userId, const QString& name, const SenderSet
                      const QString& logoPath, QString* error) {
     QSqlQuery q = Prepared(u"INSERT INTO tblDM (SendName, SenderName, Address, Post, User_ID) "
                            "VALUES (?, ?, ?, ?, ?)"_s);
-    for (const QString& value : {name, set.senderName, set.address, set.post, userId})
+    for (const QString& value : {name, set.senderName, set.address, MaskedValueText(set.post), userId})
         q.addBindValue(value);
     if (!Run(q, error)) return false;
     SetIniValue(SenderSetsIniFile(), kSection, LogoKey(name), logoPath);
@@ -90,7 +91,7 @@ bool UpdateSenderSet(const QString& userId, const QString& name, const SenderSet
                      const QString& logoPath, QString* error) {
     QSqlQuery q = Prepared(u"UPDATE tblDM SET SenderName = ?, Address = ?, Post = ? "
                            "WHERE User_ID = ? AND SendName = ?"_s);
-    for (const QString& value : {set.senderName, set.address, set.post, userId, name})
+    for (const QString& value : {set.senderName, set.address, MaskedValueText(set.post), userId, name})
         q.addBindValue(value);
     if (!Run(q, error)) return false;
     SetIniValue(SenderSetsIniFile(), kSection, LogoKey(name), logoPath);

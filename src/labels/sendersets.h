@@ -15,7 +15,7 @@
 struct SenderSet {
     QString senderName;
     QString address;
-    QString post; // as the post-code box shows it: "___-___" when untouched
+    QString post; // as the post-code box shows it: "___-___" when untouched, stored ""
 };
 
 // The settings file: gAppPath + "/tessaro.ini".

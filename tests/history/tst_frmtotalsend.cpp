@@ -210,9 +210,11 @@ private slots:
             << QList<Stored>{{"u1", "2024-03-09", 5, 0, 0, 5}} << QByteArray() << 1;
         QTest::newRow("today: no request")
             << QList<Stored>{{"u1", "2024-03-10", 5, 0, 0, 5}} << QByteArray() << 1;
-        QTest::newRow("a later day: no request")
+        // A stored day after today (a damaged file, an earlier version) does
+        // not hold the download back.
+        QTest::newRow("a later day: from the last day up to today")
             << QList<Stored>{{"u1", "2024-03-05", 5, 0, 0, 5}, {"u1", "2024-03-11", 5, 0, 0, 5}}
-            << QByteArray() << 1;
+            << QByteArray("0035STQu1      2024-03-062024-03-09") << 1;
     }
 
     void download() {

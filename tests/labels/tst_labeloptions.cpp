@@ -449,15 +449,19 @@ void tst_labeloptions::addressKind() {
 void tst_labeloptions::postRoundTrip_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("untouched") << QString() << u"___-___"_s;
-    QTest::newRow("whole") << u"123456"_s << u"123-456"_s;
-    QTest::newRow("partial") << u"12"_s << u"12_-___"_s;
+    QTest::addColumn<QString>("stored");
+    // The untouched box's placeholder is no post code: it is stored empty.
+    QTest::newRow("untouched") << QString() << u"___-___"_s << QString();
+    QTest::newRow("whole") << u"123456"_s << u"123-456"_s << u"123-456"_s;
+    QTest::newRow("partial") << u"12"_s << u"12_-___"_s << u"12_-___"_s;
 }
 
-// The post code is stored as the box shows it and comes back the same.
+// The post code is stored as the box shows it (empty for the untouched box)
+// and comes back the same.
 void tst_labeloptions::postRoundTrip() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QFETCH(QString, stored);
     StoreSets();
     Open();
     Retype(m_w->mskPost, typed);
@@ -467,7 +471,7 @@ void tst_labeloptions::postRoundTrip() {
     m_boxes->expectText(u"우편"_s);
     PickItem(m_w->cmbSendName, 1);
     QCOMPARE(m_boxes->texts(), (QStringList{kSave, kName}));
-    QCOMPARE(SetRows().last(), u"우편|홍길동|서울 중구 'A' 빌딩|"_s + shown);
+    QCOMPARE(SetRows().last(), u"우편|홍길동|서울 중구 'A' 빌딩|"_s + stored);
     QCOMPARE(Items(m_w->cmbSendName), (QStringList{u"본사"_s, u"지점"_s, u"우편"_s}));
     QCOMPARE(m_w->cmbSendName->currentIndex(), 1);
     QCOMPARE(m_w->mskPost->displayText(), u"___-___"_s);
