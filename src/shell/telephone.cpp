@@ -80,7 +80,7 @@ bool IsTelephoneColumn(const QString& column) {
 QString TypedDigits(const QString& text) {
     QString digits;
     for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
+        if (IsAsciiDigit(c))
             digits += c;
         else if (c != u'-' && c != u' ')
             return {};
