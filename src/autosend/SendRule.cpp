@@ -180,6 +180,12 @@ bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, c
                    {sendDate, requestDate, name, quantity, userId}, error);
 }
 
+bool RemoveAutoSendDetail(const QString& userId, const QString& name, const QString& sendDate,
+                          QSqlError* error) {
+    return Execute(u"DELETE FROM tblAutoSendDetail WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
+                   {userId, name, sendDate}, error);
+}
+
 bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,
                            QSqlError* error) {
     return Execute(u"UPDATE tblAutoSendDetail SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,

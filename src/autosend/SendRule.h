@@ -114,6 +114,11 @@ bool AutoSendDetailExists(const QString& userId, const QString& name, const QStr
 bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
                           int quantity, const QString& userId, QSqlError* error = nullptr);
 
+// Removes the record of userId's rule name for sendDate: the date is open
+// again.
+bool RemoveAutoSendDetail(const QString& userId, const QString& name, const QString& sendDate,
+                          QSqlError* error = nullptr);
+
 // Moves userId's detail rows of rule oldName to newName (a renamed rule keeps
 // the dates it has already handed over).
 bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,

@@ -3,6 +3,7 @@
 #include "autosend/modAutoSend.h"
 #include "platform/clock.h"
 #include "server/globals.h"
+#include "shell/endprogram.h"
 #include "shell/startupwork.h"
 #include "shell/writelog.h"
 
@@ -23,6 +24,7 @@ bool MayHaveBeenAccepted(const SendReport& report) {
 
 int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
                  const AutoSendDispatch& dispatch) {
+    if (IsEnding()) return 0;
     const std::optional<SendRule> rule = ReadSendRule(gUserID, SendName);
     if (!rule) {
         WriteLog(u"[AutoSend] no rule "_s + SendName);
@@ -47,20 +49,38 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
         batch.Regist(item);
     }
 
+    const QString requestDate = Clock::Today().toString(u"yyyy-MM-dd"_s);
+    const int quantity = int(messages.size());
+    bool recorded = false;
+    const SendCompanionRecord record = [&] {
+        QSqlError error;
+        recorded = InsertAutoSendDetail(SendDate, requestDate, SendName, quantity, gUserID, &error);
+        return error;
+    };
+
     SendReport report;
     const QString title = u"자동발송 : "_s + SendName;
-    const int result = dispatch ? dispatch(batch, u"2"_s, RequestTime, title, &report)
-                                : SendSMS(batch, u"2"_s, RequestTime, title, &report);
-    if (result == kSendRecorded && (messages.isEmpty() || MayHaveBeenAccepted(report))) {
+    const int result = dispatch ? dispatch(batch, u"2"_s, RequestTime, title, &report, record)
+                                : SendSMS(batch, u"2"_s, RequestTime, title, &report, record);
+    // The program is ending: whatever was recorded stays as it is.
+    if (report.ended || IsEnding()) return result == kSendNoCash ? 1 : 0;
+    if (result != kSendRecorded) return result == kSendNoCash ? 1 : 0;
+
+    if (messages.isEmpty()) {
+        // Nothing to send: the date is done.
+        InsertAutoSendDetail(SendDate, requestDate, SendName, 0, gUserID);
+    } else if (recorded && !MayHaveBeenAccepted(report)) {
+        WriteLog(u"[AutoSend] "_s + SendName + u' ' + SendDate +
+                 u": nothing of the sending reached the server; the date is open again"_s);
+        RemoveAutoSendDetail(gUserID, SendName, SendDate);
+    } else if (recorded) {
         const int unanswered = report.packetsSent - report.packetsAnswered - report.packetsRefused;
         if (unanswered > 0)
             WriteLog(u"[AutoSend] "_s + SendName + u' ' + SendDate + u": "_s + QString::number(unanswered) +
                      u" of "_s + QString::number(report.packetsBuilt) +
                      u" packets got no answer; the date counts as sent"_s);
-        InsertAutoSendDetail(SendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), SendName,
-                             int(messages.size()), gUserID);
     }
-    return result == kSendNoCash ? 1 : 0;
+    return 0;
 }
 
 void InstallAutoSend(AutoSendDispatch dispatch) {

@@ -12,22 +12,31 @@
 #include <functional>
 
 // What hands a batch over: SendSMS's signature (batch, level, send time by
-// reference, title, report). Tests put a recorder in its place.
-using AutoSendDispatch = std::function<int(clsSendInfo& batch, const QString& level, QString& sendTime,
-                                           const QString& title, SendReport* report)>;
+// reference, title, report, the record written with the first packet). Tests
+// put a recorder in its place.
+using AutoSendDispatch =
+    std::function<int(clsSendInfo& batch, const QString& level, QString& sendTime, const QString& title,
+                      SendReport* report, const SendCompanionRecord& companion)>;
 
 // Runs the logged-in user's rule SendName for SendDate ("yyyy-MM-dd"): when
 // the rule sends on that date (RuleRunsOn) and finds recipients, one reserved
 // message per valid mobile number, delivered on SendDate at the rule's time
 // of day, goes to dispatch (SendSMS when empty) as one sending of level "2"
 // keyed by RequestTime, which the dispatch moves on, and titled "자동발송 : "
-// + SendName. The date is recorded as done in tblAutoSendDetail when the
-// dispatch recorded the sending and the batch was empty (no valid number), or
-// a packet went out that the server did not refuse: an unanswered packet may
-// have been accepted (its page stays in the history without an answer, and
-// the log says so). A sending of which nothing went out, or whose every
-// packet sent was refused, is tried again at the next start, as after a
-// balance refusal.
+// + SendName.
+//
+// The date is recorded as done in tblAutoSendDetail before anything can
+// reach the server: the row goes in with the sending's first packet (the
+// companion record), so that a start after an ending in the middle of the
+// sending (a disconnect push, the server closing, the user quitting) finds
+// it and never reserves the greeting a second time. After the sending the
+// row is taken back only when the server is known to hold none of it:
+// nothing went out, or every packet sent was refused; that date is tried
+// again at the next start, as after a balance refusal. A sending with an
+// unanswered packet stays recorded (its page stays in the history without an
+// answer, and the log says so). An empty batch (no valid number) is recorded
+// once the dispatch has taken it. While the program is ending nothing is
+// written or logged.
 // Returns 1 when the dispatch refused for lack of balance, else 0.
 int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
                  const AutoSendDispatch& dispatch = {});

@@ -87,13 +87,32 @@ int WaitOwnReply(const QString& code, const ReplyClaim& claim) {
             return r != 0;
         },
         kReplyWaitTicks);
+    if (IsEnding()) return kWaitEnded;
     return found ? r : 0;
 }
 
 bool IsRefusal(int position) {
-    if (!gRecvInfo || position == 0) return false;
+    if (!gRecvInfo || position <= 0) return false;
     const RecvMsgPtr entry = gRecvInfo->Search(position);
     return entry && entry->Cmd() == u"NOS";
+}
+
+ReplyResult Ended() {
+    ReplyResult result;
+    result.ended = true;
+    return result;
+}
+
+// The result of a wait that returned r: an ending, nothing, a refusal
+// (removed when refusals are tested) or the reply's position.
+ReplyResult Taken(int r, bool refusalTested) {
+    if (r == kWaitEnded) return Ended();
+    if (r == 0) return {};
+    if (refusalTested && IsRefusal(r)) {
+        gRecvInfo->Delete(r);
+        return {0, true};
+    }
+    return {r, false};
 }
 } // namespace
 
@@ -139,6 +158,9 @@ void LogOut() {
 bool WaitFor(const std::function<bool()>& done, int limitTicks) {
     QPointer<frmSocket> s = frmSocket::Instance();
     if (!s || IsEnding()) return false;
+    // An ending inside leaves the database to this wait's caller until the
+    // outermost wait is back.
+    const EventWaitScope scope;
     int ticks = 0;
     s->BeginWait(&ticks);
     bool held = false;
@@ -168,32 +190,30 @@ int WaitReceive(const QString& code) {
             return r != 0;
         },
         kReplyWaitTicks);
+    if (IsEnding()) return kWaitEnded;
     return found ? r : 0;
 }
 
 ReplyResult RequestReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
                          bool refusalTested) {
-    if (packet.isEmpty() || IsEnding()) return {};
+    if (IsEnding()) return Ended();
+    if (packet.isEmpty()) return {};
     DropStale(replyCode);
     SendPacket(packet);
     int r = WaitReceive(replyCode);
-    if (r == 0 && resendOnce && !IsEnding()) {
+    if (r == 0 && resendOnce) {
         SendPacket(packet);
         r = WaitReceive(replyCode);
     }
-    if (r == 0) return {};
-    if (refusalTested && IsRefusal(r)) {
-        gRecvInfo->Delete(r);
-        return {0, true};
-    }
-    return {r, false};
+    return Taken(r, refusalTested);
 }
 
 ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
                             const ReplyClaim& claim) {
-    if (packet.isEmpty() || IsEnding()) return {};
+    if (IsEnding()) return Ended();
+    if (packet.isEmpty()) return {};
     ClaimQueued(replyCode, claim, true);
-    if (IsEnding()) return {};
+    if (IsEnding()) return Ended();
     while (gRecvInfo) {
         const int r = gRecvInfo->SearchNOS(replyCode);
         if (r == 0) break;
@@ -201,26 +221,15 @@ ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, 
     }
     SendPacket(packet);
     int r = WaitOwnReply(replyCode, claim);
-    if (r == 0 && resendOnce && !IsEnding()) {
+    if (r == 0 && resendOnce) {
         SendPacket(packet);
         r = WaitOwnReply(replyCode, claim);
     }
-    if (r == 0) return {};
-    if (IsRefusal(r)) {
-        gRecvInfo->Delete(r);
-        return {0, true};
-    }
-    return {r, false};
+    return Taken(r, true);
 }
 
 ReplyResult WaitNextPart(const QString& replyCode) {
-    const int r = WaitReceive(replyCode);
-    if (r == 0) return {};
-    if (IsRefusal(r)) {
-        gRecvInfo->Delete(r);
-        return {0, true};
-    }
-    return {r, false};
+    return Taken(WaitReceive(replyCode), true);
 }
 
 void SetPushHandler(const QString& code, PushHandler handler) {

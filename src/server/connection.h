@@ -40,17 +40,26 @@ bool IsConnected();
 
 // Processes events (blocking until one comes) until done() holds after a
 // pass, limitTicks reply-wait ticks of this wait have passed, or the program
-// is ending. True when done() held.
+// is ending. True when done() held; after false, IsEnding() tells an ending
+// from a wait that ran out.
 bool WaitFor(const std::function<bool()>& done, int limitTicks);
+
+// What WaitReceive returns when it gave up because the program is ending.
+inline constexpr int kWaitEnded = -1;
 
 // Queue position of the oldest entry with code, else of the oldest refusal
 // naming code, searched after every pass of events; 0 after kReplyWaitTicks
-// ticks or when the program is ending.
+// ticks; kWaitEnded when the program is ending (at the start or during the
+// wait).
 int WaitReceive(const QString& code);
 
+// What a request came to. A caller that finds ended returns at once: the
+// program is ending, and nothing more may be written, sent, shown or logged
+// as done on its behalf.
 struct ReplyResult {
     int position = 0;     // queue position of the reply; 0 when none
     bool refused = false; // a refusal naming the reply came (and was removed)
+    bool ended = false;   // the program is ending: no reply is taken (position 0)
 };
 
 // Drops queued entries of replyCode and refusals naming it (each logged),

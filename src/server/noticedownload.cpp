@@ -63,6 +63,7 @@ void DownloadMissingNotices(qint64 noticeMax) {
         if (RecvNFR(piece.position) == 0) break;
         piece = WaitNextPart(u"NFR"_s);
     }
+    if (piece.ended) return;
 
     if (tableHasRows) {
         QSqlQuery query(gDBCon());

@@ -6,6 +6,7 @@
 #include "server/replies.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
+#include "shell/endprogram.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -90,6 +91,7 @@ QString ReceivingText(int percent) {
 
 DownloadOutcome DownloadTemplates(const DownloadProgress& progress) {
     const ReplyResult ctr = RequestReply(BuildCTQ(gUserID), u"CTR"_s, true, true);
+    if (ctr.ended) return DownloadOutcome::Incomplete;
     if (ctr.refused) return DownloadOutcome::Refused;
     if (ctr.position == 0) return DownloadOutcome::NoReply;
     return RecvCTR(ctr.position, progress) ? DownloadOutcome::Completed : DownloadOutcome::Incomplete;
@@ -124,6 +126,7 @@ bool RecvCTR(int index, const DownloadProgress& progress) {
             if (part.position == 0) return false;
             int count = 0;
             const QString endFlag = RecvCFR(part.position, &count);
+            if (IsEnding()) return false;
             received += count;
             ReportProgress(progress, asked, received);
             if (endFlag == u"E") break;
@@ -151,6 +154,7 @@ QString RecvCFR(int index, int* count) {
             !Exists(u"SELECT GroupNo FROM tblGroup WHERE Type = 'W' AND GroupNo = ?"_s, {group})) {
             groupsRequested = true;
             const ReplyResult grr = RequestReply(BuildGRQ(gUserID), u"GRR"_s, true, true);
+            if (grr.ended) return {};
             if (grr.position != 0) RecvGRR(grr.position);
         }
         if (!subjectsRequested.contains(item.groupNo) &&
@@ -158,6 +162,7 @@ QString RecvCFR(int index, int* count) {
                     {group, Number2(item.subjectNo)})) {
             subjectsRequested.insert(item.groupNo);
             const ReplyResult sur = RequestReply(BuildSUQ(gUserID, item.groupNo), u"SUR"_s, true, true);
+            if (sur.ended) return {};
             if (sur.position != 0) RecvSUR(sur.position);
         }
     }

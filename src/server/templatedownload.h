@@ -35,7 +35,7 @@ enum class DownloadOutcome {
     Completed,  // a CTR came, and nothing was missing or every CFR ran to "E"
     NoReply,    // no CTR after the second wait
     Refused,    // a refusal naming CTR (removed from the queue)
-    Incomplete, // a CTR came, but a CFR part did not come or was refused
+    Incomplete, // a CTR came, but a CFR part did not come or was refused; or the program is ending
 };
 
 // The download of the library window's button: sends CTQ (once more after a
@@ -51,7 +51,8 @@ bool RecvCTR(int index, const DownloadProgress& progress = {});
 
 // Handler of the CFR part at index: stores its items, fetching missing groups
 // and subjects first. Count receives the number of items of the part; the
-// result is the part's EndFlag ("E" on the last part).
+// result is the part's EndFlag ("E" on the last part). When the program ends
+// in one of those waits nothing is stored and the result is empty.
 QString RecvCFR(int index, int* count);
 
 // Handlers of the group list (replaces every "W" group) and of one group's

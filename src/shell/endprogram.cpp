@@ -10,6 +10,10 @@
 
 namespace {
 bool g_ending = false;
+// Waits now on the stack, and whether an ending left the database to the
+// last of them.
+int g_waitDepth = 0;
+bool g_databaseLeftOpen = false;
 
 struct Closer {
     int id;
@@ -41,14 +45,29 @@ void EndProgram() {
     g_ending = true;
     SetMsgBoxesSuppressed(true);
     CloseConnectionForEnd();
-    CloseDatabase();
     // A closer may register further closers or call EndProgram again: iterate
     // over a copy.
     const QList<Closer> closers = Closers();
     for (const Closer& closer : closers) {
         if (closer.step) closer.step();
     }
+    // Code waiting further down the stack still holds statements on the
+    // database: it goes when the last wait has returned.
+    if (g_waitDepth == 0)
+        CloseDatabase();
+    else
+        g_databaseLeftOpen = true;
     if (ExitStep()) ExitStep()();
+}
+
+EventWaitScope::EventWaitScope() {
+    ++g_waitDepth;
+}
+
+EventWaitScope::~EventWaitScope() {
+    if (--g_waitDepth > 0 || !g_databaseLeftOpen) return;
+    g_databaseLeftOpen = false;
+    if (g_ending) CloseDatabase();
 }
 
 bool IsEnding() {
@@ -73,5 +92,6 @@ std::function<void()> SetEndProgramExit(std::function<void()> exitStep) {
 
 void ResetEnding() {
     g_ending = false;
+    g_databaseLeftOpen = false;
     SetMsgBoxesSuppressed(false);
 }

@@ -2,11 +2,14 @@
 // The one way the program ends: server close, socket error, disconnect push,
 // idle logout, data mismatch and quit all come here.
 //
-// EndProgram enters the ending state (every reply wait returns 0 at once, no
-// message box opens, no reply or push handler runs), closes the connection,
-// releases the receive queue, closes the database, runs the closers that
-// owners registered (the tray icon, the windows...), then leaves every running
-// event loop through the final exit.
+// EndProgram enters the ending state (every reply wait returns at once and
+// says that the program is ending, no message box opens, no reply or push
+// handler runs), closes the connection, releases the receive queue, runs the
+// closers that owners registered (the tray icon, the windows...), then leaves
+// every running event loop through the final exit. The database is closed
+// last: at once when no wait is running, otherwise when the outermost wait
+// has returned, so that the code that waited finds the ending before the
+// database goes. That code stops without writing anything.
 
 #include <functional>
 
@@ -14,6 +17,17 @@ void EndProgram();
 
 // True from the first EndProgram on.
 bool IsEnding();
+
+// Held by every wait that processes events (the reply waits, the mail
+// client's waits) for as long as it runs. While one is held an ending leaves
+// the database open; the last one to go closes it.
+class EventWaitScope {
+public:
+    EventWaitScope();
+    ~EventWaitScope();
+    EventWaitScope(const EventWaitScope&) = delete;
+    EventWaitScope& operator=(const EventWaitScope&) = delete;
+};
 
 // Adds a step to the ending (an owner releasing what it holds); steps run in
 // the order they were registered, once per EndProgram, and a step that finds

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/dateformat.h"
 #include "shell/database.h"
+#include "shell/endprogram.h"
 #include "shell/writelog.h"
 
 #include <QDateTime>
@@ -114,6 +115,8 @@ void RunAutoSendRules(const QString& userId) {
     const QDate today = start.date();
     for (const QString& name : names) {
         for (int offset = 0; offset <= 2; ++offset) {
+            // A sending's wait may have ended the program: no further rule runs.
+            if (IsEnding()) return;
             const QString sendDate = FormatShortDate(today.addDays(offset));
             QSqlQuery done(gDBCon());
             done.prepare(u"SELECT SendDate FROM tblAutoSendDetail "

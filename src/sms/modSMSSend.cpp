@@ -126,9 +126,9 @@ enum class Stop { None, Database, Ending };
 class Submission {
 public:
     Submission(Kind kind, clsSendInfo& info, const QString& level, QString& sendTime, const QString& message,
-               SendReport& report)
+               SendReport& report, const SendCompanionRecord& companion)
         : m_kind(kind), m_info(info), m_level(level), m_sendTime(sendTime), m_message(message),
-          m_report(report) {}
+          m_report(report), m_companion(companion) {}
 
     void Run() {
         int maxPages = 0;
@@ -153,6 +153,9 @@ private:
         const QString pageText = m_kind == Kind::PerRecipient ? m_message : first->Page(page);
 
         ProgressOpen(u"전송중"_s);
+        // The page row is written with the rows of its first packet, in one
+        // transaction.
+        m_recorder.BeginPacket();
         if (!m_recorder.WritePage(m_sendTime, pageText, m_level, recipients, delivery)) {
             Fail(u"page row"_s);
             ProgressClose();
@@ -167,7 +170,7 @@ private:
             QString callBack;
             const int firstRunning = running;
             int count = 0;
-            m_recorder.BeginPacket();
+            if (packetNo > 1) m_recorder.BeginPacket();
             while (j <= m_info.Quant() && count < PerPacket()) {
                 const SendObjectPtr m = m_info.Search(j);
                 if (m && m->MsgCount() >= page) {
@@ -184,8 +187,19 @@ private:
                 ++j;
             }
             if (count == 0) {
-                m_recorder.RollBack();
+                // Nothing more for this page: what the transaction holds (the
+                // page row when it is the first) stays.
+                if (!m_recorder.CommitPacket()) Fail(u"page row"_s);
                 break;
+            }
+            if (m_companion && !m_companionWritten) {
+                m_companionWritten = true;
+                const QSqlError error = m_companion();
+                if (error.isValid()) {
+                    m_recorder.RollBack();
+                    Fail(u"the sending's record"_s, error);
+                    break;
+                }
             }
             if (!m_recorder.CommitPacket()) {
                 Fail(u"recipient rows"_s);
@@ -288,13 +302,14 @@ private:
                  u": the rest of the sending is recorded and not sent"_s);
     }
 
-    void Fail(const QString& what) {
+    void Fail(const QString& what) { Fail(what, m_recorder.error()); }
+
+    void Fail(const QString& what, const QSqlError& error) {
         m_stop = Stop::Database;
         m_report.stopped = true;
-        m_report.stopError = m_recorder.error().databaseText();
-        if (m_report.stopError.isEmpty()) m_report.stopError = m_recorder.error().text();
+        m_report.stopError = DatabaseErrorText(error);
         WriteLog(u"[SendSMS] stopped: "_s + what + u" of "_s + m_sendTime + u" not written: "_s +
-                 m_recorder.error().text());
+                 error.text());
     }
 
     void ReportDatabaseStop() {
@@ -308,6 +323,8 @@ private:
     QString& m_sendTime;
     const QString& m_message;
     SendReport& m_report;
+    const SendCompanionRecord& m_companion;
+    bool m_companionWritten = false;
     SendRecorder m_recorder;
     QList<PacketKey> m_unanswered; // packets of this sending given up so far
     bool m_refused = false;
@@ -315,9 +332,9 @@ private:
 };
 
 void Submit(Kind kind, clsSendInfo& info, const QString& level, QString& sendTime, const QString& message,
-            SendReport* report) {
+            SendReport* report, const SendCompanionRecord& companion) {
     SendReport local;
-    Submission(kind, info, level, sendTime, message, report ? *report : local).Run();
+    Submission(kind, info, level, sendTime, message, report ? *report : local, companion).Run();
 }
 
 } // namespace
@@ -346,14 +363,22 @@ bool IsSendingUnderWay() {
 }
 
 int SendSMS(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
-            SendReport* report) {
+            SendReport* report, const SendCompanionRecord& companion) {
+    SendReport local;
+    SendReport& outcome = report ? *report : local;
+    // Code still unwinding after the end (the database is not yet closed)
+    // records nothing.
+    if (IsEnding()) {
+        outcome = SendReport();
+        outcome.ended = true;
+        Info.Clear();
+        return kSendRecorded;
+    }
     if (sendingUnderWay) {
         MsgInfo(u"전송이 진행 중입니다. 전송이 끝난 후 다시 시도하세요."_s);
         return kSendBusy;
     }
     const SendingGuard guard;
-    SendReport local;
-    SendReport& outcome = report ? *report : local;
     outcome = SendReport();
 
     const qint64 pages = qint64(Info.PageCount(1)) + Info.PageCount(2) + Info.PageCount(3);
@@ -362,21 +387,21 @@ int SendSMS(clsSendInfo& Info, const QString& Level, QString& SendTime, const QS
         return kSendNoCash;
     }
     if (IsSameText(Info))
-        SendMCQ(Info, Level, SendTime, Message, &outcome);
+        SendMCQ(Info, Level, SendTime, Message, &outcome, companion);
     else
-        SendSCQ(Info, Level, SendTime, Message, &outcome);
+        SendSCQ(Info, Level, SendTime, Message, &outcome, companion);
     if (!IsEnding()) ShowReserve();
     return kSendRecorded;
 }
 
 void SendSCQ(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
-             SendReport* report) {
-    Submit(Kind::PerRecipient, Info, Level, SendTime, Message, report);
+             SendReport* report, const SendCompanionRecord& companion) {
+    Submit(Kind::PerRecipient, Info, Level, SendTime, Message, report, companion);
 }
 
 void SendMCQ(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
-             SendReport* report) {
-    Submit(Kind::SameText, Info, Level, SendTime, Message, report);
+             SendReport* report, const SendCompanionRecord& companion) {
+    Submit(Kind::SameText, Info, Level, SendTime, Message, report, companion);
 }
 
 ReserveSink SetReserveSink(ReserveSink sink) {

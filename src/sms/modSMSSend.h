@@ -7,6 +7,7 @@
 
 #include "sms/clsSendInfo.h"
 
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,15 @@ void ShowSendOutcome(int result, const SendReport& report, const QString& comple
 // stopped by the database, or ended).
 QString SendFailureText(const SendReport& report);
 
+// A record the caller keeps with a sending: SendSMS writes it in the
+// transaction of the sending's first packet, with that packet's page row and
+// recipient rows, before the packet leaves, so that it stands whenever the
+// server may have been given anything. It returns the statement's error (no
+// error: written); an error rolls the transaction back and stops the sending
+// as a failing row does. It is not called when nothing is recorded (a balance
+// refusal, a sending under way, an empty batch).
+using SendCompanionRecord = std::function<QSqlError()>;
+
 // Results of SendSMS.
 inline constexpr int kSendRecorded = 0; // recorded (see the report for the server's answer)
 inline constexpr int kSendNoCash = 1;   // refused for lack of balance: nothing recorded or sent
@@ -62,9 +72,11 @@ inline constexpr int kSendBusy = 2;     // another sending was under way: nothin
 // batch goes out as same-text packets (MCQ) when every message has the
 // first's callback number and page texts, else as per-recipient packets
 // (SCQ); the batch is empty afterwards and the result is 0. Report, when
-// given, says what the server accepted.
+// given, says what the server accepted; companion, when given, is written
+// with the first packet. While the program is ending nothing is recorded or
+// sent (result 0, the report ended).
 int SendSMS(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
-            SendReport* report = nullptr);
+            SendReport* report = nullptr, const SendCompanionRecord& companion = {});
 
 // True while a sending is being recorded or submitted.
 bool IsSendingUnderWay();
@@ -72,12 +84,12 @@ bool IsSendingUnderWay();
 // Per-recipient submission: each page position in SCQ packets of up to 20
 // records, every recipient with its own number, callback number and page.
 void SendSCQ(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
-             SendReport* report = nullptr);
+             SendReport* report = nullptr, const SendCompanionRecord& companion = {});
 
 // Same-text submission: each page position in MCQ packets carrying the
 // callback number and the page once and up to 100 recipient numbers.
 void SendMCQ(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
-             SendReport* report = nullptr);
+             SendReport* report = nullptr, const SendCompanionRecord& companion = {});
 
 // Today's reservations: the user's page rows of level "2" whose delivery
 // date is today, ordered by SendTime, each as "SetTime<TAB>SendMsg<TAB>TotCount",

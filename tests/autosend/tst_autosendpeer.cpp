@@ -5,6 +5,8 @@
 
 #include "ScriptedPeer.h"
 #include "autosendfixture.h"
+#include "endrecorder.h"
+#include "msgboxrecorder.h"
 #include "testhome.h"
 
 #include "autosend/SendRule.h"
@@ -14,7 +16,9 @@
 #include "server/connection.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
+#include "server/loginreply.h"
 #include "shell/database.h"
+#include "shell/endprogram.h"
 #include "shell/startupwork.h"
 #include "shell/writelog.h"
 
@@ -226,6 +230,78 @@ private slots:
         }
         QCOMPARE(int(requestTimes.size()), reservations);
         QVERIFY(q.exec(u"SELECT count(*) FROM tblAutoSendDetail WHERE SendName = '토요일'"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    // The first start's sending is cut off while it waits for its answer:
+    // the server accepts and pushes a disconnect in the same piece, pushes
+    // the disconnect alone, accepts and closes, closes without an answer,
+    // or the user quits. The program ends then; the next start, on the same
+    // database and with a server that accepts, reserves nothing more.
+    void endDuringTheWaitThenSecondStart_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("accepted, then DSC") << u"accepted+DSC"_s;
+        QTest::newRow("accepted, then DSC and closed") << u"accepted+DSC+close"_s;
+        QTest::newRow("DSC") << u"DSC"_s;
+        QTest::newRow("closed") << u"close"_s;
+        QTest::newRow("quit") << u"quit"_s;
+    }
+    void endDuringTheWaitThenSecondStart() {
+        QFETCH(QString, end);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        SetPushHandler(u"DSC"_s, RecvDSC);
+        InstallAutoSend();
+        // Saturday 2007-03-10 only: one sending per start.
+        QVERIFY(InsertSendRule(Rule(u"토요일"_s, kIntervalWeekly, 7, u"abc corp"_s, u"주말 안내"_s)));
+        {
+            EndProgramRecorder ending;
+            MsgBoxRecorder boxes;
+            boxes.allowAny(MsgResult::OK);
+            bool databaseOpenAtTheEnd = false;
+            const int probe = RegisterEndCloser([&] { databaseOpenAtTheEnd = gDBCon().isOpen(); });
+            m_peer->onFrame([&](const QByteArray& f) {
+                if (Field(f, 5, 3) != "MCQ") return;
+                if (end.startsWith(u"accepted+DSC"_s)) m_peer->send(Acceptance(f) + "0015DSCxxxxxxxx");
+                if (end == u"DSC"_s) m_peer->send("0015DSCxxxxxxxx");
+                if (end.endsWith(u"close"_s)) m_peer->closeConnection();
+                if (end == u"quit"_s) QTimer::singleShot(20, [] { EndProgram(); });
+            });
+            RunAutoSendRules(gUserID);
+            UnregisterEndCloser(probe);
+            QCOMPARE(ending.exits(), 1);
+            QCOMPARE(Sendings().size(), 1);
+            // The database outlived the wait and went only after it.
+            QVERIFY(databaseOpenAtTheEnd);
+            QVERIFY(!gDBCon().isOpen());
+            // Nothing claims the date after the end, and nothing failed on a
+            // closed database.
+            QFile log(gLogFile);
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(log.readAll());
+            QVERIFY(!text.contains(u"counts as sent"_s));
+            QVERIFY(!text.contains(u"[AutoSend][Failed]"_s));
+        }
+        SetPushHandler(u"DSC"_s, {});
+
+        // The next start, five minutes later.
+        QVERIFY(OpenDatabase());
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(
+            u"SELECT SendDate || ' ' || SendQuant FROM tblAutoSendDetail WHERE SendName = '토요일'"_s));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), u"2007-03-10 3"_s);
+        q.finish();
+        frmSocket::Unload();
+        frmSocket::Load()->Timer1->setInterval(5);
+        ConnectServer(m_peer->host(), m_peer->port());
+        QTRY_VERIFY(IsConnected());
+        m_peer->onFrame([this](const QByteArray& f) {
+            if (Field(f, 5, 3) == "MCQ") m_peer->send(Acceptance(f));
+        });
+        Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        RunAutoSendRules(gUserID);
+        QCOMPARE(Sendings().size(), 1);
+        QVERIFY(q.exec(u"SELECT count(*) FROM tblAutoSendDetail"_s) && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
     }
 

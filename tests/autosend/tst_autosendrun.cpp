@@ -33,7 +33,8 @@ struct Handover {
 };
 
 // Answers every hand-over with result and a report of packets built and
-// accepted; it leaves the send time as it came.
+// accepted; like the engine it writes the companion record of a sending it
+// records (a non-empty batch), and leaves the send time as it came.
 struct Recorder {
     QList<Handover> calls;
     int result = kSendRecorded;
@@ -44,7 +45,7 @@ struct Recorder {
 
     AutoSendDispatch dispatch() {
         return [this](clsSendInfo& batch, const QString& level, QString& sendTime, const QString& title,
-                      SendReport* report) {
+                      SendReport* report, const SendCompanionRecord& companion) {
             Handover h{level, sendTime, title, {}};
             for (int i = 1; i <= batch.Quant(); ++i) {
                 const SendObjectPtr m = batch.Search(i);
@@ -52,6 +53,10 @@ struct Recorder {
                                                 m->gSendMessage(1).trimmed());
             }
             calls << h;
+            if (result == kSendRecorded && batch.Quant() > 0 && companion) {
+                const QSqlError error = companion();
+                if (error.isValid()) qWarning() << error.text();
+            }
             report->packetsBuilt = batch.Quant() ? built : 0;
             report->packetsSent = batch.Quant() ? sent : 0;
             report->packetsAnswered = batch.Quant() ? answered : 0;
@@ -272,8 +277,8 @@ private slots:
     void schedulerReadsTodayOnce() {
         const AutoSendDispatch recorder = m_recorder.dispatch();
         InstallAutoSend([&](clsSendInfo& batch, const QString& level, QString& sendTime, const QString& title,
-                            SendReport* report) {
-            const int r = recorder(batch, level, sendTime, title, report);
+                            SendReport* report, const SendCompanionRecord& companion) {
+            const int r = recorder(batch, level, sendTime, title, report, companion);
             Clock::SetNow(QDateTime(QDate(2007, 3, 10), QTime(0, 0, 5)));
             return r;
         });

@@ -53,6 +53,7 @@ private slots:
     void waitNextPart_data();
     void waitNextPart();
     void endingDuringAWait();
+    void endingInNestedWaits();
 
 private:
     void connectTo(ScriptedPeer& peer);
@@ -299,6 +300,8 @@ void tst_replywait::endingDuringAWait() {
     QSignalSpy tickSpy(m_socket->Timer1, &QTimer::timeout);
     const ReplyResult r = RequestReply(kCHQ, u"CHR"_s, true, true);
     QCOMPARE(r.position, 0);
+    QVERIFY(r.ended);
+    QVERIFY(!r.refused);
     QVERIFY(tickSpy.count() < 5);
     QCOMPARE(events, (QStringList{u"DSC"_s, u"closer"_s}));
     QCOMPARE(end.exits(), 1);
@@ -308,9 +311,13 @@ void tst_replywait::endingDuringAWait() {
     QVERIFY(peer.waitForClientClosed());
     QCOMPARE(peer.frames().size(), 1); // no second sending
 
-    // While ending: waits return at once, no box opens, no handler runs.
+    // While ending: waits return at once and say so, no box opens, no
+    // handler runs.
     const qsizetype ticksBefore = tickSpy.count();
-    QCOMPARE(WaitReceive(u"CHR"_s), 0);
+    QCOMPARE(WaitReceive(u"CHR"_s), kWaitEnded);
+    QVERIFY(RequestReply(kCHQ, u"CHR"_s, true, true).ended);
+    QVERIFY(WaitNextPart(u"CHR"_s).ended);
+    QCOMPARE(peer.frames().size(), 1);
     QCOMPARE(tickSpy.count(), ticksBefore);
     QCOMPARE(MsgInfo(u"뭔가"_s), MsgResult::OK);
     m_socket->Receive("0015XCN20240310");
@@ -320,6 +327,44 @@ void tst_replywait::endingDuringAWait() {
     EndProgram(); // once only
     QCOMPARE(end.exits(), 1);
     UnregisterEndCloser(closer);
+}
+
+// A user action inside a request's wait starts a second request, whose
+// wait meets the disconnect push. Both waits say that the program is ending,
+// and the database stays open for the code they return to until the
+// outermost wait is back; then it is closed.
+void tst_replywait::endingInNestedWaits() {
+    ScriptedPeer peer;
+    EndProgramRecorder end;
+    connectTo(peer);
+    QVERIFY(OpenDatabase());
+
+    bool openAtTheEnd = false;
+    SetPushHandler(u"DSC"_s, [&](int) {
+        EndProgram();
+        openAtTheEnd = gDBCon().isOpen();
+    });
+    peer.answer("PMQ", "0015DSCxxxxxxxx");
+    ReplyResult inner;
+    bool innerRan = false;
+    bool openAfterInner = false;
+    QTimer::singleShot(3 * kTickMs, &peer, [&] {
+        inner = RequestReply("0015PMQuser1   ", u"PMR"_s, true, true);
+        innerRan = true;
+        openAfterInner = gDBCon().isOpen();
+    });
+    const ReplyResult outer = RequestReply(kCHQ, u"CHR"_s, true, true);
+    QVERIFY(innerRan);
+    QVERIFY(inner.ended);
+    QCOMPARE(inner.position, 0);
+    QVERIFY(outer.ended);
+    QCOMPARE(outer.position, 0);
+    QVERIFY(openAtTheEnd);
+    QVERIFY(openAfterInner);
+    QVERIFY(!gDBCon().isOpen());
+    QCOMPARE(end.exits(), 1);
+    // Neither request went out a second time.
+    QCOMPARE(peer.frames().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_replywait)

@@ -2,6 +2,7 @@
 // frames (and once against tessaro-localserver): which requests go out, which
 // rows of tblMyMsg, tblGroup and tblSubject result, and how the download ends.
 #include "ScriptedPeer.h"
+#include "endrecorder.h"
 #include "localserverprocess.h"
 #include "testhome.h"
 
@@ -11,6 +12,7 @@
 #include "server/frmSocket.h"
 #include "server/templatedownload.h"
 #include "shell/database.h"
+#include "shell/endprogram.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -121,6 +123,7 @@ private slots:
     void storedFields();
     void progressOverParts();
     void staleReplyIsNotTaken();
+    void endingInsideAGroupRequest();
     void againstLocalServer();
 
 private:
@@ -339,6 +342,26 @@ void tst_templatedownload::staleReplyIsNotTaken() {
     QCOMPARE(DownloadTemplates(), DownloadOutcome::Completed);
     QCOMPARE(LibraryRows(), QStringList());
     QCOMPARE(gRecvInfo->Quant(), 0);
+}
+
+// A part's items wait for their group: the disconnect push comes in place
+// of the group reply and ends the program. The part's items are not stored
+// and nothing more is asked.
+void tst_templatedownload::endingInsideAGroupRequest() {
+    EndProgramRecorder ending;
+    SetPushHandler(u"DSC"_s, [](int) { EndProgram(); });
+    m_peer->answer("CTQ", Ctr({Id(5)}, {}));
+    m_peer->answer("CFQ", Cfr("E", {Item("B", Id(5), "01", "01")}));
+    m_peer->answer("GRQ", "0015DSCxxxxxxxx");
+    m_peer->answer("SUQ", kSur01);
+    QVERIFY(DownloadTemplates() != DownloadOutcome::Completed);
+    SetPushHandler(u"DSC"_s, {});
+    QCOMPARE(ending.exits(), 1);
+    QVERIFY(!gDBCon().isOpen());
+    QCOMPARE(Codes(m_peer->frames()), (QList<QByteArray>{"CTQ", "CFQ", "GRQ"}));
+    QVERIFY(OpenDatabase());
+    QCOMPARE(LibraryRows(), QStringList());
+    QCOMPARE(Column(u"SELECT GroupNo FROM tblGroup WHERE Type = 'W'"_s), QStringList());
 }
 
 void tst_templatedownload::againstLocalServer() {

@@ -660,6 +660,49 @@ private slots:
         QCOMPARE(info.Quant(), 0);
     }
 
+    // The caller's record goes in with the first packet's rows, before that
+    // packet leaves, once per sending; a record that fails takes the page
+    // and the packet's rows with it, and nothing is sent.
+    void companionRecordGoesWithTheFirstPacket_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("written") << false;
+        QTest::newRow("refused by the database") << true;
+    }
+    void companionRecordGoesWithTheFirstPacket() {
+        QFETCH(bool, fails);
+        clsSendInfo info;
+        Fill(info, u"25x2"_s, false);
+        QStringList calls;
+        const SendCompanionRecord companion = [&]() {
+            calls << u"%1 sent, %2 recipient rows"_s.arg(Requests().size()).arg(Count(u"tblSendNo"_s));
+            return fails ? QSqlError(u"record refused"_s, u"record refused"_s, QSqlError::StatementError)
+                         : QSqlError();
+        };
+        if (fails) m_boxes->expect(MsgResult::OK);
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report, companion), 0);
+        Settle();
+        // Called while the first packet's 20 rows are written, before it
+        // went out.
+        QCOMPARE(calls, QStringList{u"0 sent, 20 recipient rows"_s});
+        if (!fails) {
+            QVERIFY(report.Accepted());
+            QCOMPARE(Requests().size(), 4);
+            QCOMPARE(Pages(), (QStringList{T0 + u" 25 0 25 25 0"_s, T1 + u" 25 0 25 25 0"_s}));
+            return;
+        }
+        QVERIFY(report.stopped);
+        QCOMPARE(report.stopError, u"record refused"_s);
+        QCOMPARE(report.packetsBuilt, 0);
+        QVERIFY(Requests().isEmpty());
+        QVERIFY(Pages().isEmpty());
+        QCOMPARE(Count(u"tblSendNo"_s), 0);
+        QCOMPARE(Count(u"tblFailMsg"_s), 0);
+        QCOMPARE(m_boxes->boxes().size(), 1);
+        QCOMPARE(m_boxes->boxes().at(0).text, u"record refused"_s);
+    }
+
     void refusalStopsSending() {
         clsSendInfo info;
         Fill(info, u"25x2"_s, false);
