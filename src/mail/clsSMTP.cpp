@@ -297,6 +297,9 @@ int clsSMTP::State() const {
 }
 
 bool clsSMTP::WaitFor(const std::function<bool()>& done, int limitMs) {
+    // An ending inside leaves the database to the code that waits here until
+    // the outermost wait is back.
+    const EventWaitScope scope;
     const QDeadlineTimer deadline(limitMs, Qt::PreciseTimer);
     // Wakes the blocking wait below when nothing else arrives before the limit.
     QTimer wake;

@@ -235,6 +235,8 @@ void MDImain::Load() {
     PurgeAutoSendLog();
     // 10. The automatic sendings of today and the next two days.
     RunAutoSendRules(gUserID);
+    // A sending's wait may have ended the program.
+    if (IsEnding()) return;
     // 11. The notices.
     NotifyShow();
     // 12. The picture and the user ID.
