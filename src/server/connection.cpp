@@ -213,6 +213,11 @@ ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, 
     return {r, false};
 }
 
+void ApplyQueuedReplies(const QString& replyCode, const ReplyClaim& claim) {
+    const ReplyClaim noneOwn{[](const QByteArray&) { return false; }, claim.applyOther};
+    ClaimQueued(replyCode, noneOwn, true);
+}
+
 ReplyResult WaitNextPart(const QString& replyCode) {
     const int r = WaitReceive(replyCode);
     if (r == 0) return {};
