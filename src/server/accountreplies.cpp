@@ -120,7 +120,7 @@ QString RecvSTR(int index, const QDate& first, const QDate& last) {
         }
         if (!stored) {
             rollbackTo.exec();
-            WriteLog(u"[STR] day "_s + record.sendDate + u" not stored, the stored row is kept: "_s +
+            WriteLog(u"[STR] day "_s + record.sendDate + u" not stored, a row it had is kept: "_s +
                      error.text());
         }
         release.exec();

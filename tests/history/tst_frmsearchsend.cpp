@@ -623,6 +623,35 @@ private slots:
             QVERIFY2(log.contains(u"dropped: "_s + frame), qPrintable(frame));
     }
 
+    // A reply that comes after its cancellation gave the sending up answers
+    // nothing of the next cancellation: it is dropped and logged.
+    void aLateReplyAfterTheCancelEnded() {
+        Search();
+        Tick({1});
+        const QString k1 = w->FG->TextMatrix(1, 1);
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctCancel); // silence: sent twice, unanswered
+        ClickCell(w->FG, 1, 0);
+        QCOMPARE(w->FG->CellChecked(1, 0), int(FlexGrid::Unchecked));
+        Tick({2});
+        const QString k2 = w->FG->TextMatrix(2, 1);
+        const QByteArray late = "0035" + Frame("CCR", k1, "1");
+        m_peer->onFrame([&](const QByteArray& frame) {
+            if (frame == "0034" + Frame("CCQ", k2)) m_peer->send(late + "0035" + Frame("CCR", k2, "0"));
+        });
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctCancel);
+        QCOMPARE(m_peer->frames(), (QList<QByteArray>{"0034" + Frame("CCQ", k1), "0034" + Frame("CCQ", k1),
+                                                      "0034" + Frame("CCQ", k2)}));
+        QCOMPARE(
+            m_boxes->texts(),
+            (QStringList{
+                u"전송 0건이 취소되었습니다.\r\n서버가 거절한 전송: 0건\r\n서버가 응답하지 않은 전송: 1건"_s,
+                u"전송 1건이 취소되었습니다.\r\n서버가 거절한 전송: 0건\r\n서버가 응답하지 않은 전송: 0건"_s}));
+        QVERIFY(LogText().contains(u"dropped: "_s + QString::fromLatin1(late)));
+        QCOMPARE(gRecvInfo->Quant(), 0);
+    }
+
     void silentServer_data() {
         QTest::addColumn<QString>("button");
         QTest::newRow("cancel") << u"pctCancel"_s;
