@@ -183,23 +183,11 @@ QByteArray Frame(const QByteArray& code, const QString& sendTime, const QByteArr
 
 // What became of each key of a cancellation, in the keys' order.
 QString States(const HistoryRequestOutcome& outcome) {
+    // Named in the order of KeyState.
+    const QStringList names{u"not asked"_s, u"unanswered"_s, u"cancelled"_s, u"refused"_s};
     QStringList out;
-    for (KeyState state : outcome.states) {
-        switch (state) {
-        case KeyState::NotAsked:
-            out << u"not asked"_s;
-            break;
-        case KeyState::Unanswered:
-            out << u"unanswered"_s;
-            break;
-        case KeyState::Accepted:
-            out << u"cancelled"_s;
-            break;
-        case KeyState::Rejected:
-            out << u"refused"_s;
-            break;
-        }
-    }
+    for (KeyState state : outcome.states)
+        out << names.at(int(state));
     return out.join(u", "_s);
 }
 
