@@ -1,89 +1,136 @@
 #include "history/historyrequests.h"
 
+#include "platform/cp949.h"
 #include "server/connection.h"
 #include "server/packets.h"
+#include "server/replies.h"
 #include "server/sendresults.h"
 #include "shell/endprogram.h"
+#include "shell/writelog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// One request per key; handle gets the position of each reply, counts it in
-// the outcome and tells whether the loop goes on.
-HistoryRequestOutcome RequestEach(const QStringList& keys, const HistoryRequestProgress& progress,
-                                  const std::function<QByteArray(const QString& key)>& build,
-                                  const QString& replyCode,
-                                  const std::function<bool(int position, HistoryRequestOutcome&)>& handle) {
-    HistoryRequestOutcome outcome;
-    int i = 0;
-    for (; i < keys.size(); ++i) {
+// One request per key: build makes the key's frame, send sends it and waits
+// for its answer, handle gets the position of the answer and gives the key's
+// state. The loop stops at a refusal and at the ending of the program.
+void RequestEach(const QStringList& keys, const HistoryRequestProgress& progress,
+                 const std::function<QByteArray(const QString& key)>& build,
+                 const std::function<ReplyResult(int index, const QByteArray& frame)>& send,
+                 const std::function<KeyState(int position)>& handle, HistoryRequestOutcome& outcome) {
+    outcome.states = QList<KeyState>(keys.size(), KeyState::NotAsked);
+    for (int i = 0; i < keys.size(); ++i) {
         if (IsEnding()) {
             outcome.ended = true;
-            break;
+            return;
         }
         if (progress) progress(i);
         const QByteArray frame = build(keys.at(i));
         if (frame.isEmpty()) { // no frame for this key: nothing asked, nothing answered
-            ++outcome.unanswered;
+            outcome.states[i] = KeyState::Unanswered;
             continue;
         }
         ++outcome.requested;
-        const ReplyResult reply = RequestReply(frame, replyCode, true, true);
+        const ReplyResult reply = send(i, frame);
         if (IsEnding()) {
+            outcome.states[i] = KeyState::Unanswered;
             outcome.ended = true;
-            break;
+            return;
         }
         if (reply.refused) {
             outcome.refused = true;
-            ++outcome.rejected;
-            ++i;
-            break;
+            outcome.states[i] = KeyState::Rejected;
+            return;
         }
         if (reply.position == 0) { // no answer to either frame
-            ++outcome.unanswered;
+            outcome.states[i] = KeyState::Unanswered;
             continue;
         }
-        if (!handle(reply.position, outcome)) {
-            outcome.ended = IsEnding();
-            ++i;
-            break;
+        outcome.states[i] = handle(reply.position);
+        if (IsEnding()) { // a data mismatch reported in the reply ended it
+            outcome.ended = true;
+            return;
         }
     }
-    outcome.notAsked = int(keys.size()) - i;
-    return outcome;
+}
+
+KeyState CancelState(int position) {
+    // 8, a data mismatch, ends the program inside RecvCCR.
+    return RecvCCR(position) == 0 ? KeyState::Accepted : KeyState::Rejected;
+}
+
+void DropReply(int position, const QString& why) {
+    WriteLog(u"[CCR] "_s + why + u"; dropped: "_s +
+             cp949::Decode(gRecvInfo->Search(position)->RecvMessage()));
+    gRecvInfo->Delete(position);
 }
 
 } // namespace
 
 HistoryRequestOutcome CancelSendings(const QString& userId, const QStringList& keys,
                                      const HistoryRequestProgress& progress) {
-    return RequestEach(
-        keys, progress, [&userId](const QString& key) { return BuildCCQ(userId, key); }, u"CCR"_s,
-        [](int position, HistoryRequestOutcome& outcome) {
-            const int result = RecvCCR(position);
-            // 8: the data mismatch has ended the program.
-            if (result == 8 || IsEnding()) return false;
-            ++(result == 0 ? outcome.accepted : outcome.rejected);
-            return true;
-        });
+    HistoryRequestOutcome outcome;
+    // A CCR names the SendTime of the sending it answers, as its CCQ carried
+    // it: the one awaited takes its own reply only. The server may answer a
+    // frame whose wait ran out while a later sending is awaited; that answer
+    // still counts for its sending, unless the sending was answered already
+    // (its first answer stands).
+    QStringList named(keys.size()); // what each frame that went out names; empty when none went
+    int awaited = -1;
+    const auto sendingOf = [&named](const QByteArray& reply) {
+        const QString sendTime = ReadCCR(reply).sendTime;
+        for (int i = 0; i < named.size(); ++i)
+            if (!named.at(i).isEmpty() && named.at(i) == sendTime) return i;
+        return -1;
+    };
+    const ReplyClaim claim{
+        [&](const QByteArray& reply) { return awaited >= 0 && ReadCCR(reply).sendTime == named.at(awaited); },
+        [&](int position) {
+            const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
+            if (!entry) return;
+            const int sending = sendingOf(entry->RecvMessage());
+            if (sending < 0)
+                DropReply(position, u"names no sending being cancelled"_s);
+            else if (outcome.states.at(sending) != KeyState::Unanswered)
+                DropReply(position, u"a further answer for a sending answered already"_s);
+            else
+                outcome.states[sending] = CancelState(position);
+        }};
+    RequestEach(
+        keys, progress, [&userId](const QString& key) { return BuildCCQ(userId, key); },
+        [&](int index, const QByteArray& frame) {
+            awaited = index;
+            named[index] = SendTimeNamed(frame);
+            return RequestOwnReply(frame, u"CCR"_s, true, claim);
+        },
+        CancelState, outcome);
+    // Answers to earlier sendings that came with the last one's own.
+    awaited = -1;
+    if (!outcome.ended) ApplyQueuedReplies(u"CCR"_s, claim);
+    outcome.ended = outcome.ended || IsEnding();
+    return outcome;
 }
 
 HistoryRequestOutcome RequerySendings(const QString& userId, const QStringList& keys,
                                       const HistoryRequestProgress& progress) {
-    return RequestEach(
-        keys, progress, [&userId](const QString& key) { return BuildXIQ(userId, key); }, u"XIR"_s,
-        [](int position, HistoryRequestOutcome& outcome) {
+    HistoryRequestOutcome outcome;
+    RequestEach(
+        keys, progress, [&userId](const QString& key) { return BuildXIQ(userId, key); },
+        [](int, const QByteArray& frame) { return RequestReply(frame, u"XIR"_s, true, true); },
+        [](int position) {
             RecvXIR(position);
-            ++outcome.accepted;
-            return true;
-        });
+            return KeyState::Accepted;
+        },
+        outcome);
+    return outcome;
 }
 
 QString CancelOutcomeText(const HistoryRequestOutcome& outcome) {
-    QString text = u"전송 %1건이 취소되었습니다."_s.arg(outcome.accepted) + u"\r\n"_s +
-                   u"서버가 거절한 전송: %1건"_s.arg(outcome.rejected) + u"\r\n"_s +
-                   u"서버가 응답하지 않은 전송: %1건"_s.arg(outcome.unanswered);
-    if (outcome.notAsked > 0) text += u"\r\n"_s + u"요청하지 못한 전송: %1건"_s.arg(outcome.notAsked);
+    QString text = u"전송 %1건이 취소되었습니다."_s.arg(outcome.Count(KeyState::Accepted)) + u"\r\n"_s +
+                   u"서버가 거절한 전송: %1건"_s.arg(outcome.Count(KeyState::Rejected)) + u"\r\n"_s +
+                   u"서버가 응답하지 않은 전송: %1건"_s.arg(outcome.Count(KeyState::Unanswered));
+    const int notAsked = outcome.Count(KeyState::NotAsked);
+    if (notAsked > 0) text += u"\r\n"_s + u"요청하지 못한 전송: %1건"_s.arg(notAsked);
     return text;
 }

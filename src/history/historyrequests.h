@@ -4,29 +4,43 @@
 // request for a sending's results again (XIQ, answered by XIR; the results
 // follow as XCN pushes, applied by their handler as they arrive).
 //
-// Each frame goes out through RequestReply: stale answers of the awaited
-// code are dropped first, a wait that runs out sends the frame once more, a
-// refusal (NOS) comes back already removed from the queue. A key that gets no
-// answer after the second wait is passed over. A refusal stops the loop, and
-// so does the ending of the program (a data mismatch reported in a CCR ends
-// it): the caller then touches nothing more.
+// Each frame goes out once more after a wait that ran out; a key that gets
+// no answer after the second wait is passed over. Before a frame goes out,
+// stale answers are dropped; a refusal (NOS) comes back already removed from
+// the queue. A refusal stops the loop, and so does the ending of the program
+// (a data mismatch reported in a CCR ends it): the caller then touches
+// nothing more.
+//
+// A CCR names the sending it answers, so each sending's state comes from its
+// own reply: one arriving for a sending asked before, whose waits ran out,
+// still counts for it; a further answer for a sending already answered, and
+// one naming no sending of this cancellation, is dropped and logged. An XIR
+// is taken as the answer to the frame awaited.
 //
 // The keys are the caller's copy, taken before the first frame, so whatever
 // runs inside the waits cannot change which pages are asked for.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+// What became of one key.
+enum class KeyState {
+    NotAsked,   // left after a refusal or the ending stopped the loop
+    Unanswered, // no answer to either frame (or no frame could be built)
+    Accepted,   // the server answered with success (a cancellation: result "0")
+    Rejected,   // the server answered otherwise, a refusal (NOS) included
+};
+
 struct HistoryRequestOutcome {
-    int requested = 0;    // keys whose frame went out (once or twice)
-    bool refused = false; // a refusal stopped the loop
-    bool ended = false;   // the program is ending: the caller stops at once
-    int accepted = 0;     // keys the server answered with success (a cancellation: result "0")
-    int rejected = 0;     // keys the server answered otherwise, a refusal (NOS) included
-    int unanswered = 0;   // keys without an answer to either frame
-    int notAsked = 0;     // keys left after a refusal or the ending stopped the loop
+    int requested = 0;      // keys whose frame went out (once or twice)
+    bool refused = false;   // a refusal stopped the loop
+    bool ended = false;     // the program is ending: the caller stops at once
+    QList<KeyState> states; // one per key, in the keys' order
+
+    int Count(KeyState state) const { return int(states.count(state)); }
 };
 
 // Called before the frame of keys[index] goes out.

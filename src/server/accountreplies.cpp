@@ -76,7 +76,15 @@ QString RecvSTR(int index, const QDate& first, const QDate& last) {
     const QString to = last.toString(u"yyyy-MM-dd"_s);
     DbTransaction transaction;
     // A day already stored (a duplicated part, a late part of an earlier
-    // request) is replaced, so each day is stored once per user.
+    // request) is replaced, so each day is stored once per user. The removal
+    // and the insert of a day are one step: when either fails, the day keeps
+    // the row it had.
+    QSqlQuery savepoint(gDBCon());
+    savepoint.prepare(u"SAVEPOINT stat_day"_s);
+    QSqlQuery release(gDBCon());
+    release.prepare(u"RELEASE stat_day"_s);
+    QSqlQuery rollbackTo(gDBCon());
+    rollbackTo.prepare(u"ROLLBACK TO stat_day"_s);
     QSqlQuery remove(gDBCon());
     remove.prepare(u"DELETE FROM tblStatistics WHERE User_Id = ? AND SendDate = ?"_s);
     QSqlQuery insert(gDBCon());
@@ -92,19 +100,30 @@ QString RecvSTR(int index, const QDate& first, const QDate& last) {
                      u"; record skipped"_s);
             continue;
         }
-        remove.addBindValue(gUserID);
-        remove.addBindValue(record.sendDate);
-        if (!remove.exec()) {
-            WriteLog(u"[STR] "_s + remove.lastError().text());
+        if (!savepoint.exec()) {
+            WriteLog(u"[STR] day "_s + record.sendDate + u" not stored: "_s + savepoint.lastError().text());
             continue;
         }
-        insert.addBindValue(record.sendDate);
-        insert.addBindValue(record.totalQuant);
-        insert.addBindValue(record.errorQuant);
-        insert.addBindValue(record.cancelQuant);
-        insert.addBindValue(record.sendQuant);
-        insert.addBindValue(gUserID);
-        if (!insert.exec()) WriteLog(u"[STR] "_s + insert.lastError().text());
+        remove.addBindValue(gUserID);
+        remove.addBindValue(record.sendDate);
+        bool stored = remove.exec();
+        QSqlError error = remove.lastError();
+        if (stored) {
+            insert.addBindValue(record.sendDate);
+            insert.addBindValue(record.totalQuant);
+            insert.addBindValue(record.errorQuant);
+            insert.addBindValue(record.cancelQuant);
+            insert.addBindValue(record.sendQuant);
+            insert.addBindValue(gUserID);
+            stored = insert.exec();
+            error = insert.lastError();
+        }
+        if (!stored) {
+            rollbackTo.exec();
+            WriteLog(u"[STR] day "_s + record.sendDate + u" not stored, a row it had is kept: "_s +
+                     error.text());
+        }
+        release.exec();
     }
     if (!transaction.commit()) WriteLog(u"[STR] the part could not be stored"_s);
     return reply.endFlag;

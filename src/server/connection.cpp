@@ -228,6 +228,11 @@ ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, 
     return Taken(r, true);
 }
 
+void ApplyQueuedReplies(const QString& replyCode, const ReplyClaim& claim) {
+    const ReplyClaim noneOwn{[](const QByteArray&) { return false; }, claim.applyOther};
+    ClaimQueued(replyCode, noneOwn, true);
+}
+
 ReplyResult WaitNextPart(const QString& replyCode) {
     return Taken(WaitReceive(replyCode), true);
 }

@@ -90,6 +90,11 @@ struct ReplyClaim {
 ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
                             const ReplyClaim& claim);
 
+// After the last request of a series: the queued replies of replyCode that
+// no request takes any more go to claim.applyOther, in arrival order (late
+// answers to earlier requests that came with the last one's own).
+void ApplyQueuedReplies(const QString& replyCode, const ReplyClaim& claim);
+
 // The wait for a further part of a multi-part reply: no sending, no dropping;
 // a refusal naming replyCode is removed and reported.
 ReplyResult WaitNextPart(const QString& replyCode);

@@ -145,7 +145,11 @@ McrReply ReadMCR(const QByteArray& frame) {
 }
 
 CcrReply ReadCCR(const QByteArray& frame) {
-    return {Int(frame, 35, 1)};
+    return {SendTimeNamed(frame), Int(frame, 35, 1)};
+}
+
+QString SendTimeNamed(const QByteArray& frame) {
+    return ReadText(frame, 16, 19);
 }
 
 CtrReply ReadCTR(const QByteArray& frame) {

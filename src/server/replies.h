@@ -152,7 +152,8 @@ struct McrReply {
 };
 
 struct CcrReply {
-    int result = 0;
+    QString sendTime; // at 16: the sending answered, as its CCQ carried it
+    int result = 0;   // at 35
 };
 
 struct CtrReply {
@@ -224,6 +225,9 @@ StrReply ReadSTR(const QByteArray& frame);
 ScrReply ReadSCR(const QByteArray& frame);
 McrReply ReadMCR(const QByteArray& frame);
 CcrReply ReadCCR(const QByteArray& frame);
+// The SendTime at 16 (19 bytes, blanks kept), where CCQ and XIQ carry it and
+// CCR names it back.
+QString SendTimeNamed(const QByteArray& frame);
 CtrReply ReadCTR(const QByteArray& frame);
 CfrReply ReadCFR(const QByteArray& frame);
 GrrReply ReadGRR(const QByteArray& frame);

@@ -12,6 +12,7 @@
 
 #include "history/frmMesgConf.h"
 #include "history/frmSearchSend.h"
+#include "history/historyrequests.h"
 #include "history/sendhistory.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
@@ -178,6 +179,22 @@ QString Counts(const frmSearchSend* w) {
 
 QByteArray Frame(const QByteArray& code, const QString& sendTime, const QByteArray& tail = {}) {
     return QByteArray(code) + "u1      " + sendTime.toLatin1() + tail;
+}
+
+// What became of each key of a cancellation, in the keys' order.
+QString States(const HistoryRequestOutcome& outcome) {
+    // Named in the order of KeyState.
+    const QStringList names{u"not asked"_s, u"unanswered"_s, u"cancelled"_s, u"refused"_s};
+    QStringList out;
+    for (KeyState state : outcome.states)
+        out << names.at(int(state));
+    return out.join(u", "_s);
+}
+
+QString LogText() {
+    QFile log(gLogFile);
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(log.readAll());
 }
 
 } // namespace
@@ -510,6 +527,117 @@ private slots:
                                                "서버가 응답하지 않은 전송: 1건"_s});
         QVERIFY(!IsMouseBusy(w));
         QVERIFY(w->pctCancel->isEnabled());
+    }
+
+    // Each CCR names the sending it answers (its SendTime at 16). A slow
+    // server answers after the wait ran out, during a later sending's wait,
+    // in any order, twice, or names a sending that is not being cancelled:
+    // each sending's state comes from its own reply only.
+    void cancelRepliesAnswerTheirOwnSending_data() {
+        QTest::addColumn<QList<QByteArray>>("script"); // sent after the n-th CCQ ("" nothing)
+        QTest::addColumn<int>("frames");               // CCQ frames that went out
+        QTest::addColumn<QString>("states");
+        QTest::addColumn<QString>("summary"); // "" when the program ended
+        QTest::addColumn<QStringList>("logged");
+
+        const QByteArray k1 = "2024-03-05 12:30:00", k2 = "2024-03-05 13:00:00", k3 = "2024-03-06 08:00:00";
+        const QByteArray c1 = "0035CCRu1      " + k1, c2 = "0035CCRu1      " + k2,
+                         c3 = "0035CCRu1      " + k3;
+        const QByteArray other = "0035CCRu1      2024-03-01 00:00:000"; // not ticked
+        const auto summary = [](int cancelled, int refused, int unanswered) {
+            return u"전송 %1건이 취소되었습니다.\r\n서버가 거절한 전송: %2건\r\n서버가 응답하지 않은 전송: %3건"_s
+                .arg(cancelled)
+                .arg(refused)
+                .arg(unanswered);
+        };
+        QTest::newRow("the first sending's reply late, before the second's")
+            << QList<QByteArray>{"", "", c1 + "0" + c2 + "1", c3 + "0"} << 4
+            << u"cancelled, refused, cancelled"_s << summary(2, 1, 0) << QStringList{};
+        QTest::newRow("the first sending's reply late, after the second's")
+            << QList<QByteArray>{"", "", c2 + "1" + c1 + "0", c3 + "0"} << 4
+            << u"cancelled, refused, cancelled"_s << summary(2, 1, 0) << QStringList{};
+        QTest::newRow("a late reply after the last sending's own")
+            << QList<QByteArray>{"", "", c2 + "0", c3 + "1" + c1 + "0"} << 4
+            << u"cancelled, cancelled, refused"_s << summary(2, 1, 0) << QStringList{};
+        QTest::newRow("a reply naming a sending that is not being cancelled")
+            << QList<QByteArray>{other + c1 + "1", c2 + "0", c3 + "0"} << 3
+            << u"refused, cancelled, cancelled"_s << summary(2, 1, 0)
+            << QStringList{QString::fromLatin1(other)};
+        QTest::newRow("a reply to a sending not asked yet")
+            << QList<QByteArray>{c2 + "0" + c1 + "0", "", "", c3 + "0"} << 4
+            << u"cancelled, unanswered, cancelled"_s << summary(2, 0, 1)
+            << QStringList{QString::fromLatin1(c2 + "0")};
+        QTest::newRow("a second answer to a sending answered after its second frame")
+            << QList<QByteArray>{"", c1 + "0", c1 + "1" + c2 + "0", c3 + "1"} << 4
+            << u"cancelled, cancelled, refused"_s << summary(2, 1, 0)
+            << QStringList{QString::fromLatin1(c1 + "1")};
+        QTest::newRow("a refusal of the second sending after the first one's late reply")
+            << QList<QByteArray>{"", "", c1 + "0" + "0010NOSCCR"} << 3 << u"cancelled, refused, not asked"_s
+            << summary(1, 1, 0) + u"\r\n요청하지 못한 전송: 1건"_s << QStringList{};
+        QTest::newRow("a data mismatch in a late reply ends the program")
+            << QList<QByteArray>{"", "", c1 + "8" + c2 + "0"} << 3 << u"refused, unanswered, not asked"_s
+            << QString() << QStringList{};
+        QTest::newRow("a data mismatch in a late reply that came with the last one's own")
+            << QList<QByteArray>{"", "", c2 + "0", c3 + "0" + c1 + "8"} << 4
+            << u"refused, cancelled, cancelled"_s << QString() << QStringList{};
+    }
+
+    void cancelRepliesAnswerTheirOwnSending() {
+        QFETCH(QList<QByteArray>, script);
+        QFETCH(int, frames);
+        QFETCH(QString, states);
+        QFETCH(QString, summary);
+        QFETCH(QStringList, logged);
+        const QStringList keys{u"2024-03-05 12:30:00"_s, u"2024-03-05 13:00:00"_s, u"2024-03-06 08:00:00"_s};
+        int n = 0;
+        m_peer->onFrame([&](const QByteArray&) {
+            if (n < script.size() && !script.at(n).isEmpty()) m_peer->send(script.at(n));
+            ++n;
+        });
+        if (summary.isEmpty()) m_boxes->expect(MsgResult::OK); // the data-mismatch box
+        const HistoryRequestOutcome outcome = CancelSendings(u"u1"_s, keys);
+        QCOMPARE(States(outcome), states);
+        QCOMPARE(outcome.ended, summary.isEmpty());
+        if (!summary.isEmpty()) {
+            QCOMPARE(CancelOutcomeText(outcome), summary);
+            QCOMPARE(gRecvInfo->Quant(), 0); // every reply was taken or dropped
+        } else {
+            QCOMPARE(m_end->exits(), 1);
+        }
+        QTest::qWait(20);
+        QCOMPARE(m_peer->framesOf("CCQ").size(), frames);
+        const QString log = LogText();
+        for (const QString& frame : logged)
+            QVERIFY2(log.contains(u"dropped: "_s + frame), qPrintable(frame));
+    }
+
+    // A reply that comes after its cancellation gave the sending up answers
+    // nothing of the next cancellation: it is dropped and logged.
+    void aLateReplyAfterTheCancelEnded() {
+        Search();
+        Tick({1});
+        const QString k1 = w->FG->TextMatrix(1, 1);
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctCancel); // silence: sent twice, unanswered
+        ClickCell(w->FG, 1, 0);
+        QCOMPARE(w->FG->CellChecked(1, 0), int(FlexGrid::Unchecked));
+        Tick({2});
+        const QString k2 = w->FG->TextMatrix(2, 1);
+        const QByteArray late = "0035" + Frame("CCR", k1, "1");
+        m_peer->onFrame([&](const QByteArray& frame) {
+            if (frame == "0034" + Frame("CCQ", k2)) m_peer->send(late + "0035" + Frame("CCR", k2, "0"));
+        });
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctCancel);
+        QCOMPARE(m_peer->frames(), (QList<QByteArray>{"0034" + Frame("CCQ", k1), "0034" + Frame("CCQ", k1),
+                                                      "0034" + Frame("CCQ", k2)}));
+        QCOMPARE(
+            m_boxes->texts(),
+            (QStringList{
+                u"전송 0건이 취소되었습니다.\r\n서버가 거절한 전송: 0건\r\n서버가 응답하지 않은 전송: 1건"_s,
+                u"전송 1건이 취소되었습니다.\r\n서버가 거절한 전송: 0건\r\n서버가 응답하지 않은 전송: 0건"_s}));
+        QVERIFY(LogText().contains(u"dropped: "_s + QString::fromLatin1(late)));
+        QCOMPARE(gRecvInfo->Quant(), 0);
     }
 
     void silentServer_data() {

@@ -25,11 +25,13 @@
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
 #include "shell/endprogram.h"
+#include "shell/writelog.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -336,6 +338,49 @@ private slots:
         m_peer->answer("STQ", kEmptyEnd);
         Release(w->pctSearch);
         QCOMPARE(m_peer->frames(), next.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{next});
+    }
+
+    // A day replaced by a later copy whose write fails keeps the row it had;
+    // the part's other days are stored. The failure comes from a trigger put
+    // on this test's copy of the database.
+    void aFailedReplacementKeepsTheDay_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to the STQ, 20 ms apart
+
+        const QString refuseInsert =
+            u"CREATE TRIGGER refuse BEFORE INSERT ON tblStatistics WHEN NEW.TotalQuant = 666 "
+            "BEGIN SELECT RAISE(ABORT, 'copy refused'); END"_s;
+        const QString refuseDelete =
+            u"CREATE TRIGGER refuse BEFORE DELETE ON tblStatistics WHEN OLD.SendDate = '2024-02-01' "
+            "BEGIN SELECT RAISE(ABORT, 'copy refused'); END"_s;
+        const QByteArray d1 = Record("2024-02-01", 5, 0, 0, 5), d2 = Record("2024-02-02", 20, 0, 0, 20);
+        const QByteArray copy = Record("2024-02-01", 666, 0, 0, 666), d3 = Record("2024-02-03", 30, 0, 0, 30);
+        QTest::newRow("the copy's insert fails, in a later part")
+            << refuseInsert << QList<QByteArray>{Part('x', {d1, d2}), Part('E', {copy, d3})};
+        QTest::newRow("the copy's insert fails, in the same part")
+            << refuseInsert << QList<QByteArray>{Part('E', {d1, d2, copy, d3})};
+        QTest::newRow("the stored day cannot be removed")
+            << refuseDelete << QList<QByteArray>{Part('x', {d1, d2}), Part('E', {copy, d3})};
+    }
+
+    void aFailedReplacementKeepsTheDay() {
+        QFETCH(QString, trigger);
+        QFETCH(QList<QByteArray>, chunks);
+        QVERIFY(ExecSql(trigger));
+        w->DtpDate1->setDate(QDate(2024, 2, 1));
+        m_peer->answerChunks("STQ", chunks, 20);
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"SELECT SendDate, TotalQuant FROM tblStatistics ORDER BY SendDate"_s));
+        QStringList stored;
+        while (q.next())
+            stored << q.value(0).toString() + u' ' + q.value(1).toString();
+        QCOMPARE(stored, (QStringList{u"2024-02-01 5"_s, u"2024-02-02 20"_s, u"2024-02-03 30"_s}));
+        QCOMPARE(w->FG->Rows() - 1, 3); // what is stored is listed
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"copy refused"_s));
     }
 
     // The parts of a request that got no answer arrive during the next

@@ -110,7 +110,10 @@ Reading Read(const QString& code, const QByteArray& f) {
                     .arg(parts.join(u','), r.result ? QString::number(*r.result) : u"absent"_s, B(r.balance)),
                 r.countFits};
     }
-    if (code == u"CCR") return {u"result="_s + QString::number(ReadCCR(f).result)};
+    if (code == u"CCR") {
+        const CcrReply r = ReadCCR(f);
+        return {u"time=%1|result=%2"_s.arg(r.sendTime).arg(r.result)};
+    }
     if (code == u"CTR") {
         const CtrReply r = ReadCTR(f);
         return {u"first=%1:%2|second=%3:%4"_s.arg(r.firstCount)
@@ -299,7 +302,12 @@ QList<Case> Cases() {
              "003"
              "0000001",
          u"time=2024-03-01 09:00:00|count=3|nums=1|result=absent|bal=0,0,0,0(absent)"_s, 0},
-        {"CCR mismatch", u"CCR"_s, "0035CCR" + kUnread + kTime + "8", u"result=8"_s, 0},
+        {"CCR mismatch", u"CCR"_s, "0035CCR" + kUnread + kTime + "8", u"time=2024-03-01 09:00:00|result=8"_s,
+         0},
+        {"CCR cancelled, a time cut short by the server", u"CCR"_s,
+         "0035CCR" + kUnread + "2024-03-01 09:00   0", u"time=2024-03-01 09:00   |result=0"_s, 0},
+        {"CCR without its result", u"CCR"_s, "0034CCR" + kUnread + kTime,
+         u"time=2024-03-01 09:00:00|result=0"_s, 0},
         {"CTR empty first list", u"CTR"_s,
          "0041CTR" + kUnread +
              "000"
