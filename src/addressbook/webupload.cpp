@@ -69,46 +69,66 @@ QList<QByteArray> BuildWebFrames(const QString& userId, const QList<WebAddressRe
 
 namespace {
 
-// The sends of one upload that wait for their answer, oldest first, each as
-// the frame it carried. An RGR names nothing it answers, so each answer (an
-// RGR or a refusal) settles the oldest send still owed; a resend leaves the
-// frame's first send owed too. A frame counts as confirmed when an RGR
-// settled any of its sends, whenever that answer came.
-class OwedSends {
-public:
-    explicit OwedSends(qsizetype frames) : m_confirmed(frames, false), m_refused(frames, false) {}
+// An answer to an upload: RGR, or a refusal naming it.
+enum class Answer { None, Reply, Refusal };
 
-    void Sent(int frame) { m_owed.append(frame); }
+// Takes the oldest queued RGR or refusal naming it.
+Answer TakeAnswer() {
+    if (!gRecvInfo) return Answer::None;
+    const int reply = gRecvInfo->SearchCMD(u"RGR"_s);
+    const int refusal = gRecvInfo->SearchNOS(u"RGR"_s);
+    const int at = reply == 0 ? refusal : refusal == 0 ? reply : std::min(reply, refusal);
+    if (at == 0) return Answer::None;
+    RecvRGR(at);
+    return at == reply ? Answer::Reply : Answer::Refusal;
+}
 
-    // Takes every queued RGR and refusal naming it, in arrival order.
-    void TakeQueued() {
-        while (gRecvInfo) {
-            const int reply = gRecvInfo->SearchCMD(u"RGR"_s);
-            const int refusal = gRecvInfo->SearchNOS(u"RGR"_s);
-            const int at = reply == 0 ? refusal : refusal == 0 ? reply : std::min(reply, refusal);
-            if (at == 0) return;
-            RecvRGR(at);
-            if (m_owed.isEmpty()) {
-                WriteLog(u"[RGR] an answer no upload is waiting for; ignored"_s);
-                continue;
-            }
-            const int frame = m_owed.takeFirst();
-            if (at == reply)
-                m_confirmed[frame] = true;
-            else
-                m_refused[frame] = true;
+// Drops every queued answer: none can be the answer of a frame not sent yet.
+void DropUnawaitedAnswers() {
+    while (TakeAnswer() != Answer::None)
+        WriteLog(u"[RGR] an answer no upload is waiting for; ignored"_s);
+}
+
+QString RecordRange(int first, int count) {
+    return QString::number(first + 1) + u'-' + QString::number(first + count);
+}
+
+// Sends one frame and waits for its answer, once more after a wait that ran
+// out. An RGR names nothing it answers: the frame's answer is the first one
+// that comes while the frame is awaited. After two sends the other send may
+// still be answered, so a second answer is awaited a short while and
+// dropped; without any answer the frame is given up and owed nothing more.
+// None when the program is ending or the connection went down before a send
+// (sent then tells whether the frame left at all).
+Answer SendFrame(const QByteArray& frame, const QString& records, bool& sent, bool& disconnected) {
+    DropUnawaitedAnswers();
+    Answer answer = Answer::None;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        if (!IsConnected()) {
+            disconnected = true;
+            return Answer::None;
         }
+        SendPacket(frame);
+        sent = true;
+        WaitFor(
+            [&answer] {
+                answer = TakeAnswer();
+                return answer != Answer::None;
+            },
+            kReplyWaitTicks);
+        if (IsEnding()) return Answer::None;
+        if (answer == Answer::None) continue;
+        if (attempt == 2) {
+            const bool second = WaitFor([] { return TakeAnswer() != Answer::None; }, kWebSecondAnswerTicks);
+            if (IsEnding()) return Answer::None;
+            if (second)
+                WriteLog(u"[RGR] a second answer to records "_s + records + u", sent twice; ignored"_s);
+        }
+        return answer;
     }
-
-    // The frame's wait is over: confirmed, or refused.
-    bool Settled(int frame) const { return m_confirmed.at(frame) || m_refused.at(frame); }
-    bool Confirmed(int frame) const { return m_confirmed.at(frame); }
-
-private:
-    QList<int> m_owed;
-    QList<bool> m_confirmed;
-    QList<bool> m_refused;
-};
+    WriteLog(u"[RGQ] no answer to either send of records "_s + records + u"; given up"_s);
+    return Answer::None;
+}
 
 } // namespace
 
@@ -118,38 +138,30 @@ WebUploadResult UploadWebRecords(const QList<WebAddressRecord>& records,
     const QList<QByteArray> frames = BuildWebFrames(gUserID, records);
     WebUploadResult result;
     result.listed = total;
-    OwedSends sends(frames.size());
     ProgressOpen(u"전송중"_s);
     for (int r = 1; r <= total && !IsEnding() && !result.disconnected; ++r) {
         if (rowReached) rowReached(r);
-        // A frame goes out once its last record is reached, and once more
-        // after a wait that ran out.
+        // A frame goes out once its last record is reached.
         if (r % kMaxRgqRecords == 0 || r == total) {
-            const int frame = (r - 1) / kMaxRgqRecords;
-            sends.TakeQueued();
-            for (int attempt = 0; attempt < 2 && !sends.Settled(frame) && !IsEnding(); ++attempt) {
-                if (!IsConnected()) {
-                    result.disconnected = true;
-                    break;
-                }
-                SendPacket(frames.at(frame));
-                sends.Sent(frame);
-                WaitFor(
-                    [&] {
-                        sends.TakeQueued();
-                        return sends.Settled(frame);
-                    },
-                    kReplyWaitTicks);
-            }
+            const int first = (r - 1) / kMaxRgqRecords * kMaxRgqRecords;
+            const int count = r - first;
+            bool sent = false;
+            const Answer answer = SendFrame(frames.at(first / kMaxRgqRecords), RecordRange(first, count),
+                                            sent, result.disconnected);
+            if (sent) result.sent += count;
+            if (answer == Answer::Reply) result.confirmed += count;
         }
-        ProgressSet(r, total);
+        if (!IsEnding()) ProgressSet(r, total);
     }
-    sends.TakeQueued();
     ProgressClose();
-    for (qsizetype f = 0; f < frames.size(); ++f)
-        if (sends.Confirmed(int(f)))
-            result.confirmed += int(std::min<qsizetype>(kMaxRgqRecords, total - f * kMaxRgqRecords));
-    if (result.disconnected) WriteLog(u"[RGQ] the connection is down: the upload stopped"_s);
+    result.ended = IsEnding();
+    const QString counts = QString::number(result.confirmed) + u" confirmed, "_s +
+                           QString::number(result.sent - result.confirmed) + u" not confirmed, "_s +
+                           QString::number(result.listed - result.sent) + u" not sent"_s;
+    if (result.ended)
+        WriteLog(u"[RGQ] the upload stopped as the program ends: "_s + counts);
+    else if (result.disconnected)
+        WriteLog(u"[RGQ] the connection is down: the upload stopped: "_s + counts);
     return result;
 }
 
@@ -170,6 +182,7 @@ int RunWebUpload(const WebUploadTable& table, int gridRows, const GridText& text
         return 0;
     }
     const WebUploadResult result = UploadWebRecords(CopyWebRows(table, gridRows, text), rowReached);
+    if (result.ended) return result.confirmed;
     MsgPlain(WebUploadText(table, result));
     return result.confirmed;
 }

@@ -52,19 +52,27 @@ QList<QByteArray> BuildWebFrames(const QString& userId, const QList<WebAddressRe
 // What an upload came to.
 struct WebUploadResult {
     int listed = 0;            // records handed over
+    int sent = 0;              // records in frames that went out
     int confirmed = 0;         // records in frames the server answered with RGR
     bool disconnected = false; // the connection was down before a frame: the upload stopped there
+    bool ended = false;        // the program is ending: the upload stopped where it was
 };
+
+// Ticks a frame sent twice and answered waits for the answer to its other
+// send, which is then dropped.
+inline constexpr int kWebSecondAnswerTicks = 5;
 
 // Sends the frames of the records with the progress window captioned
 // "전송중", each awaiting an answer with one resend after a wait that ran
-// out. An RGR names nothing it answers: each RGR or refusal settles the
-// oldest send still unanswered, of this frame or an earlier one (a resend
-// leaves the first send owed), and a frame is confirmed when an RGR settled
-// one of its sends. A refusal counts as not confirmed. rowReached(r) runs for
-// each record r (1-based) before it is counted, so the window can follow it
-// in its grid. Stops once the program is ending, and at once, sending
-// nothing more, when the connection is down.
+// out. An RGR names nothing it answers: a frame's answer is the first RGR or
+// refusal that comes while the frame is awaited, and a refusal counts as not
+// confirmed. Answers that come while no frame is awaited are dropped (and
+// logged), as is a second answer to a frame sent twice that comes within
+// kWebSecondAnswerTicks; a frame without an answer to either send is given
+// up. rowReached(r) runs for each record r (1-based) before it is counted,
+// so the window can follow it in its grid. Stops, sending nothing more, at
+// once when the connection is down and when the program is ending; then the
+// log keeps the counts confirmed, not confirmed and not sent.
 WebUploadResult UploadWebRecords(const QList<WebAddressRecord>& records,
                                  const std::function<void(int row)>& rowReached);
 
@@ -75,7 +83,7 @@ QString WebUploadText(const WebUploadTable& table, const WebUploadResult& result
 
 // The whole upload of a window's grid as the user starts it: the empty-list
 // message, or the copy, the upload and the final message (WebUploadText),
-// each a plain box. rowReached as above. Returns the count confirmed (0 for
-// an empty listing).
+// each a plain box; no final message when the program is ending. rowReached
+// as above. Returns the count confirmed (0 for an empty listing).
 int RunWebUpload(const WebUploadTable& table, int gridRows, const GridText& text,
                  const std::function<void(int row)>& rowReached);

@@ -18,6 +18,7 @@
 #include "server/connection.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
+#include "server/loginreply.h"
 #include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
@@ -25,10 +26,12 @@
 #include "shell/endprogram.h"
 #include "shell/progress.h"
 #include "shell/windowprocs.h"
+#include "shell/writelog.h"
 #include "sms/IndexBar.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +71,37 @@ QByteArray GeneratedRecord(int n) {
                   "c" + QByteArray::number(n) + "@x.kr");
 }
 
+// The upload's own lines of the daily log, without their moments.
+QStringList UploadLogLines() {
+    QFile f(gLogFile);
+    QStringList out;
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).mid(19).trimmed();
+        if (line.startsWith(u"[RGQ]"_s) || line.startsWith(u"[RGR]"_s)) out << line;
+    }
+    return out;
+}
+
+// For the n-th RGQ the server receives, the delays in ticks after its
+// arrival of the RGRs the server then writes (none when the entry is empty
+// or missing). RGR names nothing, so the same script plays a late answer to
+// an earlier send and a prompt answer to this one.
+using RgrScript = QList<QList<int>>;
+
+void PlayRgrScript(ScriptedPeer* peer, const RgrScript& script) {
+    auto arrived = std::make_shared<int>(0);
+    peer->onFrame([peer, script, arrived](const QByteArray& frame) {
+        if (frame.mid(4, 3) != "RGQ") return;
+        for (int delay : script.value((*arrived)++)) {
+            if (delay == 0)
+                peer->send(kRGR);
+            else
+                QTimer::singleShot(delay * kTickMs, peer, [peer] { peer->send(kRGR); });
+        }
+    });
+}
+
 // A grid of the detail window's layout: ID, (check), name, mobile, folder.
 struct FakeGrid {
     QList<QStringList> rows; // row 0 is the header
@@ -96,6 +130,10 @@ private slots:
     void answers_data();
     void answers();
     void lateAnswers();
+    void answerOfEachFrame_data();
+    void answerOfEachFrame();
+    void disconnectMidway_data();
+    void disconnectMidway();
     void connectionDown();
     void emptyListing_data();
     void emptyListing();
@@ -311,9 +349,10 @@ void tst_webupload::answers() {
     QCOMPARE(gRecvInfo->Quant(), 0); // no answer or refusal left queued
 }
 
-// An RGR names nothing: each answers the oldest send still unanswered. The
-// first frame's first send is answered while its resend waits, the resend
-// while the second frame waits; the second frame gets no answer.
+// An RGR names nothing: the first one that comes while a frame is awaited
+// is its answer. Frame 1's first send gets none; the RGR after its resend
+// answers frame 1, the one after frame 2's send answers frame 2, and nothing
+// goes out a third time.
 void tst_webupload::lateAnswers() {
     frmSearchAdd* form = ListGenerated(25);
     QVERIFY(form);
@@ -321,19 +360,122 @@ void tst_webupload::lateAnswers() {
     m_peer->onFrame([&](const QByteArray& frame) {
         if (frame.mid(4, 3) != "RGQ") return;
         ++received;
-        if (received == 2 || received == 3) m_peer->send(kRGR); // late: for the send before
+        if (received == 2 || received == 3) m_peer->send(kRGR);
     });
     MsgBoxRecorder boxes;
     boxes.expect(MsgResult::OK);
     Press(form->pctWebRegist);
     const QList<QByteArray> frames = m_peer->framesOf("RGQ");
-    QCOMPARE(frames.size(), 4);
+    QCOMPARE(frames.size(), 3);
     QCOMPARE(frames.at(0), frames.at(1));
-    QCOMPARE(frames.at(2), frames.at(3));
     QVERIFY(frames.at(2).startsWith("0488"));
-    QCOMPARE(boxes.texts(), QStringList{u"20건의 주소 정보가 웹으로 등록 요청 되었습니다.\r"
-                                        "나머지 5건은 등록 확인을 받지 못했습니다."_s});
+    QCOMPARE(boxes.texts(), QStringList{u"25건의 주소 정보가 웹으로 등록 요청 되었습니다."_s});
     QCOMPARE(gRecvInfo->Quant(), 0);
+}
+
+void tst_webupload::answerOfEachFrame_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("queuedBefore"); // arrives before the press
+    QTest::addColumn<RgrScript>("script");
+    QTest::addColumn<QList<int>>("sends"); // the frame (1-based) of each RGQ, in order
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("logged"); // the upload's log lines
+    const QString sent = u"건의 주소 정보가 웹으로 등록 요청 되었습니다."_s;
+    const QString ignored = u"[RGR] an answer no upload is waiting for; ignored"_s;
+    const QString second = u"[RGR] a second answer to records 1-20, sent twice; ignored"_s;
+    const QString frame2GivenUp = u"[RGQ] no answer to either send of records 21-40; given up"_s;
+    const QString frame1GivenUp = u"[RGQ] no answer to either send of records 1-20; given up"_s;
+
+    QTest::newRow("65, the first send dropped")
+        << 65 << QByteArray() << RgrScript{{}, {0}, {0}, {0}, {0}} << QList<int>{1, 1, 2, 3, 4}
+        << u"65"_s + sent << QStringList{};
+    QTest::newRow("45, frame 2 never answered")
+        << 45 << QByteArray() << RgrScript{{0}, {}, {}, {0}} << QList<int>{1, 2, 2, 3}
+        << u"25"_s + sent + u"\r나머지 20건은 등록 확인을 받지 못했습니다."_s << QStringList{frame2GivenUp};
+    // The first send's answer comes 35 ticks after it, 5 after the resend,
+    // which gets none.
+    QTest::newRow("65, frame 1's answer 35 s late")
+        << 65 << QByteArray() << RgrScript{{}, {5}, {0}, {0}, {0}} << QList<int>{1, 1, 2, 3, 4}
+        << u"65"_s + sent << QStringList{};
+    // Both sends of frame 1 are answered after the resend: the second answer
+    // is not frame 2's, which gets none.
+    QTest::newRow("45, frame 1 answered twice, frame 2 never")
+        << 45 << QByteArray() << RgrScript{{}, {0, 2}, {}, {}, {0}} << QList<int>{1, 1, 2, 2, 3}
+        << u"25"_s + sent + u"\r나머지 20건은 등록 확인을 받지 못했습니다."_s
+        << QStringList{second, frame2GivenUp};
+    QTest::newRow("25, answers queued before the first frame")
+        << 25 << QByteArray(kRGR + "0010NOSRGR") << RgrScript{{}, {}, {0}} << QList<int>{1, 1, 2}
+        << u"5"_s + sent + u"\r나머지 20건은 등록 확인을 받지 못했습니다."_s
+        << QStringList{ignored, u"[RGR] the server refused the upload: 0010NOSRGR"_s, ignored, frame1GivenUp};
+}
+
+// A frame's answer is the first RGR that comes while it is awaited; each
+// frame goes out at most twice, and the box says what was confirmed.
+void tst_webupload::answerOfEachFrame() {
+    QFETCH(int, count);
+    QFETCH(QByteArray, queuedBefore);
+    QFETCH(RgrScript, script);
+    QFETCH(QList<int>, sends);
+    QFETCH(QString, box);
+    QFETCH(QStringList, logged);
+    frmSearchAdd* form = ListGenerated(count);
+    QVERIFY(form);
+    if (!queuedBefore.isEmpty()) {
+        m_peer->send(queuedBefore);
+        QTRY_COMPARE(gRecvInfo->Quant(), 2);
+    }
+    QList<QByteArray> records;
+    for (int r = 1; r <= count; ++r)
+        records << GeneratedRecord(form->FG->TextMatrix(r, 0).toInt() - 1000);
+    PlayRgrScript(m_peer, script);
+    MsgBoxRecorder boxes;
+    boxes.expect(MsgResult::OK);
+    Press(form->pctWebRegist);
+
+    const QList<QByteArray> frames = m_peer->framesOf("RGQ");
+    QCOMPARE(frames.size(), sends.size());
+    for (int i = 0; i < sends.size(); ++i)
+        QCOMPARE(frames.at(i), Rgq(records.mid((sends.at(i) - 1) * 20, 20)));
+    QCOMPARE(boxes.texts(), QStringList{box});
+    QCOMPARE(UploadLogLines(), logged);
+    QCOMPARE(gRecvInfo->Quant(), 0);
+}
+
+void tst_webupload::disconnectMidway_data() {
+    QTest::addColumn<bool>("push"); // the server pushes DSC; otherwise it closes
+    QTest::addColumn<QString>("box");
+    QTest::newRow("DSC after frame 2") << true << u"연결이 끊어졌습니다."_s;
+    QTest::newRow("closed after frame 2") << false << u"서버로부터 접속이 중지되었습니다."_s;
+}
+
+// The program ends while frame 3 of 65 contacts waits: the log keeps what
+// the server confirmed, and nothing more is sent or said.
+void tst_webupload::disconnectMidway() {
+    QFETCH(bool, push);
+    QFETCH(QString, box);
+    frmSearchAdd* form = ListGenerated(65);
+    QVERIFY(form);
+    SetPushHandler(u"DSC"_s, RecvDSC);
+    EndProgramRecorder ending;
+    int arrived = 0;
+    m_peer->onFrame([&](const QByteArray& frame) {
+        if (frame.mid(4, 3) != "RGQ") return;
+        if (++arrived <= 2)
+            m_peer->send(kRGR);
+        else if (push)
+            m_peer->send("0015DSCuserA   ");
+        else
+            m_peer->closeConnection();
+    });
+    MsgBoxRecorder boxes;
+    boxes.expect(MsgResult::OK);
+    Press(form->pctWebRegist);
+    SetPushHandler(u"DSC"_s, {});
+    QCOMPARE(ending.exits(), 1);
+    QCOMPARE(boxes.texts(), QStringList{box});
+    QCOMPARE(m_peer->framesOf("RGQ").size(), 3);
+    QCOMPARE(UploadLogLines(), QStringList{u"[RGQ] the upload stopped as the program ends: "
+                                           "40 confirmed, 20 not confirmed, 5 not sent"_s});
 }
 
 // With the connection down the upload stops before its first frame and
@@ -352,6 +494,8 @@ void tst_webupload::connectionDown() {
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(boxes.texts(), QStringList{u"웹으로 등록된 내용이 없습니다.\r"
                                         "서버와 연결되어 있지 않아 등록을 중단하였습니다."_s});
+    QCOMPARE(UploadLogLines(), QStringList{u"[RGQ] the connection is down: the upload stopped: "
+                                           "0 confirmed, 0 not confirmed, 45 not sent"_s});
     QVERIFY(form->pctWebRegist->isEnabled());
 }
 
@@ -494,6 +638,8 @@ void tst_webupload::endingDuringTheWait() {
     QCOMPARE(ending.exits(), 1);
     QVERIFY(boxes.boxes().isEmpty());
     QCOMPARE(m_peer->framesOf("RGQ").size(), 1);
+    QCOMPARE(UploadLogLines(), QStringList{u"[RGQ] the upload stopped as the program ends: "
+                                           "0 confirmed, 20 not confirmed, 25 not sent"_s});
 }
 
 void tst_webupload::groupingBeyond32767() {
