@@ -245,7 +245,8 @@ QString NewBoundary(const QString& body) {
     for (;;) {
         QString boundary = u"-+PART_BOUNDARY_"_s;
         for (int i = 0; i < 24; ++i)
-            boundary += QChar(kLetters[(source ? source(62) : QRandomGenerator::global()->bounded(62u)) % 62]);
+            boundary +=
+                QChar(kLetters[(source ? source(62) : QRandomGenerator::global()->bounded(62u)) % 62]);
         // A delimiter is "--" and the boundary at a line's start.
         const QString delimiter = u"--"_s + boundary;
         if (!text.startsWith(delimiter) && !text.contains(u"\r\n"_s + delimiter)) return boundary;

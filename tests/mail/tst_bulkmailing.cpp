@@ -747,8 +747,9 @@ private slots:
         Release(form->pctTrans);
         QVERIFY(clicked);
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed()))); // not the 5 s limit
-        QCOMPARE(m_boxes->texts(), (QStringList{u"수신자에게 메일도착을 알리겠습니까?"_s,
-                                                u"메일 전송을 취소했습니다.\r\n전송 10건, 실패 0건, 보내지 않음 15건"_s}));
+        QCOMPARE(m_boxes->texts(),
+                 (QStringList{u"수신자에게 메일도착을 알리겠습니까?"_s,
+                              u"메일 전송을 취소했습니다.\r\n전송 10건, 실패 0건, 보내지 않음 15건"_s}));
         QCOMPARE(peer.connections(), 1);
         QCOMPARE(Strings(u"SELECT SendTime, Title, Quant, User_ID FROM tblMail"_s),
                  QStringList{u"2024-03-10 15:00:00|제목|10|u1"_s});

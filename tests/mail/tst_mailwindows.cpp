@@ -219,10 +219,9 @@ void tst_mailwindows::storedAsTyped_data() {
     QTest::newRow("a 19-character domain")
         << u"sales"_s << u"tessaro.example.com"_s << u"sales@tessaro.example.com"_s;
     const QString domain = QString(63, u'b') + u'.' + QString(63, u'c') + u'.' + QString(61, u'd');
-    QTest::newRow("254 octets in all")
-        << QString(64, u'k') << domain << QString(64, u'k') + u'@' + domain;
-    const QString longDomain = QString(63, u'b') + u'.' + QString(63, u'c') + u'.' + QString(63, u'd') + u'.' +
-                               QString(61, u'e');
+    QTest::newRow("254 octets in all") << QString(64, u'k') << domain << QString(64, u'k') + u'@' + domain;
+    const QString longDomain =
+        QString(63, u'b') + u'.' + QString(63, u'c') + u'.' + QString(63, u'd') + u'.' + QString(60, u'e');
     QTest::newRow("a one-letter local part, 254 in all") << u"k"_s << longDomain << u"k@"_s + longDomain;
 }
 

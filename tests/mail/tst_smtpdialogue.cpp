@@ -747,6 +747,7 @@ void tst_smtpdialogue::addresses() {
 // keeps for it cannot be mistaken for anything.
 void tst_smtpdialogue::replyWaitingInTheSocket() {
     ScriptedPeer peer;
+    peer.setNoDelay(true);
     Greet(peer, {u"HELO=250 hello\r\n"_s, u"MAIL=250 ok\r\n"_s, u"RCPT=250 ok\r\n"_s, u"DATA=354 go\r\n"_s,
                  u".=554 rejected\r\n"_s, u"QUIT=221 bye\r\n"_s});
     clsSMTP smtp;
