@@ -46,6 +46,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -115,6 +118,35 @@ void HappyBatch(ScriptedPeer& peer, int n, int holdMs = 0) {
     else
         peer.answer(".", "250 queued\r\n");
     peer.answer("QUIT", "221 bye\r\n");
+}
+
+// Answers a batch of n recipients up to the data's end, and leaves the
+// answer to its end, or with quit to QUIT, unsent.
+void BatchHeldAt(ScriptedPeer& peer, int n, bool quit) {
+    peer.answer("HELO", "250 hello\r\n");
+    peer.answer("MAIL", "250 ok\r\n");
+    for (int i = 0; i < n; ++i)
+        peer.answer("RCPT", "250 ok\r\n");
+    peer.answer("DATA", "354 go\r\n");
+    if (quit) peer.answer(".", "250 queued\r\n");
+}
+
+// Runs act on the progress window 50 ms after the peer received the count-th
+// line beginning with start; false until it ran.
+std::shared_ptr<bool> OnProgressAfter(ScriptedPeer& peer, const QByteArray& start, int count,
+                                      std::function<void(FrmSending*)> act) {
+    auto ran = std::make_shared<bool>(false);
+    auto seen = std::make_shared<int>(0);
+    peer.onFrame([=, &peer](const QByteArray& frame) {
+        if (!frame.startsWith(start) || ++*seen != count) return;
+        QTimer::singleShot(50, &peer, [=] {
+            auto* progress = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s));
+            if (!progress) return;
+            act(progress);
+            *ran = true;
+        });
+    });
+    return ran;
 }
 
 } // namespace
@@ -665,21 +697,11 @@ private slots:
         peer.setLineMode(true);
         peer.setGreeting("220 peer\r\n");
         HappyBatch(peer, 10);
-        peer.answer("HELO", "250 hello\r\n");
-        peer.answer("MAIL", "250 ok\r\n");
-        for (int i = 0; i < 10; ++i)
-            peer.answer("RCPT", "250 ok\r\n");
-        peer.answer("DATA", "354 go\r\n");
+        BatchHeldAt(peer, 10, false);
         bool offered = false;
-        int ends = 0;
-        peer.onFrame([&](const QByteArray& frame) {
-            if (!frame.startsWith(".") || ++ends != 2) return;
-            QTimer::singleShot(50, this, [&] {
-                auto* progress = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s));
-                if (!progress) return;
-                offered = progress->cmdCancel->isVisible();
-                QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
-            });
+        const auto clicked = OnProgressAfter(peer, ".", 2, [&](FrmSending* progress) {
+            offered = progress->cmdCancel->isVisible();
+            QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
         });
         Settings(peer.port());
         frmMailSend* form = Open();
@@ -690,6 +712,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         Release(form->pctTrans);
+        QVERIFY(*clicked);
         QVERIFY(offered);
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed()))); // not the 5 s limit
         QCOMPARE(m_boxes->texts(),
@@ -718,21 +741,9 @@ private slots:
         ScriptedPeer peer;
         peer.setLineMode(true);
         peer.setGreeting("220 peer\r\n");
-        peer.answer("HELO", "250 hello\r\n");
-        peer.answer("MAIL", "250 ok\r\n");
-        for (int i = 0; i < 10; ++i)
-            peer.answer("RCPT", "250 ok\r\n");
-        peer.answer("DATA", "354 go\r\n");
-        peer.answer(".", "250 queued\r\n"); // QUIT is never answered
-        bool clicked = false;
-        peer.onFrame([&](const QByteArray& frame) {
-            if (!frame.startsWith("QUIT")) return;
-            QTimer::singleShot(50, this, [&] {
-                auto* progress = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s));
-                if (!progress) return;
-                clicked = true;
-                QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
-            });
+        BatchHeldAt(peer, 10, true); // QUIT is never answered
+        const auto clicked = OnProgressAfter(peer, "QUIT", 1, [](FrmSending* progress) {
+            QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
         });
         Settings(peer.port());
         frmMailSend* form = Open();
@@ -745,7 +756,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         Release(form->pctTrans);
-        QVERIFY(clicked);
+        QVERIFY(*clicked);
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed()))); // not the 5 s limit
         QCOMPARE(m_boxes->texts(),
                  (QStringList{u"수신자에게 메일도착을 알리겠습니까?"_s,
@@ -780,21 +791,9 @@ private slots:
         peer.setLineMode(true);
         peer.setGreeting("220 peer\r\n");
         HappyBatch(peer, 10);
-        peer.answer("HELO", "250 hello\r\n");
-        peer.answer("MAIL", "250 ok\r\n");
-        for (int i = 0; i < 10; ++i)
-            peer.answer("RCPT", "250 ok\r\n");
-        peer.answer("DATA", "354 go\r\n");
+        BatchHeldAt(peer, 10, false);
         bool closed = false;
-        int ends = 0;
-        peer.onFrame([&](const QByteArray& frame) {
-            if (!frame.startsWith(".") || ++ends != 2) return;
-            QTimer::singleShot(50, this, [&] {
-                auto* progress = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s));
-                if (!progress) return;
-                closed = progress->close();
-            });
-        });
+        OnProgressAfter(peer, ".", 2, [&](FrmSending* progress) { closed = progress->close(); });
         Settings(peer.port());
         frmMailSend* form = Open();
         QVERIFY(form);
