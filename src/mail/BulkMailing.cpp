@@ -52,10 +52,18 @@ public:
 
     void Add(int layer, const QString& mailAddress) { m_pending.append({layer, mailAddress}); }
 
+    // The mailing's count becomes quant (a mailing ended early counts what
+    // it tried); written with the next Flush.
+    void SetQuant(int quant) {
+        if (quant == m_total) return;
+        m_total = quant;
+        m_quantStale = m_headerWritten;
+    }
+
     // Writes what waits in one transaction; on failure rolls back, logs and
     // keeps the rows for the next try.
     void Flush() {
-        if (m_pending.isEmpty() && m_headerWritten) return;
+        if (m_pending.isEmpty() && m_headerWritten && !m_quantStale) return;
         QSqlError error;
         {
             DbTransaction transaction;
@@ -64,6 +72,7 @@ public:
             } else if (WriteAll(error)) {
                 if (transaction.commit()) {
                     m_headerWritten = true;
+                    m_quantStale = false;
                     m_pending.clear();
                     return;
                 }
@@ -76,7 +85,9 @@ public:
     }
 
     // Text of the last failure when rows are still unwritten; "" otherwise.
-    QString Error() const { return m_pending.isEmpty() && m_headerWritten ? QString() : m_error; }
+    QString Error() const {
+        return m_pending.isEmpty() && m_headerWritten && !m_quantStale ? QString() : m_error;
+    }
 
 private:
     bool WriteAll(QSqlError& error) {
@@ -87,6 +98,16 @@ private:
             q.addBindValue(m_subject);
             q.addBindValue(m_total);
             q.addBindValue(gUserID);
+            if (!q.exec()) {
+                error = q.lastError();
+                return false;
+            }
+            m_headerRow = q.lastInsertId();
+        } else if (m_quantStale) {
+            // By its own row: another mailing may share the moment.
+            q.prepare(u"UPDATE tblMail SET Quant = ? WHERE rowid = ?"_s);
+            q.addBindValue(m_total);
+            q.addBindValue(m_headerRow);
             if (!q.exec()) {
                 error = q.lastError();
                 return false;
@@ -114,6 +135,8 @@ private:
     QString m_subject;
     int m_total;
     bool m_headerWritten = false;
+    bool m_quantStale = false; // m_total differs from the row written
+    QVariant m_headerRow;      // the rowid of the tblMail row
     QList<RecipientRow> m_pending;
     QString m_error;
 };
@@ -226,7 +249,10 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         if (!input.htmlMode) smtp->Set_String2Body(input.body);
         smtp->Connect();
         if (IsEnding() || !smtp) return stop(BulkMailResult::Stop::Ended);
-        const bool accepted = !cancelled && smtp->Send() == kAccepted && !cancelled;
+        // Send says "메일전송완료" once the server answered the data's end
+        // with 250: the mail is delivered then, even when 취소 comes during
+        // the wait for QUIT's answer that follows.
+        const bool accepted = !cancelled && smtp->Send() == kAccepted;
         if (IsEnding() || !smtp || !lists) return stop(BulkMailResult::Stop::Ended);
         smtp->Disconnect();
         if (!accepted) smtp->ClearMailInfo();
@@ -267,12 +293,31 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         smtp->Set_FilePathIni();
         if (hooks.clearComposer) hooks.clearComposer();
     };
+    // The notices of the recipients whose mail went out.
+    const auto sendNotices = [&] {
+        if (notices.Quant() == 0) return true;
+        ProgressOpen(u"이메일 전송결과 SMS 전송중"_s);
+        QString moment = NowText();
+        if (hooks.sendSms)
+            hooks.sendSms(notices, u"1"_s, moment, smsTitle);
+        else
+            SendSMS(notices, u"1"_s, moment, smsTitle);
+        if (IsEnding() || !smtp) return false;
+        ProgressClose();
+        return true;
+    };
     if (cancelled) {
         // The composition stays, with the recipients not reached, so that
         // 전송 sends them later; the client is emptied for that mailing.
+        // The history counts the recipients tried, as its rows do.
         result.stop = BulkMailResult::Stop::Cancelled;
+        if (result.sent > 0) {
+            history.SetQuant(done);
+            history.Flush();
+        }
         smtp->ClearMailInfo();
         smtp->Set_FilePathIni();
+        if (!sendNotices()) return stop(BulkMailResult::Stop::Ended);
         endGuards();
         MsgInfo(u"메일 전송을 취소했습니다."_s + u"\r\n"_s +
                 u"전송 %1건, 실패 %2건, 보내지 않음 %3건"_s.arg(result.sent)
@@ -288,16 +333,7 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         if (smtp && !IsEnding()) clear();
         return result;
     }
-    if (notices.Quant() > 0) {
-        ProgressOpen(u"이메일 전송결과 SMS 전송중"_s);
-        QString moment = NowText();
-        if (hooks.sendSms)
-            hooks.sendSms(notices, u"1"_s, moment, smsTitle);
-        else
-            SendSMS(notices, u"1"_s, moment, smsTitle);
-        if (IsEnding() || !smtp) return stop(BulkMailResult::Stop::Ended);
-        ProgressClose();
-    }
+    if (!sendNotices()) return stop(BulkMailResult::Stop::Ended);
     clear();
     endGuards();
     if (result.sent == result.total)

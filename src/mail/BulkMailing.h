@@ -5,9 +5,15 @@
 // in tblMail/tblMailNo, and on request an SMS notice goes to the recipients
 // whose mail went out.
 //
-// A recipient is sent when its batch's Send succeeded and the server accepted
+// A recipient is sent when its batch's Send succeeded (the server answered
+// the data's end with 250, whatever became of QUIT) and the server accepted
 // its RCPT; a refused address fails only itself. The lists lose each batch's
 // recipients once it has been tried, whatever its outcome.
+//
+// 취소 (or the progress window's close box) ends the mailing: the batch in
+// flight fails unless the server had already accepted its data, the batches
+// not begun stay in the lists, the tblMail row counts the recipients tried,
+// and the sent recipients get their notices.
 //
 // Nothing is written before the first batch with an accepted recipient; then
 // the tblMail row and every recipient row so far go in one transaction, and

@@ -57,6 +57,12 @@ bool IsAsciiLetterOrDigit(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
+// A character of an atom in an address's local part (RFC 5322 atext).
+bool IsAtext(QChar c) {
+    static constexpr char16_t kSymbols[] = u"!#$%&'*+-/=?^_`{|}~";
+    return IsAsciiLetterOrDigit(c) || QStringView(kSymbols).contains(c);
+}
+
 // Marks a Connect or Send as running for its whole length, and releases
 // the object afterwards when the ending of the program asked for it.
 class BusyScope {
@@ -134,19 +140,25 @@ void clsSMTP::ReleaseWhenIdle() {
 }
 
 bool clsSMTP::IsSafeAddress(const QString& address) {
-    if (address.isEmpty() || address.size() > 254) return false;
-    for (const QChar c : address) {
-        const char16_t u = c.unicode();
-        if (u <= 0x20 || u >= 0x7F || u == u'<' || u == u'>') return false;
-    }
+    if (address.isEmpty() || address.size() > kMaxAddress) return false;
     // Without a domain a relay would deliver to a mailbox of its own domain.
-    const qsizetype at = address.lastIndexOf(u'@');
-    if (at <= 0 || at > 64) return false;
-    if (address.indexOf(u'@') != at && !address.startsWith(u'"')) return false;
+    const qsizetype at = address.indexOf(u'@');
+    if (at <= 0 || at > kMaxLocalPart) return false;
+    // The local part as a dot-string of atext: a quoted string, a comment or
+    // any other character a server may read in its own way (and deliver to
+    // another mailbox) is not sent.
+    const QStringView local = QStringView(address).left(at);
+    for (const QStringView atom : local.split(u'.')) {
+        if (atom.isEmpty()) return false;
+        for (const QChar c : atom)
+            if (!IsAtext(c)) return false;
+    }
     const QStringView domain = QStringView(address).mid(at + 1);
     if (domain.size() > 2 && domain.front() == u'[' && domain.back() == u']') {
-        for (const QChar c : domain.mid(1, domain.size() - 2))
-            if (c == u'[' || c == u']' || c == u'\\') return false;
+        for (const QChar c : domain.mid(1, domain.size() - 2)) {
+            const char16_t u = c.unicode();
+            if (u <= 0x20 || u >= 0x7F || c == u'[' || c == u']' || c == u'\\') return false;
+        }
         return true;
     }
     for (const QStringView label : domain.split(u'.')) {
@@ -374,6 +386,11 @@ void clsSMTP::DropConnection() {
 bool clsSMTP::UnaskedInput() {
     // Without pipelining every reply answers the command just written: a
     // byte waiting before the next one is written would shift every answer.
+    // Bytes the system has received but the socket has not read yet count
+    // too: they are taken in first, without waiting.
+    if (m_received.isEmpty() && wskSendMail->bytesAvailable() == 0 &&
+        wskSendMail->state() == QAbstractSocket::ConnectedState)
+        wskSendMail->waitForReadyRead(0);
     if (m_received.isEmpty() && wskSendMail->bytesAvailable() == 0) return false;
     WriteLog(u"[R][Failed]◀ "_s + kOutOfOrder + u" : "_s +
              cp949::Decode((m_received + wskSendMail->peek(kMaxReplyLine)).left(kMaxReplyLine)) + u"\r\n"_s);

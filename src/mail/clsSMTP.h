@@ -97,11 +97,14 @@ public:
     // True while a Connect or Send runs (inside one of its waits).
     bool IsBusy() const { return m_busy; }
 
-    // An address that may go into a command or a header: printable ASCII
-    // without blanks, "<" or ">", at most 254 characters, local part "@"
-    // domain, the domain dot-separated labels of letters, digits and hyphens
-    // or an address literal in "[ ]".
+    // An address that may go into a command or a header: at most 254
+    // characters, local part "@" domain; the local part at most 64
+    // characters, dot-separated atoms of letters, digits and
+    // "!#$%&'*+-/=?^_`{|}~" (no quoted string); the domain dot-separated
+    // labels of letters, digits and hyphens or an address literal in "[ ]".
     static bool IsSafeAddress(const QString& address);
+    static constexpr qsizetype kMaxAddress = 254;
+    static constexpr qsizetype kMaxLocalPart = 64;
     // A display name or subject that may go into a header: no CR or LF.
     static bool IsSafeHeaderText(const QString& text);
     // Why the sender's address cannot be sent, in the user's words: "" when

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 frmMailSet::frmMailSet(QWidget* parent)
@@ -39,11 +41,22 @@ frmMailSet::frmMailSet(QWidget* parent)
     connect(pctSave, &PictureButton::released, this, &frmMailSet::pctSave_Release);
     connect(pctCancel, &PictureButton::released, this, &frmMailSet::pctCancel_Release);
 
+    // The sender's boxes take a whole address: 64 characters before the
+    // "@", 254 in all (less the "@" and one character before it). A stored
+    // value longer than its box is shown whole, not cut behind the user's
+    // back (a save would store the cut value).
+    txtMail1->setMaxLength(int(clsSMTP::kMaxLocalPart));
+    txtMail2->setMaxLength(int(clsSMTP::kMaxAddress - 2));
+    const auto show = [](QLineEdit* box, const QString& text) {
+        box->setMaxLength(std::max<int>(box->maxLength(), int(text.size())));
+        box->setText(text);
+    };
+
     // Load.
     txtPort->setText(u"25"_s);
     if (const auto row = LoadMailSettings(gUserID)) {
-        txtMail1->setText(row->mail1);
-        txtMail2->setText(row->mail2);
+        show(txtMail1, row->mail1);
+        show(txtMail2, row->mail2);
         txtSMTP->setText(row->smtp);
         txtPort->setText(row->port);
     }

@@ -225,13 +225,28 @@ QByteArray TextContentType(const QString& bodyType) {
     return bodyType.toLatin1() + "; charset=UTF-8";
 }
 
+namespace {
+
+RandomBelow& BoundaryRandom() {
+    static RandomBelow source;
+    return source;
+}
+
+} // namespace
+
+void SetBoundaryRandom(RandomBelow source) {
+    BoundaryRandom() = std::move(source);
+}
+
 QString NewBoundary(const QString& body) {
     static constexpr char16_t kLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const QString text = NormaliseLineEnds(body);
+    const RandomBelow& source = BoundaryRandom();
     for (;;) {
         QString boundary = u"-+PART_BOUNDARY_"_s;
         for (int i = 0; i < 24; ++i)
-            boundary += QChar(kLetters[QRandomGenerator::global()->bounded(62)]);
+            boundary +=
+                QChar(kLetters[(source ? source(62) : QRandomGenerator::global()->bounded(62u)) % 62]);
         // A delimiter is "--" and the boundary at a line's start.
         const QString delimiter = u"--"_s + boundary;
         if (!text.startsWith(delimiter) && !text.contains(u"\r\n"_s + delimiter)) return boundary;

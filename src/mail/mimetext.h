@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace mime {
 
 // One recipient or sender: display name and address.
@@ -76,6 +78,10 @@ bool FitsSevenBit(const QString& body);
 // A multipart boundary: a fixed prefix and random letters and digits, made
 // again while its delimiter line would occur in body.
 QString NewBoundary(const QString& body);
+// The source of the boundary's letters: a number below bound. Tests put a
+// predictable one here; an empty function restores the system's generator.
+using RandomBelow = std::function<quint32(quint32 bound)>;
+void SetBoundaryRandom(RandomBelow source);
 
 // A content type with its charset: "text/plain" → "text/plain; charset=UTF-8";
 // an empty type stays empty ("Content-Type: " with nothing after it).

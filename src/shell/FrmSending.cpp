@@ -3,6 +3,7 @@
 #include "platform/units.h"
 #include "shell/progress.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -46,11 +47,7 @@ FrmSending::FrmSending(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     cmdCancel->setObjectName(u"cmdCancel"_s);
     cmdCancel->setAutoDefault(false);
     cmdCancel->hide();
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        // Once: the operation ends by itself after it.
-        cmdCancel->setEnabled(false);
-        if (const auto run = m_onCancel) run();
-    });
+    connect(cmdCancel, &QPushButton::clicked, this, &FrmSending::Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PgBar);
     auto* buttons = new QHBoxLayout;
@@ -68,6 +65,20 @@ void FrmSending::SetProgress(qint64 done, qint64 total) {
     if (total <= 0) return;
     const double percent = double(done) / double(total) * 100.0;
     PgBar->setValue(int(std::lround(std::clamp(percent, 0.0, 100.0))));
+}
+
+void FrmSending::Cancel() {
+    // Once: the operation ends by itself after it.
+    if (!m_onCancel || !cmdCancel->isEnabled()) return;
+    cmdCancel->setEnabled(false);
+    if (const auto run = m_onCancel) run();
+}
+
+void FrmSending::closeEvent(QCloseEvent* event) {
+    // Closed while the operation may still be stopped: it is stopped, so it
+    // does not run on with no window left to stop it.
+    Cancel();
+    QWidget::closeEvent(event);
 }
 
 void FrmSending::OfferCancel(std::function<void()> onCancel) {

@@ -24,12 +24,18 @@ public:
     // Bar = done / total x 100; nothing for a total of 0 or less.
     void SetProgress(qint64 done, qint64 total);
     // Shows 취소, which runs onCancel once; an empty function hides it.
+    // While it is offered the close box acts as 취소.
     void OfferCancel(std::function<void()> onCancel);
 
     QProgressBar* PgBar;
     QPushButton* cmdCancel;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void Cancel();
+
     std::function<void()> m_onCancel;
 };
 

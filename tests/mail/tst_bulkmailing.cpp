@@ -46,6 +46,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -115,6 +118,35 @@ void HappyBatch(ScriptedPeer& peer, int n, int holdMs = 0) {
     else
         peer.answer(".", "250 queued\r\n");
     peer.answer("QUIT", "221 bye\r\n");
+}
+
+// Answers a batch of n recipients up to the data's end, and leaves the
+// answer to its end, or with quit to QUIT, unsent.
+void BatchHeldAt(ScriptedPeer& peer, int n, bool quit) {
+    peer.answer("HELO", "250 hello\r\n");
+    peer.answer("MAIL", "250 ok\r\n");
+    for (int i = 0; i < n; ++i)
+        peer.answer("RCPT", "250 ok\r\n");
+    peer.answer("DATA", "354 go\r\n");
+    if (quit) peer.answer(".", "250 queued\r\n");
+}
+
+// Runs act on the progress window 50 ms after the peer received the count-th
+// line beginning with start; false until it ran.
+std::shared_ptr<bool> OnProgressAfter(ScriptedPeer& peer, const QByteArray& start, int count,
+                                      std::function<void(FrmSending*)> act) {
+    auto ran = std::make_shared<bool>(false);
+    auto seen = std::make_shared<int>(0);
+    peer.onFrame([=, &peer](const QByteArray& frame) {
+        if (!frame.startsWith(start) || ++*seen != count) return;
+        QTimer::singleShot(50, &peer, [=] {
+            auto* progress = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s));
+            if (!progress) return;
+            act(progress);
+            *ran = true;
+        });
+    });
+    return ran;
 }
 
 } // namespace
@@ -288,6 +320,13 @@ private slots:
         QTest::newRow("an address without a domain")
             << u"견적 안내"_s << 3 << QStringList{} << QStringList{u"1:0,2"_s} << u"1"_s
             << u"2건의 메일이 전송되었습니다. (실패건수 : 1)"_s << u"hanjimin"_s;
+        // A relay reads "(b)" as a comment and delivers to another mailbox.
+        QTest::newRow("a comment in the local part")
+            << u"견적 안내"_s << 3 << QStringList{} << QStringList{u"1:0,2"_s} << u"1"_s
+            << u"2건의 메일이 전송되었습니다. (실패건수 : 1)"_s << u"a(b)@m.example"_s;
+        QTest::newRow("two dots in the local part")
+            << u"견적 안내"_s << 3 << QStringList{} << QStringList{u"1:0,2"_s} << u"1"_s
+            << u"2건의 메일이 전송되었습니다. (실패건수 : 1)"_s << u"a..b@m.example"_s;
     }
     void mailing() {
         QFETCH(QString, subject);
@@ -658,21 +697,11 @@ private slots:
         peer.setLineMode(true);
         peer.setGreeting("220 peer\r\n");
         HappyBatch(peer, 10);
-        peer.answer("HELO", "250 hello\r\n");
-        peer.answer("MAIL", "250 ok\r\n");
-        for (int i = 0; i < 10; ++i)
-            peer.answer("RCPT", "250 ok\r\n");
-        peer.answer("DATA", "354 go\r\n");
+        BatchHeldAt(peer, 10, false);
         bool offered = false;
-        int ends = 0;
-        peer.onFrame([&](const QByteArray& frame) {
-            if (!frame.startsWith(".") || ++ends != 2) return;
-            QTimer::singleShot(50, this, [&] {
-                auto* progress = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s));
-                if (!progress) return;
-                offered = progress->cmdCancel->isVisible();
-                QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
-            });
+        const auto clicked = OnProgressAfter(peer, ".", 2, [&](FrmSending* progress) {
+            offered = progress->cmdCancel->isVisible();
+            QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
         });
         Settings(peer.port());
         frmMailSend* form = Open();
@@ -683,6 +712,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         Release(form->pctTrans);
+        QVERIFY(*clicked);
         QVERIFY(offered);
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed()))); // not the 5 s limit
         QCOMPARE(m_boxes->texts(),
@@ -691,12 +721,98 @@ private slots:
         QCOMPARE(FindForm(u"FrmSending"_s), nullptr);
         QCOMPARE(Strings(u"SELECT substr(MailAddress, 1, 4) FROM tblMailNo ORDER BY Layer"_s),
                  QStringList(10, u"[전송]"_s) + QStringList(10, u"[실패]"_s));
+        // The mailing counts what it tried, as its rows do.
+        QCOMPARE(Strings(u"SELECT Quant FROM tblMail"_s), QStringList{u"20"_s});
         // The composition stays with the five not reached; the client is empty.
         QCOMPARE(form->Recipients()->Count(), 5);
         QCOMPARE(form->txtTitle->text(), u"제목"_s);
         QCOMPARE(gSMTP->AttachList(), QStringList{});
         QVERIFY(!gMailingActive);
         QVERIFY(!IsMouseBusy(form));
+        QVERIFY(form->pctTrans->isEnabled());
+    }
+
+    // 취소 while the server holds back its answer to QUIT: the server had
+    // accepted the batch (250 to the data's end), so it counts as sent, is
+    // recorded and gets its notices; the batches not begun are not sent.
+    void cancelWhileQuitWaits() {
+        InstallProgressWindow();
+        auto restore = qScopeGuard([] { SetProgressHooks({}); });
+        ScriptedPeer peer;
+        peer.setLineMode(true);
+        peer.setGreeting("220 peer\r\n");
+        BatchHeldAt(peer, 10, true); // QUIT is never answered
+        const auto clicked = OnProgressAfter(peer, "QUIT", 1, [](FrmSending* progress) {
+            QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
+        });
+        Settings(peer.port());
+        frmMailSend* form = Open();
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        AddRecipients(form, 25, u"010-1234-5678"_s);
+        m_noticeText = u"메일 확인"_s;
+        m_boxes->expect(MsgResult::Yes);
+        m_boxes->expect(MsgResult::OK);
+        QElapsedTimer clock;
+        clock.start();
+        Release(form->pctTrans);
+        QVERIFY(*clicked);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed()))); // not the 5 s limit
+        QCOMPARE(m_boxes->texts(),
+                 (QStringList{u"수신자에게 메일도착을 알리겠습니까?"_s,
+                              u"메일 전송을 취소했습니다.\r\n전송 10건, 실패 0건, 보내지 않음 15건"_s}));
+        QCOMPARE(peer.connections(), 1);
+        QCOMPARE(Strings(u"SELECT SendTime, Title, Quant, User_ID FROM tblMail"_s),
+                 QStringList{u"2024-03-10 15:00:00|제목|10|u1"_s});
+        QStringList written;
+        for (int i = 0; i < 10; ++i)
+            written << u"%1|[전송] %2"_s.arg(i).arg(Name(i));
+        QCOMPARE(Strings(u"SELECT Layer, MailAddress FROM tblMailNo ORDER BY Layer"_s), written);
+        // The notices of the ten whose mail went out, after the history.
+        QCOMPARE(m_dispatch, QStringList{u"1|2024-03-10 15:00:00|메일알림 : 제목|1"_s});
+        QCOMPARE(m_notices.size(), 10);
+        for (const Notice& n : std::as_const(m_notices)) {
+            QCOMPARE(n.target, u"01012345678"_s);
+            QCOMPARE(n.text, u"메일 확인"_s);
+        }
+        QCOMPARE(form->Recipients()->Count(), 15);
+        QCOMPARE(form->Recipients()->At(0).name, Name(10));
+        QCOMPARE(FindForm(u"FrmSending"_s), nullptr);
+        QVERIFY(!gMailingActive);
+        QVERIFY(form->pctTrans->isEnabled());
+    }
+
+    // The progress window's close box is its 취소: the mailing stops at once
+    // rather than running on with no window left to stop it.
+    void closeBoxCancels() {
+        InstallProgressWindow();
+        auto restore = qScopeGuard([] { SetProgressHooks({}); });
+        ScriptedPeer peer;
+        peer.setLineMode(true);
+        peer.setGreeting("220 peer\r\n");
+        HappyBatch(peer, 10);
+        BatchHeldAt(peer, 10, false);
+        bool closed = false;
+        OnProgressAfter(peer, ".", 2, [&](FrmSending* progress) { closed = progress->close(); });
+        Settings(peer.port());
+        frmMailSend* form = Open();
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        AddRecipients(form, 25);
+        m_boxes->expect(MsgResult::OK);
+        QElapsedTimer clock;
+        clock.start();
+        Release(form->pctTrans);
+        QVERIFY(closed);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{u"메일 전송을 취소했습니다.\r\n전송 10건, 실패 10건, 보내지 않음 5건"_s});
+        QCOMPARE(peer.connections(), 2);
+        QCOMPARE(FindForm(u"FrmSending"_s), nullptr);
+        QCOMPARE(Strings(u"SELECT Quant FROM tblMail"_s), QStringList{u"20"_s});
+        QCOMPARE(Count(u"tblMailNo"_s), 20);
+        QCOMPARE(form->Recipients()->Count(), 5);
+        QVERIFY(!gMailingActive);
         QVERIFY(form->pctTrans->isEnabled());
     }
 

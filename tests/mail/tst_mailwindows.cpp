@@ -99,6 +99,7 @@ private slots:
     void firstSaveInsertsThenUpdates();
     void storedAsTyped_data();
     void storedAsTyped();
+    void longStoredSenderKeptWhole();
     void ports_data();
     void ports();
     void databaseFailure();
@@ -214,6 +215,14 @@ void tst_mailwindows::storedAsTyped_data() {
     QTest::newRow("both sender fields empty") << u""_s << u""_s << u"@"_s;
     // A blank typed around a field would fail every mail: stored trimmed.
     QTest::newRow("blanks trimmed") << u" a "_s << u"b.example "_s << u"a@b.example"_s;
+    // The boxes take a whole address: 64 octets before the "@", 254 in all.
+    QTest::newRow("a 19-character domain")
+        << u"sales"_s << u"tessaro.example.com"_s << u"sales@tessaro.example.com"_s;
+    const QString domain = QString(63, u'b') + u'.' + QString(63, u'c') + u'.' + QString(61, u'd');
+    QTest::newRow("254 octets in all") << QString(64, u'k') << domain << QString(64, u'k') + u'@' + domain;
+    const QString longDomain =
+        QString(63, u'b') + u'.' + QString(63, u'c') + u'.' + QString(63, u'd') + u'.' + QString(60, u'e');
+    QTest::newRow("a one-letter local part, 254 in all") << u"k"_s << longDomain << u"k@"_s + longDomain;
 }
 
 void tst_mailwindows::storedAsTyped() {
@@ -234,6 +243,35 @@ void tst_mailwindows::storedAsTyped() {
     QCOMPARE(gSMTP->Get_MailServer(), u"smtp.b.example"_s);
     QCOMPARE(gSMTP->FromAddress(), sender);
     QCOMPARE(gSMTP->FromName(), sender);
+}
+
+// A stored sender longer than the boxes take is shown whole and saved back
+// unchanged: nothing is cut without the user seeing it.
+void tst_mailwindows::longStoredSenderKeptWhole() {
+    const QString mail1 = QString(70, u'k');
+    const QString mail2 = QString(300, u'b');
+    QVERIFY(ExecSql(u"INSERT INTO tblMailSet (User_ID, mail1, mail2, SMTP, Port) VALUES ('u1', ?, ?, "
+                    "'smtp.b.example', '25')"_s,
+                    {mail1, mail2}));
+    QPointer<frmMailSet> form = OpenSettings();
+    QVERIFY(form);
+    QCOMPARE(form->txtMail1->text(), mail1);
+    QCOMPARE(form->txtMail2->text(), mail2);
+    m_boxes->expect(MsgResult::OK);
+    Release(form->pctSave);
+    QCOMPARE(m_boxes->texts(), QStringList{u"성공적으로 저장되었습니다."_s});
+    QTRY_VERIFY(!form);
+    QCOMPARE(MailSetRows(), QStringList{u"u1|"_s + mail1 + u'|' + mail2 + u"|smtp.b.example|25"_s});
+    QCOMPARE(gSMTP->FromAddress(), mail1 + u'@' + mail2);
+
+    // Typing into a fresh window stops at the limits.
+    QVERIFY(ExecSql(u"DELETE FROM tblMailSet"_s));
+    form = OpenSettings();
+    QVERIFY(form);
+    Type(form->txtMail1, QString(65, u'k'));
+    Type(form->txtMail2, QString(253, u'b'));
+    QCOMPARE(form->txtMail1->text(), QString(64, u'k'));
+    QCOMPARE(form->txtMail2->text(), QString(252, u'b'));
 }
 
 void tst_mailwindows::ports_data() {

@@ -26,6 +26,8 @@ private slots:
     void displayNames();
     void textPart_data();
     void textPart();
+    void boundaryAvoidsTheBody_data();
+    void boundaryAvoidsTheBody();
     void base64Lines_data();
     void base64Lines();
     void dotStuffAcrossChunks();
@@ -50,6 +52,7 @@ void tst_mimetext::initTestCase() {
 
 void tst_mimetext::cleanup() {
     Clock::Reset();
+    mime::SetBoundaryRandom({});
 }
 
 void tst_mimetext::goldenHead() {
@@ -167,6 +170,45 @@ void tst_mimetext::textPart() {
     QFETCH(QString, body);
     QFETCH(QByteArray, expected);
     QCOMPARE(mime::TextPart(bodyType, body), expected);
+}
+
+void tst_mimetext::boundaryAvoidsTheBody_data() {
+    // The generator draws the letters of "A…A" (24 of them) first, then of
+    // "B…B"; the body travels as 7bit, so its lines reach the wire as typed.
+    const QString first = u"-+PART_BOUNDARY_"_s + QString(24, u'A');
+    const QString second = u"-+PART_BOUNDARY_"_s + QString(24, u'B');
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("boundary");
+    QTest::newRow("the first boundary's delimiter on a later line")
+        << u"price list\n--"_s + first + u"\nend"_s << second;
+    QTest::newRow("on the first line") << u"--"_s + first + u"\r\nend"_s << second;
+    QTest::newRow("as the closing delimiter") << u"end\r--"_s + first + u"--"_s << second;
+    QTest::newRow("inside a line: no delimiter") << u"see --"_s + first << first;
+    QTest::newRow("without the dashes: no delimiter") << u"x\n"_s + first << first;
+}
+
+// The boundary is drawn again while its delimiter line occurs in the body:
+// the message's parts stay whole.
+void tst_mimetext::boundaryAvoidsTheBody() {
+    QFETCH(QString, body);
+    QFETCH(QString, boundary);
+    int draws = 0;
+    mime::SetBoundaryRandom([&draws](quint32 bound) -> quint32 {
+        const quint32 letter = draws++ < 24 ? 0 : 1;
+        return letter < bound ? letter : 0;
+    });
+    clsSMTP smtp;
+    smtp.Set_MailServer(u"smtp.test"_s);
+    smtp.Set_String2Body(body);
+    smtp.Set_Boundary();
+    QCOMPARE(smtp.Get_Boundary(), boundary);
+    const QString text = smtp.Set_MAILText(smtp.Get_BodyType());
+    QVERIFY(text.contains(u"Content-Transfer-Encoding: 7Bit\r\n"_s));
+    QVERIFY(text.contains(mime::NormaliseLineEnds(body)));
+    // The boundary's delimiter begins no line of the body.
+    const QString delimiter = u"--"_s + smtp.Get_Boundary();
+    const QString bodyLines = u"\r\n"_s + mime::NormaliseLineEnds(body);
+    QVERIFY(!bodyLines.contains(u"\r\n"_s + delimiter));
 }
 
 void tst_mimetext::base64Lines_data() {

@@ -150,6 +150,7 @@ private slots:
     void replyFlood();
     void addresses_data();
     void addresses();
+    void replyWaitingInTheSocket();
 
 private:
     void prepare(clsSMTP& smtp, const ScriptedPeer& peer, int recipients);
@@ -340,6 +341,14 @@ void tst_smtpdialogue::dialogue_data() {
     QTest::newRow("a reply that is no reply")
         << QByteArray("220 ready\r\n") << 2 << Script{u"HELO=abc\r\n"_s, u"QUIT=221 bye\r\n"_s} << true
         << u"[메일전송실패]abc\r\n"_s << QByteArray("HELO 127.0.0.1\r\nQUIT\r\n") << QStringList() << u"NN"_s;
+
+    // The data's end was answered: the mail went out, whatever QUIT gets.
+    Script closedOnQuit = kHappy;
+    closedOnQuit[6] = u"QUIT=<close>"_s;
+    QTest::newRow("250 to the data's end, closed at QUIT")
+        << QByteArray("220 ready\r\n") << 2 << closedOnQuit << true << u"메일전송완료"_s
+        << heloMail + rcptTwo + "DATA\r\n" + Message(kToTwo) + "QUIT\r\n"
+        << QStringList() << u"AA"_s;
 
     Script refusedData = kHappy;
     refusedData[5] = u".=554 rejected\r\n"_s;
@@ -683,6 +692,33 @@ void tst_smtpdialogue::addresses_data() {
     QTest::newRow("blank") << u"kim @b.example"_s << false;
     QTest::newRow("Hangul") << u"김@b.example"_s << false;
     QTest::newRow("over 254 characters") << QString(64, u'k') + u'@' + QString(190, u'b') + u".ex"_s << false;
+    // The local part: a dot-string of atext, at most 64 octets; a quoted
+    // string is not sent.
+    const QString domain = u"@b.example"_s;
+    QTest::newRow("local dot-string") << u"a.b"_s + domain << true;
+    QTest::newRow("local plus") << u"a+b"_s + domain << true;
+    QTest::newRow("local apostrophe") << u"o'brien"_s + domain << true;
+    QTest::newRow("local every atext symbol") << u"!#$%&'*+-/=?^_`{|}~"_s + domain << true;
+    QTest::newRow("local 64 octets") << QString(64, u'k') + domain << true;
+    QTest::newRow("254 octets in all")
+        << QString(64, u'k') + u'@' + QString(63, u'b') + u'.' + QString(63, u'c') + u'.' + QString(61, u'd')
+        << true;
+    QTest::newRow("255 octets in all")
+        << QString(64, u'k') + u'@' + QString(63, u'b') + u'.' + QString(63, u'c') + u'.' + QString(62, u'd')
+        << false;
+    QTest::newRow("local 65 octets") << QString(65, u'k') + domain << false;
+    QTest::newRow("local comment") << u"a(b)"_s + domain << false;
+    QTest::newRow("local opening quote") << u"\"abc"_s + domain << false;
+    QTest::newRow("local quoted string") << u"\"abc\""_s + domain << false;
+    QTest::newRow("local quoted at sign") << u"\"a@c\""_s + domain << false;
+    QTest::newRow("local backslash") << u"a\\b"_s + domain << false;
+    QTest::newRow("local two dots") << u"a..b"_s + domain << false;
+    QTest::newRow("local leading dot") << u".ab"_s + domain << false;
+    QTest::newRow("local trailing dot") << u"ab."_s + domain << false;
+    QTest::newRow("local comma") << u"a,b"_s + domain << false;
+    QTest::newRow("local semicolon") << u"a;b"_s + domain << false;
+    QTest::newRow("local colon") << u"a:b"_s + domain << false;
+    QTest::newRow("local square bracket") << u"a[b"_s + domain << false;
 }
 
 // An address is sent only as local part "@" domain; the others are refused
@@ -703,6 +739,39 @@ void tst_smtpdialogue::addresses() {
     QCOMPARE(peer.received().contains("RCPT TO:<" + address.toUtf8() + '>'), sendable);
     QVERIFY(Unrandom(peer.received(), smtp).contains(Message(kToTwo)) == sendable);
     QVERIFY(Unrandom(peer.received(), smtp).contains(Message(kToOne)) == !sendable);
+}
+
+// A server that writes 354 and then, in a write of its own, an unasked
+// "250": the 250 sits in the socket, not yet read, when the data ends. The
+// mail fails, and the data's end is never written, so the 554 the server
+// keeps for it cannot be mistaken for anything.
+void tst_smtpdialogue::replyWaitingInTheSocket() {
+    ScriptedPeer peer;
+    peer.setNoDelay(true);
+    Greet(peer, {u"HELO=250 hello\r\n"_s, u"MAIL=250 ok\r\n"_s, u"RCPT=250 ok\r\n"_s, u"DATA=354 go\r\n"_s,
+                 u".=554 rejected\r\n"_s, u"QUIT=221 bye\r\n"_s});
+    clsSMTP smtp;
+    prepare(smtp, peer, 1);
+    smtp.Set_AttachFile(WriteFile(u"small.txt"_s, "small"));
+    // The client reads the attachment between the 354 and the data's end,
+    // without running events: the peer's second write lands in the socket.
+    bool written = false;
+    smtp.SetBlockReader([&](QFile& f, char* buffer, qint64 size) -> qint64 {
+        if (!written) {
+            written = true;
+            peer.send("250 ok\r\n");
+        }
+        return f.read(buffer, size);
+    });
+    QVERIFY(smtp.Connect());
+    QCOMPARE(smtp.Send(), u"[메일전송실패]SMTP 응답 순서 오류"_s);
+    QVERIFY(written);
+    QVERIFY(peer.waitForClientClosed());
+    QVERIFY(peer.received().contains("DATA\r\n"));
+    QVERIFY(!peer.received().contains("\r\n.\r\n"));
+    QVERIFY(!peer.received().contains("QUIT"));
+    QVERIFY(LogEntries().contains(u"[R][Failed]◀ SMTP 응답 순서 오류 : 250 ok\r\n\r\n"_s));
+    QCOMPARE(smtp.State(), clsSMTP::kStateClosed);
 }
 
 QTEST_GUILESS_MAIN(tst_smtpdialogue)

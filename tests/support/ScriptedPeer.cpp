@@ -101,6 +101,7 @@ void ScriptedPeer::accept() {
         ++m_connections;
         m_socket = socket;
         m_clientClosed = false;
+        if (m_noDelay) socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             if (socket == m_socket) m_clientClosed = true;

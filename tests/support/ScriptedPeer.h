@@ -59,6 +59,10 @@ public:
     void setLineMode(bool on) { m_lineMode = on; }
     // Sent to every connection as soon as it is accepted.
     void setGreeting(const QByteArray& greeting) { m_greeting = greeting; }
+    // Every write leaves at once (no delay), even one following a write the
+    // client has not acknowledged yet: send() returns with the bytes in the
+    // client's socket. For connections accepted afterwards.
+    void setNoDelay(bool on) { m_noDelay = on; }
     // Every byte received, over every connection, in order.
     const QByteArray& received() const { return m_received; }
     void clearReceived() { m_received.clear(); }
@@ -99,6 +103,7 @@ private:
     qint64 m_receivedCount = 0;
     bool m_lineMode = false;
     bool m_discard = false;
+    bool m_noDelay = false;
     std::function<void(const QByteArray&)> m_hook;
     int m_connections = 0;
     bool m_clientClosed = false;
