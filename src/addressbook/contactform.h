@@ -27,8 +27,6 @@ enum class PanelPolicy {
     DetailView,   // frmDetailAdd: variant Plain, every input disabled, nothing stored
 };
 
-// The empty texts of the masks, as the boxes show them; a save stores "".
-
 // The combo texts of the Boolean columns.
 namespace ComboText {
 inline constexpr char16_t kMale[] = u"남자";

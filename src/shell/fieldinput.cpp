@@ -308,12 +308,14 @@ public:
 
     QWidget* firstRefusedTypedBox(QWidget* window) {
         // Every widget of a window sits in its focus chain, in tab order,
-        // hidden pages included.
+        // hidden pages included. A box hidden itself (a slot of no field) is
+        // not in use.
         QList<QPointer<QWidget>> boxes;
         QWidget* top = window->window();
         QWidget* w = top;
         do {
-            if (m_checks.contains(w) && window->isAncestorOf(w) && TypedInto(w)) boxes.append(w);
+            if (m_checks.contains(w) && window->isAncestorOf(w) && !w->isHidden() && TypedInto(w))
+                boxes.append(w);
             w = w->nextInFocusChain();
         } while (w && w != top);
         for (const QPointer<QWidget>& box : std::as_const(boxes)) {

@@ -73,7 +73,8 @@ void BindField(QWidget* field, FieldFlags flags, FieldOptions options);
 // button leaves the focus where it was). FirstRefusedTypedBox runs, before
 // the save, the check of every bound box inside Window whose text the user
 // has changed since the program last set it, whichever page shows it and
-// whether it is enabled or not, in the window's tab order; a bound widget
+// whether it is enabled or not (a box hidden itself is not in use), in the
+// window's tab order; a bound widget
 // that holds no text box is checked always. It stops at the first refusal
 // and returns that box (whose check has shown its message; a hidden box
 // could not take the focus back, so the caller shows it); null when every
