@@ -34,6 +34,7 @@ ContactEditActions::ContactEditActions(QWidget* window, ContactEditPanel* panel,
 void ContactEditActions::Confirm(ContactSaveMode mode) {
     // The box holding the focus is checked first, as if the focus had left it.
     if (!PassLeaveCheck(m_window)) return;
+    if (mode != ContactSaveMode::Delete && !typedBoxesPass()) return;
     const QString question = mode == ContactSaveMode::Insert   ? texts.insertQuestion
                              : mode == ContactSaveMode::Update ? texts.changeQuestion
                                                                : texts.deleteQuestion;
@@ -48,9 +49,19 @@ std::optional<FieldValueRow> ContactEditActions::userFieldValues(ContactSaveMode
     return m_userFields->CollectUserFieldValues(CInt(Val(m_panel->CurContactID)), mode);
 }
 
+bool ContactEditActions::typedBoxesPass() {
+    // A box left by a page switch or without the focus ever leaving it has
+    // not been checked: the save would store what it would have refused.
+    QWidget* refused = FirstRefusedTypedBox(m_window);
+    if (!refused) return true;
+    m_panel->ShowBox(refused);
+    return false;
+}
+
 void ContactEditActions::Save() {
     const std::optional<ContactSaveMode> mode = SaveModeOf(SaveMode);
     if (!mode) return;
+    if (*mode != ContactSaveMode::Delete && !typedBoxesPass()) return;
     SaveError = u"False"_s;
     const SaveResult result =
         SaveContact(*mode, m.variant, m_panel->Input(*mode), CInt(Val(m_panel->CurFolderID)),

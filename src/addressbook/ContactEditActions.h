@@ -58,10 +58,13 @@ public:
     // "True" once a statement of the last save or multi-delete failed.
     QString SaveError = QStringLiteral("False");
 
-    // The buttons: the focused box's leave check, the question, the save.
+    // The buttons: the focused box's leave check, for 등록 and 수정 the
+    // check of every box typed into, the question, the save.
     void Confirm(ContactSaveMode mode);
-    // The save of SaveMode (nothing for any other text): the database
-    // change, its message, the refresh.
+    // The save of SaveMode (nothing for any other text): an insert or a
+    // change first checks every box typed into, wherever it lies, as leaving
+    // it would (a refusal stores nothing and shows the box); then the
+    // database change, its message, the refresh.
     void Save();
     // 취소: the focused box's leave check, then the panel emptied.
     void Cancel();
@@ -72,6 +75,7 @@ public:
 
 private:
     std::optional<FieldValueRow> userFieldValues(ContactSaveMode mode) const;
+    bool typedBoxesPass();
     QWidget* m_window;
     ContactEditPanel* m_panel;
     ContactBrowser* m_browser;

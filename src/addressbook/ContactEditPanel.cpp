@@ -11,6 +11,7 @@
 #include "shell/bytetext.h"
 #include "shell/fieldinput.h"
 #include "shell/lookups.h"
+#include "shell/maskvalue.h"
 #include "spreadsheet/vbtext.h"
 
 #include <QComboBox>
@@ -538,7 +539,7 @@ void ContactEditPanel::setMask(QLineEdit* mask, const std::optional<QString>& sh
     // A value the mask cannot show is kept for the save unless the user
     // types into the mask.
     const QString text = stored.toString();
-    if (!stored.isNull() && !IsEmptyMask(text)) m_unshown.insert(mask, text);
+    if (!stored.isNull() && !MaskedValueText(text).isEmpty()) m_unshown.insert(mask, text);
 }
 
 void ContactEditPanel::LoadContact() {
@@ -629,10 +630,23 @@ bool ContactEditPanel::CheckPhoneLength(QLineEdit* box, int shortest) {
 
 bool ContactEditPanel::CheckDate(QLineEdit* mask) {
     const QString text = mask->displayText();
-    if (text == QStringView(kEmptyDateMask) || IsValidMaskDate(text)) return true;
+    if (IsMaskPlaceholder(text) || IsValidMaskDate(text)) return true;
     MsgInfo(u"날자를 확인하십시요"_s);
     FocusBack(mask);
     return false;
+}
+
+void ContactEditPanel::ShowBox(QWidget* box) {
+    if (!box) return;
+    for (int i = 0; i < Picture1.size(); ++i) {
+        if (Picture1[i] != box && !Picture1[i]->isAncestorOf(box)) continue;
+        if (i < Picture2.size())
+            Picture2_Click(i);
+        else
+            pages->setCurrentWidget(Picture1[i]);
+        break;
+    }
+    FocusBack(box);
 }
 
 bool ContactEditPanel::ReportSave(const SaveResult& result, ContactSaveMode mode) {

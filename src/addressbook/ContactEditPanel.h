@@ -186,6 +186,9 @@ public:
     // through PassLeaveCheck). False when refused: message shown, focus back.
     bool CheckPhoneLength(QLineEdit* box, int shortest);
     bool CheckDate(QLineEdit* mask);
+    // Box brought before the user: the page holding it shown (its tab
+    // selected) and, when it can take it, the focus in it.
+    void ShowBox(QWidget* box);
 
 signals:
     // A tab was clicked (for the window: the click resets IdleCount).

@@ -4,6 +4,7 @@
 #include "addressbook/contactform.h"
 #include "search/fieldsettings.h"
 #include "shell/fieldinput.h"
+#include "shell/maskvalue.h"
 #include "spreadsheet/contactimport.h"
 
 #include <QGridLayout>
@@ -97,7 +98,7 @@ void UserFieldSlots::Load(int id) {
         if (UserFieldType[k] == kUserFieldDate) {
             if (const std::optional<QString> shown = ShownDate(value))
                 mskDay[k]->setText(*shown);
-            else if (!IsEmptyMask(value))
+            else if (!MaskedValueText(value).isEmpty())
                 m_unshown.insert(k, value);
         } else {
             txtfield[k]->setText(value);

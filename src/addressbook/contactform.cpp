@@ -93,12 +93,12 @@ QString ViewDateText(const QVariant& stored) {
 }
 
 QString StoredDate(const QString& displayText) {
-    if (IsEmptyMask(displayText)) return QString(u""_s);
+    if (MaskedValueText(displayText).isEmpty()) return QString(u""_s);
     return TrimBlanks(displayText);
 }
 
 QString StoredPost(const QString& displayText, RegistVariant variant) {
-    if (IsEmptyMask(displayText)) return QString(u""_s);
+    if (MaskedValueText(displayText).isEmpty()) return QString(u""_s);
     if (variant == RegistVariant::Plain) return displayText;
     QString digits = displayText;
     return digits.remove(u'-');
@@ -109,10 +109,6 @@ bool IsValidMaskDate(const QString& displayText) {
     const int year = displayText.left(4).toInt();
     if (year < 1) return false;
     return QDate(year, displayText.mid(5, 2).toInt(), displayText.mid(8, 2).toInt()).isValid();
-}
-
-bool IsEmptyMask(const QString& displayText) {
-    return displayText.isEmpty() || IsMaskPlaceholder(displayText);
 }
 
 QString FormatTelNoRegist(const QString& number) {

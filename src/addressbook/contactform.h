@@ -27,10 +27,6 @@ enum class PanelPolicy {
     DetailView,   // frmDetailAdd: variant Plain, every input disabled, nothing stored
 };
 
-// The empty texts of the masks, as the boxes show them; a save stores "".
-inline constexpr char16_t kEmptyDateMask[] = u"____-__-__";
-inline constexpr char16_t kEmptyPostMask[] = u"___-___";
-
 // The combo texts of the Boolean columns.
 namespace ComboText {
 inline constexpr char16_t kMale[] = u"남자";
@@ -79,9 +75,6 @@ QString StoredPost(const QString& displayText, RegistVariant variant);
 // True when a date mask holds a real calendar day written dddd-dd-dd, years
 // 0001 to 9999. A half-typed mask (2007-1_-__) is none.
 bool IsValidMaskDate(const QString& displayText);
-// True when the mask shows no value: "" or only its placeholder
-// (shell/maskvalue.h decides).
-bool IsEmptyMask(const QString& displayText);
 
 // The plain window's live telephone rule: the text without its dashes (no
 // blanks trimmed) cut into 02-dddd, 02-ddd-d…, 02-dddd-d… or ddd-ddd,

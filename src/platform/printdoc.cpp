@@ -421,10 +421,11 @@ void PrintDoc::Paint(QPainter& painter, QPagedPaintDevice* device, const QList<i
     }
 }
 
-QList<int> PagesToPrint(int pageCount, const QPageRanges& ranges, int copies, bool collate) {
+QList<int> PagesToPrint(int pageCount, const QPageRanges& ranges, int copies, bool collate, bool lastFirst) {
     QList<int> chosen;
     for (int page = 1; page <= pageCount; ++page)
         if (ranges.isEmpty() || ranges.contains(page)) chosen << page - 1;
+    if (lastFirst) std::reverse(chosen.begin(), chosen.end());
     copies = std::max(copies, 1);
     QList<int> out;
     if (collate) {

@@ -246,6 +246,7 @@ private:
 
 // The pages a print of a document of PageCount pages draws, 0-based, in
 // order: the pages of Ranges (1-based; empty: every page) that the document
-// has, Copies times (at least once), each copy whole when Collate, else each
-// page repeated Copies times before the next.
-QList<int> PagesToPrint(int pageCount, const QPageRanges& ranges, int copies, bool collate);
+// has, from the first or, when LastFirst, from the last; Copies times (at
+// least once), each copy whole when Collate, else each page repeated Copies
+// times before the next.
+QList<int> PagesToPrint(int pageCount, const QPageRanges& ranges, int copies, bool collate, bool lastFirst);

@@ -130,7 +130,8 @@ void PrintPreview::Print() {
     }
     // A printer that makes its copies itself is sent one.
     const int copies = m_printer->supportsMultipleCopies() ? 1 : m_printer->copyCount();
-    const QList<int> pages = PagesToPrint(m_doc->PageCount(), ranges, copies, m_printer->collateCopies());
+    const QList<int> pages = PagesToPrint(m_doc->PageCount(), ranges, copies, m_printer->collateCopies(),
+                                          m_printer->pageOrder() == QPrinter::LastPageFirst);
     if (pages.isEmpty()) return;
     QPainter painter;
     if (!painter.begin(m_printer)) return;

@@ -5,7 +5,8 @@
 // the page shown, and print, which opens the print dialog (where a PDF file
 // can be chosen too) with the printer set to A4 and the document's
 // orientation. The print takes the pages the dialog chose (all, the page
-// shown, or page ranges) and its number of copies.
+// shown, or page ranges) in the order it chose (last page first when asked),
+// and its number of copies.
 
 #include <QWidget>
 

@@ -1,6 +1,7 @@
 #include "shell/fieldinput.h"
 
 #include "platform/inputmode.h"
+#include "shell/maskvalue.h"
 #include "shell/telephone.h"
 
 #include <QApplication>
@@ -36,10 +37,21 @@ QLineEdit* TextOf(QWidget* field) {
     return nullptr;
 }
 
-// A masked box that holds nothing but its mask's blanks and separators.
-bool IsUnfilledMask(const QLineEdit& edit) {
-    for (QChar c : edit.text())
-        if (c.isLetterOrNumber()) return false;
+// A masked box that shows nothing but its mask: its display text, its blank
+// character read as "_", is a mask's placeholder. The mask names its blank
+// after a ";" at its end, unless the blank is a space.
+bool ShowsOnlyItsMask(const QLineEdit& edit) {
+    const QString mask = edit.inputMask();
+    const bool named = mask.size() >= 2 && mask.at(mask.size() - 2) == u';';
+    QString shown = edit.displayText();
+    shown.replace(named ? mask.back() : QChar(u' '), u'_');
+    return IsMaskPlaceholder(shown);
+}
+
+// Whether the user has changed the text of a bound box since the program
+// last set it (a widget without a text box: always).
+bool TypedInto(QWidget* field) {
+    if (QLineEdit* edit = TextOf(field)) return edit->isModified();
     return true;
 }
 
@@ -161,7 +173,7 @@ protected:
             const bool entered = field->property(kMouseEnteredProperty).toBool();
             field->setProperty(kMouseEnteredProperty, false);
             if (!edit->hasFocus()) break;
-            if (IsUnfilledMask(*edit)) {
+            if (ShowsOnlyItsMask(*edit)) {
                 edit->setCursorPosition(0);
                 return true;
             }
@@ -294,6 +306,28 @@ public:
 
     bool isBound(QWidget* field) const { return m_checks.contains(field); }
 
+    QWidget* firstRefusedTypedBox(QWidget* window) {
+        // Every widget of a window sits in its focus chain, in tab order,
+        // hidden pages included. A box hidden itself (a slot of no field) is
+        // not in use.
+        QList<QPointer<QWidget>> boxes;
+        QWidget* top = window->window();
+        QWidget* w = top;
+        do {
+            if (m_checks.contains(w) && window->isAncestorOf(w) && !w->isHidden() && TypedInto(w))
+                boxes.append(w);
+            w = w->nextInFocusChain();
+        } while (w && w != top);
+        for (const QPointer<QWidget>& box : std::as_const(boxes)) {
+            if (!box) continue; // a check before it rebuilt the window's boxes
+            const auto it = m_checks.constFind(box);
+            if (it == m_checks.cend()) continue;
+            const LeaveCheck check = *it; // the check may rebind the box
+            if (!check()) return box;
+        }
+        return nullptr;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::FocusOut) return false;
@@ -332,6 +366,10 @@ bool PassLeaveCheck(QWidget* window) {
         qobject_cast<QComboBox*>(focus->parentWidget()))
         focus = focus->parentWidget();
     return LeaveChecker::instance().run(focus);
+}
+
+QWidget* FirstRefusedTypedBox(QWidget* window) {
+    return window ? LeaveChecker::instance().firstRefusedTypedBox(window) : nullptr;
 }
 
 void TxtFocusIn(QWidget* field) {

@@ -67,6 +67,20 @@ void BindField(QWidget* field, FieldFlags flags, FieldOptions options);
 // was; an action button first calls PassLeaveCheck, which runs the check of
 // the field holding the focus in its window, and does nothing more when that
 // refuses.
+//
+// A save stores every box of its window, also one the user left without its
+// check running (a page switch hides the box first, a click on a picture
+// button leaves the focus where it was). FirstRefusedTypedBox runs, before
+// the save, the check of every bound box inside Window whose text the user
+// has changed since the program last set it, whichever page shows it and
+// whether it is enabled or not (a box hidden itself is not in use), in the
+// window's tab order; a bound widget
+// that holds no text box is checked always. It stops at the first refusal
+// and returns that box (whose check has shown its message; a hidden box
+// could not take the focus back, so the caller shows it); null when every
+// check passed. A box the user has not typed into keeps what the program
+// put there and is not checked.
 using LeaveCheck = std::function<bool()>;
 void BindLeaveCheck(QWidget* field, LeaveCheck check);
 bool PassLeaveCheck(QWidget* window);
+QWidget* FirstRefusedTypedBox(QWidget* window);

@@ -5,7 +5,7 @@ bool IsMaskPlaceholder(const QString& text) {
     for (QChar c : text) {
         if (c == u'_')
             blank = true;
-        else if (c != u'-' && c != u' ')
+        else if (c != u'-' && c != u':' && c != u' ')
             return false;
     }
     return blank;

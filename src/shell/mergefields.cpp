@@ -3,6 +3,8 @@
 #include "server/globals.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
+#include "shell/maskvalue.h"
+#include "spreadsheet/contactimport.h"
 
 #include <QHash>
 #include <QSet>
@@ -28,22 +30,22 @@ const QString kMissing = u"**"_s;
 // of thousands of recipients runs it thousands of times. It lives as a child
 // of the connection's driver and so goes away with it.
 //
-// Its rows: first the user's field names in FieldCode order (part 0), then
+// Its rows: first the user's field names and types in FieldCode order (part 0), then
 // the contact's row when the contact is the user's (part 1: name, position,
 // field0 .. field6).
 class MergeStatement : public QObject {
 public:
     explicit MergeStatement(const QSqlDatabase& db) : QObject(db.driver()), query(db) {
         query.setForwardOnly(true);
-        ok =
-            query.prepare(u"SELECT 0 AS part, FieldCode AS k, FieldName, NULL, NULL, NULL, NULL, NULL, NULL, "
-                          "NULL, NULL FROM tblFreeField WHERE USER_ID = ? "
-                          "UNION ALL "
-                          "SELECT 1, m.ID, m.Name, m.offposition, v.field0, v.field1, v.field2, v.field3, "
-                          "v.field4, v.field5, v.field6 FROM tblMyMdb AS m "
-                          "LEFT JOIN tblFieldValue AS v ON v.ID = m.ID "
-                          "WHERE m.User_ID = ? AND m.Layer = 0 AND m.ID = ? "
-                          "ORDER BY part, k"_s);
+        ok = query.prepare(
+            u"SELECT 0 AS part, FieldCode AS k, FieldName, DataType, NULL, NULL, NULL, NULL, NULL, "
+            "NULL, NULL FROM tblFreeField WHERE USER_ID = ? "
+            "UNION ALL "
+            "SELECT 1, m.ID, m.Name, m.offposition, v.field0, v.field1, v.field2, v.field3, "
+            "v.field4, v.field5, v.field6 FROM tblMyMdb AS m "
+            "LEFT JOIN tblFieldValue AS v ON v.ID = m.ID "
+            "WHERE m.User_ID = ? AND m.Layer = 0 AND m.ID = ? "
+            "ORDER BY part, k"_s);
     }
 
     QSqlQuery query;
@@ -80,17 +82,30 @@ qsizetype FirstCharLength(const QString& s) {
     return s.isEmpty() ? 0 : 1;
 }
 
+// The user's own fields in FieldCode order: names and DataTypes.
+struct OwnFields {
+    QStringList names;
+    QList<int> types;
+};
+
 // What a bracketed name stands for, or nothing when it is neither a fixed
 // name nor one of the user's fields (the bracket then stays as it is).
-std::optional<MergeField> ClassifyField(const QString& name, const QStringList& fieldNames) {
+std::optional<MergeField> ClassifyField(const QString& name, const OwnFields& fields) {
     if (name == u"성명"_s) return MergeField{MergeField::FullName, -1};
     if (name == u"이름"_s) return MergeField{MergeField::GivenName, -1};
     if (name == u"성"_s) return MergeField{MergeField::FamilyName, -1};
     if (name == u"직위"_s) return MergeField{MergeField::Position, -1};
-    const qsizetype k = fieldNames.indexOf(name);
+    const qsizetype k = fields.names.indexOf(name);
     if (k < 0) return std::nullopt;
     // Only field0 .. field6 exist: a field beyond has no value.
-    return MergeField{MergeField::Own, k < kFieldColumns ? int(k) : -1};
+    return MergeField{MergeField::Own, k < kFieldColumns ? int(k) : -1,
+                      fields.types.value(k) == kUserFieldDate};
+}
+
+// A trimmed value as a field reads it: a date field's mask placeholder, as
+// older files hold an untouched box, is no value.
+QString ReadAs(const MergeField& field, const QString& value) {
+    return field.date ? MaskedValueText(value) : value;
 }
 
 // The text a field is filled with, from the contact's trimmed value it draws
@@ -117,10 +132,10 @@ const QString& SourceOf(const MergeField& field, const MergeValues& v) {
 
 // The value of a merge field for a contact's values, or nothing when Name is
 // not a field.
-std::optional<QString> FieldValue(const QString& name, const MergeValues& v, const QStringList& fieldNames) {
-    const std::optional<MergeField> field = ClassifyField(name, fieldNames);
+std::optional<QString> FieldValue(const QString& name, const MergeValues& v, const OwnFields& fields) {
+    const std::optional<MergeField> field = ClassifyField(name, fields);
     if (!field) return std::nullopt;
-    return FillField(field->kind, SourceOf(*field, v));
+    return FillField(field->kind, ReadAs(*field, SourceOf(*field, v)));
 }
 
 void ReadValues(const QSqlQuery& q, int first, MergeValues& v) {
@@ -181,7 +196,7 @@ public:
     std::optional<QString> value(const QString& name) {
         if (const auto it = m_done.constFind(name); it != m_done.constEnd()) return *it;
         load();
-        std::optional<QString> v = FieldValue(name, m_values, m_fieldNames);
+        std::optional<QString> v = FieldValue(name, m_values, m_fields);
         if (v) m_done.insert(name, *v);
         return v;
     }
@@ -204,10 +219,12 @@ private:
             q.bindValue(2, m_contactId);
             if (!q.exec()) continue;
             while (q.next()) {
-                if (q.value(0).toInt() == 0)
-                    m_fieldNames.append(q.value(2).toString());
-                else
+                if (q.value(0).toInt() == 0) {
+                    m_fields.names.append(q.value(2).toString());
+                    m_fields.types.append(q.value(3).toInt());
+                } else {
                     ReadValues(q, 2, m_values);
+                }
             }
             q.finish(); // no read left open between calls
             return;
@@ -217,7 +234,7 @@ private:
     int m_contactId;
     bool m_loaded = false;
     MergeValues m_values;
-    QStringList m_fieldNames;
+    OwnFields m_fields;
     QHash<QString, QString> m_done;
 };
 
@@ -240,15 +257,17 @@ QString ReplaceMsgTag(int contactId, const QString& message) {
 
 MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& message) {
     const QSqlDatabase db = gDBCon();
-    QStringList fieldNames;
+    OwnFields fields;
     if (db.isOpen()) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(u"SELECT FieldName FROM tblFreeField WHERE USER_ID = ? ORDER BY FieldCode"_s);
+        q.prepare(u"SELECT FieldName, DataType FROM tblFreeField WHERE USER_ID = ? ORDER BY FieldCode"_s);
         q.addBindValue(gUserID);
         if (q.exec())
-            while (q.next())
-                fieldNames.append(q.value(0).toString());
+            while (q.next()) {
+                fields.names.append(q.value(0).toString());
+                fields.types.append(q.value(1).toInt());
+            }
     }
 
     // The message is laid out once: which bracket is a field does not depend
@@ -269,12 +288,12 @@ MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& me
         if (!m_segments.isEmpty() && m_segments.last().literal)
             m_segments.last().text += text;
         else
-            m_segments.append({MergeField::FullName, -1, text.toString(), true});
+            m_segments.append({{MergeField::FullName, -1}, -1, text.toString(), true});
     };
     Scan(message, addText, [&](const QString& name, QStringView before) {
-        const std::optional<MergeField> ref = ClassifyField(name, fieldNames);
+        const std::optional<MergeField> ref = ClassifyField(name, fields);
         if (!ref) return false;
-        Segment field{ref->kind, -1, {}};
+        Segment field{*ref, -1, {}};
         switch (ref->kind) {
         case MergeField::Position:
             field.column = columnOf(u"m.offposition"_s);
@@ -332,9 +351,10 @@ QString MergeFieldBatch::Replace(int contactId) const {
         if (segment.literal)
             out += segment.text;
         else
-            out += FillField(segment.kind, segment.column >= 0 && row >= 0
-                                               ? m_values.at(row * m_width + segment.column)
-                                               : kNone);
+            out += FillField(segment.field.kind,
+                             segment.column >= 0 && row >= 0
+                                 ? ReadAs(segment.field, m_values.at(row * m_width + segment.column))
+                                 : kNone);
     }
     return out;
 }

@@ -13,7 +13,8 @@
 // "직위" the trimmed position. Any other name is the first of the user's own
 // fields (FieldCode order) named exactly so, filled with the contact's trimmed
 // value of it. A missing or empty value, or no such contact of the user, gives
-// "**". A bracketed name that is neither stays as it is.
+// "**"; so does a date field holding only a mask's placeholder
+// ("____-__-__"). A bracketed name that is neither stays as it is.
 //
 // One pass from left to right: an inserted value is never scanned again, an
 // unknown name or an empty "[]" is kept and the scan goes on just after its
@@ -30,10 +31,12 @@ QString ReplaceMsgTag(int contactId, const QString& message);
 // was read.
 // What a bracketed merge-field name stands for: one of the fixed names or the
 // user's own field in column OwnColumn of the value table (-1: a field beyond
-// the table's seven columns, which never has a value).
+// the table's seven columns, which never has a value). Date: an own date
+// field, whose stored mask placeholder merges as no value.
 struct MergeField {
     enum Kind { FullName, GivenName, FamilyName, Position, Own } kind;
     int ownColumn;
+    bool date = false;
 };
 
 class MergeFieldBatch {
@@ -45,7 +48,7 @@ private:
     // A piece of the message: text as it stands (Literal), or a field drawn
     // from a column of the contact's values (-1: none, always "**").
     struct Segment {
-        MergeField::Kind kind;
+        MergeField field;
         int column;
         QString text;
         bool literal = false;

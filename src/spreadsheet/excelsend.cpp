@@ -2,6 +2,7 @@
 
 #include "shell/bytetext.h"
 #include "shell/database.h"
+#include "shell/maskvalue.h"
 #include "shell/telephone.h"
 #include "spreadsheet/pagecount.h"
 
@@ -102,7 +103,9 @@ QString MergeFieldTokens(const QString& tmpl, const QList<int>& fieldColumnMap, 
         const int n = q < 0 ? 0 : ExactTokenNumber(QStringView(tmpl).mid(p + 1, q - p - 1));
         const int col = n >= 1 && n < cols ? fieldColumnMap.value(n) : 0;
         if (col > 0) {
-            const QString value = TrimBlanks(cell(col));
+            // A date box's placeholder in a workbook an older version wrote
+            // is no value.
+            const QString value = MaskedValueText(TrimBlanks(cell(col)));
             out += value.isEmpty() ? u"**"_s : value;
             i = q + 1;
         } else {

@@ -512,6 +512,8 @@ void TestContactStore::placeholders_data() {
     QTest::newRow("post digits mask") << u"______"_s << true;
     QTest::newRow("date mask") << u"____-__-__"_s << true;
     QTest::newRow("trimmed date mask") << u" ____-__-__ "_s << true;
+    QTest::newRow("time mask") << u"__:__:__"_s << true;
+    QTest::newRow("half typed time") << u"12:__:__"_s << false;
     QTest::newRow("empty") << u""_s << false;
     QTest::newRow("dashes only") << u"--"_s << false;
     QTest::newRow("half typed") << u"2007-1_-__"_s << false;

@@ -35,7 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -113,23 +113,6 @@ QStringList ValueRow(int id) {
     return out;
 }
 
-// Every row of the address book's tables as text. The database runs in WAL
-// mode, so its main file would not change on a write; the rows do.
-QStringList AddressRows() {
-    QStringList rows;
-    for (const QString& table : {u"tblMyMdb"_s, u"tblFieldValue"_s, u"tblFreeField"_s}) {
-        QSqlQuery q(gDBCon());
-        if (!q.exec(u"SELECT * FROM "_s + table + u" ORDER BY rowid"_s)) return {};
-        while (q.next()) {
-            QStringList cells{table};
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
-            rows << cells.join(u'|');
-        }
-    }
-    return rows;
-}
-
 } // namespace
 
 class TestDetailAdd : public QObject {
@@ -147,6 +130,8 @@ private slots:
     void weddingDayByEnterOnly();
     void postLookup();
     void registerChangeAndDelete();
+    void saveChecksBoxesLeftByATabSwitch_data();
+    void saveChecksBoxesLeftByATabSwitch();
     void folderComesFromTheTree();
     void deleteTakesThePanelsContact();
     void multiDelete();
@@ -469,6 +454,69 @@ void TestDetailAdd::registerChangeAndDelete() {
     QCOMPARE(RowOf(w->FG, id), -1);
 }
 
+void TestDetailAdd::saveChecksBoxesLeftByATabSwitch_data() {
+    QTest::addColumn<bool>("update"); // 수정 of 홍길동, else 등록 into 친구
+    QTest::addColumn<QString>("box"); // on the contact page
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("message"); // "" accepted
+    QTest::addColumn<QString>("stored");  // accepted: the stored birthday
+    const QString date = u"날자를 확인하십시요"_s;
+    const QString retype = u"다시 입력하세요"_s;
+    QTest::newRow("birthday 1990, 수정") << true << u"Mskbirthday"_s << u"1990"_s << date << u""_s;
+    QTest::newRow("birthday 1990, 등록") << false << u"Mskbirthday"_s << u"1990"_s << date << u""_s;
+    QTest::newRow("wedding day 2024-05") << true << u"mskweddingday"_s << u"202405"_s << date << u""_s;
+    QTest::newRow("short mobile") << true << u"txtHandPhone"_s << u"010123"_s << retype << u""_s;
+    QTest::newRow("short telephone, 등록") << false << u"Txtphone2"_s << u"02123"_s << retype << u""_s;
+    QTest::newRow("birthday whole") << true << u"Mskbirthday"_s << u"19900101"_s << u""_s << u"1990-01-01"_s;
+}
+
+void TestDetailAdd::saveChecksBoxesLeftByATabSwitch() {
+    QFETCH(bool, update);
+    QFETCH(QString, box);
+    QFETCH(QString, keys);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    auto* w = qobject_cast<frmDetailAdd2*>(open(true));
+    QVERIFY(w);
+    ContactEditPanel* p = w->panel;
+    if (update) {
+        showContact(w, 100);
+        QCOMPARE(p->Txtname->text(), u"홍길동"_s);
+    } else {
+        PressNode(w->TV, 2);
+        QTRY_COMPARE(p->Txtgroup->text(), u"친구"_s);
+        p->Txtname->setText(u"새친구"_s);
+        p->txtHandPhone->setText(u"01055556666"_s);
+    }
+    auto* field = p->findChild<QLineEdit*>(box);
+    QVERIFY(field);
+    QVERIFY(field->isVisible());
+    field->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    field->selectAll();
+    TypeText(field, keys);
+    // The own-field page hides the box; leaving it so checks nothing.
+    QTest::mouseClick(p->Picture2[1], Qt::LeftButton);
+    QVERIFY(!field->isVisible());
+    QTest::qWait(20);
+    QCOMPARE(m_h->boxes().boxes().size(), 0);
+
+    const QStringList before = AddressBookRows();
+    m_h->boxes().expect(message.isEmpty() ? MsgResult::Yes : MsgResult::OK);
+    Release(update ? w->pctChange : w->pctInput);
+    if (!message.isEmpty()) {
+        QCOMPARE(m_h->boxes().texts(), QStringList{message});
+        QCOMPARE(AddressBookRows(), before);
+        QCOMPARE(p->pages->currentIndex(), 0);
+        QTRY_VERIFY(field->hasFocus());
+        return;
+    }
+    QCOMPARE(m_h->boxes().texts().value(0), u"수정하시겠습니까?"_s);
+    QSqlQuery q(gDBCon());
+    QVERIFY(q.exec(u"SELECT birthday FROM tblMyMdb WHERE ID = 100"_s) && q.next());
+    QCOMPARE(q.value(0).toString(), stored);
+}
+
 void TestDetailAdd::folderComesFromTheTree() {
     auto* w = qobject_cast<frmDetailAdd2*>(open(true));
     QVERIFY(w);
@@ -609,7 +657,7 @@ void TestDetailAdd::folderMenu() {
 }
 
 void TestDetailAdd::readOnlyWritesNothing() {
-    const QStringList before = AddressRows();
+    const QStringList before = AddressBookRows();
     QVERIFY(before.size() > 10);
     const int changesBefore = QueryInt(u"SELECT total_changes()"_s);
     frmDetailAdd* w = open(false);
@@ -648,7 +696,7 @@ void TestDetailAdd::readOnlyWritesNothing() {
     }
     Release(w->pctExit);
     QCOMPARE(QueryInt(u"SELECT total_changes()"_s), changesBefore);
-    QCOMPARE(AddressRows(), before);
+    QCOMPARE(AddressBookRows(), before);
 }
 
 QTEST_MAIN(TestDetailAdd)

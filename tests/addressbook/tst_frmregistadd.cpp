@@ -5,6 +5,7 @@
 // redrawn after a save.
 #include "msgboxrecorder.h"
 #include "registhome.h"
+#include "sqlfixture.h"
 #include "testwindows.h"
 #include "uiactions.h"
 
@@ -85,6 +86,8 @@ private slots:
     void leaveChecks_data();
     void leaveChecks();
     void actionButtonChecksTheFocusedBoxFirst();
+    void saveChecksBoxesLeftByATabSwitch_data();
+    void saveChecksBoxesLeftByATabSwitch();
     void folderLookup_data();
     void folderLookup();
     void insertThroughTheWindow_data();
@@ -466,6 +469,107 @@ void TestFrmRegistAdd::actionButtonChecksTheFocusedBoxFirst() {
     QCOMPARE(m_h->boxes().texts(), QStringList{u"등록하시겠습니까?"_s});
     QCOMPARE(ContactCount(), before + 1);
     QCOMPARE(StoredValue(NewestId(), u"birthday"_s).toString(), u"2007-12-31"_s);
+}
+
+void TestFrmRegistAdd::saveChecksBoxesLeftByATabSwitch_data() {
+    QTest::addColumn<bool>("userField");
+    QTest::addColumn<bool>("update"); // 수정 of 홍길동, else 등록 of a new contact
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("away");        // the tab clicked after typing
+    QTest::addColumn<QString>("message"); // "" accepted
+    QTest::addColumn<QString>("column");  // accepted: the stored column and its value
+    QTest::addColumn<QString>("stored");
+    const QString date = u"날자를 확인하십시요"_s;
+    const QString retype = u"다시 입력하세요"_s;
+    const QString group = u"그룹이 존재하지 않습니다."_s;
+    for (bool userField : {false, true}) {
+        const char* window = userField ? "user fields: " : "plain: ";
+        const auto row = [window](const char* name) -> QTestData& {
+            return QTest::newRow((window + QByteArray(name)).constData());
+        };
+        row("birthday 1990, 수정") << userField << true << u"Mskbirthday"_s << 1 << u"1990"_s << 0 << date
+                                   << u""_s << u""_s;
+        row("birthday 1990, 등록") << userField << false << u"Mskbirthday"_s << 1 << u"1990"_s << 2 << date
+                                   << u""_s << u""_s;
+        row("wedding day 2024-05") << userField << true << u"mskweddingday"_s << 1 << u"202405"_s << 2 << date
+                                   << u""_s << u""_s;
+        row("unknown group, 수정") << userField << true << u"Txtgroup"_s << 0 << u"없는그룹"_s << 1 << group
+                                   << u""_s << u""_s;
+        row("unknown group, 등록") << userField << false << u"Txtgroup"_s << 0 << u"없는그룹"_s << 2 << group
+                                   << u""_s << u""_s;
+        row("short telephone") << userField << true << u"Txtphone1"_s << 0 << u"02123"_s << 1 << retype
+                               << u""_s << u""_s;
+        row("short fax") << userField << false << u"Txtfax"_s << 2 << u"031123"_s << 0 << retype << u""_s
+                         << u""_s;
+        row("birthday whole") << userField << true << u"Mskbirthday"_s << 1 << u"19900101"_s << 0 << u""_s
+                              << u"birthday"_s << u"1990-01-01"_s;
+        row("known group") << userField << true << u"Txtgroup"_s << 0 << u"동창"_s << 1 << u""_s << u"pID"_s
+                           << u"3"_s;
+    }
+    QTest::newRow("own date 2024-05, 수정")
+        << true << true << u"mskDay_1"_s << 3 << u"202405"_s << 0 << date << u""_s << u""_s;
+    QTest::newRow("own date 2024-05, 등록")
+        << true << false << u"mskDay_1"_s << 3 << u"202405"_s << 1 << date << u""_s << u""_s;
+    QTest::newRow("own date whole") << true << true << u"mskDay_1"_s << 3 << u"20240501"_s << 0 << u""_s
+                                    << u"field1"_s << u"2024-05-01"_s;
+}
+
+void TestFrmRegistAdd::saveChecksBoxesLeftByATabSwitch() {
+    QFETCH(bool, userField);
+    QFETCH(bool, update);
+    QFETCH(QString, box);
+    QFETCH(int, page);
+    QFETCH(QString, keys);
+    QFETCH(int, away);
+    QFETCH(QString, message);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    frmRegistAdd* w = open(userField);
+    QVERIFY(w);
+    ContactEditPanel* p = w->panel;
+    if (update) {
+        p->CurContactID = QString::number(kHong);
+        p->LoadContactIfAny();
+    } else {
+        p->SetFolder(2, u"친구"_s);
+        p->Txtname->setText(u"새사람"_s);
+        p->txtHandPhone->setText(u"01012345678"_s);
+    }
+    QTest::mouseClick(p->Picture2[page], Qt::LeftButton);
+    auto* field = w->findChild<QLineEdit*>(box);
+    QVERIFY(field);
+    QVERIFY(field->isVisible());
+    Enter(field);
+    field->selectAll();
+    TypeText(field, keys);
+    // The page goes; the box it hid is not checked on the way.
+    QTest::mouseClick(p->Picture2[away], Qt::LeftButton);
+    QVERIFY(!field->isVisible());
+    QTest::qWait(20);
+    QCOMPARE(m_h->boxes().boxes().size(), 0);
+
+    const QStringList before = AddressBookRows();
+    m_h->boxes().expect(message.isEmpty() ? MsgResult::Yes : MsgResult::OK);
+    Release(update ? w->pctChange : w->pctInput);
+    if (!message.isEmpty()) {
+        // Refused before the question: nothing stored, the box shown with the focus.
+        QCOMPARE(m_h->boxes().texts(), QStringList{message});
+        QCOMPARE(m_h->boxes().boxes()[0].icon, MsgIcon::Information);
+        QCOMPARE(AddressBookRows(), before);
+        QCOMPARE(p->pages->currentIndex(), page);
+        QVERIFY(p->Picture2[page]->isSelected());
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->displayText().remove(u'-').remove(u'_'), keys);
+        return;
+    }
+    QCOMPARE(m_h->boxes().texts(), QStringList{update ? u"수정하시겠습니까?"_s : u"등록하시겠습니까?"_s});
+    const int id = update ? kHong : NewestId();
+    const QString table = column.startsWith(u"field"_s) ? u"tblFieldValue"_s : u"tblMyMdb"_s;
+    QSqlQuery q(gDBCon());
+    QVERIFY(q.exec(u"SELECT %1 FROM %2 WHERE ID = %3"_s.arg(column, table).arg(id)) && q.next());
+    QCOMPARE(q.value(0).toString(), stored);
 }
 
 void TestFrmRegistAdd::folderLookup_data() {

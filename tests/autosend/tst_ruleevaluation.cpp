@@ -13,6 +13,7 @@
 #include "shell/database.h"
 #include "sms/messagepages.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -274,6 +275,19 @@ private slots:
         const QList<RuleMessage> longOnes = RuleMessages(evaluation.recipients, QString(300, u'가'));
         QCOMPARE(longOnes.size(), 5);
         QCOMPARE(LenByte(longOnes.first().text), 240);
+    }
+
+    // 가입일 holding a mask's placeholder, as files of older versions hold an
+    // untouched box, is sent as no value.
+    void placeholderDateMergesAsEmpty() {
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"UPDATE tblFieldValue SET field1 = '____-__-__' WHERE ID = 342"_s));
+        const QList<RuleMessage> messages =
+            RuleMessages({{342, u"c342"_s, u"010-3420-0001"_s}, {340, u"c340"_s, u"010-3400-0001"_s}},
+                         u"가입일: [가입일] [메모]"_s);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0].text.trimmed(), u"가입일: ** **"_s);
+        QCOMPARE(messages[1].text.trimmed(), u"가입일: 2019-05-01 VIP 고객"_s);
     }
 };
 

@@ -35,21 +35,32 @@ private slots:
         QTest::addColumn<QString>("range"); // "" every page, "a-b", or "a,b"
         QTest::addColumn<int>("copies");
         QTest::addColumn<bool>("collate");
+        QTest::addColumn<bool>("lastFirst");      // the dialog's reverse order
         QTest::addColumn<QStringList>("printed"); // the pages' texts in order
-        QTest::newRow("every page") << u""_s << 1 << true << QStringList{u"one"_s, u"two"_s, u"three"_s};
-        QTest::newRow("pages 2 to 2") << u"2-2"_s << 1 << true << QStringList{u"two"_s};
-        QTest::newRow("pages 1 and 3") << u"1,3"_s << 1 << true << QStringList{u"one"_s, u"three"_s};
-        QTest::newRow("beyond the last") << u"3-9"_s << 1 << true << QStringList{u"three"_s};
+        QTest::newRow("every page") << u""_s << 1 << true << false
+                                    << QStringList{u"one"_s, u"two"_s, u"three"_s};
+        QTest::newRow("pages 2 to 2") << u"2-2"_s << 1 << true << false << QStringList{u"two"_s};
+        QTest::newRow("pages 1 and 3") << u"1,3"_s << 1 << true << false << QStringList{u"one"_s, u"three"_s};
+        QTest::newRow("beyond the last") << u"3-9"_s << 1 << true << false << QStringList{u"three"_s};
         QTest::newRow("two copies collated")
-            << u"2-3"_s << 2 << true << QStringList{u"two"_s, u"three"_s, u"two"_s, u"three"_s};
+            << u"2-3"_s << 2 << true << false << QStringList{u"two"_s, u"three"_s, u"two"_s, u"three"_s};
         QTest::newRow("two copies page by page")
-            << u"2-3"_s << 2 << false << QStringList{u"two"_s, u"two"_s, u"three"_s, u"three"_s};
+            << u"2-3"_s << 2 << false << false << QStringList{u"two"_s, u"two"_s, u"three"_s, u"three"_s};
+        QTest::newRow("every page, last first")
+            << u""_s << 1 << true << true << QStringList{u"three"_s, u"two"_s, u"one"_s};
+        QTest::newRow("pages 1 and 3, last first")
+            << u"1,3"_s << 1 << true << true << QStringList{u"three"_s, u"one"_s};
+        QTest::newRow("two copies collated, last first")
+            << u"2-3"_s << 2 << true << true << QStringList{u"three"_s, u"two"_s, u"three"_s, u"two"_s};
+        QTest::newRow("two copies page by page, last first")
+            << u"2-3"_s << 2 << false << true << QStringList{u"three"_s, u"three"_s, u"two"_s, u"two"_s};
     }
 
     void chosenPagesAndCopies() {
         QFETCH(QString, range);
         QFETCH(int, copies);
         QFETCH(bool, collate);
+        QFETCH(bool, lastFirst);
         QFETCH(QStringList, printed);
         PrintDoc doc;
         doc.StartDoc();
@@ -82,6 +93,7 @@ private slots:
             }
             printer.setCopyCount(copies);
             printer.setCollateCopies(collate);
+            printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
             return true;
         });
         QAction* print = pane.findChild<QAction*>(u"actPrint"_s);

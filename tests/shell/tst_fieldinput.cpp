@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -338,6 +339,75 @@ private slots:
         // Every change ends on a formatted text; the re-entry is not repeated.
         QCOMPARE(changes.last().first().toString(), shown);
         QVERIFY(changes.size() <= 2 * (typed ? input.size() : 1));
+    }
+
+    // Before a save: the leave check of every box typed into since the
+    // program set it, in tab order and on a hidden page too, up to the first
+    // refusal. A box the program filled, and one hidden itself, are not
+    // checked.
+    void typedBoxesChecked_data() {
+        QTest::addColumn<QStringList>("typed"); // "box=text", typed in this order
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("nothing typed") << QStringList{} << QStringList{} << QString();
+        QTest::newRow("refused on the hidden page")
+            << QStringList{u"back=bad"_s} << QStringList{u"back"_s} << u"back"_s;
+        QTest::newRow("the first in tab order refuses")
+            << QStringList{u"back=bad"_s, u"front=bad"_s} << QStringList{u"front"_s} << u"front"_s;
+        QTest::newRow("every check passes")
+            << QStringList{u"back=ok"_s, u"front=ok"_s} << QStringList{u"front"_s, u"back"_s} << QString();
+        QTest::newRow("one passes, the next refuses")
+            << QStringList{u"front=ok"_s, u"back=bad"_s} << QStringList{u"front"_s, u"back"_s} << u"back"_s;
+        QTest::newRow("a box hidden itself") << QStringList{u"unused=bad"_s} << QStringList{} << QString();
+        QTest::newRow("typed, then set by the program")
+            << QStringList{u"loaded=ok"_s} << QStringList{} << QString();
+    }
+    void typedBoxesChecked() {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, checked);
+        QFETCH(QString, refused);
+        QDialog dialog;
+        auto* pages = new QStackedWidget(&dialog);
+        (new QVBoxLayout(&dialog))->addWidget(pages);
+        auto* frontPage = new QWidget(pages);
+        auto* frontLayout = new QVBoxLayout(frontPage);
+        QMap<QString, QLineEdit*> boxes;
+        for (const QString& name : {u"front"_s, u"loaded"_s, u"unused"_s}) {
+            boxes.insert(name, new QLineEdit(frontPage));
+            frontLayout->addWidget(boxes.value(name));
+        }
+        auto* backPage = new QWidget(pages);
+        boxes.insert(u"back"_s, new QLineEdit(backPage));
+        (new QVBoxLayout(backPage))->addWidget(boxes.value(u"back"_s));
+        pages->addWidget(frontPage);
+        pages->addWidget(backPage);
+        QStringList ran;
+        for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
+            QLineEdit* box = it.value();
+            box->setObjectName(it.key());
+            BindLeaveCheck(box, [&ran, box] {
+                ran << box->objectName();
+                return box->text() != u"bad"_s;
+            });
+        }
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        for (const QString& entry : typed) {
+            QLineEdit* box = boxes.value(entry.section(u'=', 0, 0));
+            pages->setCurrentWidget(box->parentWidget());
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(box, entry.section(u'=', 1));
+        }
+        boxes.value(u"loaded"_s)->setText(u"bad"_s);
+        boxes.value(u"unused"_s)->hide();
+        pages->setCurrentWidget(frontPage);
+        boxes.value(u"front"_s)->setFocus(Qt::TabFocusReason);
+        QTest::qWait(20); // the leave checks of the focus moves above
+        ran.clear();
+        QWidget* box = FirstRefusedTypedBox(&dialog);
+        QCOMPARE(ran, checked);
+        QCOMPARE(box ? box->objectName() : QString(), refused);
     }
 };
 

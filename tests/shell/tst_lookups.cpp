@@ -30,6 +30,8 @@ private slots:
     void replaceMsgTag_data();
     void replaceMsgTag();
     void fieldBeyondLastColumn();
+    void placeholderMergesAsEmpty_data();
+    void placeholderMergesAsEmpty();
     void mergeAfterReconnect();
 
 private:
@@ -192,6 +194,35 @@ void TestLookups::fieldBeyondLastColumn() {
     QCOMPARE(GetFieldType(u"여덟째"_s), u"37"_s);
     QCOMPARE(ReplaceMsgTag(kHong, u"[추가3] [여덟째]"_s), u"일곱 **"_s);
     QCOMPARE(MergeFieldBatch({kHong}, u"[추가3] [여덟째]"_s).Replace(kHong), u"일곱 **"_s);
+}
+
+// A date field holding only a mask's placeholder, as files of older
+// versions hold an untouched box, has no value; in a text field the same
+// characters are what the user typed.
+void TestLookups::placeholderMergesAsEmpty_data() {
+    QTest::addColumn<QString>("stored"); // in 가입일 (date) and 회원등급 (text)
+    QTest::addColumn<QString>("merged"); // "[가입일]|[회원등급]"
+    QTest::newRow("date placeholder") << u"____-__-__"_s << u"**|____-__-__"_s;
+    QTest::newRow("placeholder with blanks") << u" ____-__-__ "_s << u"**|____-__-__"_s;
+    QTest::newRow("digit placeholder") << u"______"_s << u"**|______"_s;
+    QTest::newRow("a face of underscores") << u"-_-"_s << u"**|-_-"_s;
+    QTest::newRow("a date") << u"2021-03-04"_s << u"2021-03-04|2021-03-04"_s;
+    QTest::newRow("half typed") << u"2021-0_-__"_s << u"2021-0_-__|2021-0_-__"_s;
+}
+
+void TestLookups::placeholderMergesAsEmpty() {
+    QFETCH(QString, stored);
+    QFETCH(QString, merged);
+    DbTransaction tx; // rolled back at the end
+    QSqlQuery q(gDBCon());
+    q.prepare(u"UPDATE tblFieldValue SET field0 = ?, field2 = ? WHERE ID = ?"_s);
+    q.addBindValue(stored);
+    q.addBindValue(stored);
+    q.addBindValue(kHong);
+    QVERIFY(q.exec());
+    const QString message = u"[가입일]|[회원등급]"_s;
+    QCOMPARE(ReplaceMsgTag(kHong, message), merged);
+    QCOMPARE(MergeFieldBatch({kPark, kHong}, message).Replace(kHong), merged);
 }
 
 // The expansion keeps its statement between calls; a connection closed and

@@ -316,6 +316,9 @@ private slots:
         // and moves on by one blank; the typed number's text does not.
         QTest::newRow("merged text of two pages")
             << A(75) + u"[성명]"_s + A(10) << A(75) + u"홍길 동"_s + A(10) << A(75) + u"**"_s + A(10) << 2;
+        // The contact's 가입일 holds a mask's placeholder, which is no value.
+        QTest::newRow("own date left as a placeholder")
+            << u"가입일: [가입일]"_s << u"가입일: **"_s << u"가입일: **"_s << 1;
     }
     void batch() {
         QFETCH(QString, message);
@@ -330,6 +333,9 @@ private slots:
         QVERIFY(q.exec(u"INSERT INTO tblMyMdb (pID, Layer, Lavel, Name, handphone, offposition, User_ID) "
                        "VALUES (1, 0, 1, ' 홍길동 ', '010-1111-2222', '과장', 'alice')"_s));
         const int contact = q.lastInsertId().toInt();
+        QVERIFY(ExecSql(
+            u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('alice', '가입일', 2)"_s));
+        QVERIFY(ExecSql(u"INSERT INTO tblFieldValue (ID, field0) VALUES (?, '____-__-__')"_s, {contact}));
 
         RecipientLists lists;
         QCOMPARE(lists.Add(contact, u"홍길동"_s, u"010-1111-2222"_s), RecipientLists::AddResult::Added);
@@ -373,13 +379,13 @@ private slots:
         MsgBoxRecorder rec;
         QVERIFY(OpenDatabase());
         QVERIFY(ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES (?, ?, 3)"_s,
-                     {u"alice"_s, u"회원번호"_s}));
+                        {u"alice"_s, u"회원번호"_s}));
         QVERIFY(ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES (?, ?, 3)"_s,
-                     {u"bob"_s, u"등급"_s}));
+                        {u"bob"_s, u"등급"_s}));
         QVERIFY(ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES (?, ?, 2)"_s,
-                     {u"ALICE"_s, u"가입일"_s}));
+                        {u"ALICE"_s, u"가입일"_s}));
         QVERIFY(ExecSql(u"INSERT INTO tblUser (User_ID, CallBackNumber) VALUES (?, ?)"_s,
-                     {u"alice"_s, u"02-123-4567"_s}));
+                        {u"alice"_s, u"02-123-4567"_s}));
         QCOMPARE(MergeFieldNames(u"alice"_s),
                  (QStringList{u"성명"_s, u"이름"_s, u"성"_s, u"직위"_s, u"회원번호"_s, u"가입일"_s}));
         QCOMPARE(MergeFieldNames(u"carol'"_s), (QStringList{u"성명"_s, u"이름"_s, u"성"_s, u"직위"_s}));

@@ -51,6 +51,12 @@ private slots:
         QStringList blank = row;
         blank[1] = u"   "_s;
         QTest::newRow("blank cell") << u"[1]님"_s << blank << u"**님"_s;
+        // A workbook written from the address book by an older version
+        // holds the placeholder of a date box left untouched: no value.
+        QStringList untouched = row;
+        untouched[6] = u" ____-__-__ "_s;
+        untouched[2] = u"2024-05-__"_s;
+        QTest::newRow("placeholder cell") << u"[6]/[2]"_s << untouched << u"**/2024-05-__"_s;
         QTest::newRow("leading zero stays") << u"[03] [01]"_s << row << u"[03] [01]"_s;
         QTest::newRow("message before the merge") << u"[4]!"_s << row << u"원래 메시지!"_s;
         QStringList self = row;

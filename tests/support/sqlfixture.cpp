@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,4 +44,19 @@ void Load(const QString& fileName) {
 
 void LoadSqlFixture(const QString& fileName) {
     Load(fileName);
+}
+
+QStringList AddressBookRows() {
+    QStringList rows;
+    for (const QString& table : {u"tblMyMdb"_s, u"tblFieldValue"_s, u"tblFreeField"_s}) {
+        QSqlQuery q(gDBCon());
+        if (!q.exec(u"SELECT * FROM "_s + table + u" ORDER BY rowid"_s)) return {};
+        while (q.next()) {
+            QStringList cells{table};
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+            rows << cells.join(u'|');
+        }
+    }
+    return rows;
 }

@@ -4,7 +4,14 @@
 // starting with "--" are comments.
 
 #include <QString>
+#include <QStringList>
 
 // Runs every statement of tests/fixtures/<fileName> in one transaction;
 // fails the running test (and rolls back) on any error.
 void LoadSqlFixture(const QString& fileName);
+
+// Every row of the address book's tables (tblMyMdb, tblFieldValue,
+// tblFreeField) as text, one "table|cell|cell..." line a row in rowid order;
+// empty when a table cannot be read. The database runs in WAL mode, so its
+// main file would not change on a write; the rows do.
+QStringList AddressBookRows();
