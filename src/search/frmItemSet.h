@@ -16,7 +16,7 @@
 #include <memory>
 
 class FlexGrid;
-struct FieldDefinition;
+struct UserFieldDef;
 class PictureButton;
 class QComboBox;
 class QLineEdit;
@@ -61,7 +61,7 @@ private:
     void txtFieldName_LostFocus();
     // The name box takes the current row's name and that field is selected.
     void FG_Click();
-    void Select(const FieldDefinition& field);
+    void Select(const UserFieldDef& field);
 
     std::unique_ptr<Ui::frmItemSet> ui;
     qint64 m_selectedFieldCode = 0;

@@ -450,9 +450,11 @@ void TestSavedValues::kindChangeKeepsTheLoadedValue() {
     settings->cmbDataType->lineEdit()->selectAll();
     TypeText(settings->cmbDataType->lineEdit(), kind);
     Release(settings->pctModify);
-    QCOMPARE(QueryInt(u"SELECT DataType FROM tblFreeField WHERE USER_ID = 'u1' ORDER BY FieldCode LIMIT 1 OFFSET ?"_s,
-                      {field}),
-             kind == u"날  짜"_s ? 2 : 3);
+    QCOMPARE(
+        QueryInt(
+            u"SELECT DataType FROM tblFreeField WHERE USER_ID = 'u1' ORDER BY FieldCode LIMIT 1 OFFSET ?"_s,
+            {field}),
+        kind == u"날  짜"_s ? 2 : 3);
     UnloadForm(settings);
 
     // The slot shows what a window opened now would show.

@@ -573,9 +573,10 @@ private slots:
         m_boxes->expect(MsgResult::OK);
         Release(w->pctInput);
         QCOMPARE(m_boxes->texts(), QStringList{u"1건의 주소가 등록되었습니다."_s});
-        QCOMPARE(Column(u"SELECT m.Name, m.ChkUserField, f.field0, coalesce(f.field1, '<null>') "
-                        "FROM tblMyMdb m JOIN tblFieldValue f ON f.ID = m.ID WHERE m.Layer = 0 AND m.pID = 3"_s),
-                 QStringList{u"홍길동|1|2024-12-25|<null>"_s});
+        QCOMPARE(
+            Column(u"SELECT m.Name, m.ChkUserField, f.field0, coalesce(f.field1, '<null>') "
+                   "FROM tblMyMdb m JOIN tblFieldValue f ON f.ID = m.ID WHERE m.Layer = 0 AND m.pID = 3"_s),
+            QStringList{u"홍길동|1|2024-12-25|<null>"_s});
 
         // A field added now takes column 21 and starts empty.
         QCOMPARE(AddField(u"u1"_s, u"등급"_s, u"문  자"_s, QString()), FieldChange::Done);
