@@ -105,8 +105,6 @@ bool ContactImportWriter::Insert(const ImportRow& row, bool chkUserField, const 
     }
     if (!exec(m_st->savepoint)) return false;
 
-    const int written = int(m_fields.size());
-
     QSqlQuery& c = m_st->contact;
     int at = 0;
     for (const QVariant& value :
@@ -125,6 +123,7 @@ bool ContactImportWriter::Insert(const ImportRow& row, bool chkUserField, const 
         const QVariant id = c.lastInsertId();
         QSqlQuery& v = m_st->values;
         v.bindValue(0, id);
+        const int written = int(m_fields.size());
         for (int k = 0; k < kMaxUserFields; ++k)
             v.bindValue(k + 1, k < written ? QVariant(fieldValues.value(k))
                                            : QVariant(QMetaType::fromType<QString>()));

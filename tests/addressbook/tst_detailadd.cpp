@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -117,16 +116,8 @@ QStringList ValueRow(int id) {
 // mode, so its main file would not change on a write; the rows do.
 QStringList AddressRows() {
     QStringList rows;
-    for (const QString& table : {u"tblMyMdb"_s, u"tblFieldValue"_s, u"tblFreeField"_s}) {
-        QSqlQuery q(gDBCon());
-        if (!q.exec(u"SELECT * FROM "_s + table + u" ORDER BY rowid"_s)) return {};
-        while (q.next()) {
-            QStringList cells{table};
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
-            rows << cells.join(u'|');
-        }
-    }
+    for (const QString& table : {u"tblMyMdb"_s, u"tblFieldValue"_s, u"tblFreeField"_s})
+        rows << RowTexts(table, u"SELECT * FROM "_s + table + u" ORDER BY rowid"_s);
     return rows;
 }
 

@@ -36,7 +36,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 
@@ -90,23 +89,10 @@ QString FieldValue(int id, int k) {
     return q.value(0).toString();
 }
 
-// Contact Id's row and its own-field row, every column as text (Null
-// marked), so a comparison sees any byte that changed.
+// Contact Id's row and its own-field row, every column as text.
 QStringList StoredRows(int id) {
-    QStringList rows;
-    for (const QString& table : {u"tblMyMdb"_s, u"tblFieldValue"_s}) {
-        QSqlQuery q(gDBCon());
-        q.prepare(u"SELECT * FROM "_s + table + u" WHERE ID = ? ORDER BY rowid"_s);
-        q.addBindValue(id);
-        if (!q.exec()) return {u"<error>"_s};
-        while (q.next()) {
-            QStringList cells{table};
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
-            rows << cells.join(u'|');
-        }
-    }
-    return rows;
+    return RowTexts(u"tblMyMdb"_s, u"SELECT * FROM tblMyMdb WHERE ID = ?"_s, {id}) +
+           RowTexts(u"tblFieldValue"_s, u"SELECT * FROM tblFieldValue WHERE ID = ? ORDER BY rowid"_s, {id});
 }
 
 // The post-code dialog, answered as a user does: 역삼 searched, its row

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,4 +44,20 @@ void Load(const QString& fileName) {
 
 void LoadSqlFixture(const QString& fileName) {
     Load(fileName);
+}
+
+QStringList RowTexts(const QString& label, const QString& sql, const QVariantList& values) {
+    QSqlQuery q(gDBCon());
+    if (!q.prepare(sql)) return {u"<error>"_s};
+    for (const QVariant& value : values)
+        q.addBindValue(value);
+    if (!q.exec()) return {u"<error>"_s};
+    QStringList rows;
+    while (q.next()) {
+        QStringList cells{label};
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+        rows << cells.join(u'|');
+    }
+    return rows;
 }
