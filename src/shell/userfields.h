@@ -14,7 +14,7 @@ struct UserFieldDef {
     QString name;
     int dataType = 3; // 1 number, 2 date, 3 text
     qint64 fieldCode = 0;
-    QString usedString; // the description
+    QString usedString{}; // the description
 };
 inline constexpr int kUserFieldDate = 2;
 // tblFieldValue holds field0 to field6.
