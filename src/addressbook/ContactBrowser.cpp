@@ -185,17 +185,20 @@ void ContactBrowser::AddSearchRowButton(QWidget* button) {
     ++m_searchRowButtons;
 }
 
-void ContactBrowser::AddUserFieldColumns(const QList<UserFieldDef>& fields) {
+void ContactBrowser::SetUserFieldColumns(const QList<UserFieldDef>& fields) {
     m_fields = fields;
-    for (const UserFieldDef& field : fields) {
-        const int c = FG->Cols();
-        FG->SetCols(c + 1);
-        FG->SetTextMatrix(0, c, field.name);
+    const int before = FG->Cols();
+    FG->SetCols(kDetailFixedColumns + int(fields.size()));
+    for (int k = 0; k < fields.size(); ++k) {
+        const int c = kDetailFixedColumns + k;
+        FG->SetTextMatrix(0, c, fields[k].name);
+        if (c < before) continue; // a column kept keeps the width the user gave it
         FG->SetColWidth(c, 1150);
         FG->SetColFitShown(c, true);
         FG->SetColAlignment(c, Qt::AlignCenter);
         FG->SetFixedAlignment(c, Qt::AlignCenter);
     }
+    if (FG->Rows() > FG->FixedRows()) Rerun();
 }
 
 void ContactBrowser::ShowCode(const QList<ContactListRow>& rows) {

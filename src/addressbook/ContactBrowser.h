@@ -88,9 +88,12 @@ public:
     // The same search run again by a save or the multi-delete; the editable
     // detail window sorts it as its index listing, not as its button.
     void ListBySearch();
-    // The editable detail window: a column per definition (every one, the
-    // field name as header, 1150 twips), whose cells the listings fill.
-    void AddUserFieldColumns(const QList<UserFieldDef>& fields);
+    // The editable detail window: a column per definition after the fixed
+    // ones (every one, the field name as header, a new column 1150 twips
+    // wide), whose cells the listings fill. Called again with changed
+    // definitions, the columns follow them and the list showing is run
+    // again, so every column shows its own field's values.
+    void SetUserFieldColumns(const QList<UserFieldDef>& fields);
     // Re-runs the list that is showing.
     void Rerun();
     // Fills FG with Rows (updates suspended), row 1 current, and Text1 with

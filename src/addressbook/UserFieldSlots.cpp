@@ -2,10 +2,9 @@
 
 #include "addressbook/ContactEditPanel.h"
 #include "addressbook/contactform.h"
-#include "search/fieldsettings.h"
 #include "shell/fieldinput.h"
 #include "shell/maskvalue.h"
-#include "spreadsheet/contactimport.h"
+#include "shell/userfields.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -26,7 +25,13 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
         label->setObjectName(u"Label22_%1"_s.arg(k));
         auto* text = new QLineEdit(page);
         text->setObjectName(u"txtfield_%1"_s.arg(k));
-        if (options.textLength > 0) text->setMaxLength(options.textLength);
+        // The limit refuses typing only: a longer stored value is shown and
+        // saved back whole.
+        if (options.textLength > 0) {
+            FieldOptions limit;
+            limit.maxLength = options.textLength;
+            BindField(text, FieldFlags(), limit);
+        }
         auto* date = new QLineEdit(page);
         date->setObjectName(u"mskDay_%1"_s.arg(k));
         date->setInputMask(u"0000-00-00;_"_s);
@@ -38,10 +43,10 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
         label->hide();
         text->hide();
         date->hide();
-        if (options.dateCheck) {
-            BindField(date, FieldFlag::FocusColours);
-            BindLeaveCheck(date, [panel, date] { return panel->CheckDate(date); });
-        }
+        // A date slot takes dates as the panel's date boxes do: a click
+        // starts typing at the first digit, and leaving it checks the date.
+        BindField(date, FieldFlag::FocusColours);
+        BindLeaveCheck(date, [panel, date] { return panel->CheckDate(date); });
         // Whatever fills the slot replaces a stored date it could not show.
         connect(date, &QLineEdit::textChanged, this, [this, k] { m_unshown.remove(k); });
         Label22 << label;
@@ -64,45 +69,66 @@ void UserFieldSlots::LayOut() {
     UserFieldType.clear();
     for (int k = 0; k < Fields.size(); ++k)
         UserFieldType << Fields[k].dataType;
+    std::optional<FieldValueRow> stored;
+    bool storedRead = false;
     for (int k = 0; k < kMaxUserFields; ++k) {
         const bool shown = k < UserFieldCount;
         const bool date = shown && UserFieldType[k] == kUserFieldDate;
-        // A slot whose field is gone or changed its kind drops what it held.
-        if (!shown || oldTypes.value(k, -1) != UserFieldType[k]) {
-            txtfield[k]->clear();
-            mskDay[k]->clear();
-            m_unshown.remove(k);
+        const int oldType = oldTypes.value(k, -1);
+        if (!shown) {
+            // The field is gone: nothing of it is kept for a save.
+            clearSlot(k);
+        } else if (oldType == -1 || (oldType == kUserFieldDate) != date) {
+            // A new slot, or one that changed between a date and a text box,
+            // shows what is stored for the loaded contact. A number that
+            // became a text (or back) stays in its box as it stands.
+            clearSlot(k);
+            if (m_loadedId) {
+                if (!storedRead) {
+                    stored = ReadFieldValues(*m_loadedId);
+                    storedRead = true;
+                }
+                if (stored) showStored(k, stored->field[size_t(k)]);
+            }
         }
         Label22[k]->setText(shown ? Fields[k].name : QString());
         Label22[k]->setVisible(shown);
         txtfield[k]->setVisible(shown && !date);
         mskDay[k]->setVisible(date);
     }
+    emit laidOut();
+}
+
+void UserFieldSlots::clearSlot(int k) {
+    txtfield[k]->clear();
+    mskDay[k]->clear();
+    m_unshown.remove(k);
 }
 
 void UserFieldSlots::Clear() {
-    for (int k = 0; k < kMaxUserFields; ++k) {
-        txtfield[k]->clear();
-        mskDay[k]->clear();
-    }
-    m_unshown.clear();
+    for (int k = 0; k < kMaxUserFields; ++k)
+        clearSlot(k);
+    m_loadedId.reset();
 }
 
 void UserFieldSlots::Load(int id) {
+    m_loadedId = id;
     if (UserFieldCount <= 0) return;
     const std::optional<FieldValueRow> row = ReadFieldValues(id);
     if (!row) return;
-    for (int k = 0; k < kMaxUserFields && k < UserFieldCount; ++k) {
-        const QString value = row->field[size_t(k)];
-        if (value.isNull()) continue;
-        if (UserFieldType[k] == kUserFieldDate) {
-            if (const std::optional<QString> shown = ShownDate(value))
-                mskDay[k]->setText(*shown);
-            else if (!MaskedValueText(value).isEmpty())
-                m_unshown.insert(k, value);
-        } else {
-            txtfield[k]->setText(value);
-        }
+    for (int k = 0; k < kMaxUserFields && k < UserFieldCount; ++k)
+        showStored(k, row->field[size_t(k)]);
+}
+
+void UserFieldSlots::showStored(int k, const QString& value) {
+    if (value.isNull()) return;
+    if (UserFieldType[k] == kUserFieldDate) {
+        if (const std::optional<QString> shown = ShownDate(value))
+            mskDay[k]->setText(*shown);
+        else if (!MaskedValueText(value).isEmpty())
+            m_unshown.insert(k, value);
+    } else {
+        txtfield[k]->setText(value);
     }
 }
 

@@ -12,10 +12,13 @@
 // field settings change the definitions, the slots are laid out again.
 
 #include "addressbook/contactstore.h"
+#include "shell/userfields.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+
+#include <optional>
 
 class ContactEditPanel;
 class QLabel;
@@ -26,13 +29,11 @@ class UserFieldSlots : public QObject {
     Q_OBJECT
 public:
     // How a window lays the slots out: the registration window in two
-    // columns with the panel's date check on the date slots; the detail
-    // window in one column without a check of their own, its text slots
-    // taking at most 15 characters.
+    // columns; the detail window in one column, its text slots taking at
+    // most 15 typed characters. Every date slot has the panel's date check.
     struct Options {
         bool oneColumn = false;
-        bool dateCheck = true;
-        int textLength = 0; // the longest text a text slot takes; 0 no limit
+        int textLength = 0; // the longest text a user can type into a text slot; 0 no limit
     };
 
     // Lays the slots out on Page for UserId's field definitions; a failed
@@ -52,13 +53,18 @@ public:
     int UserFieldCount = 0;
     QList<int> UserFieldType;
 
-    // Every text box empty, every date mask cleared, all seven.
+    // Every text box empty, every date mask cleared, all seven; no contact
+    // loaded.
     void Clear();
     // Reads the definitions again and shows a slot for each of the first
-    // seven; a slot whose field is gone or changed its kind is emptied.
+    // seven. A slot whose field is gone is emptied; a new slot, and one
+    // whose field changed between a date and a text or number, shows what
+    // is stored for the loaded contact (as a window opened now would); the
+    // others keep what they show. Then laidOut().
     void LayOut();
     // The stored values of contact Id into the slots (a Null value leaves
-    // its slot cleared). The caller clears first.
+    // its slot cleared); Id is the loaded contact until Clear. The caller
+    // clears first.
     void Load(int id);
     // The values for a save of Mode: a date slot its date ("" when empty;
     // in an Update the stored date it could not show, if nothing filled it),
@@ -66,7 +72,16 @@ public:
     // present: some value of a field is not empty.
     FieldValueRow CollectUserFieldValues(int id, ContactSaveMode mode) const;
 
+signals:
+    // The slots were laid out again for the definitions now in Fields.
+    void laidOut();
+
 private:
+    void clearSlot(int k);
+    // Stored value Value into slot k as its field's kind shows it.
+    void showStored(int k, const QString& value);
+
     QString m_userId;
+    std::optional<int> m_loadedId;
     QHash<int, QString> m_unshown; // slot -> stored date the mask cannot show
 };

@@ -7,7 +7,7 @@
 
 #include "addressbook/contactform.h"
 #include "addressbook/contactlist.h"
-#include "spreadsheet/contactimport.h"
+#include "shell/userfields.h"
 
 #include <QList>
 #include <QString>

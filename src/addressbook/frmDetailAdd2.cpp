@@ -54,14 +54,15 @@ frmDetailAdd2::frmDetailAdd2(QWidget* parent)
         panelButtons->addWidget(b);
     connect(panel, &ContactEditPanel::tabClicked, this, [] { IdleCount = 0; });
 
-    // The user's field definitions: a slot for each of the first seven (laid
-    // out again when the field settings change them), a grid column for
-    // every one as read when the window opened.
-    userFields =
-        new UserFieldSlots(gUserID, panel->Picture1.at(1), panel,
-                           UserFieldSlots::Options{.oneColumn = true, .dateCheck = false, .textLength = 15});
+    // The user's field definitions: a slot for each of the first seven and
+    // a grid column for every one, both laid out again when the field
+    // settings change them.
+    userFields = new UserFieldSlots(gUserID, panel->Picture1.at(1), panel,
+                                    UserFieldSlots::Options{.oneColumn = true, .textLength = 15});
     panel->setUserFieldSlots(userFields);
-    browser->AddUserFieldColumns(userFields->Fields);
+    browser->SetUserFieldColumns(userFields->Fields);
+    connect(userFields, &UserFieldSlots::laidOut, this,
+            [this] { browser->SetUserFieldColumns(userFields->Fields); });
 
     // The action buttons: a change keeps the contact in the panel and
     // rewrites only its row's user-field cells; a multi-delete lists the

@@ -2,7 +2,7 @@
 
 #include "autosend/modAutoSend.h"
 #include "shell/database.h"
-#include "spreadsheet/contactimport.h"
+#include "shell/userfields.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,7 +3,6 @@
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/writelog.h"
-#include "spreadsheet/contactimport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,11 +50,6 @@ int FieldCount(const QString& userId) {
 
 } // namespace
 
-FieldDefinitionEvents& FieldDefinitionNotices() {
-    static FieldDefinitionEvents events;
-    return events;
-}
-
 QStringList DataTypeTexts() {
     return {u"숫  자"_s, u"날  짜"_s, u"문  자"_s};
 }
@@ -69,22 +63,7 @@ QString DataTypeText(int code) {
     return DataTypeTexts().at(code == 1 || code == 2 ? code - 1 : 2);
 }
 
-QList<FieldDefinition> ListFieldDefinitions(const QString& userId) {
-    QList<FieldDefinition> fields;
-    QSqlQuery q(gDBCon());
-    q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT FieldCode, FieldName, DataType, UsedString FROM tblFreeField WHERE USER_ID = ? "
-                   "ORDER BY FieldCode"_s))
-        return fields;
-    q.addBindValue(userId);
-    if (!Run(q)) return fields;
-    while (q.next())
-        fields.append(
-            {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toString()});
-    return fields;
-}
-
-std::optional<FieldDefinition> LookupField(const QString& userId, const QString& typedName) {
+std::optional<UserFieldDef> LookupField(const QString& userId, const QString& typedName) {
     QSqlQuery q(gDBCon());
     q.setForwardOnly(true);
     if (!q.prepare(u"SELECT FieldCode, FieldName, DataType, UsedString FROM tblFreeField "
@@ -93,8 +72,8 @@ std::optional<FieldDefinition> LookupField(const QString& userId, const QString&
     q.addBindValue(typedName);
     q.addBindValue(userId);
     if (!Run(q) || !q.next()) return std::nullopt;
-    return FieldDefinition{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(),
-                           q.value(3).toString()};
+    return UserFieldDef{q.value(1).toString(), q.value(2).toInt(), q.value(0).toLongLong(),
+                        q.value(3).toString()};
 }
 
 FieldChange AddField(const QString& userId, const QString& name, const QString& typeText,

@@ -1,34 +1,18 @@
 #pragma once
-// The user's own contact fields: up to seven definitions per user in
-// tblFreeField, in FieldCode order; the field at position K of that order
-// keeps its values in column field<K> of tblFieldValue.
+// The field settings' changes to the user's own contact fields
+// (shell/userfields.h): adding, changing and deleting definitions, each
+// announced to the open windows when stored.
 //
 // Names are stored as typed. They compare without regard to ASCII case and
 // with the blanks around them trimmed, so two fields never share a name as
 // the condition search and the merge fields see it.
 
-#include <QList>
-#include <QObject>
+#include "shell/userfields.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-// Tells every open window that a user's definitions were added, changed or
-// deleted, so windows that laid out slots for them lay them out again.
-class FieldDefinitionEvents : public QObject {
-    Q_OBJECT
-signals:
-    void changed();
-};
-FieldDefinitionEvents& FieldDefinitionNotices();
-
-struct FieldDefinition {
-    qint64 fieldCode = 0;
-    QString name;
-    int dataType = 3; // 1 number, 2 date, 3 text
-    QString usedString;
-};
 
 // The type texts of the settings window, in list order: "숫  자", "날  짜",
 // "문  자" (two blanks inside).
@@ -38,12 +22,9 @@ int DataTypeCode(const QString& typeText);
 // The text of a stored type code: 1 and 2 their own, anything else "문  자".
 QString DataTypeText(int code);
 
-// The user's definitions in FieldCode order; empty when none or unreadable.
-QList<FieldDefinition> ListFieldDefinitions(const QString& userId);
-
 // The user's field whose trimmed stored name equals the typed text as it
 // stands (ASCII case ignored); the first in FieldCode order when several do.
-std::optional<FieldDefinition> LookupField(const QString& userId, const QString& typedName);
+std::optional<UserFieldDef> LookupField(const QString& userId, const QString& typedName);
 
 enum class FieldChange {
     Done,

@@ -101,22 +101,21 @@ void frmItemSet::ShowFieldList() {
     FG->SetRows(1);
     m_listedCodes.clear();
     QList<QStringList> rows;
-    for (const FieldDefinition& field : ListFieldDefinitions(gUserID)) {
+    for (const UserFieldDef& field : ReadUserFields(gUserID)) {
         rows.append({field.name, DataTypeText(field.dataType), field.usedString});
         m_listedCodes.append(field.fieldCode);
     }
     FG->AddRows(rows);
 }
 
-void frmItemSet::Select(const FieldDefinition& field) {
+void frmItemSet::Select(const UserFieldDef& field) {
     m_selectedFieldCode = field.fieldCode;
     cmbDataType->setCurrentText(DataTypeText(field.dataType));
     txtUsedString->setText(field.usedString);
 }
 
 void frmItemSet::txtFieldName_LostFocus() {
-    if (const std::optional<FieldDefinition> field = LookupField(gUserID, txtFieldName->text()))
-        Select(*field);
+    if (const std::optional<UserFieldDef> field = LookupField(gUserID, txtFieldName->text())) Select(*field);
 }
 
 void frmItemSet::FG_Click() {
@@ -125,7 +124,7 @@ void frmItemSet::FG_Click() {
     txtFieldName->setText(FG->TextMatrix(row, 0));
     // The clicked field itself, also when its stored name has blanks around
     // it that a lookup by the typed text would not match.
-    for (const FieldDefinition& field : ListFieldDefinitions(gUserID)) {
+    for (const UserFieldDef& field : ReadUserFields(gUserID)) {
         if (field.fieldCode == m_listedCodes.at(row - 1)) {
             Select(field);
             return;

@@ -1,8 +1,10 @@
 #pragma once
 // "사용자정의항목 설정": the user defines up to seven own contact fields,
 // each with a name, a data type and a description. A separate window without
-// a toolbar, centred over the main window. The registration, detail and
-// search windows read the definitions when they load.
+// a toolbar, centred over the main window. A stored change is announced
+// (shell/userfields.h): the registration, detail and import windows lay
+// their own-field slots and columns out again; the search window reads the
+// definitions when it loads.
 //
 // A field is selected by leaving the name box on its name (also when a
 // picture button is pressed while the box holds the focus), by a click or
@@ -16,7 +18,7 @@
 #include <memory>
 
 class FlexGrid;
-struct FieldDefinition;
+struct UserFieldDef;
 class PictureButton;
 class QComboBox;
 class QLineEdit;
@@ -61,7 +63,7 @@ private:
     void txtFieldName_LostFocus();
     // The name box takes the current row's name and that field is selected.
     void FG_Click();
-    void Select(const FieldDefinition& field);
+    void Select(const UserFieldDef& field);
 
     std::unique_ptr<Ui::frmItemSet> ui;
     qint64 m_selectedFieldCode = 0;

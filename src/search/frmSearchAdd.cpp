@@ -16,8 +16,8 @@
 #include "shell/fieldinput.h"
 #include "shell/foldertree.h"
 #include "shell/gridexport.h"
+#include "shell/userfields.h"
 #include "sms/IndexBar.h"
-#include "spreadsheet/contactimport.h"
 #include "spreadsheet/vbtext.h"
 
 #include <QCheckBox>

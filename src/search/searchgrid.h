@@ -6,8 +6,8 @@
 // they stand; rows are the contacts as a listing gives them (every column of
 // tblMyMdb in table order).
 
+#include "shell/userfields.h"
 #include "sms/PickerQueries.h"
-#include "spreadsheet/contactimport.h"
 
 #include <QList>
 #include <QString>

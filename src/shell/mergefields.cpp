@@ -4,7 +4,7 @@
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/maskvalue.h"
-#include "spreadsheet/contactimport.h"
+#include "shell/userfields.h"
 
 #include <QHash>
 #include <QSet>

@@ -36,19 +36,6 @@ std::optional<ImportFolder> FindImportFolder(const QString& userId, int id) {
     return ReadFolder(q);
 }
 
-QList<UserFieldDef> ReadUserFields(const QString& userId) {
-    QList<UserFieldDef> fields;
-    QSqlQuery q(gDBCon());
-    q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT FieldName, DataType FROM tblFreeField WHERE USER_ID = ? ORDER BY FieldCode"_s))
-        return fields;
-    q.addBindValue(userId);
-    if (!q.exec()) return fields;
-    while (q.next())
-        fields.append({q.value(0).toString(), q.value(1).toInt()});
-    return fields;
-}
-
 struct ContactImportWriter::Statements {
     QSqlQuery contact{gDBCon()};
     QSqlQuery values{gDBCon()};
@@ -58,9 +45,8 @@ struct ContactImportWriter::Statements {
     bool prepared = false;
 };
 
-ContactImportWriter::ContactImportWriter(const QString& userId, int folderId, int fieldCount)
-    : m_userId(userId), m_folderId(folderId), m_fieldCount(std::clamp(fieldCount, 0, kMaxUserFields)),
-      m_st(std::make_unique<Statements>()) {}
+ContactImportWriter::ContactImportWriter(const QString& userId, int folderId)
+    : m_userId(userId), m_folderId(folderId), m_st(std::make_unique<Statements>()) {}
 
 ContactImportWriter::~ContactImportWriter() {
     Abort();
@@ -76,13 +62,9 @@ bool ContactImportWriter::prepare() {
         m_error = m_st->contact.lastError();
         return false;
     }
-    QString columns = u"ID"_s;
-    QString marks = u"?"_s;
-    for (int k = 0; k < m_fieldCount; ++k) {
-        columns += u", field"_s + QString::number(k);
-        marks += u", ?"_s;
-    }
-    if (!m_st->values.prepare(u"INSERT INTO tblFieldValue (%1) VALUES (%2)"_s.arg(columns, marks)) ||
+    if (!m_st->values.prepare(
+            u"INSERT INTO tblFieldValue (ID, field0, field1, field2, field3, field4, field5, field6) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s) ||
         !m_st->savepoint.prepare(u"SAVEPOINT import_row"_s) ||
         !m_st->release.prepare(u"RELEASE import_row"_s) ||
         !m_st->rollbackTo.prepare(u"ROLLBACK TO import_row"_s)) {
@@ -112,6 +94,7 @@ bool ContactImportWriter::Begin() {
         m_txn.reset();
         return false;
     }
+    m_fields = ReadUserFields(m_userId).mid(0, kMaxUserFields);
     return true;
 }
 
@@ -140,8 +123,10 @@ bool ContactImportWriter::Insert(const ImportRow& row, bool chkUserField, const 
         const QVariant id = c.lastInsertId();
         QSqlQuery& v = m_st->values;
         v.bindValue(0, id);
-        for (int k = 0; k < m_fieldCount; ++k)
-            v.bindValue(k + 1, fieldValues.value(k));
+        const int written = int(m_fields.size());
+        for (int k = 0; k < kMaxUserFields; ++k)
+            v.bindValue(k + 1, k < written ? QVariant(fieldValues.value(k))
+                                           : QVariant(QMetaType::fromType<QString>()));
         ok = exec(v);
     }
     if (!ok) {

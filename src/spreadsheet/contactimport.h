@@ -4,6 +4,7 @@
 // stores imported contacts with their own-field values. Every value is
 // bound.
 
+#include "shell/userfields.h"
 #include "spreadsheet/ImportRow.h"
 
 #include <QList>
@@ -31,36 +32,30 @@ std::optional<ImportFolder> DefaultImportFolder(const QString& userId);
 // The user's folder Id (a row with Layer 1); nothing when there is none.
 std::optional<ImportFolder> FindImportFolder(const QString& userId, int id);
 
-// One own field of the user, in FieldCode order.
-struct UserFieldDef {
-    QString name;
-    int dataType = 3; // 1 number, 2 date, 3 text
-};
-inline constexpr int kUserFieldDate = 2;
-// tblFieldValue holds field0 to field6.
-inline constexpr int kMaxUserFields = 7;
-
-// The user's own fields in FieldCode order; empty when none or unreadable.
-QList<UserFieldDef> ReadUserFields(const QString& userId);
-
 // Stores contacts in one folder of one user. Rows are written inside
 // transactions the caller opens and commits; each row (the contact and its
 // field-value row) is one savepoint, so a failing row is undone alone and
-// the rows before it can still be committed.
+// the rows before it can still be committed. Only the own fields defined
+// when a transaction begins are written in it (read inside it), so a field
+// the settings deleted meanwhile never gets a value.
 class ContactImportWriter {
 public:
-    // FieldCount: the number of own-field values of every row (field0 to
-    // field<FieldCount - 1>), at most kMaxUserFields.
-    ContactImportWriter(const QString& userId, int folderId, int fieldCount);
+    ContactImportWriter(const QString& userId, int folderId);
     ~ContactImportWriter();
     ContactImportWriter(const ContactImportWriter&) = delete;
     ContactImportWriter& operator=(const ContactImportWriter&) = delete;
 
-    // Opens a transaction (and prepares the statements on first use).
+    // Opens a transaction (and prepares the statements on first use) and
+    // reads the user's own fields in it.
     bool Begin();
-    // Stores one contact and its field values under a savepoint. On failure
-    // the row is rolled back, error() tells why, and the rows before it in
-    // the transaction stay to be committed.
+    // The own fields the open transaction writes, in FieldCode order: the
+    // first kMaxUserFields definitions as read by Begin.
+    const QList<UserFieldDef>& Fields() const { return m_fields; }
+    // Stores one contact with its flag chkUserField and its field values
+    // under a savepoint: value k into field<k> for each of Fields(), the
+    // columns of no field left Null. On failure the row is rolled back,
+    // error() tells why, and the rows before it in the transaction stay to
+    // be committed.
     bool Insert(const ImportRow& row, bool chkUserField, const QStringList& fieldValues);
     // Commits the open transaction.
     bool Commit();
@@ -77,7 +72,7 @@ private:
     QString m_userId;
     int m_folderId;
     std::unique_ptr<DbTransaction> m_txn;
-    int m_fieldCount;
+    QList<UserFieldDef> m_fields;
     struct Statements;
     std::unique_ptr<Statements> m_st;
     QSqlError m_error;

@@ -193,6 +193,13 @@ frmExcelAdd::frmExcelAdd(QWidget* parent)
     BuildImportGridHeader();
     FG->SetEditable(FlexGrid::EditKbdMouse);
     SetFormFont(this);
+
+    // The field settings may change the definitions while this window is
+    // open: the own-field columns follow, and the header colours with them.
+    connect(&FieldDefinitionNotices(), &FieldDefinitionEvents::changed, this, [this] {
+        layOutUserFieldColumns();
+        m_mapping->Rebuild();
+    });
 }
 
 frmExcelAdd::~frmExcelAdd() = default;
@@ -216,21 +223,31 @@ void frmExcelAdd::BuildImportGridHeader() {
         FG->SetColFitText(c, QString::fromUtf16(kFitPhone));
     for (int c : kDateColumns)
         FG->SetColFitText(c, QString::fromUtf16(kFitDate));
-    const QList<UserFieldDef> fields = ReadUserFields(gUserID);
-    m_columnDataType = QList<int>(FG->Cols() + fields.size(), 0);
-    for (const UserFieldDef& field : fields) {
-        const int k = FG->Cols();
-        FG->SetCols(k + 1);
-        FG->SetTextMatrix(0, k, QString::number(k) + u'.' + field.name);
-        m_columnDataType[k] = field.dataType;
-        FG->SetFixedAlignment(k, Qt::AlignCenter);
-        FG->SetColWidth(k, kUserFieldTwips);
-    }
-    // Values go to field0 ... of tblFieldValue, which has room for seven.
-    m_userFields = std::min(int(fields.size()), kMaxUserFields);
+    m_workbookColumns = 0;
+    layOutUserFieldColumns();
     FG->SetColBoolean(0, true);
     // The mapping row emptied: nothing mapped, every header unmapped.
     m_mapping->Clear();
+}
+
+void frmExcelAdd::layOutUserFieldColumns() {
+    const QList<UserFieldDef> fields = ReadUserFields(gUserID);
+    const int before = FG->Cols();
+    // A column no field has any more stays while a loaded workbook fills it.
+    FG->SetCols(std::max(kFirstUserColumn + int(fields.size()), m_workbookColumns + 1));
+    m_columnDataType = QList<int>(FG->Cols(), 0);
+    for (int c = kFirstUserColumn; c < FG->Cols(); ++c) {
+        const qsizetype k = c - kFirstUserColumn;
+        const bool field = k < fields.size();
+        FG->SetTextMatrix(0, c, field ? QString::number(c) + u'.' + fields[k].name : QString());
+        if (field) m_columnDataType[c] = fields[k].dataType;
+        if (c >= before) {
+            FG->SetFixedAlignment(c, Qt::AlignCenter);
+            FG->SetColWidth(c, kUserFieldTwips);
+        }
+    }
+    // Values go to field0 ... of tblFieldValue, which has room for seven.
+    m_userFields = std::min(int(fields.size()), kMaxUserFields);
 }
 
 void frmExcelAdd::FG_RowColChange() {
@@ -246,6 +263,7 @@ void frmExcelAdd::pctLoad_Release() {
     hooks.W4 = [this, &used] {
         const int cols = FG->Cols();
         m_columnDataType.resize(cols, 0);
+        m_workbookColumns = std::max(m_workbookColumns, used);
         QStringList cells;
         for (int c = 1; c < cols; ++c)
             cells << (c <= used ? QString::number(c) : QString());
@@ -409,7 +427,7 @@ void frmExcelAdd::pctInput_Release() {
     int pending = 0; // rows written in the open transaction
     bool failed = false;
     QSqlError error;
-    ContactImportWriter writer(gUserID, folder->id, m_userFields);
+    ContactImportWriter writer(gUserID, folder->id);
     ImportRow row;
 
     auto commit = [&] {
@@ -434,14 +452,16 @@ void frmExcelAdd::pctInput_Release() {
             if (!ApplyImportDateRule(row.weddingday)) badDate = true;
             int rowDateErrors = badDate ? 1 : 0;
 
+            // The own fields as defined in this transaction, whatever the
+            // header showed when the columns were mapped.
             bool chkUserField = false;
             QStringList values;
-            for (int j = 0; j < m_userFields; ++j) {
-                const int k = kFirstUserColumn + j;
-                const int source = map.value(k);
+            const QList<UserFieldDef>& fields = writer.Fields();
+            for (int j = 0; j < fields.size(); ++j) {
+                const int source = map.value(kFirstUserColumn + j);
                 QString v = source >= 1 ? cells.value(source) : QString();
                 if (!v.isEmpty()) chkUserField = true;
-                if (m_columnDataType.value(k) == kUserFieldDate && !ApplyImportDateRule(v)) ++rowDateErrors;
+                if (fields[j].dataType == kUserFieldDate && !ApplyImportDateRule(v)) ++rowDateErrors;
                 values << v;
             }
 

@@ -59,7 +59,9 @@ public:
 
     // The header: row count 2, the 19 fixed columns and one per own field
     // of the user, widths, the data type of each own-field column, every
-    // header unmapped and the mapping row empty.
+    // header unmapped and the mapping row empty. When the field settings
+    // change the definitions, the own-field columns follow them (captions,
+    // types, count) and the loaded rows and the mapping stay.
     void BuildImportGridHeader();
 
     // Entry n: the grid column feeding field n, 0 for none; sized to the grid.
@@ -94,6 +96,9 @@ protected:
 
 private:
     void setRunning(bool running);
+    // Captions and data types of the own-field columns from the user's
+    // definitions as they are now.
+    void layOutUserFieldColumns();
     void hideTree();
     void FG_RowColChange();
     QStringList rowCells(int row) const;
@@ -101,6 +106,7 @@ private:
     MappingRow* m_mapping;
     QList<int> m_columnDataType;
     int m_userFields = 0;
+    int m_workbookColumns = 0; // the widest workbook loaded since the header was built
     bool m_registering = false;
 };
 

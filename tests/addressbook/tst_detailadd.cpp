@@ -299,11 +299,13 @@ void TestDetailAdd::userFieldLayout() {
     QCOMPARE(w->userFields->txtfield[3]->text(), u"이름값"_s);
     QCOMPARE(w->FG->TextMatrix(RowOf(w->FG, 100), 8), u"이름값"_s);
     QCOMPARE(w->FG->TextMatrix(RowOf(w->FG, 100), ContactBrowser::ColName), u"홍길동"_s);
-    // A date slot has no check of its own on leaving.
+    // A date slot checks its date on leaving, as the panel's date boxes do.
     w->userFields->mskDay[1]->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(w->userFields->mskDay[1], u"2024"_s);
+    m_h->boxes().expect(MsgResult::OK);
     Leave(w->userFields->txtfield[0]);
-    QVERIFY(m_h->boxes().boxes().isEmpty());
+    QTRY_COMPARE(m_h->boxes().texts(), QStringList{u"날자를 확인하십시요"_s});
+    QTRY_VERIFY(w->userFields->mskDay[1]->hasFocus());
 }
 
 void TestDetailAdd::inputRules_data() {

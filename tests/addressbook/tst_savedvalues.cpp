@@ -3,7 +3,9 @@
 // post code chosen with "..." replaces a stored one the mask could not show;
 // a new contact takes nothing the panel did not show from the contact loaded
 // before; a field deleted in the field settings while a window is open never
-// comes back; the detail grid after 수정 shows what was stored.
+// comes back; the detail grid after 수정 shows what was stored; a stored
+// own-field value is never cut or emptied by a load, a change of the field
+// definitions or a save of the unchanged contact.
 #include "msgboxrecorder.h"
 #include "pickerhost.h"
 #include "registhome.h"
@@ -27,6 +29,7 @@
 #include "sms/IndexBar.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -86,6 +89,12 @@ QString FieldValue(int id, int k) {
     return q.value(0).toString();
 }
 
+// Contact Id's row and its own-field row, every column as text.
+QStringList StoredRows(int id) {
+    return RowTexts(u"tblMyMdb"_s, u"SELECT * FROM tblMyMdb WHERE ID = ?"_s, {id}) +
+           RowTexts(u"tblFieldValue"_s, u"SELECT * FROM tblFieldValue WHERE ID = ? ORDER BY rowid"_s, {id});
+}
+
 // The post-code dialog, answered as a user does: 역삼 searched, its row
 // double-clicked.
 void ChooseYeoksamOnce() {
@@ -116,11 +125,24 @@ private slots:
     void deletedFieldStaysDeleted();
     void detailGridShowsWhatWasStored();
     void detailTextSlotsTakeFifteen();
+    void longOwnTextStaysWhole_data();
+    void longOwnTextStaysWhole();
+    void unchangedSaveKeepsEveryRow_data();
+    void unchangedSaveKeepsEveryRow();
+    void kindChangeKeepsTheLoadedValue_data();
+    void kindChangeKeepsTheLoadedValue();
+    void detailDateSlotTakesDates_data();
+    void detailDateSlotTakesDates();
+    void detailGridFollowsDefinitions();
 
 private:
     Editor open(const QString& which);
     void showContact(const Editor& e, int id);
     void save(PictureButton* button, const QString& question);
+    // 관리항목 설정 opened beside the open window, its row Row (0-based) clicked.
+    frmItemSet* selectField(int row);
+    // Types Text over the whole of own-field slot K's text box.
+    void typeIntoSlot(const Editor& e, int k, const QString& text);
 
     RegistHome* m_h = nullptr;
 };
@@ -314,6 +336,211 @@ void TestSavedValues::detailTextSlotsTakeFifteen() {
     slot->setFocus(Qt::OtherFocusReason);
     TypeText(slot, u"가나다라마바사아자차카타파하가나다"_s);
     QCOMPARE(slot->text(), u"가나다라마바사아자차카타파하가"_s);
+}
+
+frmItemSet* TestSavedValues::selectField(int row) {
+    m_h->main()->MainMenu->findChild<QAction*>(u"mnuItem_Set"_s)->trigger();
+    auto* settings = qobject_cast<frmItemSet*>(FindForm(u"frmItemSet"_s));
+    if (!settings) return nullptr;
+    const QRect cell = settings->FG->visualRect(settings->FG->model()->index(row, 0));
+    QTest::mouseClick(settings->FG->viewport(), Qt::LeftButton, {}, cell.center());
+    return settings;
+}
+
+void TestSavedValues::typeIntoSlot(const Editor& e, int k, const QString& text) {
+    e.showTab(e.fieldTab);
+    QLineEdit* slot = e.slotsOfFields->txtfield[k];
+    QTest::mouseClick(slot, Qt::LeftButton);
+    slot->selectAll();
+    TypeText(slot, text);
+}
+
+void TestSavedValues::longOwnTextStaysWhole_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("user fields") << u"user fields"_s;
+    QTest::newRow("detail") << u"detail"_s;
+}
+
+void TestSavedValues::longOwnTextStaysWhole() {
+    QFETCH(QString, window);
+    // 24 characters, as 주소 등록 and 엑셀 등록 store them.
+    const QString longText = u"PREMIUM-GOLD-MEMBER-2024"_s;
+    QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field0 = ? WHERE ID = ?"_s, {longText, kHong}));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    QCOMPARE(e.slotsOfFields->txtfield[0]->text(), longText);
+    // Another field changed, then 수정: the long text goes back whole.
+    typeIntoSlot(e, 2, u"13"_s);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(FieldValue(kHong, 0), longText);
+    QCOMPARE(FieldValue(kHong, 2), u"13"_s);
+    QCOMPARE(e.slotsOfFields->txtfield[0]->text(), longText);
+}
+
+void TestSavedValues::unchangedSaveKeepsEveryRow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("user fields") << u"user fields"_s;
+    QTest::newRow("detail") << u"detail"_s;
+}
+
+void TestSavedValues::unchangedSaveKeepsEveryRow() {
+    QFETCH(QString, window);
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    // A first save leaves the contact in the forms the window stores.
+    showContact(e, kHong);
+    save(e.change, u"수정하시겠습니까?"_s);
+    // Own values no slot would take as typed: a long text, a date its mask
+    // cannot show, a number with blanks and leading zeros.
+    QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field0 = ?, field1 = ?, field2 = ? WHERE ID = ?"_s,
+                    {u"PREMIUM-GOLD-MEMBER-2024"_s, u"2007-4-17"_s, u" 0012 "_s, kHong}));
+    const QStringList before = StoredRows(kHong);
+    QCOMPARE(before.size(), 2);
+    showContact(e, kHong);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(StoredRows(kHong), before);
+}
+
+void TestSavedValues::kindChangeKeepsTheLoadedValue_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("field");      // the field whose kind changes
+    QTest::addColumn<QString>("kind");   // its new kind
+    QTest::addColumn<QString>("shown");  // its slot afterwards ("" for a date slot left empty)
+    QTest::addColumn<QString>("stored"); // its value after 수정 of another field
+    QTest::addColumn<int>("edited");     // the field changed before 수정
+    for (const QString& window : {u"user fields"_s, u"detail"_s}) {
+        QTest::addRow("%s, number to text", qPrintable(window))
+            << window << 2 << u"문  자"_s << u"12"_s << u"12"_s << 0;
+        QTest::addRow("%s, date to text", qPrintable(window))
+            << window << 1 << u"문  자"_s << u"2007-04-17"_s << u"2007-04-17"_s << 0;
+        QTest::addRow("%s, text to date", qPrintable(window))
+            << window << 0 << u"날  짜"_s << u""_s << u"메모값"_s << 2;
+    }
+}
+
+void TestSavedValues::kindChangeKeepsTheLoadedValue() {
+    QFETCH(QString, window);
+    QFETCH(int, field);
+    QFETCH(QString, kind);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(int, edited);
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+
+    QPointer<frmItemSet> settings = selectField(field);
+    QVERIFY(settings);
+    settings->cmbDataType->lineEdit()->setFocus(Qt::OtherFocusReason);
+    settings->cmbDataType->lineEdit()->selectAll();
+    TypeText(settings->cmbDataType->lineEdit(), kind);
+    Release(settings->pctModify);
+    QCOMPARE(
+        QueryInt(
+            u"SELECT DataType FROM tblFreeField WHERE USER_ID = 'u1' ORDER BY FieldCode LIMIT 1 OFFSET ?"_s,
+            {field}),
+        kind == u"날  짜"_s ? 2 : 3);
+    UnloadForm(settings);
+
+    // The slot shows what a window opened now would show.
+    UserFieldSlots* s = e.slotsOfFields;
+    if (kind == u"날  짜"_s) {
+        QVERIFY(!s->mskDay[field]->isHidden());
+        QCOMPARE(s->mskDay[field]->displayText(), u"____-__-__"_s);
+    } else {
+        QVERIFY(!s->txtfield[field]->isHidden());
+        QCOMPARE(s->txtfield[field]->text(), shown);
+    }
+    typeIntoSlot(e, edited, u"77"_s);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(FieldValue(kHong, field), stored);
+    QCOMPARE(FieldValue(kHong, edited), u"77"_s);
+    QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::detailDateSlotTakesDates_data() {
+    QTest::addColumn<int>("contact");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // "" when saved
+    QTest::addColumn<QString>("stored");  // field1 afterwards
+    const QString refused = u"날자를 확인하십시요"_s;
+    QTest::newRow("empty slot, a date") << kKim << u"20240301"_s << u""_s << u"2024-03-01"_s;
+    QTest::newRow("filled slot, a date") << kHong << u"20240301"_s << u""_s << u"2024-03-01"_s;
+    QTest::newRow("no such month") << kHong << u"20241345"_s << refused << u"2007-04-17"_s;
+    QTest::newRow("no such day") << kKim << u"20230229"_s << refused << u"<none>"_s;
+}
+
+void TestSavedValues::detailDateSlotTakesDates() {
+    QFETCH(int, contact);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    const Editor e = open(u"detail"_s);
+    QVERIFY(e.window);
+    showContact(e, contact);
+    e.showTab(e.fieldTab);
+    QLineEdit* slot = e.slotsOfFields->mskDay[1];
+    QVERIFY(slot->isVisible());
+    // Clicked where the pointer lands, the middle of the box.
+    QTest::mouseClick(slot, Qt::LeftButton);
+    QTRY_VERIFY(slot->hasFocus());
+    TypeText(slot, typed);
+    m_h->boxes().clear();
+    if (message.isEmpty()) {
+        save(e.change, u"수정하시겠습니까?"_s);
+    } else {
+        m_h->boxes().expect(MsgResult::OK);
+        Release(e.change);
+        QCOMPARE(m_h->boxes().texts(), QStringList{message});
+        QTRY_VERIFY(slot->hasFocus());
+        // Left by Tab, the box refuses the same way.
+        m_h->boxes().clear();
+        m_h->boxes().expect(MsgResult::OK);
+        QTest::keyClick(slot, Qt::Key_Tab);
+        QTRY_COMPARE(m_h->boxes().texts(), QStringList{message});
+    }
+    QCOMPARE(FieldValue(contact, 1), stored);
+    QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::detailGridFollowsDefinitions() {
+    const Editor e = open(u"detail"_s);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    FlexGrid* fg = e.browser->FG;
+    QCOMPARE(fg->Cols(), kDetailFixedColumns + 3);
+    QCOMPARE(fg->TextMatrix(0, kDetailFixedColumns + 2), u"점수"_s);
+    QCOMPARE(fg->TextMatrix(GridRowOf(fg, kHong), kDetailFixedColumns + 2), u"12"_s);
+
+    // The last field (점수) deleted: its column goes.
+    QPointer<frmItemSet> settings = selectField(2);
+    QVERIFY(settings);
+    QCOMPARE(settings->txtFieldName->text(), u"점수"_s);
+    m_h->boxes().expect(MsgResult::Yes);
+    Release(settings->pctDelete);
+    QCOMPARE(fg->Cols(), kDetailFixedColumns + 2);
+    QCOMPARE(fg->TextMatrix(0, kDetailFixedColumns + 1), u"기념일"_s);
+
+    // A new field takes the column under its own name, with its own values.
+    settings->txtFieldName->setFocus(Qt::OtherFocusReason);
+    Release(settings->pctCancel);
+    TypeText(settings->txtFieldName, u"비고"_s);
+    Release(settings->pctInput);
+    QCOMPARE(fg->Cols(), kDetailFixedColumns + 3);
+    QCOMPARE(fg->TextMatrix(0, kDetailFixedColumns + 2), u"비고"_s);
+    const int row = GridRowOf(fg, kHong);
+    QVERIFY(row > 0);
+    QCOMPARE(fg->TextMatrix(row, kDetailFixedColumns), u"메모값"_s);
+    QCOMPARE(fg->TextMatrix(row, kDetailFixedColumns + 2), u""_s);
+    UnloadForm(settings);
+
+    // A value typed into the new field is stored and shown under its header.
+    typeIntoSlot(e, 2, u"새값"_s);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(FieldValue(kHong, 2), u"새값"_s);
+    QCOMPARE(fg->TextMatrix(row, kDetailFixedColumns + 2), u"새값"_s);
+    QCOMPARE(m_h->boxes().pending(), 0);
 }
 
 QTEST_MAIN(TestSavedValues)

@@ -238,7 +238,7 @@ void tst_frmitemset::steps() {
     QCOMPARE(ListRows(m_form->FG), list);
     // The list always shows the stored fields, in FieldCode order.
     QStringList stored;
-    for (const FieldDefinition& f : ListFieldDefinitions(u"A"_s))
+    for (const UserFieldDef& f : ReadUserFields(u"A"_s))
         stored << f.name + u'|' + DataTypeText(f.dataType) + u'|' + f.usedString;
     QCOMPARE(stored, list);
     // Kept as it was by add, change and delete: a deleted field stays selected.
@@ -273,7 +273,7 @@ void tst_frmitemset::deleteEmptiesTheColumnForTheUserOnly() {
     Run(u"clear"_s);
     Run(u"name:새항목"_s);
     Run(u"add"_s);
-    const QList<FieldDefinition> fields = ListFieldDefinitions(u"A"_s);
+    const QList<UserFieldDef> fields = ReadUserFields(u"A"_s);
     QCOMPARE(fields.size(), 3);
     QCOMPARE(fields.at(2).name, u"새항목"_s);
     QCOMPARE(FieldValue(11, 2), u""_s);

@@ -3,9 +3,11 @@
 // against a test database.
 #include "msgboxrecorder.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
+#include "search/fieldsettings.h"
 #include "server/globals.h"
 #include "shell/PictureButton.h"
 #include "shell/database.h"
@@ -122,6 +124,17 @@ public:
 private:
     SheetReader m_previous;
 };
+
+// A workbook row of 홍길동 that reaches the own-field columns: Anniversary
+// in grid column 20 (기념일), Hobby in column 21 (취미).
+QStringList OwnFieldRow(const QString& anniversary, const QString& hobby) {
+    QStringList cells(21);
+    cells[0] = u"홍길동"_s;
+    cells[1] = u"010-1234-5678"_s;
+    cells[19] = anniversary;
+    cells[20] = hobby;
+    return cells;
+}
 
 // The centre of cell (Row, Col) in the grid's viewport.
 QPoint CellCentre(FlexGrid* grid, int row, int col) {
@@ -527,6 +540,65 @@ private slots:
         QCOMPARE(Column(u"SELECT m.Name, m.ChkUserField, f.field0, f.field1 FROM tblMyMdb m "
                         "JOIN tblFieldValue f ON f.ID = m.ID WHERE m.Layer = 0 AND m.pID = 3"_s),
                  QStringList{u"홍길동|1|2024-12-25|등산"_s});
+    }
+
+    // The field settings change the fields while the window is open: the
+    // header follows, and a registration writes only the fields defined
+    // when it stores, so a field added later starts empty.
+    void ownFieldsFollowTheSettings_data() {
+        QTest::addColumn<bool>("deleteBeforeLoad");
+        QTest::newRow("deleted, then loaded") << true;
+        QTest::newRow("loaded, then deleted") << false;
+    }
+    void ownFieldsFollowTheSettings() {
+        QFETCH(bool, deleteBeforeLoad);
+        frmExcelAdd* w = Open();
+        QCOMPARE(w->FG->TextMatrix(0, 21), u"21.취미"_s);
+        // Column 21 holds 취미's value in the workbook.
+        FakeSheet sheet({OwnFieldRow(u"2024-12-25"_s, u"골프"_s)});
+        const qint64 hobby = 3; // the last field
+        if (deleteBeforeLoad) {
+            QCOMPARE(DeleteField(u"u1"_s, hobby), FieldChange::Done);
+            QCOMPARE(w->FG->Cols(), 21);
+            LoadFixture(w, u"any.xls"_s);
+        } else {
+            LoadFixture(w, u"any.xls"_s);
+            QCOMPARE(DeleteField(u"u1"_s, hobby), FieldChange::Done);
+        }
+        QCOMPARE(w->FG->TextMatrix(0, 20), u"20.기념일"_s);
+        QCOMPARE(w->FG->TextMatrix(0, 21), u""_s);
+        QCOMPARE(w->ColumnDataType().value(21), 0);
+        QCOMPARE(w->FG->TextMatrix(2, 21), u"골프"_s);
+
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctInput);
+        QCOMPARE(m_boxes->texts(), QStringList{u"1건의 주소가 등록되었습니다."_s});
+        QCOMPARE(
+            Column(u"SELECT m.Name, m.ChkUserField, f.field0, coalesce(f.field1, '<null>') "
+                   "FROM tblMyMdb m JOIN tblFieldValue f ON f.ID = m.ID WHERE m.Layer = 0 AND m.pID = 3"_s),
+            QStringList{u"홍길동|1|2024-12-25|<null>"_s});
+
+        // A field added now takes column 21 and starts empty.
+        QCOMPARE(AddField(u"u1"_s, u"등급"_s, u"문  자"_s, QString()), FieldChange::Done);
+        QCOMPARE(w->FG->TextMatrix(0, 21), u"21.등급"_s);
+        QCOMPARE(w->ColumnDataType().value(21), 3);
+        QCOMPARE(w->FG->TextMatrix(2, 21), u"골프"_s); // the workbook's cell stays
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblFieldValue f JOIN tblMyMdb m ON m.ID = f.ID "
+                       "WHERE m.Layer = 0 AND m.pID = 3 AND coalesce(f.field1, '') <> ''"_s),
+                 0);
+    }
+
+    // Only what is written counts for the contact's flag: a row whose only
+    // own value fed a deleted field has none.
+    void flagCountsWrittenValuesOnly() {
+        frmExcelAdd* w = Open();
+        FakeSheet sheet({OwnFieldRow(QString(), u"골프"_s)});
+        LoadFixture(w, u"any.xls"_s);
+        QCOMPARE(DeleteField(u"u1"_s, 3), FieldChange::Done);
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctInput);
+        QCOMPARE(Column(u"SELECT Name, ChkUserField FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s),
+                 QStringList{u"홍길동|0"_s});
     }
 
     // A row the database refuses: the rows before it stay, the progress

@@ -46,17 +46,28 @@ void LoadSqlFixture(const QString& fileName) {
     Load(fileName);
 }
 
+QStringList RowTexts(const QString& label, const QString& sql, const QVariantList& values) {
+    QSqlQuery q(gDBCon());
+    if (!q.prepare(sql)) return {u"<error>"_s};
+    for (const QVariant& value : values)
+        q.addBindValue(value);
+    if (!q.exec()) return {u"<error>"_s};
+    QStringList rows;
+    while (q.next()) {
+        QStringList cells{label};
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
 QStringList AddressBookRows() {
     QStringList rows;
     for (const QString& table : {u"tblMyMdb"_s, u"tblFieldValue"_s, u"tblFreeField"_s}) {
-        QSqlQuery q(gDBCon());
-        if (!q.exec(u"SELECT * FROM "_s + table + u" ORDER BY rowid"_s)) return {};
-        while (q.next()) {
-            QStringList cells{table};
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
-            rows << cells.join(u'|');
-        }
+        const QStringList tableRows = RowTexts(table, u"SELECT * FROM "_s + table + u" ORDER BY rowid"_s);
+        if (tableRows == QStringList{u"<error>"_s}) return {};
+        rows << tableRows;
     }
     return rows;
 }

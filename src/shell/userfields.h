@@ -1,0 +1,35 @@
+#pragma once
+// The user's own contact fields: up to seven definitions per user in
+// tblFreeField, in FieldCode order; the field at position K of that order
+// keeps its values in column field<K> of tblFieldValue. Every window and
+// writer reads the definitions here, and hears here when the field settings
+// changed them.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// One own field of the user.
+struct UserFieldDef {
+    QString name;
+    int dataType = 3; // 1 number, 2 date, 3 text
+    qint64 fieldCode = 0;
+    QString usedString{}; // the description
+};
+inline constexpr int kUserFieldDate = 2;
+// tblFieldValue holds field0 to field6.
+inline constexpr int kMaxUserFields = 7;
+
+// The user's definitions in FieldCode order (all of them, also beyond the
+// seventh); empty when none or unreadable.
+QList<UserFieldDef> ReadUserFields(const QString& userId);
+
+// Tells every open window that a user's definitions were added, changed or
+// deleted, so windows that laid out slots or columns for them lay them out
+// again.
+class FieldDefinitionEvents : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+FieldDefinitionEvents& FieldDefinitionNotices();
