@@ -458,25 +458,43 @@ void TestDetailAdd::registerChangeAndDelete() {
 
 void TestDetailAdd::saveChecksBoxesLeftByATabSwitch_data() {
     QTest::addColumn<bool>("update"); // 수정 of 홍길동, else 등록 into 친구
-    QTest::addColumn<QString>("box"); // on the contact page
+    QTest::addColumn<int>("page");    // the panel page of the box: 0 the contact, 1 the own fields
+    QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("message"); // "" accepted
-    QTest::addColumn<QString>("stored");  // accepted: the stored birthday
+    QTest::addColumn<QString>("column");  // accepted: the column of 홍길동 read back
+    QTest::addColumn<QString>("stored");
     const QString date = u"날자를 확인하십시요"_s;
     const QString retype = u"다시 입력하세요"_s;
-    QTest::newRow("birthday 1990, 수정") << true << u"Mskbirthday"_s << u"1990"_s << date << u""_s;
-    QTest::newRow("birthday 1990, 등록") << false << u"Mskbirthday"_s << u"1990"_s << date << u""_s;
-    QTest::newRow("wedding day 2024-05") << true << u"mskweddingday"_s << u"202405"_s << date << u""_s;
-    QTest::newRow("short mobile") << true << u"txtHandPhone"_s << u"010123"_s << retype << u""_s;
-    QTest::newRow("short telephone, 등록") << false << u"Txtphone2"_s << u"02123"_s << retype << u""_s;
-    QTest::newRow("birthday whole") << true << u"Mskbirthday"_s << u"19900101"_s << u""_s << u"1990-01-01"_s;
+    const QString birthday = u"SELECT birthday FROM tblMyMdb WHERE ID = 100"_s;
+    const QString ownDate = u"SELECT field1 FROM tblFieldValue WHERE ID = 100"_s;
+    QTest::newRow("birthday 1990, 수정")
+        << true << 0 << u"Mskbirthday"_s << u"1990"_s << date << u""_s << u""_s;
+    QTest::newRow("birthday 1990, 등록")
+        << false << 0 << u"Mskbirthday"_s << u"1990"_s << date << u""_s << u""_s;
+    QTest::newRow("wedding day 2024-05")
+        << true << 0 << u"mskweddingday"_s << u"202405"_s << date << u""_s << u""_s;
+    QTest::newRow("short mobile") << true << 0 << u"txtHandPhone"_s << u"010123"_s << retype << u""_s
+                                  << u""_s;
+    QTest::newRow("short telephone, 등록")
+        << false << 0 << u"Txtphone2"_s << u"02123"_s << retype << u""_s << u""_s;
+    QTest::newRow("own date 2024-05, 수정")
+        << true << 1 << u"mskDay_1"_s << u"202405"_s << date << u""_s << u""_s;
+    QTest::newRow("own date 2024-05, 등록")
+        << false << 1 << u"mskDay_1"_s << u"202405"_s << date << u""_s << u""_s;
+    QTest::newRow("birthday whole") << true << 0 << u"Mskbirthday"_s << u"19900101"_s << u""_s << birthday
+                                    << u"1990-01-01"_s;
+    QTest::newRow("own date whole") << true << 1 << u"mskDay_1"_s << u"20240501"_s << u""_s << ownDate
+                                    << u"2024-05-01"_s;
 }
 
 void TestDetailAdd::saveChecksBoxesLeftByATabSwitch() {
     QFETCH(bool, update);
+    QFETCH(int, page);
     QFETCH(QString, box);
     QFETCH(QString, keys);
     QFETCH(QString, message);
+    QFETCH(QString, column);
     QFETCH(QString, stored);
     auto* w = qobject_cast<frmDetailAdd2*>(open(true));
     QVERIFY(w);
@@ -490,6 +508,7 @@ void TestDetailAdd::saveChecksBoxesLeftByATabSwitch() {
         p->Txtname->setText(u"새친구"_s);
         p->txtHandPhone->setText(u"01055556666"_s);
     }
+    if (page != 0) QTest::mouseClick(p->Picture2[page], Qt::LeftButton);
     auto* field = p->findChild<QLineEdit*>(box);
     QVERIFY(field);
     QVERIFY(field->isVisible());
@@ -497,8 +516,8 @@ void TestDetailAdd::saveChecksBoxesLeftByATabSwitch() {
     QTRY_VERIFY(field->hasFocus());
     field->selectAll();
     TypeText(field, keys);
-    // The own-field page hides the box; leaving it so checks nothing.
-    QTest::mouseClick(p->Picture2[1], Qt::LeftButton);
+    // The other page hides the box; leaving it so checks nothing.
+    QTest::mouseClick(p->Picture2[1 - page], Qt::LeftButton);
     QVERIFY(!field->isVisible());
     QTest::qWait(20);
     QCOMPARE(m_h->boxes().boxes().size(), 0);
@@ -509,13 +528,13 @@ void TestDetailAdd::saveChecksBoxesLeftByATabSwitch() {
     if (!message.isEmpty()) {
         QCOMPARE(m_h->boxes().texts(), QStringList{message});
         QCOMPARE(AddressBookRows(), before);
-        QCOMPARE(p->pages->currentIndex(), 0);
+        QCOMPARE(p->pages->currentIndex(), page);
         QTRY_VERIFY(field->hasFocus());
         return;
     }
     QCOMPARE(m_h->boxes().texts().value(0), u"수정하시겠습니까?"_s);
     QSqlQuery q(gDBCon());
-    QVERIFY(q.exec(u"SELECT birthday FROM tblMyMdb WHERE ID = 100"_s) && q.next());
+    QVERIFY(q.exec(column) && q.next());
     QCOMPARE(q.value(0).toString(), stored);
 }
 
