@@ -3,6 +3,7 @@
 #include "server/globals.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
+#include "shell/userfields.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -59,16 +60,11 @@ QString GetEMail(int id) {
 }
 
 QString GetFieldType(const QString& fieldName) {
-    QSqlQuery q(gDBCon());
-    q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT FieldName, DataType FROM tblFreeField WHERE USER_ID = ? ORDER BY FieldCode"_s))
-        return {};
-    q.addBindValue(gUserID);
-    if (!q.exec()) return {};
     const QString wanted = TrimBlanks(fieldName);
-    for (int k = 0; q.next(); ++k) {
-        if (TrimBlanks(q.value(0).toString()) == wanted)
-            return QString::number(q.value(1).toInt()) + QString::number(k);
+    const QList<UserFieldDef> fields = ReadUserFields(gUserID);
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        if (TrimBlanks(fields[k].name) == wanted)
+            return QString::number(fields[k].dataType) + QString::number(k);
     }
     return {};
 }

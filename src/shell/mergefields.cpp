@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 
 #include <algorithm>
 #include <iterator>
@@ -82,24 +83,19 @@ qsizetype FirstCharLength(const QString& s) {
     return s.isEmpty() ? 0 : 1;
 }
 
-// The user's own fields in FieldCode order: names and DataTypes.
-struct OwnFields {
-    QStringList names;
-    QList<int> types;
-};
-
 // What a bracketed name stands for, or nothing when it is neither a fixed
 // name nor one of the user's fields (the bracket then stays as it is).
-std::optional<MergeField> ClassifyField(const QString& name, const OwnFields& fields) {
+std::optional<MergeField> ClassifyField(const QString& name, const QList<UserFieldDef>& fields) {
     if (name == u"성명"_s) return MergeField{MergeField::FullName, -1};
     if (name == u"이름"_s) return MergeField{MergeField::GivenName, -1};
     if (name == u"성"_s) return MergeField{MergeField::FamilyName, -1};
     if (name == u"직위"_s) return MergeField{MergeField::Position, -1};
-    const qsizetype k = fields.names.indexOf(name);
-    if (k < 0) return std::nullopt;
+    const auto it = std::find_if(fields.cbegin(), fields.cend(),
+                                 [&name](const UserFieldDef& field) { return field.name == name; });
+    if (it == fields.cend()) return std::nullopt;
+    const qsizetype k = it - fields.cbegin();
     // Only field0 .. field6 exist: a field beyond has no value.
-    return MergeField{MergeField::Own, k < kFieldColumns ? int(k) : -1,
-                      fields.types.value(k) == kUserFieldDate};
+    return MergeField{MergeField::Own, k < kFieldColumns ? int(k) : -1, it->dataType == kUserFieldDate};
 }
 
 // A trimmed value as a field reads it: a date field's mask placeholder, as
@@ -132,7 +128,8 @@ const QString& SourceOf(const MergeField& field, const MergeValues& v) {
 
 // The value of a merge field for a contact's values, or nothing when Name is
 // not a field.
-std::optional<QString> FieldValue(const QString& name, const MergeValues& v, const OwnFields& fields) {
+std::optional<QString> FieldValue(const QString& name, const MergeValues& v,
+                                  const QList<UserFieldDef>& fields) {
     const std::optional<MergeField> field = ClassifyField(name, fields);
     if (!field) return std::nullopt;
     return FillField(field->kind, ReadAs(*field, SourceOf(*field, v)));
@@ -220,8 +217,7 @@ private:
             if (!q.exec()) continue;
             while (q.next()) {
                 if (q.value(0).toInt() == 0) {
-                    m_fields.names.append(q.value(2).toString());
-                    m_fields.types.append(q.value(3).toInt());
+                    m_fields.append({q.value(2).toString(), q.value(3).toInt()});
                 } else {
                     ReadValues(q, 2, m_values);
                 }
@@ -234,7 +230,7 @@ private:
     int m_contactId;
     bool m_loaded = false;
     MergeValues m_values;
-    OwnFields m_fields;
+    QList<UserFieldDef> m_fields;
     QHash<QString, QString> m_done;
 };
 
@@ -257,18 +253,7 @@ QString ReplaceMsgTag(int contactId, const QString& message) {
 
 MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& message) {
     const QSqlDatabase db = gDBCon();
-    OwnFields fields;
-    if (db.isOpen()) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(u"SELECT FieldName, DataType FROM tblFreeField WHERE USER_ID = ? ORDER BY FieldCode"_s);
-        q.addBindValue(gUserID);
-        if (q.exec())
-            while (q.next()) {
-                fields.names.append(q.value(0).toString());
-                fields.types.append(q.value(1).toInt());
-            }
-    }
+    const QList<UserFieldDef> fields = db.isOpen() ? ReadUserFields(gUserID) : QList<UserFieldDef>{};
 
     // The message is laid out once: which bracket is a field does not depend
     // on the contact. Each field refers to a column read below.

@@ -3,6 +3,7 @@
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/mergefields.h"
+#include "shell/userfields.h"
 #include "sms/RecipientLists.h"
 #include "sms/clsSendInfo.h"
 
@@ -87,14 +88,8 @@ QString ComposerSymbol(int index) {
 
 QStringList MergeFieldNames(const QString& user) {
     QStringList names{u"성명"_s, u"이름"_s, u"성"_s, u"직위"_s};
-    QSqlQuery q(gDBCon());
-    q.setForwardOnly(true);
-    if (q.prepare(u"SELECT FieldName FROM tblFreeField WHERE User_Id = ? ORDER BY FieldCode"_s)) {
-        q.addBindValue(user);
-        if (q.exec())
-            while (q.next())
-                names.append(q.value(0).toString());
-    }
+    for (const UserFieldDef& field : ReadUserFields(user))
+        names.append(field.name);
     return names;
 }
 
