@@ -87,7 +87,10 @@ public:
         Number(kCancelCol, m_lineY, FormatCount(m_sumCancel));
         Number(kErrorCol, m_lineY, FormatCount(m_sumError));
         if (m_sumTotal != 0) Number(kRateCol, m_lineY, FormatRate(m_sumSuccess, m_sumTotal));
-        m_lineY += 13;
+        // The figures stand lower in their cells than the caption does; the
+        // rule closing the block lies a line step down, below the figures,
+        // as the rule under the day lines lies below theirs.
+        m_lineY += kLineStep;
         Rule(m_lineY);
     }
 

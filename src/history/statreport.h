@@ -8,7 +8,9 @@
 // left margin (1440 + W x 17.6 twips from the edge), W being its column:
 // 140 total, 230 delivered, 320 cancelled, 410 error, 500 rate. Day lines are
 // 15 units apart; a page closes once the next line would stand at 850 or
-// lower, and the next page's lines start at 100 without headings.
+// lower, and the next page's lines start at 100 without headings. A total
+// block is a rule, its line 2 units below it and a rule a line step below
+// that line, clear of its figures.
 //
 // The total lines show, under "전송완료", the sum of the delivered column
 // above them, and the rate of the days so far (requested minus failed and

@@ -153,7 +153,7 @@ private slots:
                 QCOMPARE(cell.font.pointSizeF(), 20.0);
             else
                 QCOMPARE(cell.font.pointSizeF(), 10.0);
-        QCOMPARE(Rules(doc, 0), (QList<double>{100, 115, 132, 147}));
+        QCOMPARE(Rules(doc, 0), (QList<double>{100, 115, 132, 149}));
     }
 
     // Each number ends W units right of the left margin, W its column.
@@ -183,16 +183,16 @@ private slots:
         QTest::addColumn<QList<double>>("lastPageRules"); // units
         QTest::addColumn<QList<double>>("runningY");      // "누  계" lines, one per closed page
 
-        QTest::newRow("one day") << 1 << 1 << 0 << 117.0 << 134.0 << QList<double>{100, 115, 132, 147}
+        QTest::newRow("one day") << 1 << 1 << 0 << 117.0 << 134.0 << QList<double>{100, 115, 132, 149}
                                  << QList<double>{};
         // The 49th line at 837 takes LineY to 852 and closes page 1.
         QTest::newRow("49 days: the grand total alone on page 2")
-            << 49 << 2 << 0 << 837.0 << 102.0 << QList<double>{100, 115} << QList<double>{854};
+            << 49 << 2 << 0 << 837.0 << 102.0 << QList<double>{100, 117} << QList<double>{854};
         QTest::newRow("50 days: page 2 from 100 without headings")
-            << 50 << 2 << 1 << 100.0 << 117.0 << QList<double>{115, 130} << QList<double>{854};
+            << 50 << 2 << 1 << 100.0 << 117.0 << QList<double>{115, 132} << QList<double>{854};
         // Page 2's 50th line at 835 takes LineY to exactly 850.
         QTest::newRow("99 days: the grand total alone on page 3")
-            << 99 << 3 << 1 << 835.0 << 102.0 << QList<double>{100, 115} << QList<double>{854, 852};
+            << 99 << 3 << 1 << 835.0 << 102.0 << QList<double>{100, 117} << QList<double>{854, 852};
     }
 
     void pages() {
@@ -219,9 +219,9 @@ private slots:
             const Placed running = Find(doc, u"누  계"_s, p);
             QCOMPARE(running.page, p);
             QVERIFY(Near(running.y, runningY.at(p)));
-            // Its rules: 2 above, 13 below.
+            // Its rules: 2 above, a line step (15) below.
             const QList<double> rules = Rules(doc, p);
-            QVERIFY(rules.contains(runningY.at(p) - 2) && rules.contains(runningY.at(p) + 13));
+            QVERIFY(rules.contains(runningY.at(p) - 2) && rules.contains(runningY.at(p) + 15));
         }
         QVERIFY(Find(doc, u"누  계"_s, int(runningY.size())).page < 0);
         // The title block and the headings are printed on page 1 only; every
@@ -323,11 +323,52 @@ private slots:
                 if (qGray(page.pixel(x, y + dy)) < 128) return true;
             return false;
         };
-        for (double y : {100.0, 115.0, 132.0, 147.0}) {
+        for (double y : {100.0, 115.0, 132.0, 149.0}) {
             QVERIFY2(ink(55, y) && ink(595, y), qPrintable(QString::number(y)));
             QVERIFY(!ink(45, y) && !ink(605, y));
         }
         QVERIFY(!ink(300, 108)); // between the heading rules, past the headings' text
+    }
+
+    // Every rule runs between two lines of text, never through one: the ink
+    // of each text, where the renderer places it in its cell, stays clear of
+    // the band every rule (10 twips thick, across every column) covers on
+    // its page; the total lines' figures, their commas included, too.
+    void rulesClearTheText_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("totalLines");
+        QTest::newRow("one day: the grand total") << 1 << 1;
+        QTest::newRow("49 days: a running total, the grand total alone") << 49 << 2;
+        QTest::newRow("99 days: two running totals") << 99 << 3;
+    }
+
+    void rulesClearTheText() {
+        QFETCH(int, count);
+        QFETCH(int, totalLines);
+        const PrintDoc doc = BuildStatisticsReport(Days(count), kFirst, kLast, kPrinted);
+        int totals = 0;
+        for (int p = 0; p < doc.PageCount(); ++p) {
+            const DocPage& page = doc.Pages().at(p);
+            for (const DocCell& cell : page.cells) {
+                if (cell.text.isEmpty()) continue;
+                const QFontMetricsF metrics = PrintDoc::TwipMetrics(cell.font);
+                double top = cell.rect.top();
+                if (cell.align & Qt::AlignVCenter)
+                    top += (cell.rect.height() - metrics.height()) / 2;
+                else if (cell.align & Qt::AlignBottom)
+                    top = cell.rect.bottom() - metrics.height();
+                const QRectF ink = metrics.tightBoundingRect(cell.text).translated(0, top + metrics.ascent());
+                for (const DocRule& rule : page.rules)
+                    QVERIFY2(rule.y + 5 < ink.top() || rule.y - 5 > ink.bottom(),
+                             qPrintable(u"page %1: the rule at %2 runs through \"%3\" (%4 to %5)"_s.arg(p + 1)
+                                            .arg(Units(rule.y))
+                                            .arg(cell.text)
+                                            .arg(Units(ink.top()))
+                                            .arg(Units(ink.bottom()))));
+                if (cell.text == u"총  계"_s || cell.text == u"누  계"_s) ++totals;
+            }
+        }
+        QCOMPARE(totals, totalLines);
     }
 
     void pdf() {
