@@ -7,7 +7,9 @@
 //
 // The sender of the labels is a stored sender set (cmbSendName) with an
 // optional logo; changed sender inputs are offered for saving when another set
-// is chosen, when the screen is cleared and when the window closes.
+// is chosen, when the screen is cleared and when the window closes. The
+// sender inputs stand under one column of captions; the address box, which
+// holds address, department, phone and fax in one line, spans the block.
 //
 // The grid's rules live in labels/dmrecipients.h, the sources in
 // labels/dmsources.h, the sender sets in labels/sendersets.h and the label

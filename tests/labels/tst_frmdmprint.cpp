@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -85,6 +86,8 @@ private slots:
     void conditionSearch();
     void conditionRefusal();
     void conditionInputs();
+    void senderAddressBox_data();
+    void senderAddressBox();
 
 private:
     void Open();
@@ -499,6 +502,56 @@ void tst_frmdmprint::conditionInputs() {
     year->setFocus();
     QTRY_COMPARE(month->text(), u"03"_s);
     QCOMPARE(year->text(), u"85"_s);
+}
+
+// The sender's address (address, department, phone and fax in one box) has
+// the width of the sender block: it starts where the name box starts and
+// ends where the post-code box ends, the block's right edge. A 40-character
+// address shows mostly at the opening size and whole with a main window as
+// wide as a maximised one.
+void tst_frmdmprint::senderAddressBox_data() {
+    QTest::addColumn<QSize>("mainSize"); // invalid: the opening size
+    QTest::addColumn<double>("shown");   // the least share of the address in sight
+
+    QTest::newRow("opening size") << QSize() << 0.75;
+    QTest::newRow("maximised on 1,280 x 1,024") << QSize(1280, 994) << 1.0;
+}
+
+void tst_frmdmprint::senderAddressBox() {
+    QFETCH(QSize, mainSize);
+    QFETCH(double, shown);
+    Open();
+    if (mainSize.isValid()) {
+        const int opening = m_w->width();
+        m_main->resize(mainSize);
+        QTRY_VERIFY(m_w->width() > opening);
+    }
+    QCoreApplication::processEvents();
+    auto* block = m_w->findChild<QGroupBox*>(u"fraSender"_s);
+    QVERIFY(block);
+    const auto place = [block](QWidget* w) { return QRect(w->mapTo(block, QPoint(0, 0)), w->size()); };
+    const QRect address = place(m_w->txtAddress);
+    const QRect name = place(m_w->txtSenderName);
+    const QRect post = place(m_w->mskPost);
+    QVERIFY(block->contentsRect().contains(address));
+    QCOMPARE(address.left(), name.left());
+    QCOMPARE(address.right(), post.right());
+    QVERIFY(!address.intersects(name) && !address.intersects(post));
+
+    const QString typed = u"서울시 중구 세종대로 110 시청별관 3층 총무과 T.02-120-123"_s;
+    QCOMPARE(typed.size(), 40);
+    m_w->txtAddress->setFocus();
+    TypeText(m_w->txtAddress, typed);
+    QCOMPARE(m_w->txtAddress->text(), typed);
+    QTest::keyClick(m_w->txtAddress, Qt::Key_Home);
+    // The text's room: the contents less the text margins and the box's own
+    // margin of 2 pixels on each side.
+    const QMargins margins = m_w->txtAddress->textMargins();
+    const int room = m_w->txtAddress->contentsRect().width() - margins.left() - margins.right() - 4;
+    const int needed = m_w->txtAddress->fontMetrics().horizontalAdvance(typed);
+    QVERIFY2(room >= shown * needed, qPrintable(u"%1 of %2 pixels in sight"_s.arg(room).arg(needed)));
+    // The changed sender is not kept when the window closes.
+    m_boxes->expect(MsgResult::No);
 }
 
 QTEST_MAIN(tst_frmdmprint)
