@@ -30,12 +30,12 @@
 #include "server/accountwindows.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
-#include "shell/FrmSending.h"
 #include "shell/MDImain.h"
 #include "shell/PictureButton.h"
 #include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
+#include "shell/placement.h"
 #include "shell/programicon.h"
 #include "shell/statuspanel.h"
 #include "sms/ConditionPanel.h"
@@ -53,10 +53,13 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -354,9 +357,95 @@ private slots:
         QWidget tall;
         tall.resize(500, 800);
         CenterOverMain(&tall);
+        tall.show(); // its frame, as the user sees it
+        QVERIFY(QTest::qWaitForWindowExposed(&tall));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(screen.contains(tall.frameGeometry()));
         QCOMPARE(tall.frameGeometry().center().x(), main->frameGeometry().center().x());
+    }
+
+    // A window opened over the main window leaves the main window's menu bar
+    // and toolbars in sight where the screen has room for it below them or
+    // beside the main window; it stays inside the screen always. Placed
+    // "below", it keeps the main window's centre line; "beside", it leaves
+    // the main window's frame free; "inside", the screen had no room.
+    void placedClearOfTheBars_data() {
+        QTest::addColumn<QRect>("mainAt"); // frame position, window size; empty: as the program opens it
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<QSize>("plain"); // empty: 메일 보내기
+        QTest::addColumn<QString>("where");
+        QTest::newRow("composer, opening size") << QRect() << false << QSize() << u"below"_s;
+        QTest::newRow("composer, main maximised") << QRect() << true << QSize() << u"below"_s;
+        QTest::newRow("composer, main at the top-left corner")
+            << QRect(0, 0, 784, 642) << false << QSize() << u"below"_s;
+        QTest::newRow("composer, main at the right edge")
+            << QRect(492, 100, 784, 642) << false << QSize() << u"below"_s;
+        QTest::newRow("composer, main low on the screen")
+            << QRect(0, 430, 784, 590) << false << QSize() << u"inside"_s;
+        QTest::newRow("composer, main low and right")
+            << QRect(492, 430, 784, 590) << false << QSize() << u"inside"_s;
+        QTest::newRow("tall window, room left of the main window")
+            << QRect(492, 300, 784, 642) << false << QSize(480, 800) << u"beside"_s;
+        QTest::newRow("tall window, room right of the main window")
+            << QRect(0, 300, 784, 642) << false << QSize(480, 800) << u"beside"_s;
+        QTest::newRow("window taller than the screen")
+            << QRect(300, 200, 784, 642) << false << QSize(600, 1200) << u"inside"_s;
+    }
+    void placedClearOfTheBars() {
+        QFETCH(QRect, mainAt);
+        QFETCH(bool, maximised);
+        QFETCH(QSize, plain);
+        QFETCH(QString, where);
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        if (maximised) {
+            main->showMaximized();
+            QTRY_VERIFY(main->width() > 784);
+        } else if (!mainAt.isEmpty()) {
+            main->resize(mainAt.size());
+            main->move(mainAt.topLeft());
+            QTRY_COMPARE(main->frameGeometry().topLeft(), mainAt.topLeft());
+            QCOMPARE(main->size(), mainAt.size());
+        }
+        std::unique_ptr<QWidget> plainWindow;
+        QWidget* window = nullptr;
+        if (plain.isEmpty()) {
+            window = ShowWindow(u"frmMailSend"_s);
+        } else {
+            plainWindow = std::make_unique<QWidget>();
+            plainWindow->resize(plain);
+            CenterOverMain(plainWindow.get());
+            plainWindow->show();
+            window = plainWindow.get();
+        }
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect placed = window->frameGeometry();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QString at =
+            u"%1,%2 %3x%4"_s.arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height());
+        if (placed.height() <= screen.height())
+            QVERIFY2(screen.contains(placed), qPrintable(at));
+        else // taller than the screen: its top edge, with the title bar, on it
+            QVERIFY2(placed.top() == screen.top() && placed.left() >= screen.left() &&
+                         placed.right() <= screen.right(),
+                     qPrintable(at));
+        const QRect menu(main->MainMenu->mapToGlobal(QPoint(0, 0)), main->MainMenu->size());
+        const QRect toolbar(main->CoolBar1->mapToGlobal(QPoint(0, 0)), main->CoolBar1->size());
+        QVERIFY(main->MainMenu->isVisible() && main->CoolBar1->isVisible());
+        if (where == u"inside"_s) return;
+        QVERIFY2(!placed.intersects(menu), qPrintable(at));
+        QVERIFY2(!placed.intersects(toolbar), qPrintable(at));
+        const QRect mainFrame = main->frameGeometry();
+        if (where == u"below"_s) {
+            QVERIFY2(placed.top() > toolbar.bottom(), qPrintable(at));
+            // Centred on the main window, as far as the screen lets it.
+            const int centre = std::clamp(mainFrame.center().x(), screen.left() + placed.width() / 2,
+                                          screen.right() - placed.width() / 2);
+            QVERIFY2(std::abs(placed.center().x() - centre) <= 2, qPrintable(at));
+        } else {
+            QVERIFY2(placed.right() < mainFrame.left() || placed.left() > mainFrame.right(), qPrintable(at));
+        }
     }
 
     // Moments, dates and dashed numbers show whole in their columns, at the
