@@ -1,9 +1,9 @@
 #include "shell/placement.h"
 
+#include "shell/PictureMenuBar.h"
 #include "shell/windowprocs.h"
 
 #include <QGuiApplication>
-#include <QMainWindow>
 #include <QMargins>
 #include <QMenuBar>
 #include <QScreen>
@@ -20,15 +20,20 @@ QRect GlobalRect(const QWidget* widget) {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
-// The band of the main window that must stay in sight: its menu bar and the
-// toolbars along its top, in screen coordinates; empty without them.
+// The band of the main window that must stay in sight, in screen
+// coordinates: its menu bar and toolbars, and those its work windows repeat
+// at the top of the work area; empty without them.
 QRect MenuAndToolbars(QWidget* main) {
-    auto* frame = qobject_cast<QMainWindow*>(main);
-    if (!frame) return {};
     QRect band;
-    if (QWidget* menu = frame->menuWidget(); menu && menu->isVisible()) band = GlobalRect(menu);
-    for (QToolBar* bar : frame->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
-        if (bar->isVisible() && frame->toolBarArea(bar) == Qt::TopToolBarArea) band |= GlobalRect(bar);
+    const auto add = [&band](const QWidget* bar) {
+        if (bar->isVisible()) band |= GlobalRect(bar);
+    };
+    for (const QMenuBar* bar : main->findChildren<QMenuBar*>())
+        add(bar);
+    for (const QToolBar* bar : main->findChildren<QToolBar*>())
+        add(bar);
+    for (const PictureMenuBar* bar : main->findChildren<PictureMenuBar*>())
+        add(bar);
     return band;
 }
 

@@ -10,7 +10,7 @@ class QWidget;
 // window manager's are known) over MDImain, or over the primary screen when
 // MDImain is not shown:
 // - centred on the main window when that leaves the main window's menu bar
-//   and toolbars uncovered;
+//   and toolbars (those its work windows repeat included) uncovered;
 // - else moved down just below them, still centred across;
 // - else beside the main window, on the side with more room;
 // - else, the screen having no room for any of these, as low as the screen

@@ -372,32 +372,40 @@ private slots:
     void placedClearOfTheBars_data() {
         QTest::addColumn<QRect>("mainAt"); // frame position, window size; empty: as the program opens it
         QTest::addColumn<bool>("maximised");
-        QTest::addColumn<QSize>("plain"); // empty: 메일 보내기
+        QTest::addColumn<QString>("work"); // a work window open in the main window first
+        QTest::addColumn<QSize>("plain");  // empty: 메일 보내기
         QTest::addColumn<QString>("where");
-        QTest::newRow("composer, opening size") << QRect() << false << QSize() << u"below"_s;
-        QTest::newRow("composer, main maximised") << QRect() << true << QSize() << u"below"_s;
+        QTest::newRow("composer, opening size") << QRect() << false << u""_s << QSize() << u"below"_s;
+        QTest::newRow("composer, main maximised") << QRect() << true << u""_s << QSize() << u"below"_s;
+        QTest::newRow("composer over 주소 조회, opening size")
+            << QRect() << false << u"frmSearchAdd"_s << QSize() << u"below"_s;
+        QTest::newRow("composer over 주소 조회, main maximised")
+            << QRect() << true << u"frmSearchAdd"_s << QSize() << u"below"_s;
         QTest::newRow("composer, main at the top-left corner")
-            << QRect(0, 0, 784, 642) << false << QSize() << u"below"_s;
+            << QRect(0, 0, 784, 642) << false << u""_s << QSize() << u"below"_s;
         QTest::newRow("composer, main at the right edge")
-            << QRect(492, 100, 784, 642) << false << QSize() << u"below"_s;
+            << QRect(492, 100, 784, 642) << false << u""_s << QSize() << u"below"_s;
         QTest::newRow("composer, main low on the screen")
-            << QRect(0, 430, 784, 590) << false << QSize() << u"inside"_s;
+            << QRect(0, 430, 784, 590) << false << u""_s << QSize() << u"inside"_s;
         QTest::newRow("composer, main low and right")
-            << QRect(492, 430, 784, 590) << false << QSize() << u"inside"_s;
+            << QRect(492, 430, 784, 590) << false << u""_s << QSize() << u"inside"_s;
         QTest::newRow("tall window, room left of the main window")
-            << QRect(492, 300, 784, 642) << false << QSize(480, 800) << u"beside"_s;
+            << QRect(492, 300, 784, 642) << false << u""_s << QSize(480, 800) << u"beside"_s;
         QTest::newRow("tall window, room right of the main window")
-            << QRect(0, 300, 784, 642) << false << QSize(480, 800) << u"beside"_s;
+            << QRect(0, 300, 784, 642) << false << u""_s << QSize(480, 800) << u"beside"_s;
         QTest::newRow("window taller than the screen")
-            << QRect(300, 200, 784, 642) << false << QSize(600, 1200) << u"inside"_s;
+            << QRect(300, 200, 784, 642) << false << u""_s << QSize(600, 1200) << u"inside"_s;
     }
     void placedClearOfTheBars() {
         QFETCH(QRect, mainAt);
         QFETCH(bool, maximised);
+        QFETCH(QString, work);
         QFETCH(QSize, plain);
         QFETCH(QString, where);
         MDImain* main = OpenMain();
         QVERIFY(main);
+        QWidget* form = work.isEmpty() ? nullptr : ShowWindow(work);
+        QVERIFY(work.isEmpty() || form);
         if (maximised) {
             main->showMaximized();
             QTRY_VERIFY(main->width() > 784);
@@ -430,15 +438,25 @@ private slots:
             QVERIFY2(placed.top() == screen.top() && placed.left() >= screen.left() &&
                          placed.right() <= screen.right(),
                      qPrintable(at));
-        const QRect menu(main->MainMenu->mapToGlobal(QPoint(0, 0)), main->MainMenu->size());
-        const QRect toolbar(main->CoolBar1->mapToGlobal(QPoint(0, 0)), main->CoolBar1->size());
-        QVERIFY(main->MainMenu->isVisible() && main->CoolBar1->isVisible());
+        // The main window's menu bar and toolbar, and the work window's own
+        // toolbar below them.
+        QList<QWidget*> bars{main->MainMenu, main->CoolBar1};
+        if (form)
+            for (PictureMenuBar* bar : form->findChildren<PictureMenuBar*>())
+                if (bar->isVisible()) bars << bar;
+        QCOMPARE(bars.size(), form ? 3 : 2);
+        for (const QWidget* bar : bars)
+            QVERIFY(bar->isVisible());
         if (where == u"inside"_s) return;
-        QVERIFY2(!placed.intersects(menu), qPrintable(at));
-        QVERIFY2(!placed.intersects(toolbar), qPrintable(at));
+        int barsBottom = 0;
+        for (const QWidget* bar : bars) {
+            const QRect rect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            QVERIFY2(!placed.intersects(rect), qPrintable(at + u" over "_s + bar->objectName()));
+            barsBottom = std::max(barsBottom, rect.bottom());
+        }
         const QRect mainFrame = main->frameGeometry();
         if (where == u"below"_s) {
-            QVERIFY2(placed.top() > toolbar.bottom(), qPrintable(at));
+            QVERIFY2(placed.top() > barsBottom, qPrintable(at));
             // Centred on the main window, as far as the screen lets it.
             const int centre = std::clamp(mainFrame.center().x(), screen.left() + placed.width() / 2,
                                           screen.right() - placed.width() / 2);
