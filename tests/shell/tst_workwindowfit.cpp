@@ -4,7 +4,8 @@
 // size, picture toolbars keep their height at the opening size and
 // maximised, the main list shows six rows or more and gains the room of a
 // larger main window, the status bar shows its eleven panels, the columns of
-// moments show them whole, and the windows carry the program's own icon.
+// moments show them whole, the windows carry the program's own icon, and a
+// window opened over the main window leaves its menu and toolbars in sight.
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
