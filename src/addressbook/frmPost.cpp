@@ -5,9 +5,9 @@
 #include "platform/msgbox.h"
 #include "platform/units.h"
 #include "server/globals.h"
-#include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 #include "shell/fieldinput.h"
+#include "shell/placement.h"
 #include "ui_frmPost.h"
 
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "history/frmMesgConf.h"
 
 #include "platform/units.h"
-#include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
+#include "shell/placement.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

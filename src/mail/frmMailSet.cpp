@@ -6,9 +6,9 @@
 #include "mail/mailsettings.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
-#include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
+#include "shell/placement.h"
 #include "ui_frmMailSet.h"
 
 #include <QLineEdit>

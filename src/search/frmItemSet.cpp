@@ -6,10 +6,10 @@
 #include "platform/msgbox.h"
 #include "search/fieldsettings.h"
 #include "server/globals.h"
-#include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
+#include "shell/placement.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 
 #include "server/globals.h"
 #include "server/usersettings.h"
-#include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 #include "shell/fieldinput.h"
+#include "shell/placement.h"
 
 #include <QComboBox>
 #include <QGridLayout>

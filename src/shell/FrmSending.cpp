@@ -1,41 +1,20 @@
 #include "shell/FrmSending.h"
 
 #include "platform/units.h"
+#include "shell/placement.h"
 #include "shell/progress.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
-
-void CenterOverMain(QWidget* window) {
-    if (!window) return;
-    QRect over;
-    QWidget* main = FindForm(u"MDImain"_s);
-    if (main) over = main->frameGeometry();
-    const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
-    if (over.isNull() && screen) over = screen->availableGeometry();
-    if (over.isNull()) return;
-    const QSize own = window->frameGeometry().size();
-    QPoint at(over.left() + over.width() / 2 - own.width() / 2,
-              over.top() + over.height() / 2 - own.height() / 2);
-    // Inside the screen: a window larger than the main window is moved in
-    // rather than left running past an edge; its top-left corner stays on it.
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - own.width())));
-        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - own.height())));
-    }
-    window->move(at);
-}
 
 FrmSending::FrmSending(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(u"FrmSending"_s);

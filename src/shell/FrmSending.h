@@ -1,6 +1,6 @@
 #pragma once
 // The one progress window. Touching it (Form<FrmSending>()) loads it: 4800 x
-// 2250 twips, centred over MDImain (over the screen without one), bar at 0.
+// 2250 twips, placed over MDImain (over the screen without one), bar at 0.
 // Callers set the caption, show it, move the bar after each unit of work,
 // let events run, and unload it before reporting the outcome. It disables
 // nothing: callers guard their own actions.
@@ -38,10 +38,6 @@ private:
 
     std::function<void()> m_onCancel;
 };
-
-// Centres a window of the given size over MDImain, or over the primary
-// screen when MDImain is not shown, and keeps it inside the screen.
-void CenterOverMain(QWidget* window);
 
 // Fills the progress hooks of core code with this window.
 void InstallProgressWindow();

@@ -1,8 +1,8 @@
 #include "shell/frmAbout.h"
 
 #include "platform/msgbox.h"
-#include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
+#include "shell/placement.h"
 #include "shell/windowprocs.h"
 #include "tessaro_version.h"
 

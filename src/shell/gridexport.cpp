@@ -49,8 +49,12 @@ void GridToExcel(FlexGrid* grid) {
         MsgPlain(u"정상적으로 수행할 수 없습니다."_s);
         return;
     }
-    const bool opened = Opener() ? Opener()(path) : OpenWithDesktop(path);
-    // Without a program for the file the user would be left without a word:
-    // say where it was written.
-    if (!opened) MsgInfo(u"엑셀 파일을 저장했습니다."_s + u"\r\n"_s + QDir::toNativeSeparators(path));
+    // Where it was written, every time: whether the desktop opens the file
+    // cannot be known (a handler that starts may still fail on its own), and
+    // without a program for it the user would be left without a word.
+    MsgInfo(u"엑셀 파일을 저장했습니다."_s + u"\r\n"_s + QDir::toNativeSeparators(path));
+    if (Opener())
+        Opener()(path);
+    else
+        OpenWithDesktop(path);
 }

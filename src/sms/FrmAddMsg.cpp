@@ -1,7 +1,7 @@
 #include "sms/FrmAddMsg.h"
 
-#include "shell/FrmSending.h"
 #include "shell/folderstore.h"
+#include "shell/placement.h"
 
 #include <QPointer>
 

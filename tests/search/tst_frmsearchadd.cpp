@@ -26,6 +26,7 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -436,11 +437,15 @@ private slots:
             return true;
         });
         ClickNode(m_form->TV, FindNode(m_form->TV, u"동창"_s));
+        m_boxes->expect(MsgResult::OK);
         Release(m_form->pctExcel);
         SetFileDialogResponder(nullptr);
         SetFileOpener(nullptr);
         QCOMPARE(opened, path);
         QVERIFY(QFile::exists(path));
+        // Where it went, said even when a program opened it.
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{u"엑셀 파일을 저장했습니다.\r\n"_s + QDir::toNativeSeparators(path)});
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/flexgrid.h"
 #include "shell/gridexport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,17 +52,23 @@ QJsonObject ReadWorkbook(const QString& path) {
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
+// The file choice answered with a path, and a desktop whose handler for the
+// file starts (true) or does not (false); each opening notes how many boxes
+// the user had seen by then.
 struct Answers {
     QList<FileDialogRequest> requests;
     QStringList opened;
-    Answers(const QString& answer) {
+    QList<qsizetype> boxesBeforeOpening;
+    explicit Answers(const QString& answer, bool handlerStarts = true,
+                     const MsgBoxRecorder* boxes = nullptr) {
         SetFileDialogResponder([this, answer](const FileDialogRequest& r) {
             requests << r;
             return answer;
         });
-        SetFileOpener([this](const QString& path) {
+        SetFileOpener([this, handlerStarts, boxes](const QString& path) {
             opened << path;
-            return true;
+            boxesBeforeOpening << (boxes ? boxes->boxes().size() : -1);
+            return handlerStarts;
         });
     }
     ~Answers() {
@@ -94,7 +101,8 @@ private slots:
         FlexGrid grid;
         Fill(grid);
         Answers answers(path);
-        MsgBoxRecorder boxes; // no box expected
+        MsgBoxRecorder boxes;
+        boxes.expect(MsgResult::OK); // where it was written
         GridToExcel(&grid);
 
         QCOMPARE(answers.requests.size(), 1);
@@ -124,6 +132,35 @@ private slots:
             }
         }
         QCOMPARE(cells.size(), written); // nothing beyond the 3 x 4 block (column 0 left out)
+    }
+
+    // The user is told where the file went before the desktop is asked to
+    // open it, whether its handler then starts, fails to start, or starts
+    // and fails on its own (which looks like a start).
+    void toldWhereItWent_data() {
+        QTest::addColumn<bool>("handlerStarts");
+        QTest::newRow("handler starts") << true;
+        QTest::newRow("no handler") << false;
+    }
+    void toldWhereItWent() {
+        QFETCH(bool, handlerStarts);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"주소록.xlsx"_s);
+        FlexGrid grid;
+        Fill(grid);
+        MsgBoxRecorder boxes;
+        boxes.expect(MsgResult::OK);
+        Answers answers(path, handlerStarts, &boxes);
+        GridToExcel(&grid);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(boxes.boxes().size(), 1);
+        const MsgBoxRequest& box = boxes.boxes().first();
+        QCOMPARE(box.text, u"엑셀 파일을 저장했습니다.\r\n"_s + QDir::toNativeSeparators(path));
+        QCOMPARE(box.icon, MsgIcon::Information);
+        QCOMPARE(box.title, u"확인"_s);
+        // Then, and once, the file is handed to the desktop.
+        QCOMPARE(answers.opened, QStringList{path});
+        QCOMPARE(answers.boxesBeforeOpening, QList<qsizetype>{1});
     }
 
     void cancelDoesNothing() {

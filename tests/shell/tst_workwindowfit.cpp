@@ -4,7 +4,8 @@
 // size, picture toolbars keep their height at the opening size and
 // maximised, the main list shows six rows or more and gains the room of a
 // larger main window, the status bar shows its eleven panels, the columns of
-// moments show them whole, and the windows carry the program's own icon.
+// moments show them whole, the windows carry the program's own icon, and a
+// window opened over the main window leaves its menu and toolbars in sight.
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
@@ -30,12 +31,12 @@
 #include "server/accountwindows.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
-#include "shell/FrmSending.h"
 #include "shell/MDImain.h"
 #include "shell/PictureButton.h"
 #include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
+#include "shell/placement.h"
 #include "shell/programicon.h"
 #include "shell/statuspanel.h"
 #include "sms/ConditionPanel.h"
@@ -53,10 +54,13 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -354,9 +358,113 @@ private slots:
         QWidget tall;
         tall.resize(500, 800);
         CenterOverMain(&tall);
+        tall.show(); // its frame, as the user sees it
+        QVERIFY(QTest::qWaitForWindowExposed(&tall));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(screen.contains(tall.frameGeometry()));
         QCOMPARE(tall.frameGeometry().center().x(), main->frameGeometry().center().x());
+    }
+
+    // A window opened over the main window leaves the main window's menu bar
+    // and toolbars in sight where the screen has room for it below them or
+    // beside the main window; it stays inside the screen always. Placed
+    // "below", it keeps the main window's centre line; "beside", it leaves
+    // the main window's frame free; "inside", the screen had no room.
+    void placedClearOfTheBars_data() {
+        QTest::addColumn<QRect>("mainAt"); // frame position, window size; empty: as the program opens it
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<QString>("work"); // a work window open in the main window first
+        QTest::addColumn<QSize>("plain");  // empty: 메일 보내기
+        QTest::addColumn<QString>("where");
+        QTest::newRow("composer, opening size") << QRect() << false << u""_s << QSize() << u"below"_s;
+        QTest::newRow("composer, main maximised") << QRect() << true << u""_s << QSize() << u"below"_s;
+        QTest::newRow("composer over 주소 조회, opening size")
+            << QRect() << false << u"frmSearchAdd"_s << QSize() << u"below"_s;
+        QTest::newRow("composer over 주소 조회, main maximised")
+            << QRect() << true << u"frmSearchAdd"_s << QSize() << u"below"_s;
+        QTest::newRow("composer, main at the top-left corner")
+            << QRect(0, 0, 784, 642) << false << u""_s << QSize() << u"below"_s;
+        QTest::newRow("composer, main at the right edge")
+            << QRect(492, 100, 784, 642) << false << u""_s << QSize() << u"below"_s;
+        QTest::newRow("composer, main low on the screen")
+            << QRect(0, 430, 784, 590) << false << u""_s << QSize() << u"inside"_s;
+        QTest::newRow("composer, main low and right")
+            << QRect(492, 430, 784, 590) << false << u""_s << QSize() << u"inside"_s;
+        QTest::newRow("tall window, room left of the main window")
+            << QRect(492, 300, 784, 642) << false << u""_s << QSize(480, 800) << u"beside"_s;
+        QTest::newRow("tall window, room right of the main window")
+            << QRect(0, 300, 784, 642) << false << u""_s << QSize(480, 800) << u"beside"_s;
+        QTest::newRow("window taller than the screen")
+            << QRect(300, 200, 784, 642) << false << u""_s << QSize(600, 1200) << u"inside"_s;
+    }
+    void placedClearOfTheBars() {
+        QFETCH(QRect, mainAt);
+        QFETCH(bool, maximised);
+        QFETCH(QString, work);
+        QFETCH(QSize, plain);
+        QFETCH(QString, where);
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        QWidget* form = work.isEmpty() ? nullptr : ShowWindow(work);
+        QVERIFY(work.isEmpty() || form);
+        if (maximised) {
+            main->showMaximized();
+            QTRY_VERIFY(main->width() > 784);
+        } else if (!mainAt.isEmpty()) {
+            main->resize(mainAt.size());
+            main->move(mainAt.topLeft());
+            QTRY_COMPARE(main->frameGeometry().topLeft(), mainAt.topLeft());
+            QCOMPARE(main->size(), mainAt.size());
+        }
+        std::unique_ptr<QWidget> plainWindow;
+        QWidget* window = nullptr;
+        if (plain.isEmpty()) {
+            window = ShowWindow(u"frmMailSend"_s);
+        } else {
+            plainWindow = std::make_unique<QWidget>();
+            plainWindow->resize(plain);
+            CenterOverMain(plainWindow.get());
+            plainWindow->show();
+            window = plainWindow.get();
+        }
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect placed = window->frameGeometry();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QString at =
+            u"%1,%2 %3x%4"_s.arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height());
+        if (placed.height() <= screen.height())
+            QVERIFY2(screen.contains(placed), qPrintable(at));
+        else // taller than the screen: its top edge, with the title bar, on it
+            QVERIFY2(placed.top() == screen.top() && placed.left() >= screen.left() &&
+                         placed.right() <= screen.right(),
+                     qPrintable(at));
+        // The main window's menu bar and toolbar, and the work window's own
+        // toolbar below them.
+        QList<QWidget*> bars{main->MainMenu, main->CoolBar1};
+        if (form)
+            for (PictureMenuBar* bar : form->findChildren<PictureMenuBar*>())
+                if (bar->isVisible()) bars << bar;
+        QCOMPARE(bars.size(), form ? 3 : 2);
+        for (const QWidget* bar : bars)
+            QVERIFY(bar->isVisible());
+        if (where == u"inside"_s) return;
+        int barsBottom = 0;
+        for (const QWidget* bar : bars) {
+            const QRect rect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            QVERIFY2(!placed.intersects(rect), qPrintable(at + u" over "_s + bar->objectName()));
+            barsBottom = std::max(barsBottom, rect.bottom());
+        }
+        const QRect mainFrame = main->frameGeometry();
+        if (where == u"below"_s) {
+            QVERIFY2(placed.top() > barsBottom, qPrintable(at));
+            // Centred on the main window, as far as the screen lets it.
+            const int centre = std::clamp(mainFrame.center().x(), screen.left() + placed.width() / 2,
+                                          screen.right() - placed.width() / 2);
+            QVERIFY2(std::abs(placed.center().x() - centre) <= 2, qPrintable(at));
+        } else {
+            QVERIFY2(placed.right() < mainFrame.left() || placed.left() > mainFrame.right(), qPrintable(at));
+        }
     }
 
     // Moments, dates and dashed numbers show whole in their columns, at the
