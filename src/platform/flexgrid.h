@@ -83,7 +83,9 @@ public:
     // the room, and takes the grid's free width (the band right of the last
     // column) while its values are cut, so a long text (an address, a
     // message) gains the room a larger window gives. Several cut columns
-    // share the free width, the narrowest first.
+    // share the free width, the narrowest first; where a FitShown column's
+    // value is cut to the room (below), the cut FitFree columns share that
+    // room with it.
     //
     // The bound: widened columns share the grid's visible width at one
     // level, so a long value takes the room the other columns leave and

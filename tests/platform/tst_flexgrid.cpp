@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
+
 using namespace Qt::Literals::StringLiterals;
 
 class TestFlexGrid : public QObject {
@@ -257,15 +259,18 @@ private slots:
         grid.resize(500, 200);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        // The long name takes the room the others leave: every caption in
-        // sight, no band while the name is cut, the number whole.
+        // The long name shares the room the others leave with the cut
+        // address: every caption in sight, no band while they are cut, the
+        // number whole.
         QTRY_COMPARE(band(), 0);
         QVERIFY(grid.columnWidth(0) < whole(longName));
         QVERIFY(grid.columnWidth(0) > grid.viewport()->width() / 4);
         QVERIFY(grid.columnWidth(1) >= whole(u"010-1234-5678"_s));
-        QCOMPARE(grid.columnWidth(2), 60);
+        QVERIFY(grid.columnWidth(2) > 60);
+        QVERIFY(std::abs(grid.columnWidth(2) - grid.columnWidth(0)) <= 1);
         QCOMPARE(grid.columnWidth(3), 60);
         QCOMPARE(tip(1, 0), longName);
+        QCOMPARE(tip(2, 2), address);
         QCOMPARE(tip(2, 0), QString()); // whole: no tooltip
         QCOMPARE(tip(1, 1), QString());
         const int cut = grid.columnWidth(0);
