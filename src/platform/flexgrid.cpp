@@ -652,13 +652,14 @@ void FlexGrid::fitShownValues() {
             const int share = room * 2 / 3 - level;
             widths = share > level ? WidthsAt(spans, share) : FillRoom(spans, level, room);
             // A long value cut to the room shares it with the FitFree
-            // columns whose values are cut too, rather than take it all.
+            // columns whose values are cut too, rather than take it all,
+            // while it keeps a quarter of the room.
             std::vector<ColumnSpan> sharing = spans;
             for (size_t i = 0; i < shown.size(); ++i)
                 if (ColFitFree(shown[i]) && m_userWidths.at(shown[i]) < 0)
                     sharing[i].want = std::max(sharing[i].least, m_shownNeeds.value(shown[i], -1));
             const int shared = RoomLevel(sharing, room);
-            if (share <= level && room * 2 / 3 - shared <= shared) widths = FillRoom(sharing, shared, room);
+            if (share <= level && shared >= room / 4) widths = FillRoom(sharing, shared, room);
         }
         // The free width to the FitFree columns whose values are cut.
         qint64 used = 0;

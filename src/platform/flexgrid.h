@@ -85,7 +85,7 @@ public:
     // message) gains the room a larger window gives. Several cut columns
     // share the free width, the narrowest first; where a FitShown column's
     // value is cut to the room (below), the cut FitFree columns share that
-    // room with it.
+    // room with it while it keeps a quarter of the visible width.
     //
     // The bound: widened columns share the grid's visible width at one
     // level, so a long value takes the room the other columns leave and
