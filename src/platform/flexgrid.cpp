@@ -376,7 +376,15 @@ private:
             if (row < m_fixedRows || !cut) return {};
             const QString shown = ShownText(text(row, col));
             if (shown.isEmpty() || !cut(col, shown)) return {};
-            return u"<p style=\"white-space:pre-wrap\">%1</p>"_s.arg(shown.toHtmlEscaped());
+            // A zero-width space after each character lets a long run with
+            // no blank (a Hangul name, an address) wrap too.
+            QString wrappable;
+            wrappable.reserve(shown.size() * 2);
+            for (const QChar c : shown) {
+                wrappable += c;
+                if (!c.isSpace() && !c.isHighSurrogate()) wrappable += QChar(0x200B);
+            }
+            return u"<p style=\"white-space:pre-wrap\">%1</p>"_s.arg(wrappable.toHtmlEscaped());
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(shownAlign(row, col));

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -270,6 +271,12 @@ private slots:
         QVERIFY(std::abs(grid.columnWidth(2) - grid.columnWidth(0)) <= 1);
         QCOMPARE(grid.columnWidth(3), 60);
         QCOMPARE(tip(1, 0), longName);
+        // The whole name wraps inside the screen.
+        QList<QWidget*> labels;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == u"qtooltip_label"_s && widget->isVisible()) labels << widget;
+        QCOMPARE(labels.size(), 1);
+        QVERIFY(labels.at(0)->width() <= labels.at(0)->screen()->geometry().width() / 2);
         QCOMPARE(tip(2, 2), address);
         QCOMPARE(tip(2, 0), QString()); // whole: no tooltip
         QCOMPARE(tip(1, 1), QString());

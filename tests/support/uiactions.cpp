@@ -180,6 +180,7 @@ QString CellToolTip(FlexGrid* grid, int row, int col) {
     const QPoint at = grid->visualRect(grid->model()->index(row - grid->FixedRows(), col)).center();
     QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid->viewport(), &help);
-    return QToolTip::isVisible() ? QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText()
-                                 : QString();
+    if (!QToolTip::isVisible()) return QString();
+    // The zero-width spaces that let it wrap show nothing.
+    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().remove(QChar(0x200B));
 }
