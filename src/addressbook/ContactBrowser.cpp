@@ -122,8 +122,10 @@ void ContactBrowser::setUpGrid() {
         FG->SetColWidth(c, folder ? 1305 : kColumns[c].twips);
         FG->SetColAlignment(c, (edit ? Qt::AlignHCenter : kColumns[c].align) | Qt::AlignVCenter);
         FG->SetFixedAlignment(c, Qt::AlignCenter);
-        // Names and numbers show whole; the address keeps its width.
+        // Names and numbers show whole; the address takes the room a
+        // larger window gives.
         FG->SetColFitShown(c, c != ColCheck && c != ColAddress);
+        FG->SetColFitFree(c, c == ColAddress);
     }
     FG->SetColHidden(ColId, true);
     // Nothing in the read-only window ticks a row.

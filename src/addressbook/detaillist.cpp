@@ -1,6 +1,5 @@
 #include "addressbook/detaillist.h"
 
-#include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/maskvalue.h"
 
@@ -24,13 +23,6 @@ ContactListQuery DetailListQuery(PanelPolicy policy, DetailListing listing, cons
     query.tieByHandphone = edit && listing == DetailListing::SearchButton;
     query.withFieldValues = edit;
     return query;
-}
-
-int SearchCol(const QString& name, const QStringList& headers, int from) {
-    const QString wanted = TrimBlanks(name);
-    for (int c = std::max(from, 0); c < headers.size(); ++c)
-        if (TrimBlanks(headers.at(c)) == wanted) return c;
-    return int(headers.size());
 }
 
 QList<int> UserFieldColumns(const QList<UserFieldDef>& fields, const QStringList& headers) {

@@ -37,12 +37,6 @@ ContactListQuery DetailListQuery(PanelPolicy policy, DetailListing listing, cons
                                  std::optional<int> folderId, int indexEntry, SearchColumn column,
                                  const QString& text);
 
-// The first column at or after From whose header, trimmed, equals Name,
-// trimmed (exact, case-sensitive); Headers.size() when none does. The
-// editable window searches from its first user-field column, so a field
-// named like a fixed column ("이름", "id") never fills that column.
-int SearchCol(const QString& name, const QStringList& headers, int from = kDetailFixedColumns);
-
 // The grid column of each of the first seven definitions, by position: the
 // k-th definition is column 5 + k (Headers.size() when the grid has no such
 // column). Names are not looked up: several fields may share one.

@@ -136,9 +136,11 @@ frmSendSet::frmSendSet(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
         FG->SetColAlignment(c, c == kColMessage ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     }
     FG->SetColBoolean(kColUse, true);
-    // The rule's name, target and moment ("매월 15일 10:00") whole.
+    // The rule's name, target and moment ("매월 15일 10:00") whole; the
+    // message takes the room a larger window gives.
     for (int c = 0; c < kListCols; ++c)
         FG->SetColFitShown(c, c != kColUse && c != kColMessage);
+    FG->SetColFitFree(kColMessage, true);
     FG->SetEditable(0);
 
     FG1->SetFixedRows(1);
@@ -154,6 +156,7 @@ frmSendSet::frmSendSet(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     FG1->SetColAlignment(0, Qt::AlignCenter);
     FG1->SetColFitShown(0, true);
     FG1->SetColFitShown(1, true);
+    FG1->SetColFitFree(2, true);
 
     connect(cmbInterval, &QComboBox::activated, this, [this] {
         IdleCount = 0;

@@ -136,6 +136,7 @@ frmSearchSend::frmSearchSend(QWidget* parent) : QWidget(parent), ui(std::make_un
         FG->SetColFitText(c, QString::fromUtf16(kFitMoment));
     for (int c : {2, 4, 5, 6})
         FG->SetColFitShown(c, true);
+    FG->SetColFitFree(3, true); // the message: the room a larger window gives
     SetupGrid(FG1, {{u"받을번호", 1845, Qt::AlignHCenter}, {u"결과", 1230, Qt::AlignHCenter}});
     FG1->SetColFitText(0, QString::fromUtf16(kFitPhone));
     FG1->SetColFitShown(1, true);

@@ -124,6 +124,13 @@ frmDMPrint::frmDMPrint(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
         if (columns[c].centred) FG->SetColAlignment(c, Qt::AlignCenter);
     }
     FG->SetColHidden(kDmColId, true);
+    // Names, companies and post codes show whole, as in the address lists;
+    // the addresses take the room a larger window gives.
+    for (int c = kDmColName; c < kDmColumns; ++c) {
+        const bool address = c == kDmColAddress || c == kDmColOffAddress;
+        FG->SetColFitShown(c, !address);
+        FG->SetColFitFree(c, address);
+    }
     QFont gridFont(u"돋움"_s);
     gridFont.setPointSize(9);
     FG->setFont(gridFont);

@@ -80,6 +80,7 @@ frmSearchMail::frmSearchMail(QWidget* parent) : QWidget(parent), ui(std::make_un
     // The sending moment to the second, the count and the addresses whole.
     FG->SetColFitText(0, QString::fromUtf16(kFitMoment));
     FG->SetColFitShown(2, true);
+    FG->SetColFitFree(1, true); // the subject: the room a larger window gives
     FG1->SetColFitShown(0, true);
     // The mailings' grid shows its three columns whole.
     FG->setMinimumWidth(FG->horizontalHeader()->length() + FG->verticalScrollBar()->sizeHint().width() +

@@ -8,8 +8,13 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
+
+using namespace Qt::Literals::StringLiterals;
 
 // ---------------------------------------------------------------------------
 // The model: every grid row, the fixed one included, in one list. Model row
@@ -53,6 +58,73 @@ constexpr BgrColor kButtonFace = 0xC8D0D4; // the fixed cells' grey
 
 Qt::Alignment WithVertical(Qt::Alignment align) {
     return (align & Qt::AlignVertical_Mask) ? align : (align | Qt::AlignVCenter);
+}
+
+// The text a data cell shows: its value without trailing blanks.
+QString ShownText(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return end == text.size() ? text : text.first(end);
+}
+
+// How a column follows its values (FlexGrid::SetColFitShown, SetColFitFree).
+enum ColFit : quint8 { FitNone, FitShown, FitFree };
+
+// A column sharing the grid's room: never narrower than Least, never
+// wider than Want.
+struct ColumnSpan {
+    int least;
+    int want;
+};
+
+std::vector<int> WidthsAt(const std::vector<ColumnSpan>& spans, int level) {
+    std::vector<int> widths;
+    widths.reserve(spans.size());
+    for (const ColumnSpan& span : spans)
+        widths.push_back(std::max(span.least, std::min(span.want, level)));
+    return widths;
+}
+
+qint64 Total(const std::vector<int>& widths) {
+    qint64 total = 0;
+    for (int width : widths)
+        total += width;
+    return total;
+}
+
+// The highest level up to which the columns may take their want (never
+// narrower than their least width) and still fit in Room pixels; 0 when
+// even their least widths do not fit, INT_MAX when every want fits.
+int RoomLevel(const std::vector<ColumnSpan>& spans, int room) {
+    int high = 0;
+    for (const ColumnSpan& span : spans)
+        high = std::max(high, span.want);
+    if (Total(WidthsAt(spans, high)) <= room) return std::numeric_limits<int>::max();
+    int low = 0; // the highest level known to fit, or 0
+    while (low < high - 1) {
+        const int mid = low + (high - low) / 2;
+        if (Total(WidthsAt(spans, mid)) <= room)
+            low = mid;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+// The widths at Level, given one pixel more each (left to right) while
+// Room has pixels left, to the columns still short of their want there: the
+// columns then fill Room exactly.
+std::vector<int> FillRoom(const std::vector<ColumnSpan>& spans, int level, int room) {
+    std::vector<int> widths = WidthsAt(spans, level);
+    qint64 left = room - Total(widths);
+    for (size_t i = 0; i < widths.size() && left > 0; ++i) {
+        if (widths[i] == level && spans[i].want > level) {
+            ++widths[i];
+            --left;
+        }
+    }
+    return widths;
 }
 
 } // namespace
@@ -222,6 +294,8 @@ public:
     // Grid-wide colours.
     BgrColor back = kWhite, fore = kBlack, backFixed = kButtonFace, foreFixed = kBlack;
     bool editable = false;
+    // Whether a column cuts the text shown in it; set by the grid.
+    std::function<bool(int col, const QString& shown)> cut;
 
     BgrColor shownBack(int row, int col) const {
         if (const CellStyle* s = style(row, col); s && s->hasBack) return s->back;
@@ -293,8 +367,25 @@ private:
     QVariant cellData(int row, int col, int role) const {
         switch (role) {
         case Qt::DisplayRole:
+            return row < m_fixedRows ? text(row, col) : ShownText(text(row, col));
         case Qt::EditRole:
             return text(row, col);
+        case Qt::ToolTipRole: {
+            // A value cut in its column shows whole in its tooltip, wrapped
+            // where it is long.
+            if (row < m_fixedRows || !cut) return {};
+            const QString shown = ShownText(text(row, col));
+            if (shown.isEmpty() || !cut(col, shown)) return {};
+            // A zero-width space after each character lets a long run with
+            // no blank (a Hangul name, an address) wrap too.
+            QString wrappable;
+            wrappable.reserve(shown.size() * 2);
+            for (const QChar c : shown) {
+                wrappable += c;
+                if (!c.isSpace() && !c.isHighSurrogate()) wrappable += QChar(0x200B);
+            }
+            return u"<p style=\"white-space:pre-wrap\">%1</p>"_s.arg(wrappable.toHtmlEscaped());
+        }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(shownAlign(row, col));
         case Qt::BackgroundRole: {
@@ -346,6 +437,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->installEventFilter(this);
+    horizontalHeader()->viewport()->installEventFilter(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setMouseTracking(true);
@@ -354,9 +446,12 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     applyEditTriggers();
     applyFixedRows();
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] { applyColumnWidths(); });
+    m_model->cut = [this](int col, const QString& shown) { return cellCut(col, shown); };
 }
 
-FlexGrid::~FlexGrid() = default;
+FlexGrid::~FlexGrid() {
+    m_model->cut = nullptr;
+}
 
 QModelIndex FlexGrid::indexOf(int row, int col) const {
     return m_model->modelIndex(row, col);
@@ -380,6 +475,9 @@ int FlexGrid::Cols() const {
 void FlexGrid::SetCols(int cols) {
     m_model->setCols(cols);
     m_colWidths.resize(m_model->cols(), -1);
+    for (QList<int>* widths : {&m_laidWidths, &m_userWidths, &m_shownNeeds})
+        if (widths->size() > m_model->cols()) widths->resize(m_model->cols());
+    if (m_fit.size() > m_model->cols()) m_fit.resize(m_model->cols());
     applyColumnWidths();
     syncCurrentAfterShapeChange();
 }
@@ -410,10 +508,19 @@ void FlexGrid::applyFixedRows() {
 
 // Widths and hidden columns again, after the header lost them (a reset).
 void FlexGrid::applyColumnWidths() {
+    const bool resizing = std::exchange(m_resizing, true);
     for (int c = 0; c < m_model->cols(); ++c) {
         if (const int pixels = shownWidthPixels(c); pixels >= 0) horizontalHeader()->resizeSection(c, pixels);
         setColumnHidden(c, m_model->column(c).hidden);
     }
+    m_resizing = resizing;
+}
+
+void FlexGrid::resizeColumn(int col, int pixels) {
+    if (pixels < 0 || horizontalHeader()->sectionSize(col) == pixels) return;
+    const bool resizing = std::exchange(m_resizing, true);
+    horizontalHeader()->resizeSection(col, pixels);
+    m_resizing = resizing;
 }
 
 void FlexGrid::applyDefaultRowHeight() {
@@ -429,59 +536,165 @@ int FlexGrid::textPixels(const QString& text) const {
     return fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
 }
 
-int FlexGrid::shownWidthPixels(int col) const {
+bool FlexGrid::cellCut(int col, const QString& shown) const {
+    return !ColHidden(col) && textPixels(shown) > horizontalHeader()->sectionSize(col);
+}
+
+int FlexGrid::leastPixels(int col) const {
     const int set =
         col < m_colWidths.size() && m_colWidths.at(col) >= 0 ? TwipsToPixelsX(m_colWidths.at(col)) : -1;
     const QString sample = m_fitTexts.value(col);
-    const int shown = m_shownNeeds.value(col, -1);
-    if (!sample.isEmpty()) return std::max({set, textPixels(sample), shown});
-    if (shown < 0) return set;
-    return std::max(shown, set >= 0 ? set : horizontalHeader()->defaultSectionSize());
+    return sample.isEmpty() ? set : std::max(set, textPixels(sample));
+}
+
+int FlexGrid::shownWidthPixels(int col) const {
+    if (const int user = m_userWidths.value(col, -1); user >= 0) return user;
+    if (const int laid = m_laidWidths.value(col, -1); laid >= 0) return laid;
+    return leastPixels(col);
 }
 
 void FlexGrid::SetColFitShown(int col, bool on) {
-    if (col < 0 || col >= Cols()) return;
-    if (m_fitShown.size() < Cols()) m_fitShown.resize(Cols(), false);
-    m_fitShown[col] = on;
-    if (on && !m_fitHooked) {
-        m_fitHooked = true;
-        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            connect(m_model, signal, this, &FlexGrid::scheduleFitShown);
-        connect(m_model, &QAbstractItemModel::dataChanged, this, &FlexGrid::scheduleFitShown);
-        connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::scheduleFitShown);
-        connect(m_model, &QAbstractItemModel::layoutChanged, this, &FlexGrid::scheduleFitShown);
-    }
-    scheduleFitShown();
+    if (on)
+        setColFit(col, FitShown);
+    else if (ColFitShown(col))
+        setColFit(col, FitNone);
 }
 
 bool FlexGrid::ColFitShown(int col) const {
-    return m_fitShown.value(col, false);
+    return m_fit.value(col, FitNone) == FitShown;
+}
+
+void FlexGrid::SetColFitFree(int col, bool on) {
+    if (on)
+        setColFit(col, FitFree);
+    else if (ColFitFree(col))
+        setColFit(col, FitNone);
+}
+
+bool FlexGrid::ColFitFree(int col) const {
+    return m_fit.value(col, FitNone) == FitFree;
+}
+
+void FlexGrid::setColFit(int col, quint8 fit) {
+    if (col < 0 || col >= Cols()) return;
+    if (m_fit.size() < Cols()) m_fit.resize(Cols(), FitNone);
+    m_fit[col] = fit;
+    if (fit != FitNone && !m_fitHooked) {
+        m_fitHooked = true;
+        const auto measure = [this] {
+            m_needsStale = true;
+            scheduleFitShown();
+        };
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(m_model, signal, this, measure);
+        connect(m_model, &QAbstractItemModel::dataChanged, this, measure);
+        connect(m_model, &QAbstractItemModel::modelReset, this, measure);
+        connect(m_model, &QAbstractItemModel::layoutChanged, this, measure);
+        // A width the user drags stays the column's.
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+            if (m_resizing || !m_headerPressed || col >= Cols() || ColHidden(col)) return;
+            if (m_userWidths.size() < Cols()) m_userWidths.resize(Cols(), -1);
+            m_userWidths[col] = size;
+        });
+    }
+    m_needsStale = true;
+    scheduleFitShown();
 }
 
 void FlexGrid::scheduleFitShown() {
     // Many writes (a fill cell by cell) make one pass, after they end.
-    if (m_fitPending) return;
+    if (!m_fitHooked || m_fitPending) return;
     m_fitPending = true;
     QMetaObject::invokeMethod(this, &FlexGrid::fitShownValues, Qt::QueuedConnection);
 }
 
-void FlexGrid::fitShownValues() {
-    m_fitPending = false;
+void FlexGrid::measureShownValues() {
+    m_needsStale = false;
     const int first = FixedRows();
     const int last = std::min(Rows(), first + kFitShownRows);
-    m_shownNeeds.resize(Cols(), -1);
+    m_shownNeeds.fill(-1, Cols());
     for (int c = 0; c < Cols(); ++c) {
-        const int before = m_shownNeeds.at(c);
+        if (m_fit.value(c, FitNone) == FitNone || ColHidden(c)) continue;
         int widest = -1;
-        if (ColFitShown(c) && !ColHidden(c)) {
-            for (int r = first; r < last; ++r) {
-                const QString text = m_model->text(r, c);
-                if (!text.isEmpty()) widest = std::max(widest, textPixels(text));
-            }
+        for (int r = first; r < last; ++r) {
+            const QString text = ShownText(m_model->text(r, c));
+            if (!text.isEmpty()) widest = std::max(widest, textPixels(text));
         }
         m_shownNeeds[c] = widest;
-        if (widest == before) continue;
-        if (const int pixels = shownWidthPixels(c); pixels >= 0) horizontalHeader()->resizeSection(c, pixels);
+    }
+}
+
+void FlexGrid::fitShownValues() {
+    m_fitPending = false;
+    if (m_needsStale) measureShownValues();
+    const int cols = Cols();
+    m_laidWidths.fill(-1, cols);
+    m_userWidths.resize(cols, -1);
+    // The visible columns: a column the user sized, or one without a fit,
+    // keeps its width; a FitShown one wants its values' width.
+    std::vector<int> shown;
+    std::vector<ColumnSpan> spans;
+    for (int c = 0; c < cols; ++c) {
+        if (ColHidden(c)) continue;
+        const int user = m_userWidths.at(c);
+        int least = user >= 0 ? user : leastPixels(c);
+        if (least < 0) // no width set: a fitted column starts from the default
+            least = m_fit.value(c, FitNone) == FitNone ? horizontalHeader()->sectionSize(c)
+                                                       : horizontalHeader()->defaultSectionSize();
+        const int need = user >= 0 ? -1 : m_shownNeeds.value(c, -1);
+        shown.push_back(c);
+        spans.push_back({least, ColFitShown(c) ? std::max(least, need) : least});
+    }
+    // A grid not shown has no room to share yet: FitShown columns take
+    // their values' width, FitFree ones keep theirs.
+    std::vector<int> widths;
+    for (const ColumnSpan& span : spans)
+        widths.push_back(span.want);
+    if (isVisible()) {
+        const int room = viewport()->width();
+        // The columns share the room at one level: a long value takes what
+        // the others leave. The less they leave, the more it may take beyond
+        // them, up to two thirds of the room when they leave none.
+        const int level = RoomLevel(spans, room);
+        if (level != std::numeric_limits<int>::max()) {
+            const int share = room * 2 / 3 - level;
+            widths = share > level ? WidthsAt(spans, share) : FillRoom(spans, level, room);
+            // A long value cut to the room shares it with the FitFree
+            // columns whose values are cut too, rather than take it all,
+            // while it keeps a quarter of the room.
+            std::vector<ColumnSpan> sharing = spans;
+            for (size_t i = 0; i < shown.size(); ++i)
+                if (ColFitFree(shown[i]) && m_userWidths.at(shown[i]) < 0)
+                    sharing[i].want = std::max(sharing[i].least, m_shownNeeds.value(shown[i], -1));
+            const int shared = RoomLevel(sharing, room);
+            if (share <= level && shared >= room / 4) widths = FillRoom(sharing, shared, room);
+        }
+        // The free width to the FitFree columns whose values are cut.
+        qint64 used = 0;
+        for (int width : widths)
+            used += width;
+        if (used < room) {
+            std::vector<size_t> takers;
+            std::vector<ColumnSpan> free;
+            int freeRoom = int(room - used);
+            for (size_t i = 0; i < shown.size(); ++i) {
+                if (!ColFitFree(shown[i]) || m_userWidths.at(shown[i]) >= 0) continue;
+                takers.push_back(i);
+                free.push_back({widths[i], std::max(widths[i], m_shownNeeds.value(shown[i], -1))});
+                freeRoom += widths[i];
+            }
+            const int level = RoomLevel(free, freeRoom);
+            const std::vector<int> grown = level == std::numeric_limits<int>::max()
+                                               ? WidthsAt(free, level)
+                                               : FillRoom(free, level, freeRoom);
+            for (size_t k = 0; k < takers.size(); ++k)
+                widths[takers[k]] = grown[k];
+        }
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const int c = shown[i];
+        if (m_userWidths.at(c) < 0) m_laidWidths[c] = widths[i];
+        resizeColumn(c, widths[i]);
     }
 }
 
@@ -489,10 +702,24 @@ void FlexGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         applyDefaultRowHeight();
-        m_shownNeeds.clear(); // measured again in the new font
-        if (m_fitHooked) fitShownValues();
+        m_laidWidths.clear(); // measured again in the new font
+        if (m_fitHooked) {
+            m_needsStale = true;
+            fitShownValues();
+        }
         applyColumnWidths();
     }
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    // The bound and the free width follow the visible width.
+    scheduleFitShown();
+}
+
+void FlexGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    scheduleFitShown();
 }
 
 void FlexGrid::syncCurrentAfterShapeChange() {
@@ -568,7 +795,7 @@ void FlexGrid::RemoveItems(const QList<int>& rows) {
 int FlexGrid::ColWidth(int col) const {
     if (col < 0 || col >= Cols()) return 0;
     if (col < m_colWidths.size() && m_colWidths.at(col) >= 0 && m_fitTexts.value(col).isEmpty() &&
-        m_shownNeeds.value(col, -1) < 0)
+        m_userWidths.value(col, -1) < 0 && m_laidWidths.value(col, -1) <= TwipsToPixelsX(m_colWidths.at(col)))
         return m_colWidths.at(col);
     return PixelsToTwipsX(horizontalHeader()->sectionSize(col));
 }
@@ -577,14 +804,20 @@ void FlexGrid::SetColWidth(int col, int twips) {
     if (col < 0 || col >= Cols()) return;
     if (m_colWidths.size() < Cols()) m_colWidths.resize(Cols(), -1);
     m_colWidths[col] = std::max(twips, 0);
-    horizontalHeader()->resizeSection(col, shownWidthPixels(col));
+    // The program's width replaces the user's; the layout follows.
+    if (col < m_userWidths.size()) m_userWidths[col] = -1;
+    if (col < m_laidWidths.size()) m_laidWidths[col] = -1;
+    resizeColumn(col, shownWidthPixels(col));
+    scheduleFitShown();
 }
 
 void FlexGrid::SetColFitText(int col, const QString& sample) {
     if (col < 0 || col >= Cols()) return;
     if (m_fitTexts.size() < Cols()) m_fitTexts.resize(Cols());
     m_fitTexts[col] = sample;
-    if (const int pixels = shownWidthPixels(col); pixels >= 0) horizontalHeader()->resizeSection(col, pixels);
+    if (col < m_laidWidths.size()) m_laidWidths[col] = -1;
+    resizeColumn(col, shownWidthPixels(col));
+    scheduleFitShown();
 }
 
 void FlexGrid::SetMinimumRowsShown(int rows) {
@@ -602,7 +835,11 @@ bool FlexGrid::ColHidden(int col) const {
 void FlexGrid::SetColHidden(int col, bool hidden) {
     if (col < 0 || col >= Cols()) return;
     m_model->column(col).hidden = hidden;
+    const bool resizing = std::exchange(m_resizing, true);
     setColumnHidden(col, hidden);
+    m_resizing = resizing;
+    m_needsStale = true;
+    scheduleFitShown();
 }
 
 int FlexGrid::RowHeight(int row) const {
@@ -796,6 +1033,13 @@ void FlexGrid::trackMouse(const QPoint& viewportPos) {
 }
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
+    // A column resized while a button is down on the header is the user's.
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_headerPressed = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_headerPressed = false;
+    }
     // The pointer over the header is over row 0.
     if (watched == horizontalHeader() &&
         (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress)) {

@@ -42,6 +42,8 @@ public:
     void SetFixedCols(int cols); // shown in the fixed colours, never editable
 
     // --- Texts -------------------------------------------------------------
+    // A data cell shows its text without trailing blanks (a value padded
+    // where it was stored); TextMatrix returns it as it was written.
     QString TextMatrix(int row, int col) const; // "" outside the grid
     void SetTextMatrix(int row, int col, const QString& text);
     // Appends a row: the text split at tabs fills columns 0, 1, ...; fields
@@ -70,13 +72,38 @@ public:
     // number), so such values show whole whatever width was set; measured
     // again when the font changes. An empty sample removes the rule.
     void SetColFitText(int col, const QString& sample);
-    // The column widens to the values of the first screen's rows (the first
-    // kFitShownRows data rows) after every change of the rows, so a value a
-    // user tells rows apart by (a moment, a number, an ID, a name) is never
-    // cut; the width set or fit text stays the least width. Off by default;
-    // SetCols keeps the choice of the columns that stay.
+    // Columns that follow their values: what the first screen's rows (the
+    // first kFitShownRows data rows) show is measured after every change of
+    // the rows, and the widths are laid out again whenever the grid's
+    // visible width changes.
+    //
+    // FitShown: the column widens to its longest value, so a value a user
+    // tells rows apart by (a moment, a number, an ID, a name) shows whole.
+    // FitFree: the column keeps its width set while the other columns need
+    // the room, and takes the grid's free width (the band right of the last
+    // column) while its values are cut, so a long text (an address, a
+    // message) gains the room a larger window gives. Several cut columns
+    // share the free width, the narrowest first; where a FitShown column's
+    // value is cut to the room (below), the cut FitFree columns share that
+    // room with it while it keeps a quarter of the visible width.
+    //
+    // The bound: widened columns share the grid's visible width at one
+    // level, so a long value takes the room the other columns leave and
+    // every caption stays in sight (values too long for that room share it
+    // alike). The less room the others leave, the more a long value may take
+    // beyond it, up to two thirds of the visible width where they leave none
+    // (the grid scrolls then anyway). One long value thus never pushes the
+    // captions and the other columns out of sight, and in a crowded grid
+    // still shows its start. A grid not shown has no bound. A value cut shows
+    // "…" and whole in its tooltip. The width set and the fit text stay the
+    // least width; a column the user resized keeps that width until the
+    // program sets its width again. Off by default; SetCols keeps the choice
+    // of the columns that stay. A column takes the mode last set: FitShown
+    // off leaves a FitFree column as it is.
     void SetColFitShown(int col, bool on);
     bool ColFitShown(int col) const;
+    void SetColFitFree(int col, bool on);
+    bool ColFitFree(int col) const;
     static constexpr int kFitShownRows = 64;
     bool ColHidden(int col) const;
     void SetColHidden(int col, bool hidden);
@@ -158,16 +185,23 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QModelIndex indexOf(int row, int col) const;
     void trackMouse(const QPoint& viewportPos);
     void applyFixedRows();
     void applyColumnWidths();
-    int shownWidthPixels(int col) const;       // -1: no width set and no fit text
+    int leastPixels(int col) const;            // -1: no width set and no fit text
+    int shownWidthPixels(int col) const;       // -1: no width to give the column
     int textPixels(const QString& text) const; // a cell's width for text whole
+    bool cellCut(int col, const QString& shown) const;
+    void resizeColumn(int col, int pixels);
     void applyDefaultRowHeight();
+    void setColFit(int col, quint8 fit);
     void scheduleFitShown();
+    void measureShownValues();
     void fitShownValues();
     void applyEditTriggers();
     void setCurrentCell(int row, int col);
@@ -183,10 +217,15 @@ private:
     int m_selectionMode = SelectionFree;
     QList<int> m_colWidths;  // twips, -1: default
     QStringList m_fitTexts;  // per column, "" for none
-    QList<bool> m_fitShown;  // per column: widens to the first screen's values
+    QList<quint8> m_fit;     // per column: ColFit
     QList<int> m_shownNeeds; // per column, pixels the first screen's values need, -1 none
+    QList<int> m_laidWidths; // per column, pixels the last layout gave, -1 none
+    QList<int> m_userWidths; // per column, pixels the user's resize gave, -1 none
     bool m_fitHooked = false;
     bool m_fitPending = false;
-    int m_headerHeight = -1; // twips of the fixed row, -1: default
+    bool m_needsStale = false;
+    bool m_resizing = false;      // the grid itself resizes a column
+    bool m_headerPressed = false; // a mouse button is down on the header
+    int m_headerHeight = -1;      // twips of the fixed row, -1: default
     bool m_settingCurrent = false;
 };

@@ -184,10 +184,14 @@ void frmSearchAdd::ShowCode(const PickerRecords& records) {
     FG->setUpdatesEnabled(false);
     FG->SetRows(1);
     FG->SetFormatString(SearchFormatString(columns));
-    // Every column but the addresses shows its values whole.
-    for (int c = 0; c < columns.size(); ++c)
-        FG->SetColFitShown(c, columns.at(c).cell != SearchCell::HomeAddress &&
-                                  columns.at(c).cell != SearchCell::OfficeAddress);
+    // Every column but the addresses shows its values whole; the addresses
+    // take the room a larger window gives.
+    for (int c = 0; c < columns.size(); ++c) {
+        const bool address =
+            columns.at(c).cell == SearchCell::HomeAddress || columns.at(c).cell == SearchCell::OfficeAddress;
+        FG->SetColFitShown(c, !address);
+        FG->SetColFitFree(c, address);
+    }
     FG->AddRows(SearchGridRows(columns, records, gUserID));
     m_props = SearchColumnProps(columns);
     FG->SetRow(1);

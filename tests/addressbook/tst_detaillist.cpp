@@ -116,8 +116,6 @@ private slots:
     void listings_data();
     void listings();
     void userFieldCells();
-    void searchCol_data();
-    void searchCol();
     void viewForms_data();
     void viewForms();
     void saves_data();
@@ -213,24 +211,6 @@ void TestDetailList::userFieldCells() {
     // A missing folder leaves its cell empty; every row has every column.
     QCOMPARE(cells[104].at(4), u""_s);
     QCOMPARE(cells[104].size(), 13);
-}
-
-void TestDetailList::searchCol_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("column");
-    QTest::newRow("a field") << u" 점수 "_s << 5 << 7;
-    QTest::newRow("이름 is a field, not column 2") << u"이름"_s << 5 << 8;
-    QTest::newRow("id names no field") << u"id"_s << 5 << 13;
-    QTest::newRow("case counts") << u"ID"_s << 0 << 13;
-    QTest::newRow("from column 0") << u"이름"_s << 0 << 2;
-}
-
-void TestDetailList::searchCol() {
-    QFETCH(QString, name);
-    QFETCH(int, from);
-    QFETCH(int, column);
-    QCOMPARE(SearchCol(name, EditHeaders(ReadUserFields(gUserID)), from), column);
 }
 
 void TestDetailList::viewForms_data() {

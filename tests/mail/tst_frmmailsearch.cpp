@@ -7,6 +7,7 @@
 #include "pickerhost.h"
 #include "sqlfixture.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "mail/MailRecipients.h"
 #include "mail/frmMailSearch.h"
@@ -149,6 +150,7 @@ private slots:
     void conditionRefusalKeepsGrid();
     void marks_data();
     void marks();
+    void longNameInSight();
     void addMarked();
     void folderMenuItems_data();
     void folderMenuItems();
@@ -417,6 +419,28 @@ void TestFrmMailSearch::marks() {
     // The grid's double-click adds nothing to mail lists.
     DoubleClickCell(w->FG, row, kName);
     QCOMPARE(w->Recipients()->Count(), 0);
+}
+
+// A name of 400 characters (as a workbook import may store one) is cut in
+// its column where it would push the others out: every caption and the 선택
+// column stay in sight, the addresses whole, the name whole in its tooltip,
+// and a click on 선택 marks its row.
+void TestFrmMailSearch::longNameInSight() {
+    const QString name = u"가나다라마바사아"_s.repeated(50);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET Name = ? WHERE ID = 101"_s, {name}));
+    frmMailSearch* w = Open();
+    QVERIFY(w);
+    ListAll();
+    const int row = GridRowOf(w->FG, 101);
+    QVERIFY(row > 0);
+    QTRY_COMPARE(GridBand(w->FG), 0);
+    QVERIFY(w->FG->columnWidth(kName) < w->FG->fontMetrics().horizontalAdvance(name));
+    QVERIFY(w->FG->columnWidth(kName) >= TwipsToPixelsX(855));
+    QCOMPARE(ElidedCells(w->FG, {kName}).join(u"; "_s), QString());
+    QCOMPARE(CellToolTip(w->FG, row, kName), name);
+    QCOMPARE(CellToolTip(w->FG, row, kMail), QString());
+    ClickCell(w->FG, row, kMark);
+    QCOMPARE(w->FG->TextMatrix(row, kMark), kOn);
 }
 
 void TestFrmMailSearch::addMarked() {

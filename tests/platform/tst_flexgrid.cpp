@@ -1,5 +1,8 @@
-// The grid: its vocabulary over its own model, user edits against writes from
-// code, check boxes, the current cell and its change signal.
+// The grid: its vocabulary over its own model, columns that follow their
+// values within the visible width, user edits against writes from code, check
+// boxes, the current cell and its change signal.
+
+#include "uiactions.h"
 
 #include "platform/flexgrid.h"
 
@@ -7,8 +10,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -187,7 +193,9 @@ private slots:
 
     // A column fitted to its shown values widens to the longest value of
     // the first screen's rows after the writes end, never for a row below
-    // them, and falls back to the width set when the rows go.
+    // them, and falls back to the width set when the rows go. A value shows
+    // without its trailing blanks, and is measured so, while TextMatrix
+    // returns it as written.
     void fitShown() {
         FlexGrid grid;
         grid.SetCols(3);
@@ -195,21 +203,118 @@ private slots:
         grid.SetColWidth(2, 600);
         grid.SetColFitShown(1, true);
         const QString name = u"가나다라마바사아자차카타파하가"_s;
+        const QString blanks(40, u' ');
         const int needed = grid.fontMetrics().horizontalAdvance(name) + 6;
         grid.SetRows(1 + FlexGrid::kFitShownRows + 1);
         grid.SetTextMatrix(1 + FlexGrid::kFitShownRows, 1, name + name); // below the first screen
-        grid.SetTextMatrix(3, 1, name);
+        grid.SetTextMatrix(3, 1, name + blanks);
         grid.SetTextMatrix(3, 2, name);
         QCOMPARE(grid.columnWidth(1), 40); // one pass, after the writes
         QTest::qWait(0);
         QVERIFY(grid.columnWidth(1) >= needed);
-        QVERIFY(grid.columnWidth(1) < grid.fontMetrics().horizontalAdvance(name + name));
+        QVERIFY(grid.columnWidth(1) < needed + grid.fontMetrics().horizontalAdvance(blanks));
         QCOMPARE(grid.ColWidth(1), PixelsToTwipsX(grid.columnWidth(1)));
         QCOMPARE(grid.columnWidth(2), 40); // not fitted
+        QCOMPARE(grid.TextMatrix(3, 1), name + blanks);
+        QCOMPARE(grid.model()->index(2, 1).data().toString(), name);
+        QCOMPARE(grid.model()->index(2, 1).data(Qt::EditRole).toString(), name + blanks);
         grid.SetRows(1);
         QTest::qWait(0);
         QCOMPARE(grid.columnWidth(1), 40);
         QCOMPARE(grid.ColWidth(1), 600);
+    }
+
+    // Widened columns stay inside the visible width: a value too long for
+    // the room the other columns leave is cut there and shows whole in its
+    // tooltip, and the bound follows the grid's width. A FitFree column
+    // takes the free width while its value is cut, and at its first width
+    // again the grid has its first layout. A column the user resized keeps
+    // the user's width.
+    void fitToRoom() {
+        FlexGrid grid;
+        grid.SetCols(4);
+        grid.SetFixedCols(0);
+        const QStringList captions{u"이름"_s, u"핸드폰"_s, u"주소"_s, u"선택"_s};
+        for (int c = 0; c < 4; ++c) {
+            grid.SetTextMatrix(0, c, captions.at(c));
+            grid.SetColWidth(c, 900); // 60 pixels
+            grid.SetColFitShown(c, c != 2);
+        }
+        grid.SetColFitFree(2, true);
+        grid.SetRows(1);
+        const QString longName = u"가나다라마바사아"_s.repeated(50); // 400 characters
+        const QString address = u"서울특별시 강남구 테헤란로 123 한빛빌딩 10층 1001호"_s;
+        grid.AddItem(longName + u"\t010-1234-5678\t\t○"_s);
+        grid.AddItem(u"홍길동\t011-123-4567\t"_s + address + u"\t×"_s);
+        const auto whole = [&grid](const QString& text) {
+            return grid.fontMetrics().horizontalAdvance(text) + 6;
+        };
+        const auto widths = [&grid] {
+            QList<int> list;
+            for (int c = 0; c < grid.Cols(); ++c)
+                list << grid.columnWidth(c);
+            return list;
+        };
+        const auto band = [&grid] { return GridBand(&grid); };
+        const auto tip = [&grid](int row, int col) { return CellToolTip(&grid, row, col); };
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        // The long name shares the room the others leave with the cut
+        // address: every caption in sight, no band while they are cut, the
+        // number whole.
+        QTRY_COMPARE(band(), 0);
+        QVERIFY(grid.columnWidth(0) < whole(longName));
+        QVERIFY(grid.columnWidth(0) > grid.viewport()->width() / 4);
+        QVERIFY(grid.columnWidth(1) >= whole(u"010-1234-5678"_s));
+        QVERIFY(grid.columnWidth(2) > 60);
+        QVERIFY(std::abs(grid.columnWidth(2) - grid.columnWidth(0)) <= 1);
+        QCOMPARE(grid.columnWidth(3), 60);
+        QCOMPARE(tip(1, 0), longName);
+        // The whole name wraps inside the screen.
+        QList<QWidget*> labels;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == u"qtooltip_label"_s && widget->isVisible()) labels << widget;
+        QCOMPARE(labels.size(), 1);
+        QVERIFY(labels.at(0)->width() <= labels.at(0)->screen()->geometry().width() / 2);
+        QCOMPARE(tip(2, 2), address);
+        QCOMPARE(tip(2, 0), QString()); // whole: no tooltip
+        QCOMPARE(tip(1, 1), QString());
+        const int cut = grid.columnWidth(0);
+        // Wider: the bound follows.
+        grid.resize(900, 200);
+        QTRY_VERIFY(grid.columnWidth(0) > cut);
+        QCOMPARE(band(), 0);
+
+        // A short name: the address takes the free width while it is cut,
+        // and shows whole with room to spare once the grid is wide enough.
+        grid.SetTextMatrix(1, 0, u"김철수"_s);
+        grid.resize(350, 200);
+        QTRY_VERIFY(grid.columnWidth(0) < cut);
+        QTRY_COMPARE(band(), 0);
+        QVERIFY(grid.columnWidth(2) > 60);
+        QVERIFY(grid.columnWidth(2) < whole(address));
+        QCOMPARE(tip(2, 2), address);
+        const QList<int> narrow = widths();
+        grid.resize(900, 200);
+        QTRY_VERIFY(grid.columnWidth(2) >= whole(address));
+        QVERIFY(band() > 0);
+        QCOMPARE(tip(2, 2), QString());
+        grid.resize(350, 200);
+        QTRY_COMPARE(widths(), narrow);
+
+        // The user's width stays when the grid is resized.
+        QHeaderView* header = grid.horizontalHeader();
+        const QPoint edge(header->sectionViewportPosition(1) + header->sectionSize(1) - 1,
+                          header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(header->viewport(), edge + QPoint(30, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
+        const int dragged = grid.columnWidth(1);
+        QCOMPARE(dragged, narrow.at(1) + 30);
+        grid.resize(700, 200);
+        QTRY_VERIFY(grid.columnWidth(2) > narrow.at(2));
+        QCOMPARE(grid.columnWidth(1), dragged);
     }
 
     // AfterEdit follows a typed edit and never a write from code; check boxes

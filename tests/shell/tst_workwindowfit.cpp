@@ -4,8 +4,10 @@
 // size, picture toolbars keep their height at the opening size and
 // maximised, the main list shows six rows or more and gains the room of a
 // larger main window, the status bar shows its eleven panels, the columns of
-// moments show them whole, the windows carry the program's own icon, and a
-// window opened over the main window leaves its menu and toolbars in sight.
+// moments show them whole, values padded with blanks show without them, a
+// maximised window gives its free width to the columns whose values are cut,
+// the windows carry the program's own icon, and a window opened over the main
+// window leaves its menu and toolbars in sight.
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
@@ -40,12 +42,14 @@
 #include "shell/programicon.h"
 #include "shell/statuspanel.h"
 #include "sms/ConditionPanel.h"
+#include "sms/IndexBar.h"
 #include "sms/frmSMSSend.h"
 #include "spreadsheet/frmExcelAdd.h"
 #include "spreadsheet/frmExcelSend.h"
 #include "spreadsheet/frmSpam.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -55,6 +59,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -250,13 +255,18 @@ private slots:
     }
 
     // The values users tell rows apart by (moments, numbers, IDs, names)
-    // show whole on the first screen of each list, at the opening size.
+    // show whole on the first screen of each list, at the opening size; a
+    // value longer than the room its list leaves it shows its start, cut,
+    // and whole in its tooltip.
     void firstScreenWhole_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QStringList>("values"); // column 0, 1, ...; "" leaves a cell empty
+        QTest::addColumn<int>("cut");            // the column of the value too long for its list, or -1
         const QString name = u"가나다라마바사아자차카타파하가"_s;
         const QString moment = u"2026-12-14 18:30:15"_s;
+        // A message stored with the blanks that padded it.
+        const QString padded = u"안녕하세요 고객님"_s + QString(60, u' ');
         const QStringList contact{u"123456"_s,
                                   QString(),
                                   name,
@@ -267,29 +277,32 @@ private slots:
                                   u"대표이사"_s,
                                   u"남자"_s};
         for (const char* window : {"frmRegistAdd", "frmRegistAdd2", "frmDetailAdd", "frmDetailAdd2"})
-            QTest::newRow(window) << QString::fromLatin1(window) << u"FG"_s << contact;
+            QTest::newRow(window) << QString::fromLatin1(window) << u"FG"_s << contact << -1;
         QTest::newRow("send history")
             << u"frmSearchSend"_s << u"FG"_s
-            << QStringList{QString(), moment, u"예약"_s, QString(), u"1000"_s, u"1000"_s, u"1000"_s, moment};
+            << QStringList{QString(), moment, u"예약"_s, padded, u"1000"_s, u"1000"_s, u"1000"_s, moment}
+            << -1;
         QTest::newRow("send recipients")
-            << u"frmSearchSend"_s << u"FG1"_s << QStringList{u"010-1234-5678"_s, u"전송실패"_s};
+            << u"frmSearchSend"_s << u"FG1"_s << QStringList{u"010-1234-5678"_s, u"전송실패"_s} << -1;
         QTest::newRow("mail history")
-            << u"frmSearchMail"_s << u"FG"_s << QStringList{moment, QString(), u"1000"_s};
-        QTest::newRow("mail recipients")
-            << u"frmSearchMail"_s << u"FG1"_s << QStringList{u"someone.with.a.long.name@example.co.kr"_s};
+            << u"frmSearchMail"_s << u"FG"_s << QStringList{moment, QString(), u"1000"_s} << -1;
+        QTest::newRow("mail recipients") << u"frmSearchMail"_s << u"FG1"_s
+                                         << QStringList{u"someone.with.a.long.name@example.co.kr"_s} << 0;
         QTest::newRow("rules") << u"frmSendSet"_s << u"FG"_s
                                << QStringList{QString(), u"생일 축하 메시지"_s, u"생일 고객 전체"_s,
-                                              u"매월 15일 10:00"_s};
+                                              u"매월 15일 10:00"_s, padded}
+                               << -1;
         QTest::newRow("rule preview")
-            << u"frmSendSet"_s << u"FG1"_s << QStringList{name, u"2026-12-15 10:00"_s};
+            << u"frmSendSet"_s << u"FG1"_s << QStringList{name, u"2026-12-15 10:00"_s, padded} << -1;
         QTest::newRow("field settings")
             << u"frmItemSet"_s << u"FG"_s
-            << QStringList{u"첫 거래일"_s, u"날짜형"_s, u"고객이 처음 거래한 날짜 (예: 2026-12-14)"_s};
+            << QStringList{u"첫 거래일"_s, u"날짜형"_s, u"고객이 처음 거래한 날짜 (예: 2026-12-14)"_s} << 2;
     }
     void firstScreenWhole() {
         QFETCH(QString, window);
         QFETCH(QString, grid);
         QFETCH(QStringList, values);
+        QFETCH(int, cut);
         MDImain* main = OpenMain();
         QVERIFY(main);
         QWidget* form = ShowWindow(window);
@@ -305,7 +318,76 @@ private slots:
                     fg->SetTextMatrix(row, c, n < 2 ? values.at(c).left(4) : values.at(c));
         }
         QTest::qWait(0);
-        QCOMPARE(ElidedCells(fg), QStringList{});
+        const int last = fg->Rows() - 1;
+        QCOMPARE(ElidedCells(fg).join(u"; "_s),
+                 cut < 0 ? QString() : u"%1,%2 %3"_s.arg(last).arg(cut).arg(values.at(cut)));
+        if (cut >= 0) QCOMPARE(CellToolTip(fg, last, cut), values.at(cut));
+    }
+
+    // A larger window gives its free width to the columns whose values are
+    // cut: maximised, a long value's column is wider than at the opening
+    // size, no empty band stays right of the last column while the value
+    // is cut, and back at the opening size the column has its first width.
+    void freeWidthToCutColumns_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption"); // the column's, trimmed
+        QTest::addColumn<QString>("field");   // the contact's field holding Value
+        QTest::addColumn<QString>("value");
+        const QString address =
+            u"경기도 성남시 분당구 판교역로 235 에이치스퀘어 엔동 7층 701호 "_s.repeated(3).trimmed();
+        QTest::newRow("search home address")
+            << u"frmSearchAdd"_s << u"집  주  소"_s << u"address"_s << address;
+        QTest::newRow("DM company") << u"frmDMPrint"_s << u"회사"_s << u"offname"_s
+                                    << u"한빛소프트웨어 주식회사 판교 연구개발센터 "_s.repeated(3).trimmed();
+    }
+    void freeWidthToCutColumns() {
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QVERIFY(ExecSql(
+            u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, User_ID) VALUES (1, 0, 1, 0, 'u1', 'u1')"_s));
+        QVERIFY(
+            ExecSql(u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, namekey, handphone, post, address, "
+                    "offname, User_ID) VALUES (101, 1, 0, 0, '홍길동', 14, '010-1234-5678', '123-456', "
+                    "'서울시 중구', '한빛', 'u1')"_s));
+        QVERIFY(ExecSql(u"UPDATE tblMyMdb SET %1 = ? WHERE ID = 101"_s.arg(field), {value}));
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        const QSize opening = main->size();
+        QWidget* form = ShowWindow(window);
+        QVERIFY(form);
+        // 주소 조회 lists the address beside the names and numbers only.
+        for (QCheckBox* box : form->findChildren<QCheckBox*>(QRegularExpression(u"^Check"_s)))
+            if (box->isChecked() && box->objectName() != u"CheckHomeAddress"_s)
+                QTest::mouseClick(box, Qt::LeftButton);
+        // The whole address book, from the index's first entry.
+        if (auto* index = form->findChild<PictureButton*>(u"pctHanIndex"_s)) Release(index);
+        IndexPicture* all = nullptr;
+        for (IndexPicture* picture : form->findChildren<IndexPicture*>())
+            if (picture->index() == 0 && picture->isVisible()) all = picture;
+        QVERIFY(all);
+        QTest::mouseClick(all, Qt::LeftButton);
+        auto* grid = form->findChild<FlexGrid*>(u"FG"_s);
+        QVERIFY(grid);
+        QCOMPARE(grid->Rows(), 2);
+        int col = 0;
+        while (col < grid->Cols() && grid->TextMatrix(0, col).trimmed() != caption)
+            ++col;
+        QVERIFY(col < grid->Cols());
+        QCOMPARE(grid->TextMatrix(1, col), value);
+        QTest::qWait(0);
+        const int first = grid->columnWidth(col);
+        QCOMPARE(CellToolTip(grid, 1, col), value); // cut
+        QVERIFY2(GridBand(grid) <= 0, qPrintable(QString::number(GridBand(grid))));
+
+        main->showMaximized();
+        QTRY_VERIFY(grid->columnWidth(col) > first);
+        if (!CellToolTip(grid, 1, col).isEmpty()) // still cut: no band
+            QVERIFY2(GridBand(grid) <= 0, qPrintable(QString::number(GridBand(grid))));
+        main->showNormal();
+        QTRY_COMPARE(main->size(), opening);
+        QTRY_COMPARE(grid->columnWidth(col), first);
     }
 
     // A date kind chosen in a condition row of DM발송출력 changes nothing of

@@ -14,12 +14,18 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 #include <QVariant>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -145,13 +151,36 @@ QStringList ElidedCells(const FlexGrid* grid, const QList<int>& skip) {
         if (grid->visualRect(start).top() > grid->viewport()->height()) break; // below the first screen
         for (int c = 0; c < grid->Cols(); ++c) {
             if (grid->ColHidden(c) || skip.contains(c)) continue;
-            const QString text = grid->TextMatrix(r, c);
+            const QModelIndex index = grid->model()->index(r - first, c);
+            const QString text = index.data().toString();
             if (text.isEmpty()) continue;
-            const QRect cell = grid->visualRect(grid->model()->index(r - first, c));
+            const QRect cell = grid->visualRect(index);
             // The text inside the cell's margins, as the grid draws it.
             if (cell.width() < grid->fontMetrics().horizontalAdvance(text) + 6)
                 elided << u"%1,%2 %3"_s.arg(r).arg(c).arg(text);
         }
     }
     return elided;
+}
+
+int GridBand(const FlexGrid* grid) {
+    const QHeaderView* header = grid->horizontalHeader();
+    int right = 0;
+    for (int c = 0; c < grid->Cols(); ++c)
+        if (!header->isSectionHidden(c))
+            right = std::max(right, header->sectionPosition(c) + header->sectionSize(c));
+    return grid->viewport()->width() - right;
+}
+
+QString CellToolTip(FlexGrid* grid, int row, int col) {
+    // The tooltip shown before goes at once (hideText lets it linger).
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == u"qtooltip_label"_s) widget->hide();
+    grid->scrollTo(grid->model()->index(row - grid->FixedRows(), col));
+    const QPoint at = grid->visualRect(grid->model()->index(row - grid->FixedRows(), col)).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &help);
+    if (!QToolTip::isVisible()) return QString();
+    // The zero-width spaces that let it wrap show nothing.
+    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().remove(QChar(0x200B));
 }

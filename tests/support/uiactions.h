@@ -49,7 +49,17 @@ QStringList ControlsOutside(const QWidget* root, const QWidget* area);
 QStringList ControlsSqueezed(const QWidget* root);
 
 // The cells of the grid's first screen (the data rows shown at its top)
-// whose text the grid cuts, each as "row,col text"; columns in skip are not
-// looked at.
+// whose shown text the grid cuts, each as "row,col text"; columns in skip
+// are not looked at.
 class FlexGrid;
 QStringList ElidedCells(const FlexGrid* grid, const QList<int>& skip = {});
+
+// The empty band right of the grid's last visible column, in pixels of its
+// viewport with the grid scrolled to its left edge; negative when the
+// columns reach beyond the viewport (the captions the user sees cut or
+// scrolled out of sight).
+int GridBand(const FlexGrid* grid);
+
+// The tooltip a user resting the pointer on the grid's cell (Row counted as
+// TextMatrix counts) is shown, as plain text; "" when none shows.
+QString CellToolTip(FlexGrid* grid, int row, int col);
