@@ -654,11 +654,23 @@ void FlexGrid::fitShownValues() {
         const int room = viewport()->width();
         // The columns share the room at one level: a long value takes what
         // the others leave. The less they leave, the more it may take beyond
-        // them, up to two thirds of the room when they leave none.
+        // them, up to two thirds of the room when they leave none; values
+        // longer than that share the width one of them would take, so their
+        // captions stay in sight together.
         const int level = RoomLevel(spans, room);
         if (level != std::numeric_limits<int>::max()) {
             const int share = room * 2 / 3 - level;
-            widths = share > level ? WidthsAt(spans, share) : FillRoom(spans, level, room);
+            if (share > level) {
+                widths = WidthsAt(spans, share);
+                std::vector<size_t> longer;
+                for (size_t i = 0; i < spans.size(); ++i)
+                    if (spans[i].want > share) longer.push_back(i);
+                if (longer.size() > 1)
+                    for (size_t i : longer)
+                        widths[i] = std::max(spans[i].least, share / int(longer.size()));
+            } else {
+                widths = FillRoom(spans, level, room);
+            }
             // A long value cut to the room shares it with the FitFree
             // columns whose values are cut too, rather than take it all,
             // while it keeps a quarter of the room.

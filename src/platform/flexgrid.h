@@ -92,7 +92,8 @@ public:
     // every caption stays in sight (values too long for that room share it
     // alike). The less room the others leave, the more a long value may take
     // beyond it, up to two thirds of the visible width where they leave none
-    // (the grid scrolls then anyway). One long value thus never pushes the
+    // (the grid scrolls then anyway); values longer than that share the width
+    // one of them would take, so their captions stay in sight. One long value thus never pushes the
     // captions and the other columns out of sight, and in a crowded grid
     // still shows its start. A grid not shown has no bound. A value cut shows
     // "…" and whole in its tooltip. The width set and the fit text stay the

@@ -317,6 +317,50 @@ private slots:
         QCOMPARE(grid.columnWidth(1), dragged);
     }
 
+    // A grid whose columns overflow anyway: two long values share the width
+    // one would take, so both their captions and the next column's start
+    // stay in sight; one long value alone still shows as much of itself.
+    void longValuesShareACrowdedGrid_data() {
+        QTest::addColumn<int>("longValues");
+        QTest::newRow("one long value") << 1;
+        QTest::newRow("two long values") << 2;
+    }
+    void longValuesShareACrowdedGrid() {
+        QFETCH(int, longValues);
+        FlexGrid grid;
+        grid.SetCols(8);
+        grid.SetFixedCols(0);
+        for (int c = 0; c < 8; ++c) {
+            grid.SetTextMatrix(0, c, u"항목%1"_s.arg(c));
+            grid.SetColWidth(c, 1500); // 100 pixels: 800 in all
+            grid.SetColFitShown(c, true);
+        }
+        grid.SetRows(1);
+        const QString name = u"가나다라마바사아"_s.repeated(50);
+        const QString company = u"주식회사한빛"_s.repeated(60);
+        grid.AddItem(name + u"	"_s + (longValues == 2 ? company : u"한빛"_s));
+        grid.resize(500, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView* header = grid.horizontalHeader();
+        const int room = grid.viewport()->width();
+        QTRY_VERIFY(grid.columnWidth(0) > 100);
+        QVERIFY(grid.columnWidth(0) <= room * 2 / 3);
+        if (longValues == 1) {
+            // Alone it takes two thirds of the room less nothing.
+            QVERIFY(grid.columnWidth(0) >= room * 2 / 3 - 1);
+            QCOMPARE(grid.columnWidth(1), 100);
+        } else {
+            QVERIFY(grid.columnWidth(1) > 100);
+            QVERIFY(std::abs(grid.columnWidth(0) - grid.columnWidth(1)) <= 1);
+        }
+        // The third column starts inside the viewport.
+        QVERIFY2(
+            header->sectionViewportPosition(2) < room,
+            qPrintable(u"column 2 starts at %1 of %2"_s.arg(header->sectionViewportPosition(2)).arg(room)));
+        QCOMPARE(CellToolTip(&grid, 1, 0), name);
+    }
+
     // AfterEdit follows a typed edit and never a write from code; check boxes
     // toggle by click only in mode 2.
     void editing_data() {
