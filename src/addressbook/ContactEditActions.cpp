@@ -63,6 +63,19 @@ void ContactEditActions::Save() {
     if (!mode) return;
     if (*mode != ContactSaveMode::Delete && !typedBoxesPass()) return;
     SaveError = u"False"_s;
+    if (*mode != ContactSaveMode::Delete && m_userFields && m_userFields->UnreadDefinitions()) {
+        // Slots laid out without the definitions show none of the contact's
+        // own values: saving them would empty every one. The save stops;
+        // the slots try the definitions again for the next press.
+        SaveResult unread;
+        unread.status = SaveResult::Failed;
+        unread.error = *m_userFields->UnreadDefinitions();
+        unread.definitionsUnread = true;
+        SaveError = u"True"_s;
+        m_panel->ReportSave(unread, *mode);
+        m_userFields->LayOut();
+        return;
+    }
     const SaveResult result =
         SaveContact(*mode, m.variant, m_panel->Input(*mode), CInt(Val(m_panel->CurFolderID)),
                     CInt(Val(m_panel->CurContactID)), userFieldValues(*mode), m.policy);

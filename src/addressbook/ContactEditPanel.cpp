@@ -663,7 +663,9 @@ bool ContactEditPanel::ReportSave(const SaveResult& result, ContactSaveMode mode
         return false;
     case SaveResult::Failed:
         // Nothing was stored: an insert or change keeps what was typed; a
-        // failed delete still refreshes.
+        // failed delete still refreshes. Unreadable field definitions are
+        // named by the database's own message first.
+        if (result.definitionsUnread) MsgInfo(result.error);
         if (mode != ContactSaveMode::Delete) {
             MsgInfo(u"저장에 오류가 발생되었습니다!"_s);
             return false;

@@ -177,7 +177,8 @@ public:
 
     // What a save's result shows: a refusal's message (then the focus in the
     // name or mobile box it names), a failure's message ("저장에 오류가
-    // 발생되었습니다!", for a delete "자료가 삭제중 오류가 발생되었습니다.").
+    // 발생되었습니다!", for a delete "자료가 삭제중 오류가 발생되었습니다."),
+    // after the database's message when the field definitions were unread.
     // True when the window goes on to refresh: the save was done, or a
     // delete failed.
     bool ReportSave(const SaveResult& result, ContactSaveMode mode);

@@ -2,6 +2,7 @@
 
 #include "addressbook/ContactEditPanel.h"
 #include "addressbook/contactform.h"
+#include "shell/database.h"
 #include "shell/fieldinput.h"
 #include "shell/maskvalue.h"
 #include "shell/userfields.h"
@@ -63,8 +64,15 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
 }
 
 void UserFieldSlots::LayOut() {
+    QSqlError error;
+    std::optional<QList<UserFieldDef>> read = ReadUserFields(m_userId, error);
+    if (!read) {
+        m_unread = DatabaseErrorText(error);
+        return;
+    }
+    m_unread.reset();
     const QList<int> oldTypes = UserFieldType;
-    Fields = ReadUserFields(m_userId);
+    Fields = std::move(*read);
     UserFieldCount = int(Fields.size());
     UserFieldType.clear();
     for (int k = 0; k < Fields.size(); ++k)

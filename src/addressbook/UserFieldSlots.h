@@ -37,7 +37,7 @@ public:
     };
 
     // Lays the slots out on Page for UserId's field definitions; a failed
-    // read gives none.
+    // read gives none (see UnreadDefinitions).
     UserFieldSlots(const QString& userId, QWidget* page, ContactEditPanel* panel);
     UserFieldSlots(const QString& userId, QWidget* page, ContactEditPanel* panel, Options options);
 
@@ -60,8 +60,14 @@ public:
     // seven. A slot whose field is gone is emptied; a new slot, and one
     // whose field changed between a date and a text or number, shows what
     // is stored for the loaded contact (as a window opened now would); the
-    // others keep what they show. Then laidOut().
+    // others keep what they show. Then laidOut(). When the definitions
+    // cannot be read the slots stay as they are and UnreadDefinitions()
+    // tells why, until a read succeeds.
     void LayOut();
+    // The database's message of the last failed read; nothing when the
+    // slots follow the definitions. The slots then show no sound basis for
+    // a save.
+    const std::optional<QString>& UnreadDefinitions() const { return m_unread; }
     // The stored values of contact Id into the slots (a Null value leaves
     // its slot cleared); Id is the loaded contact until Clear. The caller
     // clears first.
@@ -83,5 +89,6 @@ private:
 
     QString m_userId;
     std::optional<int> m_loadedId;
+    std::optional<QString> m_unread;
     QHash<int, QString> m_unshown; // slot -> stored date the mask cannot show
 };

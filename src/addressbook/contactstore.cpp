@@ -89,8 +89,18 @@ bool DeleteFieldValues(int id, SaveResult& result) {
 // columns of the user's definitions as they stand now are written (read in
 // the save's transaction): a window laid out before a field was deleted
 // never brings its value back. A date column's placeholder is no value.
+// Definitions that cannot be read fail the save: read as none, they would
+// empty every own value of the contact.
 bool WriteFieldValues(int id, const FieldValueRow& values, SaveResult& result) {
-    const QList<UserFieldDef> fields = ReadUserFields(gUserID);
+    QSqlError readError;
+    const std::optional<QList<UserFieldDef>> defined = ReadUserFields(gUserID, readError);
+    if (!defined) {
+        result.status = SaveResult::Failed;
+        result.error = ImportErrorText(readError);
+        result.definitionsUnread = true;
+        return false;
+    }
+    const QList<UserFieldDef>& fields = *defined;
     std::array<QString, kMaxUserFields> written;
     bool present = false;
     for (int k = 0; k < kMaxUserFields && k < fields.size(); ++k) {

@@ -80,6 +80,9 @@ struct SaveResult {
     int id = 0; // the saved or deleted contact
     SaveRefusal refusal = SaveRefusal::None;
     QString error; // the database's text when Failed
+    // Failed because the user's own-field definitions could not be read
+    // (here or when the window laid its slots out): the window shows error.
+    bool definitionsUnread = false;
 };
 
 // The message a refusal shows.
@@ -104,7 +107,8 @@ QString SaveRefusalText(SaveRefusal refusal);
 // the company and memo texts; the detail window (DetailEdit) stores them as
 // typed.
 //
-// Runs in one transaction: a Failed save wrote nothing.
+// Runs in one transaction: a Failed save wrote nothing. Values given and
+// the definitions unreadable: Failed, definitionsUnread.
 SaveResult SaveContact(ContactSaveMode mode, RegistVariant variant, const ContactInput& input, int folderId,
                        int contactId, const std::optional<FieldValueRow>& values = std::nullopt,
                        PanelPolicy policy = PanelPolicy::Registration);

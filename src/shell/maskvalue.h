@@ -1,15 +1,18 @@
 #pragma once
 // The one rule over masked values (post codes, dates, date fields, times): a
-// text made only of a mask's placeholder characters ("______", "___-___",
-// "____-__-__", "__:__:__", as older files and the original program left
-// untouched boxes) is no value. Everything that shows, prints, exports,
-// compares or merges such a column, and every box that asks whether its
-// mask is still unfilled, reads it through here.
+// text that is exactly what one of the program's masks shows while nothing
+// is typed into it ("____-__-__" of a date, "___-___" of a post code and
+// "______", the same with its dash removed as the registration window with
+// own fields stores it, "__:__:__" of a time) is no value. Everything that
+// shows, prints, exports, compares or merges such a column, and every box
+// that asks whether its mask is still unfilled, reads it through here.
+//
+// Any other text is a value, however much of it is "_", "-" or ":": a cell
+// or field holding "_" or "-_-" keeps it.
 
 #include <QString>
 
-// True when Text holds at least one "_" and nothing but "_", the masks'
-// separators "-" and ":", and blanks.
+// True when Text is one of the masks' placeholders, exactly.
 bool IsMaskPlaceholder(const QString& text);
 
 // Text as it stands, or "" when it is a mask's placeholder.

@@ -7,7 +7,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QSqlError>
 #include <QString>
+
+#include <optional>
 
 // One own field of the user.
 struct UserFieldDef {
@@ -21,8 +24,12 @@ inline constexpr int kUserFieldDate = 2;
 inline constexpr int kMaxUserFields = 7;
 
 // The user's definitions in FieldCode order (all of them, also beyond the
-// seventh); empty when none or unreadable.
+// seventh); empty when none or unreadable. For what is only shown.
 QList<UserFieldDef> ReadUserFields(const QString& userId);
+// The same, but nothing when the definitions cannot be read, Error then
+// telling why. Whatever writes own-field values by the definitions reads
+// them here: an unreadable table is not a user without fields.
+std::optional<QList<UserFieldDef>> ReadUserFields(const QString& userId, QSqlError& error);
 
 // Tells every open window that a user's definitions were added, changed or
 // deleted, so windows that laid out slots or columns for them lay them out

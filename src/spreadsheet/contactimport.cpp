@@ -94,7 +94,13 @@ bool ContactImportWriter::Begin() {
         m_txn.reset();
         return false;
     }
-    m_fields = ReadUserFields(m_userId).mid(0, kMaxUserFields);
+    // Unreadable definitions are no user without fields: nothing is written.
+    const std::optional<QList<UserFieldDef>> fields = ReadUserFields(m_userId, m_error);
+    if (!fields) {
+        m_txn.reset();
+        return false;
+    }
+    m_fields = fields->mid(0, kMaxUserFields);
     return true;
 }
 

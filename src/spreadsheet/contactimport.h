@@ -46,7 +46,8 @@ public:
     ContactImportWriter& operator=(const ContactImportWriter&) = delete;
 
     // Opens a transaction (and prepares the statements on first use) and
-    // reads the user's own fields in it.
+    // reads the user's own fields in it; false, with nothing open, when
+    // either fails (error() tells why).
     bool Begin();
     // The own fields the open transaction writes, in FieldCode order: the
     // first kMaxUserFields definitions as read by Begin.

@@ -231,7 +231,17 @@ void frmExcelAdd::BuildImportGridHeader() {
 }
 
 void frmExcelAdd::layOutUserFieldColumns() {
-    const QList<UserFieldDef> fields = ReadUserFields(gUserID);
+    QSqlError error;
+    const std::optional<QList<UserFieldDef>> read = ReadUserFields(gUserID, error);
+    if (!read) {
+        // The columns stay as they are, and no registration runs until the
+        // definitions can be read again.
+        m_unreadFields = ImportErrorText(error);
+        m_columnDataType.resize(FG->Cols(), 0);
+        return;
+    }
+    m_unreadFields.reset();
+    const QList<UserFieldDef>& fields = *read;
     const int before = FG->Cols();
     // A column no field has any more stays while a loaded workbook fills it.
     FG->SetCols(std::max(kFirstUserColumn + int(fields.size()), m_workbookColumns + 1));
@@ -390,6 +400,15 @@ void frmExcelAdd::setRunning(bool running) {
 void frmExcelAdd::pctInput_Release() {
     // A run under way is never started a second time over the same rows.
     if (m_registering) return;
+    // Own-field columns laid out without the definitions show the user no
+    // field a workbook column would feed: the database's message, and the
+    // columns are laid out again for the next press.
+    if (m_unreadFields) {
+        MsgInfo(*m_unreadFields);
+        layOutUserFieldColumns();
+        m_mapping->Rebuild();
+        return;
+    }
 
     // The target must be a folder of the user now: it may have been deleted
     // through the folder menu since it was chosen.

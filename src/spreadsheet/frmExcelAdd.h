@@ -13,7 +13,10 @@
 #include "shell/windowprocs.h"
 
 #include <QList>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class FlexGrid;
 class GroupFolderPopup;
@@ -97,7 +100,8 @@ protected:
 private:
     void setRunning(bool running);
     // Captions and data types of the own-field columns from the user's
-    // definitions as they are now.
+    // definitions as they are now; when they cannot be read, the columns
+    // stay and m_unreadFields holds the database's message.
     void layOutUserFieldColumns();
     void hideTree();
     void FG_RowColChange();
@@ -106,6 +110,7 @@ private:
     MappingRow* m_mapping;
     QList<int> m_columnDataType;
     int m_userFields = 0;
+    std::optional<QString> m_unreadFields;
     int m_workbookColumns = 0; // the widest workbook loaded since the header was built
     bool m_registering = false;
 };

@@ -511,11 +511,18 @@ void TestContactStore::placeholders_data() {
     QTest::newRow("post mask") << u"___-___"_s << true;
     QTest::newRow("post digits mask") << u"______"_s << true;
     QTest::newRow("date mask") << u"____-__-__"_s << true;
-    QTest::newRow("trimmed date mask") << u" ____-__-__ "_s << true;
     QTest::newRow("time mask") << u"__:__:__"_s << true;
     QTest::newRow("half typed time") << u"12:__:__"_s << false;
     QTest::newRow("empty") << u""_s << false;
     QTest::newRow("dashes only") << u"--"_s << false;
+    // Texts of the same characters that no mask shows are values.
+    QTest::newRow("date mask with blanks around") << u" ____-__-__ "_s << false;
+    QTest::newRow("one underscore") << u"_"_s << false;
+    QTest::newRow("emoticon") << u"-_-"_s << false;
+    QTest::newRow("short time") << u"__:__"_s << false;
+    QTest::newRow("date mask without dashes") << u"________"_s << false;
+    QTest::newRow("post mask and more") << u"___-___-"_s << false;
+    QTest::newRow("blank inside a post mask") << u"___ ___"_s << false;
     QTest::newRow("half typed") << u"2007-1_-__"_s << false;
     QTest::newRow("a post") << u"123-456"_s << false;
     QTest::newRow("a name with an underscore") << u"a_b"_s << false;

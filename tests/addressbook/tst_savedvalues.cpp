@@ -134,6 +134,8 @@ private slots:
     void detailDateSlotTakesDates_data();
     void detailDateSlotTakesDates();
     void detailGridFollowsDefinitions();
+    void unreadDefinitionsStopTheSave_data();
+    void unreadDefinitionsStopTheSave();
 
 private:
     Editor open(const QString& which);
@@ -380,12 +382,23 @@ void TestSavedValues::longOwnTextStaysWhole() {
 
 void TestSavedValues::unchangedSaveKeepsEveryRow_data() {
     QTest::addColumn<QString>("window");
-    QTest::newRow("user fields") << u"user fields"_s;
-    QTest::newRow("detail") << u"detail"_s;
+    QTest::addColumn<QString>("date"); // the own date field's stored value
+    QTest::addColumn<QString>("kept"); // what 수정 leaves of it
+    for (const QString& window : {u"user fields"_s, u"detail"_s}) {
+        // Dates the mask cannot show, among them texts of its own
+        // characters that a text field turned into a date one left there.
+        for (const QString& date : {u"2007-4-17"_s, u"-_-"_s, u"__:__"_s, u"_"_s,
+                                    u"____-__-__ 이후 확인 필요 -_- (가입 경로: 지점 방문, 2024)"_s})
+            QTest::addRow("%s, \"%s\"", qPrintable(window), qPrintable(date)) << window << date << date;
+        // What the mask shows untouched is no value and is stored empty.
+        QTest::addRow("%s, placeholder", qPrintable(window)) << window << u"____-__-__"_s << u""_s;
+    }
 }
 
 void TestSavedValues::unchangedSaveKeepsEveryRow() {
     QFETCH(QString, window);
+    QFETCH(QString, date);
+    QFETCH(QString, kept);
     const Editor e = open(window);
     QVERIFY(e.window);
     // A first save leaves the contact in the forms the window stores.
@@ -394,28 +407,37 @@ void TestSavedValues::unchangedSaveKeepsEveryRow() {
     // Own values no slot would take as typed: a long text, a date its mask
     // cannot show, a number with blanks and leading zeros.
     QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field0 = ?, field1 = ?, field2 = ? WHERE ID = ?"_s,
-                    {u"PREMIUM-GOLD-MEMBER-2024"_s, u"2007-4-17"_s, u" 0012 "_s, kHong}));
-    const QStringList before = StoredRows(kHong);
-    QCOMPARE(before.size(), 2);
+                    {u"PREMIUM-GOLD-MEMBER-2024"_s, date, u" 0012 "_s, kHong}));
+    QStringList expected = StoredRows(kHong);
+    QCOMPARE(expected.size(), 2);
+    expected[1].replace(date, kept);
     showContact(e, kHong);
+    QCOMPARE(e.slotsOfFields->mskDay[1]->displayText(), u"____-__-__"_s);
     save(e.change, u"수정하시겠습니까?"_s);
-    QCOMPARE(StoredRows(kHong), before);
+    QCOMPARE(StoredRows(kHong), expected);
 }
 
 void TestSavedValues::kindChangeKeepsTheLoadedValue_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("field");      // the field whose kind changes
     QTest::addColumn<QString>("kind");   // its new kind
+    QTest::addColumn<QString>("typed");  // typed into its slot before the change, "" none
     QTest::addColumn<QString>("shown");  // its slot afterwards ("" for a date slot left empty)
     QTest::addColumn<QString>("stored"); // its value after 수정 of another field
     QTest::addColumn<int>("edited");     // the field changed before 수정
     for (const QString& window : {u"user fields"_s, u"detail"_s}) {
         QTest::addRow("%s, number to text", qPrintable(window))
-            << window << 2 << u"문  자"_s << u"12"_s << u"12"_s << 0;
+            << window << 2 << u"문  자"_s << u""_s << u"12"_s << u"12"_s << 0;
         QTest::addRow("%s, date to text", qPrintable(window))
-            << window << 1 << u"문  자"_s << u"2007-04-17"_s << u"2007-04-17"_s << 0;
+            << window << 1 << u"문  자"_s << u""_s << u"2007-04-17"_s << u"2007-04-17"_s << 0;
         QTest::addRow("%s, text to date", qPrintable(window))
-            << window << 0 << u"날  짜"_s << u""_s << u"메모값"_s << 2;
+            << window << 0 << u"날  짜"_s << u""_s << u""_s << u"메모값"_s << 2;
+        // Between a number and a text the box stays as it is: an edit in
+        // progress survives and is what 수정 stores.
+        QTest::addRow("%s, number to text while typed", qPrintable(window))
+            << window << 2 << u"문  자"_s << u"99"_s << u"99"_s << u"99"_s << 0;
+        QTest::addRow("%s, text to number while typed", qPrintable(window))
+            << window << 0 << u"숫  자"_s << u"새메모"_s << u"새메모"_s << u"새메모"_s << 2;
     }
 }
 
@@ -423,12 +445,14 @@ void TestSavedValues::kindChangeKeepsTheLoadedValue() {
     QFETCH(QString, window);
     QFETCH(int, field);
     QFETCH(QString, kind);
+    QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(QString, stored);
     QFETCH(int, edited);
     const Editor e = open(window);
     QVERIFY(e.window);
     showContact(e, kHong);
+    if (!typed.isEmpty()) typeIntoSlot(e, field, typed);
 
     QPointer<frmItemSet> settings = selectField(field);
     QVERIFY(settings);
@@ -440,7 +464,9 @@ void TestSavedValues::kindChangeKeepsTheLoadedValue() {
         QueryInt(
             u"SELECT DataType FROM tblFreeField WHERE USER_ID = 'u1' ORDER BY FieldCode LIMIT 1 OFFSET ?"_s,
             {field}),
-        kind == u"날  짜"_s ? 2 : 3);
+        kind == u"날  짜"_s   ? 2
+        : kind == u"숫  자"_s ? 1
+                              : 3);
     UnloadForm(settings);
 
     // The slot shows what a window opened now would show.
@@ -540,6 +566,69 @@ void TestSavedValues::detailGridFollowsDefinitions() {
     save(e.change, u"수정하시겠습니까?"_s);
     QCOMPARE(FieldValue(kHong, 2), u"새값"_s);
     QCOMPARE(fg->TextMatrix(row, kDetailFixedColumns + 2), u"새값"_s);
+    QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::unreadDefinitionsStopTheSave_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("insert");      // 등록 of a copy, else 수정
+    QTest::addColumn<bool>("atTheLayout"); // unreadable when the window opened, else at the save
+    for (const QString& window : {u"user fields"_s, u"detail"_s}) {
+        QTest::addRow("%s, 수정, at the save", qPrintable(window)) << window << false << false;
+        QTest::addRow("%s, 등록, at the save", qPrintable(window)) << window << true << false;
+        QTest::addRow("%s, 수정, at the layout", qPrintable(window)) << window << false << true;
+    }
+}
+
+// The own-field definitions cannot be read (their table gone for a while):
+// the save stops with the database's message and writes nothing, rather
+// than taking the user for one without fields and emptying every own value.
+void TestSavedValues::unreadDefinitionsStopTheSave() {
+    QFETCH(QString, window);
+    QFETCH(bool, insert);
+    QFETCH(bool, atTheLayout);
+    const QString away = u"ALTER TABLE tblFreeField RENAME TO tblFreeFieldAway"_s;
+    const QString back = u"ALTER TABLE tblFreeFieldAway RENAME TO tblFreeField"_s;
+    const QStringList before = AddressBookRows();
+    QVERIFY(!before.isEmpty());
+    if (atTheLayout) QVERIFY(ExecSql(away));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    if (atTheLayout) QVERIFY(ExecSql(back));
+    showContact(e, kHong);
+    e.panel->Txtname->setFocus(Qt::OtherFocusReason);
+    e.panel->Txtname->selectAll();
+    TypeText(e.panel->Txtname, u"고친이름"_s);
+    if (atTheLayout) {
+        QVERIFY(e.slotsOfFields->Label22[0]->isHidden());
+    } else {
+        typeIntoSlot(e, 2, u"77"_s);
+        QVERIFY(ExecSql(away));
+    }
+
+    m_h->boxes().clear();
+    m_h->boxes().expect(MsgResult::Yes);
+    m_h->boxes().expect(MsgResult::OK);
+    m_h->boxes().expect(MsgResult::OK);
+    Release(insert ? e.input : e.change);
+    QCOMPARE(m_h->boxes().texts(),
+             (QStringList{insert ? u"등록하시겠습니까?"_s : u"수정하시겠습니까?"_s,
+                          u"no such table: tblFreeField"_s, u"저장에 오류가 발생되었습니다!"_s}));
+    if (!atTheLayout) QVERIFY(ExecSql(back));
+    QCOMPARE(AddressBookRows(), before);
+    // The panel keeps what was typed.
+    QCOMPARE(e.panel->Txtname->text(), u"고친이름"_s);
+
+    // Once the definitions read again the slots show the contact's own
+    // values, and the next press saves.
+    QCOMPARE(e.slotsOfFields->txtfield[0]->text(), u"메모값"_s);
+    QCOMPARE(e.slotsOfFields->txtfield[2]->text(), atTheLayout ? u"12"_s : u"77"_s);
+    if (!insert) {
+        save(e.change, u"수정하시겠습니까?"_s);
+        QCOMPARE(Stored(kHong, u"Name"_s), u"고친이름"_s);
+        QCOMPARE(FieldValue(kHong, 0), u"메모값"_s);
+        QCOMPARE(FieldValue(kHong, 2), atTheLayout ? u"12"_s : u"77"_s);
+    }
     QCOMPARE(m_h->boxes().pending(), 0);
 }
 

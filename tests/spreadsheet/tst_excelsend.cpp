@@ -57,6 +57,17 @@ private slots:
         untouched[6] = u" ____-__-__ "_s;
         untouched[2] = u"2024-05-__"_s;
         QTest::newRow("placeholder cell") << u"[6]/[2]"_s << untouched << u"**/2024-05-__"_s;
+        // Only what a mask shows untouched is no value; other texts of its
+        // characters (an emoticon among them) merge as they are.
+        const QList<std::pair<QString, QString>> maskLike = {
+            {u" -_- "_s, u"-_-"_s},  {u"__:__"_s, u"__:__"_s}, {u"_-_"_s, u"_-_"_s},
+            {u"___-___"_s, u"**"_s}, {u"______"_s, u"**"_s},   {u"__:__:__"_s, u"**"_s},
+        };
+        for (const auto& [cell, shown] : maskLike) {
+            QStringList cells = row;
+            cells[1] = cell;
+            QTest::addRow("cell \"%s\"", qPrintable(cell)) << u"[1]님"_s << cells << shown + u"님"_s;
+        }
         QTest::newRow("leading zero stays") << u"[03] [01]"_s << row << u"[03] [01]"_s;
         QTest::newRow("message before the merge") << u"[4]!"_s << row << u"원래 메시지!"_s;
         QStringList self = row;

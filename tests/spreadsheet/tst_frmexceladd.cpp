@@ -633,6 +633,54 @@ private slots:
         QVERIFY(w->FG->isEnabled());
     }
 
+    // The own-field definitions cannot be read (their table gone for a
+    // while), at the press or when the header was laid out: nothing is
+    // registered and the database's message is shown, rather than rows
+    // stored without their own values.
+    void unreadDefinitionsStopTheImport_data() {
+        QTest::addColumn<bool>("atTheHeader");
+        QTest::newRow("at the press") << false;
+        QTest::newRow("at the header") << true;
+    }
+    void unreadDefinitionsStopTheImport() {
+        QFETCH(bool, atTheHeader);
+        const QString away = u"ALTER TABLE tblFreeField RENAME TO tblFreeFieldAway"_s;
+        const QString back = u"ALTER TABLE tblFreeFieldAway RENAME TO tblFreeField"_s;
+        if (atTheHeader) Exec(away);
+        frmExcelAdd* w = Open();
+        FakeSheet sheet({OwnFieldRow(u"2024-12-25"_s, u"골프"_s)});
+        LoadFixture(w, u"any.xls"_s);
+        if (atTheHeader) {
+            Exec(back);
+            QCOMPARE(w->FG->TextMatrix(0, 20), u""_s);
+        } else {
+            Exec(away);
+        }
+        m_boxes->expect(MsgResult::OK);
+        if (!atTheHeader) m_boxes->expect(MsgResult::OK);
+        Release(w->pctInput);
+        QStringList shown{u"no such table: tblFreeField"_s};
+        if (!atTheHeader) shown << u"0건의 주소가 등록되었습니다."_s;
+        QCOMPARE(m_boxes->texts(), shown);
+        if (!atTheHeader) Exec(back);
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0"_s), 1);
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblFieldValue"_s), 0);
+        QVERIFY(!IsFormLoaded(u"FrmSending"_s));
+        QVERIFY(w->pctInput->isEnabled());
+
+        // The definitions read again: the header names the own fields, and
+        // the next press registers the row with its own values.
+        QCOMPARE(w->FG->TextMatrix(0, 20), u"20.기념일"_s);
+        QCOMPARE(w->FG->TextMatrix(0, 21), u"21.취미"_s);
+        m_boxes->clear();
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctInput);
+        QCOMPARE(m_boxes->texts(), QStringList{u"1건의 주소가 등록되었습니다."_s});
+        QCOMPARE(Column(u"SELECT m.Name, m.ChkUserField, f.field0, f.field1 FROM tblMyMdb m "
+                        "JOIN tblFieldValue f ON f.ID = m.ID WHERE m.Layer = 0 AND m.pID = 3"_s),
+                 QStringList{u"홍길동|1|2024-12-25|골프"_s});
+    }
+
     // While a run goes on (events run between its transactions), a second
     // press starts nothing and the window cannot be closed.
     void secondPressDuringRun() {

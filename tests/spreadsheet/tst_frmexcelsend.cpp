@@ -718,6 +718,25 @@ private slots:
         QVERIFY(b.boxes.boxes().isEmpty());
     }
 
+    // A cell that only looks like a mask (an emoticon, a lone "_") is a
+    // value; what a date box shows untouched is none.
+    void mergeKeepsMaskLikeCells() {
+        Bench b;
+        b.fill({{u"홍길동"_s, u"01012345678"_s, u""_s, u""_s, u"_"_s},
+                {u"김철수"_s, u"01098765432"_s, u""_s, u""_s, u"-_-"_s},
+                {u"박민수"_s, u"01011112222"_s, u""_s, u""_s, u"____-__-__"_s}},
+               {u"1"_s, u"2"_s, u""_s, u"4"_s, u"5"_s}, u"111"_s);
+        ExcelLibraryOpener previous = SetExcelLibraryOpener([](const QString&) {
+            HandBackPages({u"[1]님 [5]"_s, QString(), QString()});
+            return gMsgPageCount;
+        });
+        Release(b.w->pctInputMsg);
+        SetExcelLibraryOpener(std::move(previous));
+        QCOMPARE(b.w->FG->TextMatrix(2, 4), u"홍길동님 _"_s);
+        QCOMPARE(b.w->FG->TextMatrix(3, 4), u"김철수님 -_-"_s);
+        QCOMPARE(b.w->FG->TextMatrix(4, 4), u"박민수님 **"_s);
+    }
+
     void libraryMergeList() {
         // The library in its spreadsheet mode offers the fields fed by a
         // column, the message excepted, and starts from the first message.
