@@ -205,7 +205,11 @@ void TestLookups::placeholderMergesAsEmpty_data() {
     QTest::newRow("date placeholder") << u"____-__-__"_s << u"**|____-__-__"_s;
     QTest::newRow("placeholder with blanks") << u" ____-__-__ "_s << u"**|____-__-__"_s;
     QTest::newRow("digit placeholder") << u"______"_s << u"**|______"_s;
-    QTest::newRow("a face of underscores") << u"-_-"_s << u"**|-_-"_s;
+    // Only what a mask shows untouched is no value: a face of its
+    // characters, or a text a text field left in a date one, stays.
+    QTest::newRow("a face of underscores") << u"-_-"_s << u"-_-|-_-"_s;
+    QTest::newRow("a lone underscore") << u"_"_s << u"_|_"_s;
+    QTest::newRow("half a time mask") << u"__:__"_s << u"__:__|__:__"_s;
     QTest::newRow("a date") << u"2021-03-04"_s << u"2021-03-04|2021-03-04"_s;
     QTest::newRow("half typed") << u"2021-0_-__"_s << u"2021-0_-__|2021-0_-__"_s;
 }
