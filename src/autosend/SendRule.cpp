@@ -153,6 +153,8 @@ bool DeleteSendRuleRow(const QString& userId, const QString& name, QSqlError* er
 bool DeleteSendRule(const QString& userId, const QString& name, QSqlError* error) {
     return Execute(u"DELETE FROM tblAutoSendDetail WHERE SendName = ? AND User_ID = ?"_s, {name, userId},
                    error) &&
+           Execute(u"DELETE FROM tblAutoSendTarget WHERE SendName = ? AND User_ID = ?"_s, {name, userId},
+                   error) &&
            DeleteSendRuleRow(userId, name, error);
 }
 
@@ -174,10 +176,68 @@ bool AutoSendDetailExists(const QString& userId, const QString& name, const QStr
 }
 
 bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
-                          int quantity, const QString& userId, QSqlError* error) {
-    return Execute(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID) "
-                   "VALUES (?, ?, ?, ?, ?)"_s,
-                   {sendDate, requestDate, name, quantity, userId}, error);
+                          int quantity, const QString& userId, QSqlError* error, bool pending) {
+    return Execute(
+        u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID, Pending) "
+        "VALUES (?, ?, ?, ?, ?, ?)"_s,
+        {sendDate, requestDate, name, quantity, userId, pending ? 1 : 0}, error);
+}
+
+AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& name, const QString& sendDate) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    if (!Run(q,
+             u"SELECT Pending FROM tblAutoSendDetail WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
+             {userId, name, sendDate}, nullptr))
+        return AutoSendDateState::Unknown;
+    if (!q.next()) return AutoSendDateState::Open;
+    return q.value(0).toInt() != 0 ? AutoSendDateState::Pending : AutoSendDateState::Done;
+}
+
+bool SetAutoSendDateDone(const QString& userId, const QString& name, const QString& sendDate,
+                         QSqlError* error) {
+    return Execute(u"UPDATE tblAutoSendDetail SET Pending = 0 WHERE User_ID = ? AND SendName = ? AND "
+                   "SendDate = ?"_s,
+                   {userId, name, sendDate}, error);
+}
+
+bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error) {
+    QSqlQuery q(gDBCon());
+    for (const HandedOverPage& p : pages)
+        if (!Run(q,
+                 u"INSERT OR REPLACE INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, "
+                 "SendTime, Layer) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                 {userId, name, sendDate, p.contactId, p.page, p.sendTime, p.layer}, error))
+            return false;
+    return true;
+}
+
+bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error) {
+    QSqlQuery q(gDBCon());
+    for (const HandedOverPage& p : pages)
+        if (!Run(q,
+                 u"DELETE FROM tblAutoSendTarget WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND "
+                 "ID = ? AND Page = ?"_s,
+                 {userId, name, sendDate, p.contactId, p.page}, error))
+            return false;
+    return true;
+}
+
+std::optional<QHash<int, int>> HandedOverPages(const QString& userId, const QString& name,
+                                               const QString& sendDate) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    if (!Run(q,
+             u"SELECT ID, max(Page) FROM tblAutoSendTarget WHERE User_ID = ? AND SendName = ? AND "
+             "SendDate = ? GROUP BY ID"_s,
+             {userId, name, sendDate}, nullptr))
+        return std::nullopt;
+    QHash<int, int> pages;
+    while (q.next())
+        pages.insert(q.value(0).toInt(), q.value(1).toInt());
+    return pages;
 }
 
 bool RemoveAutoSendDetail(const QString& userId, const QString& name, const QString& sendDate,
@@ -189,5 +249,7 @@ bool RemoveAutoSendDetail(const QString& userId, const QString& name, const QStr
 bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,
                            QSqlError* error) {
     return Execute(u"UPDATE tblAutoSendDetail SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
+                   {newName, userId, oldName}, error) &&
+           Execute(u"UPDATE tblAutoSendTarget SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
                    {newName, userId, oldName}, error);
 }

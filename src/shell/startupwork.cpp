@@ -86,6 +86,14 @@ bool PurgeAutoSendLog() {
         LogFailure(u"[Purge] tblAutoSendDetail"_s, del);
         return false;
     }
+    // What a date handed over goes with its row.
+    QSqlQuery pages(gDBCon());
+    if (!pages.exec(u"DELETE FROM tblAutoSendTarget WHERE NOT EXISTS (SELECT 1 FROM tblAutoSendDetail d "
+                    "WHERE d.User_ID = tblAutoSendTarget.User_ID AND d.SendName = tblAutoSendTarget.SendName "
+                    "AND d.SendDate = tblAutoSendTarget.SendDate)"_s)) {
+        LogFailure(u"[Purge] tblAutoSendTarget"_s, pages);
+        return false;
+    }
     return true;
 }
 
@@ -119,8 +127,10 @@ void RunAutoSendRules(const QString& userId) {
             if (IsEnding()) return;
             const QString sendDate = FormatShortDate(today.addDays(offset));
             QSqlQuery done(gDBCon());
+            // A date whose sending was cut part-way (Pending) runs again for
+            // what it still owes.
             done.prepare(u"SELECT SendDate FROM tblAutoSendDetail "
-                         "WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s);
+                         "WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND Pending = 0"_s);
             done.addBindValue(userId);
             done.addBindValue(name);
             done.addBindValue(sendDate);

@@ -19,15 +19,19 @@
 #include "server/loginreply.h"
 #include "shell/database.h"
 #include "shell/endprogram.h"
+#include "shell/progress.h"
 #include "shell/startupwork.h"
 #include "shell/writelog.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -91,6 +95,35 @@ SendRule Rule(const QString& name, int interval, int code, const QString& compan
 
 QString Text(const QByteArray& bytes) {
     return cp949::Decode(bytes).trimmed();
+}
+
+QString BirthdayNumber(int i) {
+    return u"0105000%1"_s.arg(i, 4, 10, QChar(u'0'));
+}
+
+// The folder 생일축하 of userA with count contacts 생일01.. born (solar) on
+// 03-10, numbered 010-5000-0001..
+void AddBirthdays(int count) {
+    QSqlQuery q(gDBCon());
+    QVERIFY2(q.exec(u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, User_ID) "
+                    "VALUES (900, 1, 1, 1, '생일축하', 'userA')"_s),
+             qPrintable(q.lastError().text()));
+    q.prepare(u"INSERT INTO tblMyMdb (pID, Layer, Name, handphone, birthday, lunar, User_ID) "
+              "VALUES (900, 0, ?, ?, '1980-03-10', 1, 'userA')"_s);
+    for (int i = 1; i <= count; ++i) {
+        const QString number = BirthdayNumber(i);
+        q.bindValue(0, u"생일"_s + number.right(2));
+        q.bindValue(1, number.left(3) + u'-' + number.mid(3, 4) + u'-' + number.mid(7));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+}
+
+// How many numbers the SCQ frames carry.
+int Numbers(const QList<QPair<QByteArray, bool>>& frames) {
+    int n = 0;
+    for (const auto& f : frames)
+        n += Field(f.first, 75, 3).toInt();
+    return n;
 }
 
 } // namespace
@@ -303,6 +336,144 @@ private slots:
         QCOMPARE(Sendings().size(), 1);
         QVERIFY(q.exec(u"SELECT count(*) FROM tblAutoSendDetail"_s) && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    // Fifty birthdays with a merge field go as SCQ packets of 20, 20 and 10.
+    // The first start is cut part-way: by a disconnect notice or the server
+    // closing after an answer (between two packets), by a notice in place of
+    // an answer, or by the user quitting. The second start, on the same
+    // database, sends exactly what never left: every number is on the wire
+    // once over both starts, each with its own text, and the history holds
+    // one row per number, delivered when its packet was answered and failed
+    // (with its copy) when not.
+    void cutPartWayThenSecondStart_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("packet");     // the packet before or instead of whose answer it ends
+        QTest::addColumn<int>("firstStart"); // numbers on the wire at the first start
+        QTest::newRow("DSC after packet 1's answer") << u"DSC"_s << 1 << 20;
+        QTest::newRow("closed after packet 2's answer") << u"close"_s << 2 << 40;
+        QTest::newRow("DSC instead of packet 2's answer") << u"DSC instead"_s << 2 << 40;
+        QTest::newRow("DSC instead of packet 1's answer") << u"DSC instead"_s << 1 << 20;
+        QTest::newRow("quit after packet 2's answer") << u"quit"_s << 2 << 40;
+        QTest::newRow("closed after packet 3's answer") << u"close"_s << 3 << 50;
+    }
+    void cutPartWayThenSecondStart() {
+        QFETCH(QString, end);
+        QFETCH(int, packet);
+        QFETCH(int, firstStart);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        SetPushHandler(u"DSC"_s, RecvDSC);
+        InstallAutoSend();
+        AddBirthdays(50);
+        SendRule rule = BlankRule(u"생일축하"_s, EncodeSendTime(1, u"09"_s, u"30"_s));
+        rule.condition1 = u"그룹"_s;
+        rule.value1 = u"생일축하"_s;
+        rule.condition3 = u"생년월일"_s;
+        rule.message = u"[성명]님 생일을 축하합니다"_s;
+        QVERIFY(InsertSendRule(rule));
+
+        // Each SCQ frame with whether the peer answered it.
+        QList<QPair<QByteArray, bool>> wire;
+        int scq = 0;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (Field(f, 5, 3) != "SCQ") return;
+            ++scq;
+            const bool instead = end == u"DSC instead"_s && scq == packet;
+            wire.append({f, !instead});
+            m_peer->send(instead ? QByteArray("0015DSCxxxxxxxx") : Acceptance(f));
+        });
+        {
+            EndProgramRecorder ending;
+            MsgBoxRecorder boxes;
+            boxes.allowAny(MsgResult::OK);
+            // The moment between two packets: the answer of the one before
+            // is applied, the next has not left.
+            ProgressHooks hooks;
+            hooks.set = [&](qint64 done, qint64) {
+                if (done != packet + 1 || end == u"DSC instead"_s) return;
+                if (end == u"DSC"_s) m_peer->send("0015DSCxxxxxxxx");
+                if (end == u"close"_s) m_peer->closeConnection();
+                if (end == u"quit"_s) EndProgram();
+            };
+            const ProgressHooks previous = SetProgressHooks(hooks);
+            RunAutoSendRules(gUserID);
+            // The last packet's answer: the close comes after the sending.
+            if (packet == 3) {
+                m_peer->closeConnection();
+                QTRY_COMPARE(ending.exits(), 1);
+            }
+            SetProgressHooks(previous);
+            QCOMPARE(ending.exits(), 1);
+            QVERIFY(!gDBCon().isOpen());
+        }
+        SetPushHandler(u"DSC"_s, {});
+        QCOMPARE(Numbers(wire), firstStart);
+
+        // The next start, five minutes later, with a server that answers.
+        QVERIFY(OpenDatabase());
+        frmSocket::Unload();
+        frmSocket::Load()->Timer1->setInterval(5);
+        ConnectServer(m_peer->host(), m_peer->port());
+        QTRY_VERIFY(IsConnected());
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (Field(f, 5, 3) != "SCQ") return;
+            wire.append({f, true});
+            m_peer->send(Acceptance(f));
+        });
+        Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        RunAutoSendRules(gUserID);
+        // And a third: nothing more.
+        Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        RunAutoSendRules(gUserID);
+
+        // Every number once on the wire, with its own contact's text.
+        QHash<QString, bool> answered; // number -> its packet was answered
+        for (const auto& [f, answer] : wire) {
+            const int n = Field(f, 75, 3).toInt();
+            for (int i = 0; i < n; ++i) {
+                const int at = 78 + 115 * i;
+                const QString number = QString::fromLatin1(Field(f, at + 7, 14).trimmed());
+                QVERIFY2(!answered.contains(number), qPrintable(number + u" sent twice"_s));
+                answered.insert(number, answer);
+                QCOMPARE(Text(Field(f, at + 35, 80)),
+                         u"생일"_s + number.right(2) + u"님 생일을 축하합니다"_s);
+            }
+        }
+        QCOMPARE(answered.size(), 50);
+        for (int i = 1; i <= 50; ++i)
+            QVERIFY(answered.contains(BirthdayNumber(i)));
+
+        // The history: one row per number, its state the wire's.
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"SELECT HandPhone, \"Return\", ReturnCode, (SELECT count(*) FROM tblFailMsg f "
+                       "WHERE f.User_ID = n.User_ID AND f.SendTime = n.SendTime AND f.Layer = n.Layer) "
+                       "FROM tblSendNo n WHERE User_ID = 'userA'"_s));
+        QHash<QString, QString> rows;
+        while (q.next()) {
+            const QString number = q.value(0).toString();
+            QVERIFY2(!rows.contains(number), qPrintable(number + u" has two rows"_s));
+            rows.insert(number, q.value(1).toString() + q.value(2).toString() + q.value(3).toString());
+        }
+        QCOMPARE(rows.size(), 50);
+        for (auto it = answered.cbegin(); it != answered.cend(); ++it)
+            QCOMPARE(rows.value(it.key()), it.value() ? u"1000"_s : u"2021"_s);
+        QVERIFY(q.exec(u"SELECT count(*) FROM tblFailMsg"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), int(std::count(answered.cbegin(), answered.cend(), false)));
+        // Each page row counts the rows it holds.
+        QVERIFY(
+            q.exec(u"SELECT TotCount, SendCount, ErrCount, (SELECT count(*) FROM tblSendNo n WHERE "
+                   "n.User_ID = s.User_ID AND n.SendTime = s.SendTime), (SELECT count(*) FROM tblSendNo n "
+                   "WHERE n.User_ID = s.User_ID AND n.SendTime = s.SendTime AND n.\"Return\" = '1') "
+                   "FROM tblSend s WHERE User_ID = 'userA'"_s));
+        while (q.next()) {
+            QCOMPARE(q.value(0).toInt(), q.value(3).toInt());
+            QCOMPARE(q.value(1).toInt(), q.value(4).toInt());
+            QCOMPARE(q.value(2).toInt(), q.value(3).toInt() - q.value(4).toInt());
+        }
+        // The date is done.
+        QVERIFY(q.exec(u"SELECT Pending FROM tblAutoSendDetail WHERE SendName = '생일축하'"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QVERIFY(!q.next());
     }
 
     void schedulerMovesTheTimeFromRuleToRule() {
