@@ -192,16 +192,22 @@ CREATE TABLE tblAutoSend (
 );
 
 -- Send dates already handed over per rule: a rule runs once for a date.
--- Pending is 1 while a sending for the date was cut before all its messages
--- were handed over: the next start sends the rest (tblAutoSendTarget says
--- what went). A row with Pending 0 is done.
 CREATE TABLE tblAutoSendDetail (
     SendDate TEXT NOT NULL,
     RequestDate TEXT,
     SendName TEXT NOT NULL,
     SendQuant INTEGER,
     User_ID TEXT COLLATE NOCASE NOT NULL,
-    Pending INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (User_ID, SendName, SendDate)
+);
+
+-- Send dates of tblAutoSendDetail whose sending is under way or was cut
+-- before all its messages were handed over: the next start sends the rest
+-- (tblAutoSendTarget says what went). A date without a row here is done.
+CREATE TABLE tblAutoSendPending (
+    User_ID TEXT COLLATE NOCASE NOT NULL,
+    SendName TEXT NOT NULL,
+    SendDate TEXT NOT NULL,
     PRIMARY KEY (User_ID, SendName, SendDate)
 );
 

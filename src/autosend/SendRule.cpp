@@ -153,6 +153,8 @@ bool DeleteSendRuleRow(const QString& userId, const QString& name, QSqlError* er
 bool DeleteSendRule(const QString& userId, const QString& name, QSqlError* error) {
     return Execute(u"DELETE FROM tblAutoSendDetail WHERE SendName = ? AND User_ID = ?"_s, {name, userId},
                    error) &&
+           Execute(u"DELETE FROM tblAutoSendPending WHERE SendName = ? AND User_ID = ?"_s, {name, userId},
+                   error) &&
            Execute(u"DELETE FROM tblAutoSendTarget WHERE SendName = ? AND User_ID = ?"_s, {name, userId},
                    error) &&
            DeleteSendRuleRow(userId, name, error);
@@ -177,17 +179,21 @@ bool AutoSendDetailExists(const QString& userId, const QString& name, const QStr
 
 bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
                           int quantity, const QString& userId, QSqlError* error, bool pending) {
-    return Execute(
-        u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID, Pending) "
-        "VALUES (?, ?, ?, ?, ?, ?)"_s,
-        {sendDate, requestDate, name, quantity, userId, pending ? 1 : 0}, error);
+    return Execute(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID) "
+                   "VALUES (?, ?, ?, ?, ?)"_s,
+                   {sendDate, requestDate, name, quantity, userId}, error) &&
+           (!pending ||
+            Execute(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES (?, ?, ?)"_s,
+                    {userId, name, sendDate}, error));
 }
 
 AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& name, const QString& sendDate) {
     QSqlQuery q(gDBCon());
     q.setForwardOnly(true);
     if (!Run(q,
-             u"SELECT Pending FROM tblAutoSendDetail WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
+             u"SELECT EXISTS (SELECT 1 FROM tblAutoSendPending p WHERE p.User_ID = d.User_ID AND "
+             "p.SendName = d.SendName AND p.SendDate = d.SendDate) FROM tblAutoSendDetail d "
+             "WHERE d.User_ID = ? AND d.SendName = ? AND d.SendDate = ?"_s,
              {userId, name, sendDate}, nullptr))
         return AutoSendDateState::Unknown;
     if (!q.next()) return AutoSendDateState::Open;
@@ -196,8 +202,7 @@ AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& na
 
 bool SetAutoSendDateDone(const QString& userId, const QString& name, const QString& sendDate,
                          QSqlError* error) {
-    return Execute(u"UPDATE tblAutoSendDetail SET Pending = 0 WHERE User_ID = ? AND SendName = ? AND "
-                   "SendDate = ?"_s,
+    return Execute(u"DELETE FROM tblAutoSendPending WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
                    {userId, name, sendDate}, error);
 }
 
@@ -243,12 +248,15 @@ std::optional<QHash<int, int>> HandedOverPages(const QString& userId, const QStr
 bool RemoveAutoSendDetail(const QString& userId, const QString& name, const QString& sendDate,
                           QSqlError* error) {
     return Execute(u"DELETE FROM tblAutoSendDetail WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
-                   {userId, name, sendDate}, error);
+                   {userId, name, sendDate}, error) &&
+           SetAutoSendDateDone(userId, name, sendDate, error);
 }
 
 bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,
                            QSqlError* error) {
     return Execute(u"UPDATE tblAutoSendDetail SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
+                   {newName, userId, oldName}, error) &&
+           Execute(u"UPDATE tblAutoSendPending SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
                    {newName, userId, oldName}, error) &&
            Execute(u"UPDATE tblAutoSendTarget SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
                    {newName, userId, oldName}, error);

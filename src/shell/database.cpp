@@ -23,12 +23,16 @@ bool transactionOpen = false;
 int connectionGeneration = 0;
 
 // Brings a file of version 1 to version 2, in one transaction: all of it or
-// nothing. Version 2 records an automatic sending cut part-way: the detail
-// row's Pending (0 on every row a version-1 file holds, so each date it
-// recorded stays done) and the pages handed over (tblAutoSendTarget, empty).
+// nothing. Version 2 records an automatic sending cut part-way: the dates
+// still owing messages (tblAutoSendPending) and the pages handed over
+// (tblAutoSendTarget), both empty, so every date a version-1 file recorded
+// stays done.
 bool UpgradeFromVersion1(QSqlDatabase& db) {
     static const char* const kSteps[] = {
-        "ALTER TABLE tblAutoSendDetail ADD COLUMN Pending INTEGER NOT NULL DEFAULT 0",
+        // A file of another program that only bears the number fails here.
+        "SELECT 1 FROM tblAutoSendDetail, tblAutoSend, tblMyMdb, tblSend, tblSendNo, tblFailMsg LIMIT 0",
+        "CREATE TABLE tblAutoSendPending (User_ID TEXT COLLATE NOCASE NOT NULL, SendName TEXT NOT NULL, "
+        "SendDate TEXT NOT NULL, PRIMARY KEY (User_ID, SendName, SendDate))",
         "CREATE TABLE tblAutoSendTarget (User_ID TEXT COLLATE NOCASE NOT NULL, SendName TEXT NOT NULL, "
         "SendDate TEXT NOT NULL, ID INTEGER NOT NULL, Page INTEGER NOT NULL, SendTime TEXT, Layer INTEGER, "
         "PRIMARY KEY (User_ID, SendName, SendDate, ID, Page))",

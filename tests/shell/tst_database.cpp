@@ -122,7 +122,7 @@ private slots:
             QVERIFY(old.open());
             QSqlQuery q(old);
             QVERIFY(q.exec(u"DROP TABLE tblAutoSendTarget"_s));
-            QVERIFY(q.exec(u"ALTER TABLE tblAutoSendDetail DROP COLUMN Pending"_s));
+            QVERIFY(q.exec(u"DROP TABLE tblAutoSendPending"_s));
             QVERIFY(q.exec(u"PRAGMA user_version = 1"_s));
             QVERIFY(q.exec(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, "
                            "User_ID) VALUES ('2007-03-10', '2007-03-09', '생일', 50, 'userA')"_s));
@@ -137,21 +137,23 @@ private slots:
         QSqlQuery q(gDBCon());
         QVERIFY(q.exec(u"PRAGMA user_version"_s) && q.next());
         QCOMPARE(q.value(0).toInt(), kDatabaseSchemaVersion);
-        QVERIFY(q.exec(u"SELECT SendDate, SendQuant, Pending FROM tblAutoSendDetail"_s) && q.next());
-        QCOMPARE(q.value(0).toString() + u' ' + q.value(1).toString() + u' ' + q.value(2).toString(),
-                 u"2007-03-10 50 0"_s);
+        QVERIFY(q.exec(u"SELECT SendDate, SendQuant FROM tblAutoSendDetail"_s) && q.next());
+        QCOMPARE(q.value(0).toString() + u' ' + q.value(1).toString(), u"2007-03-10 50"_s);
         QVERIFY(!q.next());
+        // Nothing owed, nothing handed over part-way: the date is done.
+        QCOMPARE(CountRows(u"tblAutoSendPending"_s), 0);
         QCOMPARE(CountRows(u"tblAutoSendTarget"_s), 0);
-        // A new row is pending only when asked.
-        QVERIFY(q.exec(u"INSERT INTO tblAutoSendDetail (SendDate, SendName, User_ID) "
-                       "VALUES ('2007-03-11', '생일', 'userA')"_s));
-        QVERIFY(q.exec(u"SELECT Pending FROM tblAutoSendDetail WHERE SendDate = '2007-03-11'"_s) && q.next());
-        QCOMPARE(q.value(0).toInt(), 0);
+        QVERIFY(q.exec(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) "
+                       "VALUES ('userA', '생일', '2007-03-11')"_s));
+        QVERIFY(
+            q.exec(u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, SendTime, Layer) "
+                   "VALUES ('userA', '생일', '2007-03-11', 7, 1, '2007-03-10 08:00:00', 1)"_s));
         q.finish();
         CloseDatabase();
         // Opened again, it is the present version as it stands.
         QVERIFY(OpenDatabase());
-        QCOMPARE(CountRows(u"tblAutoSendDetail"_s), 2);
+        QCOMPARE(CountRows(u"tblAutoSendPending"_s), 1);
+        QCOMPARE(CountRows(u"tblAutoSendTarget"_s), 1);
         CloseDatabase();
     }
 
