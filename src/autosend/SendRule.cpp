@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -206,28 +208,42 @@ bool SetAutoSendDateDone(const QString& userId, const QString& name, const QStri
                    {userId, name, sendDate}, error);
 }
 
-bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
-                      const QList<HandedOverPage>& pages, QSqlError* error) {
+namespace {
+
+// Runs sql once per page with the values taken from it; stops at the first
+// failure.
+bool EachPage(const QString& sql, const QList<HandedOverPage>& pages,
+              const std::function<QVariantList(const HandedOverPage&)>& values, QSqlError* error) {
     QSqlQuery q(gDBCon());
     for (const HandedOverPage& p : pages)
-        if (!Run(q,
-                 u"INSERT OR REPLACE INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, "
-                 "SendTime, Layer) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-                 {userId, name, sendDate, p.contactId, p.page, p.sendTime, p.layer}, error))
-            return false;
+        if (!Run(q, sql, values(p), error)) return false;
     return true;
+}
+
+} // namespace
+
+bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error) {
+    return EachPage(
+        u"INSERT OR REPLACE INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, "
+        "SendTime, Layer) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+        pages,
+        [&](const HandedOverPage& p) {
+            return QVariantList{userId, name, sendDate, p.contactId, p.page, p.sendTime, p.layer};
+        },
+        error);
 }
 
 bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error) {
-    QSqlQuery q(gDBCon());
-    for (const HandedOverPage& p : pages)
-        if (!Run(q,
-                 u"DELETE FROM tblAutoSendTarget WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND "
-                 "ID = ? AND Page = ?"_s,
-                 {userId, name, sendDate, p.contactId, p.page}, error))
-            return false;
-    return true;
+    return EachPage(
+        u"DELETE FROM tblAutoSendTarget WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND "
+        "ID = ? AND Page = ?"_s,
+        pages,
+        [&](const HandedOverPage& p) {
+            return QVariantList{userId, name, sendDate, p.contactId, p.page};
+        },
+        error);
 }
 
 std::optional<QHash<int, int>> HandedOverPages(const QString& userId, const QString& name,

@@ -3,9 +3,11 @@
 // that picks contacts by up to two attribute conditions and one date
 // condition and sends each of them the rule's message at the rule's time of
 // day; and tblAutoSendDetail, one row per rule and send date already handed
-// to the dispatch, which keeps a rule from running twice for a date.
+// to the dispatch, which keeps a rule from running twice for a date, with
+// the dates whose sending is not over (tblAutoSendPending) and the pages a
+// date's packets handed over (tblAutoSendTarget).
 //
-// Every statement on the two tables is one function here: the rule window
+// Every statement on these tables is one function here: the rule window
 // writes rules through them, the evaluation and the run read them. They run
 // on gDBCon() inside whatever transaction the caller holds; a caller that
 // changes several rows opens one (DbTransaction). Texts are stored exactly as

@@ -26,8 +26,9 @@ using AutoSendDispatch =
 // + SendName.
 //
 // What was handed over is recorded before it can reach the server: the date
-// row (tblAutoSendDetail, pending) goes in with the sending's first packet,
-// and each packet's pages (tblAutoSendTarget) with that packet, so that a
+// row (tblAutoSendDetail), marked pending (tblAutoSendPending) until the
+// sending is over, goes in with the sending's first packet, and each
+// packet's pages (tblAutoSendTarget) with that packet, so that a
 // start after an ending in the middle of the sending (a disconnect push, the
 // server closing, the user quitting, the process killed) finds them. That
 // start runs the pending date again and sends each contact only the pages
