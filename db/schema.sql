@@ -1,6 +1,8 @@
 -- The local database of Tessaro: every table, key, column default and
 -- reference row. The build turns this file into Database/MyMdb.db with
--- sqlite3; the program itself never creates, alters or drops a table.
+-- sqlite3; the program itself never creates, alters or drops a table, except
+-- when it brings a file of an earlier version up to this one (src/shell/database.cpp,
+-- each step named there).
 --
 -- Conventions:
 --   * user ID columns are TEXT COLLATE NOCASE: IDs compare without regard to
@@ -9,7 +11,7 @@
 --   * dates are TEXT "yyyy-mm-dd", moments TEXT "yyyy-mm-dd hh:mm:ss";
 --   * tblFailMsg and tblAutoSend keep their column order exactly.
 
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
 BEGIN TRANSACTION;
 
@@ -197,6 +199,31 @@ CREATE TABLE tblAutoSendDetail (
     SendQuant INTEGER,
     User_ID TEXT COLLATE NOCASE NOT NULL,
     PRIMARY KEY (User_ID, SendName, SendDate)
+);
+
+-- Send dates of tblAutoSendDetail whose sending is under way or was cut
+-- before all its messages were handed over: the next start sends the rest
+-- (tblAutoSendTarget says what went). A date without a row here is done.
+CREATE TABLE tblAutoSendPending (
+    User_ID TEXT COLLATE NOCASE NOT NULL,
+    SendName TEXT NOT NULL,
+    SendDate TEXT NOT NULL,
+    PRIMARY KEY (User_ID, SendName, SendDate)
+);
+
+-- The pages of a rule's messages for a send date that were handed to the
+-- server: one row per contact (tblMyMdb.ID) and page position of its
+-- message, written with the packet that carried it, and where that packet's
+-- history rows stand (tblSendNo's SendTime and Layer).
+CREATE TABLE tblAutoSendTarget (
+    User_ID TEXT COLLATE NOCASE NOT NULL,
+    SendName TEXT NOT NULL,
+    SendDate TEXT NOT NULL,
+    ID INTEGER NOT NULL,
+    Page INTEGER NOT NULL,
+    SendTime TEXT,
+    Layer INTEGER,
+    PRIMARY KEY (User_ID, SendName, SendDate, ID, Page)
 );
 
 -- The service's notices, shared by all users.

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -153,6 +155,10 @@ bool DeleteSendRuleRow(const QString& userId, const QString& name, QSqlError* er
 bool DeleteSendRule(const QString& userId, const QString& name, QSqlError* error) {
     return Execute(u"DELETE FROM tblAutoSendDetail WHERE SendName = ? AND User_ID = ?"_s, {name, userId},
                    error) &&
+           Execute(u"DELETE FROM tblAutoSendPending WHERE SendName = ? AND User_ID = ?"_s, {name, userId},
+                   error) &&
+           Execute(u"DELETE FROM tblAutoSendTarget WHERE SendName = ? AND User_ID = ?"_s, {name, userId},
+                   error) &&
            DeleteSendRuleRow(userId, name, error);
 }
 
@@ -174,20 +180,100 @@ bool AutoSendDetailExists(const QString& userId, const QString& name, const QStr
 }
 
 bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
-                          int quantity, const QString& userId, QSqlError* error) {
+                          int quantity, const QString& userId, QSqlError* error, bool pending) {
     return Execute(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID) "
                    "VALUES (?, ?, ?, ?, ?)"_s,
-                   {sendDate, requestDate, name, quantity, userId}, error);
+                   {sendDate, requestDate, name, quantity, userId}, error) &&
+           (!pending ||
+            Execute(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES (?, ?, ?)"_s,
+                    {userId, name, sendDate}, error));
+}
+
+AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& name, const QString& sendDate) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    if (!Run(q,
+             u"SELECT EXISTS (SELECT 1 FROM tblAutoSendPending p WHERE p.User_ID = d.User_ID AND "
+             "p.SendName = d.SendName AND p.SendDate = d.SendDate) FROM tblAutoSendDetail d "
+             "WHERE d.User_ID = ? AND d.SendName = ? AND d.SendDate = ?"_s,
+             {userId, name, sendDate}, nullptr))
+        return AutoSendDateState::Unknown;
+    if (!q.next()) return AutoSendDateState::Open;
+    return q.value(0).toInt() != 0 ? AutoSendDateState::Pending : AutoSendDateState::Done;
+}
+
+bool SetAutoSendDateDone(const QString& userId, const QString& name, const QString& sendDate,
+                         QSqlError* error) {
+    return Execute(u"DELETE FROM tblAutoSendPending WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
+                   {userId, name, sendDate}, error);
+}
+
+namespace {
+
+// Runs sql once per page with the values taken from it; stops at the first
+// failure.
+bool EachPage(const QString& sql, const QList<HandedOverPage>& pages,
+              const std::function<QVariantList(const HandedOverPage&)>& values, QSqlError* error) {
+    QSqlQuery q(gDBCon());
+    for (const HandedOverPage& p : pages)
+        if (!Run(q, sql, values(p), error)) return false;
+    return true;
+}
+
+} // namespace
+
+bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error) {
+    return EachPage(
+        u"INSERT OR REPLACE INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, "
+        "SendTime, Layer) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+        pages,
+        [&](const HandedOverPage& p) {
+            return QVariantList{userId, name, sendDate, p.contactId, p.page, p.sendTime, p.layer};
+        },
+        error);
+}
+
+bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error) {
+    return EachPage(
+        u"DELETE FROM tblAutoSendTarget WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND "
+        "ID = ? AND Page = ?"_s,
+        pages,
+        [&](const HandedOverPage& p) {
+            return QVariantList{userId, name, sendDate, p.contactId, p.page};
+        },
+        error);
+}
+
+std::optional<QHash<int, int>> HandedOverPages(const QString& userId, const QString& name,
+                                               const QString& sendDate) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    if (!Run(q,
+             u"SELECT ID, max(Page) FROM tblAutoSendTarget WHERE User_ID = ? AND SendName = ? AND "
+             "SendDate = ? GROUP BY ID"_s,
+             {userId, name, sendDate}, nullptr))
+        return std::nullopt;
+    QHash<int, int> pages;
+    while (q.next())
+        pages.insert(q.value(0).toInt(), q.value(1).toInt());
+    return pages;
 }
 
 bool RemoveAutoSendDetail(const QString& userId, const QString& name, const QString& sendDate,
                           QSqlError* error) {
     return Execute(u"DELETE FROM tblAutoSendDetail WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
-                   {userId, name, sendDate}, error);
+                   {userId, name, sendDate}, error) &&
+           SetAutoSendDateDone(userId, name, sendDate, error);
 }
 
 bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,
                            QSqlError* error) {
     return Execute(u"UPDATE tblAutoSendDetail SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
+                   {newName, userId, oldName}, error) &&
+           Execute(u"UPDATE tblAutoSendPending SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
+                   {newName, userId, oldName}, error) &&
+           Execute(u"UPDATE tblAutoSendTarget SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
                    {newName, userId, oldName}, error);
 }

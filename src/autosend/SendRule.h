@@ -3,15 +3,18 @@
 // that picks contacts by up to two attribute conditions and one date
 // condition and sends each of them the rule's message at the rule's time of
 // day; and tblAutoSendDetail, one row per rule and send date already handed
-// to the dispatch, which keeps a rule from running twice for a date.
+// to the dispatch, which keeps a rule from running twice for a date, with
+// the dates whose sending is not over (tblAutoSendPending) and the pages a
+// date's packets handed over (tblAutoSendTarget).
 //
-// Every statement on the two tables is one function here: the rule window
+// Every statement on these tables is one function here: the rule window
 // writes rules through them, the evaluation and the run read them. They run
 // on gDBCon() inside whatever transaction the caller holds; a caller that
 // changes several rows opens one (DbTransaction). Texts are stored exactly as
 // typed; values are bound.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSqlError>
@@ -96,8 +99,9 @@ bool SendNameTaken(const QString& name, const QString& ownUserId = QString(),
 // Deletes userId's rule named name and nothing else (a change replaces it).
 bool DeleteSendRuleRow(const QString& userId, const QString& name, QSqlError* error = nullptr);
 
-// Deletes userId's rule named name with its detail rows: two statements, so
-// the caller holds a transaction.
+// Deletes userId's rule named name with its detail rows and the record of
+// what they handed over: several statements, so the caller holds a
+// transaction.
 bool DeleteSendRule(const QString& userId, const QString& name, QSqlError* error = nullptr);
 
 // Switches userId's named rules on or off, one statement each: the caller
@@ -110,16 +114,55 @@ bool SetRuleUseFlags(const QString& userId, const QList<QPair<QString, bool>>& f
 bool AutoSendDetailExists(const QString& userId, const QString& name, const QString& sendDate);
 
 // Records that userId's rule name was handed over for sendDate on
-// requestDate with quantity messages.
+// requestDate with quantity messages; pending when the sending is still
+// under way (its messages not all handed over yet).
 bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
-                          int quantity, const QString& userId, QSqlError* error = nullptr);
+                          int quantity, const QString& userId, QSqlError* error = nullptr,
+                          bool pending = false);
+
+// What tblAutoSendDetail says of userId's rule name for sendDate.
+enum class AutoSendDateState {
+    Open,    // no row: never handed over (or opened again)
+    Pending, // a sending was cut: the messages not handed over are still owed
+    Done,    // every message handed over
+    Unknown, // the read failed (logged)
+};
+AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& name, const QString& sendDate);
+
+// Marks the date done: every message of it handed over.
+bool SetAutoSendDateDone(const QString& userId, const QString& name, const QString& sendDate,
+                         QSqlError* error = nullptr);
+
+// One page of one contact's message handed to the server, and where its
+// history rows stand.
+struct HandedOverPage {
+    int contactId = 0;
+    int page = 1; // page position in the contact's message, 1 to 3
+    QString sendTime;
+    int layer = 0;
+};
+
+// Records pages of userId's rule name for sendDate as handed over.
+bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
+
+// Takes that record back for pages the server refused: they are owed again.
+bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
+
+// Per contact, the last page position of its message handed over for
+// userId's rule name and sendDate (pages go out in order). Nothing, logged,
+// when the read fails.
+std::optional<QHash<int, int>> HandedOverPages(const QString& userId, const QString& name,
+                                               const QString& sendDate);
 
 // Removes the record of userId's rule name for sendDate: the date is open
 // again.
 bool RemoveAutoSendDetail(const QString& userId, const QString& name, const QString& sendDate,
                           QSqlError* error = nullptr);
 
-// Moves userId's detail rows of rule oldName to newName (a renamed rule keeps
-// the dates it has already handed over).
+// Moves userId's detail rows of rule oldName, and the record of what they
+// handed over, to newName (a renamed rule keeps the dates it has already
+// handed over): two statements, so the caller holds a transaction.
 bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,
                            QSqlError* error = nullptr);

@@ -7,6 +7,8 @@
 #include "shell/startupwork.h"
 #include "shell/writelog.h"
 
+#include <QHash>
+
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,6 +27,16 @@ bool MayHaveBeenAccepted(const SendReport& report) {
 int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
                  const AutoSendDispatch& dispatch) {
     if (IsEnding()) return 0;
+    const AutoSendDateState state = ReadAutoSendDateState(gUserID, SendName, SendDate);
+    if (state == AutoSendDateState::Done || state == AutoSendDateState::Unknown) return 0;
+    const bool resumed = state == AutoSendDateState::Pending;
+    // A date cut part-way owes each contact the pages not handed over yet.
+    QHash<int, int> handed;
+    if (resumed) {
+        const std::optional<QHash<int, int>> read = HandedOverPages(gUserID, SendName, SendDate);
+        if (!read) return 0; // logged; the next start tries again
+        handed = *read;
+    }
     const std::optional<SendRule> rule = ReadSendRule(gUserID, SendName);
     if (!rule) {
         WriteLog(u"[AutoSend] no rule "_s + SendName);
@@ -37,6 +49,13 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     PublishRuleResults(evaluation);
     if (evaluation.recipients.isEmpty()) return 0; // tried again at the next start
 
+    // Per message of the batch: its contact and the page of the contact's
+    // message its first page is.
+    struct Owed {
+        int contactId = 0;
+        int firstPage = 1;
+    };
+    QList<Owed> owed;
     clsSendInfo batch;
     const QString moment = SendDate + u' ' + evaluation.timeOfDay;
     const QList<RuleMessage> messages = RuleMessages(evaluation.recipients, evaluation.message);
@@ -46,15 +65,45 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
         item->SetSendTarget(m.number);
         item->SetCallBackNo(gCallBackNo);
         item->SendMessage(m.text);
+        const int done = handed.value(m.ID, 0);
+        if (done >= item->MsgCount()) continue;
+        if (done > 0) {
+            // Only the pages that never went: each page is a message of its
+            // own at the server.
+            QString rest;
+            for (int page = done + 1; page <= item->MsgCount(); ++page)
+                rest += item->Page(page);
+            item->SendMessage(rest);
+        }
         batch.Regist(item);
+        owed.append({m.ID, done + 1});
+    }
+
+    if (resumed && batch.Quant() == 0) {
+        // Everything was handed over by an earlier start.
+        SetAutoSendDateDone(gUserID, SendName, SendDate);
+        return 0;
     }
 
     const QString requestDate = Clock::Today().toString(u"yyyy-MM-dd"_s);
     const int quantity = int(messages.size());
-    bool recorded = false;
-    const SendCompanionRecord record = [&] {
+    // The record of what went follows each packet: the date row (pending
+    // until the sending is over) with the first, and each packet's pages.
+    bool rowStands = resumed;
+    QList<HandedOverPage> recorded;
+    const SendCompanionRecord record = [&](const PacketHandOver& packet) {
         QSqlError error;
-        recorded = InsertAutoSendDetail(SendDate, requestDate, SendName, quantity, gUserID, &error);
+        if (!rowStands) {
+            if (!InsertAutoSendDetail(SendDate, requestDate, SendName, quantity, gUserID, &error, true))
+                return error;
+            rowStands = true;
+        }
+        QList<HandedOverPage> pages;
+        for (const auto& [position, layer] : packet.recipients) {
+            const Owed& o = owed.at(position - 1);
+            pages.append({o.contactId, o.firstPage + packet.page - 1, packet.sendTime, layer});
+        }
+        if (RecordHandedOver(gUserID, SendName, SendDate, pages, &error)) recorded += pages;
         return error;
     };
 
@@ -62,24 +111,40 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     const QString title = u"자동발송 : "_s + SendName;
     const int result = dispatch ? dispatch(batch, u"2"_s, RequestTime, title, &report, record)
                                 : SendSMS(batch, u"2"_s, RequestTime, title, &report, record);
-    // The program is ending: whatever was recorded stays as it is.
+    // The program is ending: whatever was recorded stays as it is, and the
+    // next start sends what never went.
     if (report.ended || IsEnding()) return result == kSendNoCash ? 1 : 0;
     if (result != kSendRecorded) return result == kSendNoCash ? 1 : 0;
-
     if (messages.isEmpty()) {
         // Nothing to send: the date is done.
         InsertAutoSendDetail(SendDate, requestDate, SendName, 0, gUserID);
-    } else if (recorded && !MayHaveBeenAccepted(report)) {
-        WriteLog(u"[AutoSend] "_s + SendName + u' ' + SendDate +
-                 u": nothing of the sending reached the server; the date is open again"_s);
-        RemoveAutoSendDetail(gUserID, SendName, SendDate);
-    } else if (recorded) {
-        const int unanswered = report.packetsSent - report.packetsAnswered - report.packetsRefused;
-        if (unanswered > 0)
-            WriteLog(u"[AutoSend] "_s + SendName + u' ' + SendDate + u": "_s + QString::number(unanswered) +
-                     u" of "_s + QString::number(report.packetsBuilt) +
-                     u" packets got no answer; the date counts as sent"_s);
+        return 0;
     }
+    if (!rowStands) return 0; // nothing recorded: the date is still open
+
+    if (!MayHaveBeenAccepted(report)) {
+        // The server holds nothing of this sending: what it was handed is
+        // owed again.
+        ForgetHandedOver(gUserID, SendName, SendDate, recorded);
+        const std::optional<QHash<int, int>> left = HandedOverPages(gUserID, SendName, SendDate);
+        if (left && left->isEmpty()) {
+            WriteLog(u"[AutoSend] "_s + SendName + u' ' + SendDate +
+                     u": nothing of the sending reached the server; the date is open again"_s);
+            RemoveAutoSendDetail(gUserID, SendName, SendDate);
+        } else {
+            WriteLog(u"[AutoSend] "_s + SendName + u' ' + SendDate +
+                     u": nothing of the sending reached the server; its messages are owed again"_s);
+        }
+        return 0;
+    }
+    const int unanswered = report.packetsSent - report.packetsAnswered - report.packetsRefused;
+    if (unanswered > 0)
+        WriteLog(u"[AutoSend] "_s + SendName + u' ' + SendDate + u": "_s + QString::number(unanswered) +
+                 u" of "_s + QString::number(report.packetsBuilt) +
+                 u" packets got no answer; the date counts as sent"_s);
+    // A sending the database stopped owes what it never sent: the date stays
+    // pending for the next start.
+    if (!report.stopped) SetAutoSendDateDone(gUserID, SendName, SendDate);
     return 0;
 }
 

@@ -12,8 +12,8 @@
 #include <functional>
 
 // What hands a batch over: SendSMS's signature (batch, level, send time by
-// reference, title, report, the record written with the first packet). Tests
-// put a recorder in its place.
+// reference, title, report, the record written with each packet that
+// leaves). Tests put a recorder in its place.
 using AutoSendDispatch =
     std::function<int(clsSendInfo& batch, const QString& level, QString& sendTime, const QString& title,
                       SendReport* report, const SendCompanionRecord& companion)>;
@@ -25,18 +25,24 @@ using AutoSendDispatch =
 // keyed by RequestTime, which the dispatch moves on, and titled "자동발송 : "
 // + SendName.
 //
-// The date is recorded as done in tblAutoSendDetail before anything can
-// reach the server: the row goes in with the sending's first packet (the
-// companion record), so that a start after an ending in the middle of the
-// sending (a disconnect push, the server closing, the user quitting) finds
-// it and never reserves the greeting a second time. After the sending the
-// row is taken back only when the server is known to hold none of it:
-// nothing went out, or every packet sent was refused; that date is tried
-// again at the next start, as after a balance refusal. A sending with an
-// unanswered packet stays recorded (its page stays in the history without an
-// answer, and the log says so). An empty batch (no valid number) is recorded
-// once the dispatch has taken it. While the program is ending nothing is
-// written or logged.
+// What was handed over is recorded before it can reach the server: the date
+// row (tblAutoSendDetail), marked pending (tblAutoSendPending) until the
+// sending is over, goes in with the sending's first packet, and each
+// packet's pages (tblAutoSendTarget) with that packet, so that a
+// start after an ending in the middle of the sending (a disconnect push, the
+// server closing, the user quitting, the process killed) finds them. That
+// start runs the pending date again and sends each contact only the pages
+// whose packet never left; a page that left, answered or not, is never sent
+// again. After the sending the date is done; only what the server is known
+// to hold none of is taken back: when nothing went out or every packet sent
+// was refused, the pages of the sending are owed again (the date is open
+// again when nothing of it was ever handed over), as after a balance
+// refusal. A sending with an unanswered packet counts as handed over (its
+// page stays in the history without an answer, and the log says so), and so
+// does a sending that a refusal stopped part-way. A sending the database
+// stopped leaves the date pending. An empty batch (no valid number) is
+// recorded done once the dispatch has taken it. While the program is ending
+// nothing is written or logged. A date already done is not run.
 // Returns 1 when the dispatch refused for lack of balance, else 0.
 int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
                  const AutoSendDispatch& dispatch = {});

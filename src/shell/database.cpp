@@ -22,14 +22,46 @@ bool transactionOpen = false;
 // connection never touches the next one.
 int connectionGeneration = 0;
 
+// Brings a file of version 1 to version 2, in one transaction: all of it or
+// nothing. Version 2 records an automatic sending cut part-way: the dates
+// still owing messages (tblAutoSendPending) and the pages handed over
+// (tblAutoSendTarget), both empty, so every date a version-1 file recorded
+// stays done.
+bool UpgradeFromVersion1(QSqlDatabase& db) {
+    static const char* const kSteps[] = {
+        // A file of another program that only bears the number fails here.
+        "SELECT 1 FROM tblAutoSendDetail, tblAutoSend, tblMyMdb, tblSend, tblSendNo, tblFailMsg LIMIT 0",
+        "CREATE TABLE tblAutoSendPending (User_ID TEXT COLLATE NOCASE NOT NULL, SendName TEXT NOT NULL, "
+        "SendDate TEXT NOT NULL, PRIMARY KEY (User_ID, SendName, SendDate))",
+        "CREATE TABLE tblAutoSendTarget (User_ID TEXT COLLATE NOCASE NOT NULL, SendName TEXT NOT NULL, "
+        "SendDate TEXT NOT NULL, ID INTEGER NOT NULL, Page INTEGER NOT NULL, SendTime TEXT, Layer INTEGER, "
+        "PRIMARY KEY (User_ID, SendName, SendDate, ID, Page))",
+        "PRAGMA user_version = 2",
+    };
+    if (!db.transaction()) return false;
+    QSqlQuery q(db);
+    for (const char* step : kSteps) {
+        if (!q.exec(QString::fromLatin1(step))) {
+            q.finish();
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
 // The file must exist as a regular file (the driver would otherwise create an
 // empty database), must be an SQLite database (the driver opens lazily, so
-// only a statement finds out) and must carry the program's schema.
+// only a statement finds out) and must carry the program's schema; a file of
+// the earlier version is brought up to it first.
 bool Probe(QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec(u"SELECT count(*) FROM sqlite_master"_s) || !q.next()) return false;
-    if (!q.exec(u"PRAGMA user_version"_s) || !q.next() || q.value(0).toInt() != kDatabaseSchemaVersion)
-        return false;
+    if (!q.exec(u"PRAGMA user_version"_s) || !q.next()) return false;
+    int version = q.value(0).toInt();
+    q.finish();
+    if (version == 1 && UpgradeFromVersion1(db)) version = 2;
+    if (version != kDatabaseSchemaVersion) return false;
     // Write-ahead logging, foreign keys off (the tables declare none).
     q.exec(u"PRAGMA journal_mode=WAL"_s);
     // In WAL mode a commit need not wait for the disk: a crash may lose the

@@ -7,10 +7,12 @@
 #include <QSqlError>
 
 // The schema version the program expects (PRAGMA user_version of the file).
-inline constexpr int kDatabaseSchemaVersion = 1;
+// A file of version 1 is brought up to it when it opens.
+inline constexpr int kDatabaseSchemaVersion = 2;
 
-// Opens gAppPath + "/Database/MyMdb.db". A missing file, one that is not an
-// SQLite database of the expected schema, or any other failure shows
+// Opens gAppPath + "/Database/MyMdb.db", bringing a file of the earlier
+// schema version up to this one. A missing file, one that is not an SQLite
+// database of the expected schema, or any other failure shows
 // "데이타베이스를 열지 못했습니다." (information icon, title "데이타베이스 연결")
 // and returns false; the file is never created.
 bool OpenDatabase();

@@ -86,6 +86,17 @@ bool PurgeAutoSendLog() {
         LogFailure(u"[Purge] tblAutoSendDetail"_s, del);
         return false;
     }
+    // What a date owed and handed over goes with its row.
+    for (const QString& table : {u"tblAutoSendPending"_s, u"tblAutoSendTarget"_s}) {
+        QSqlQuery rest(gDBCon());
+        if (!rest.exec(u"DELETE FROM "_s + table +
+                       u" WHERE NOT EXISTS (SELECT 1 FROM tblAutoSendDetail d WHERE d.User_ID = "_s + table +
+                       u".User_ID AND d.SendName = "_s + table + u".SendName AND d.SendDate = "_s + table +
+                       u".SendDate)"_s)) {
+            LogFailure(u"[Purge] "_s + table, rest);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -119,8 +130,12 @@ void RunAutoSendRules(const QString& userId) {
             if (IsEnding()) return;
             const QString sendDate = FormatShortDate(today.addDays(offset));
             QSqlQuery done(gDBCon());
-            done.prepare(u"SELECT SendDate FROM tblAutoSendDetail "
-                         "WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s);
+            // A date whose sending was cut part-way (pending) runs again for
+            // what it still owes.
+            done.prepare(u"SELECT SendDate FROM tblAutoSendDetail d "
+                         "WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND NOT EXISTS (SELECT 1 FROM "
+                         "tblAutoSendPending p WHERE p.User_ID = d.User_ID AND p.SendName = d.SendName AND "
+                         "p.SendDate = d.SendDate)"_s);
             done.addBindValue(userId);
             done.addBindValue(name);
             done.addBindValue(sendDate);

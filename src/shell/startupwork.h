@@ -28,11 +28,14 @@ void SetAutoSendRule(AutoSendRuleSlot rule);
 bool PurgeSendHistory(const QString& userId);
 
 // Deletes, for every user, the automatic-sending log rows (tblAutoSendDetail)
-// requested before the day two days ago. False (and a log line) on a failure.
+// requested before the day two days ago, with what they still owed and had
+// handed over (tblAutoSendPending, tblAutoSendTarget). False (and a log line)
+// on a failure.
 bool PurgeAutoSendLog();
 
 // Runs every enabled rule of userId, in stored order, for today and the next
 // two days (today read once, when the run starts), each date only when tblAutoSendDetail holds no row for the
-// rule and date. One request time, the present moment, serves the whole run: the dispatch moves it on page by
-// page and each rule adds one second after its three dates, so no two sendings share a send time.
+// rule and date that is done (a date left pending by a sending cut part-way runs again for what it owes).
+// One request time, the present moment, serves the whole run: the dispatch moves it on page by page and each
+// rule adds one second after its three dates, so no two sendings share a send time.
 void RunAutoSendRules(const QString& userId);

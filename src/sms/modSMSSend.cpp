@@ -14,6 +14,7 @@
 #include "shell/writelog.h"
 #include "sms/sendrecorder.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -153,10 +154,14 @@ private:
         const QString pageText = m_kind == Kind::PerRecipient ? m_message : first->Page(page);
 
         ProgressOpen(u"전송중"_s);
+        if (!ReadyForPacket(1, packets)) {
+            ProgressClose();
+            return;
+        }
         // The page row is written with the rows of its first packet, in one
         // transaction.
         m_recorder.BeginPacket();
-        if (!m_recorder.WritePage(m_sendTime, pageText, m_level, recipients, delivery)) {
+        if (!m_recorder.WritePage(m_sendTime, pageText, m_level, delivery)) {
             Fail(u"page row"_s);
             ProgressClose();
             return;
@@ -170,7 +175,19 @@ private:
             QString callBack;
             const int firstRunning = running;
             int count = 0;
-            if (packetNo > 1) m_recorder.BeginPacket();
+            PacketHandOver handOver{page, m_sendTime, {}};
+            if (packetNo > 1) {
+                // The next message that has this page, if any.
+                while (j <= m_info.Quant()) {
+                    const SendObjectPtr m = m_info.Search(j);
+                    if (m && m->MsgCount() >= page) break;
+                    if (m) callBack = m->CallBackNo();
+                    ++j;
+                }
+                if (j > m_info.Quant()) break;
+                if (!ReadyForPacket(packetNo, packets)) break;
+                m_recorder.BeginPacket();
+            }
             while (j <= m_info.Quant() && count < PerPacket()) {
                 const SendObjectPtr m = m_info.Search(j);
                 if (m && m->MsgCount() >= page) {
@@ -180,6 +197,7 @@ private:
                     else
                         numbers.append(m->SendTarget());
                     m_recorder.AddRecipient(m_sendTime, running, *m, text);
+                    handOver.recipients.append({j, running});
                     ++count;
                     ++running;
                 }
@@ -192,9 +210,16 @@ private:
                 if (!m_recorder.CommitPacket()) Fail(u"page row"_s);
                 break;
             }
-            if (m_companion && !m_companionWritten) {
-                m_companionWritten = true;
-                const QSqlError error = m_companion();
+            if (!m_recorder.CountPacket(m_sendTime, count)) {
+                m_recorder.RollBack();
+                Fail(u"recipient rows"_s);
+                break;
+            }
+            // The caller's record of what is handed over goes with a packet
+            // that is to leave; one built after a refusal, or with the
+            // connection down, never leaves.
+            if (m_companion && !m_refused && IsConnected()) {
+                const QSqlError error = m_companion(handOver);
                 if (error.isValid()) {
                     m_recorder.RollBack();
                     Fail(u"the sending's record"_s, error);
@@ -211,7 +236,7 @@ private:
                     : BuildMCQ(gUserID, m_sendTime, m_level, delivery, callBack, first->Page(page), packets,
                                packetNo, firstRunning, numbers);
             ++m_report.packetsBuilt;
-            if (!m_refused) Submit(packet, packetNo, packets, {m_sendTime, firstRunning, count});
+            if (!m_refused) Submit(packet, {m_sendTime, firstRunning, count});
             ++packetNo;
         }
         if (m_stop == Stop::None) m_sendTime = AddSeconds(m_sendTime, 1);
@@ -222,8 +247,7 @@ private:
     // and hands the reply to its handler. A reply of another packet met on
     // the way is applied to its page; when it answers a packet of this
     // sending that was given up, that packet counts as answered after all.
-    void Submit(const QByteArray& packet, int packetNo, int packets, const PacketKey& key) {
-        ProgressSet(packetNo, packets);
+    void Submit(const QByteArray& packet, const PacketKey& key) {
         if (Ended()) return;
         if (IsConnected()) ++m_report.packetsSent;
         const ReplyClaim claim{[&key](const QByteArray& frame) { return key.Names(ReadNamed(frame)); },
@@ -265,6 +289,26 @@ private:
             ++m_report.packetsRefused;
         }
         m_unanswered.append(given);
+    }
+
+    // Before a packet's rows are written: the progress moves and what has
+    // already arrived is handled (a disconnect push, the server closing), so
+    // that an end that came before the packet stops the sending before its
+    // rows and its record are written. From here to the packet's leaving no
+    // event runs: rows written means the packet left. False when the
+    // program is ending.
+    bool ReadyForPacket(int packetNo, int packets) {
+        {
+            // The database stays open until this is back (an end inside
+            // leaves it to the outermost wait).
+            const EventWaitScope scope;
+            ProgressSet(packetNo, packets);
+            // The connection's notices first, then the receivers they queued
+            // (the frames read, the close).
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+        }
+        return !Ended();
     }
 
     // The reply's handler: RecvSCR's or RecvMCR's result.
@@ -324,7 +368,6 @@ private:
     const QString& m_message;
     SendReport& m_report;
     const SendCompanionRecord& m_companion;
-    bool m_companionWritten = false;
     SendRecorder m_recorder;
     QList<PacketKey> m_unanswered; // packets of this sending given up so far
     bool m_refused = false;

@@ -7,6 +7,8 @@
 
 #include "sms/clsSendInfo.h"
 
+#include <QList>
+#include <QPair>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
@@ -45,14 +47,28 @@ void ShowSendOutcome(int result, const SendReport& report, const QString& comple
 // stopped by the database, or ended).
 QString SendFailureText(const SendReport& report);
 
-// A record the caller keeps with a sending: SendSMS writes it in the
-// transaction of the sending's first packet, with that packet's page row and
-// recipient rows, before the packet leaves, so that it stands whenever the
-// server may have been given anything. It returns the statement's error (no
-// error: written); an error rolls the transaction back and stops the sending
-// as a failing row does. It is not called when nothing is recorded (a balance
-// refusal, a sending under way, an empty batch).
-using SendCompanionRecord = std::function<QSqlError()>;
+// One packet about to leave: the page position it carries, that page's
+// SendTime, and per recipient its position in the batch (1-based) and its
+// running number (Layer).
+struct PacketHandOver {
+    int page = 1;
+    QString sendTime;
+    QList<QPair<int, int>> recipients; // (batch position, running number)
+};
+
+// A record the caller keeps of what a sending handed over: SendSMS writes it
+// in the transaction of each packet that is to leave, with that packet's
+// rows (the page row with the first), before the packet leaves, so that it
+// stands whenever the server may have been given the packet. Before a
+// packet's rows are written, what has already arrived is handled: an end of
+// the program that came first stops the sending, and a packet whose rows
+// are written goes out with no event in between. It returns the
+// statement's error (no error: written); an error rolls the transaction back
+// and stops the sending as a failing row does. It is not called for a packet
+// that does not leave (built after a refusal, or with the connection down),
+// nor when nothing is recorded (a balance refusal, a sending under way, an
+// empty batch).
+using SendCompanionRecord = std::function<QSqlError(const PacketHandOver& packet)>;
 
 // Results of SendSMS.
 inline constexpr int kSendRecorded = 0; // recorded (see the report for the server's answer)
@@ -73,7 +89,7 @@ inline constexpr int kSendBusy = 2;     // another sending was under way: nothin
 // first's callback number and page texts, else as per-recipient packets
 // (SCQ); the batch is empty afterwards and the result is 0. Report, when
 // given, says what the server accepted; companion, when given, is written
-// with the first packet. While the program is ending nothing is recorded or
+// with each packet that leaves. While the program is ending nothing is recorded or
 // sent (result 0, the report ended).
 int SendSMS(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
             SendReport* report = nullptr, const SendCompanionRecord& companion = {});

@@ -25,10 +25,12 @@ QString WithoutDashes(const QString& number) {
     return digits;
 }
 
-SendRecorder::SendRecorder() : m_page(gDBCon()), m_recipient(gDBCon()), m_copy(gDBCon()) {
+SendRecorder::SendRecorder() : m_page(gDBCon()), m_count(gDBCon()), m_recipient(gDBCon()), m_copy(gDBCon()) {
     m_page.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
                    "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
-                   "VALUES (?, ?, ?, ?, ?, '0', 0, ?, 0, ?, '')"_s);
+                   "VALUES (?, ?, ?, ?, 0, '0', 0, 0, 0, ?, '')"_s);
+    m_count.prepare(u"UPDATE tblSend SET TotCount = TotCount + ?, ErrCount = ErrCount + ? "
+                    "WHERE User_Id = ? AND SendTime = ?"_s);
     m_recipient.prepare(
         u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
         "VALUES (?, ?, ?, '2', ?, '02')"_s);
@@ -39,16 +41,14 @@ SendRecorder::SendRecorder() : m_page(gDBCon()), m_recipient(gDBCon()), m_copy(g
 
 SendRecorder::~SendRecorder() = default;
 
-bool SendRecorder::WritePage(QString& sendTime, const QString& sendMsg, const QString& level, int totCount,
+bool SendRecorder::WritePage(QString& sendTime, const QString& sendMsg, const QString& level,
                              const QString& setTime) {
     for (;;) {
         m_page.bindValue(0, gUserID);
         m_page.bindValue(1, sendTime);
         m_page.bindValue(2, sendMsg);
         m_page.bindValue(3, level);
-        m_page.bindValue(4, totCount);
-        m_page.bindValue(5, totCount);
-        m_page.bindValue(6, setTime);
+        m_page.bindValue(4, setTime);
         if (m_page.exec()) return true;
         m_error = m_page.lastError();
         if (!IsUniqueViolation(m_error)) return false;
@@ -83,6 +83,16 @@ void SendRecorder::AddRecipient(const QString& sendTime, int layer, const clsSen
     if (!m_copy.exec())
         WriteLog(u"[SendSMS] tblFailMsg "_s + sendTime + u" "_s + QString::number(layer) + u": "_s +
                  m_copy.lastError().text());
+}
+
+bool SendRecorder::CountPacket(const QString& sendTime, int count) {
+    m_count.bindValue(0, count);
+    m_count.bindValue(1, count);
+    m_count.bindValue(2, gUserID);
+    m_count.bindValue(3, sendTime);
+    if (m_count.exec()) return true;
+    m_error = m_count.lastError();
+    return false;
 }
 
 bool SendRecorder::CommitPacket() {

@@ -3,8 +3,8 @@
 // page position: one tblSend row per page position under its own SendTime,
 // and per recipient of that position one tblSendNo row and one tblFailMsg
 // copy, numbered by the recipient's running number (Layer). Every recipient
-// starts failed ('2'/'02') and the page counts all of them as errors; the
-// server's replies turn the acknowledged ones into delivered.
+// starts failed ('2'/'02') and the page counts it as an error; the server's
+// replies turn the acknowledged ones into delivered.
 //
 // The statements are prepared once per sending and every value is bound, so
 // a quote is stored as typed. A page row is a statement of its own; the rows
@@ -36,13 +36,11 @@ public:
     SendRecorder(const SendRecorder&) = delete;
     SendRecorder& operator=(const SendRecorder&) = delete;
 
-    // Inserts the page row of a page position with TotCount recipients under
-    // SendTime. A row of the user already standing under that second moves
-    // SendTime on by one second and tries again, until a free second is
-    // found. Any other failure returns false with error() set: SendTime is
-    // then the second that failed.
-    bool WritePage(QString& sendTime, const QString& sendMsg, const QString& level, int totCount,
-                   const QString& setTime);
+    // Inserts the page row of a page position under SendTime, counting none
+    // of its recipients yet (each packet adds its own, CountPacket). A row of the user already standing under
+    // that second moves SendTime on by one second and tries again, until a free second is found. Any other
+    // failure returns false with error() set: SendTime is then the second that failed.
+    bool WritePage(QString& sendTime, const QString& sendMsg, const QString& level, const QString& setTime);
 
     // Opens the transaction of one packet's rows.
     void BeginPacket();
@@ -50,6 +48,11 @@ public:
     // page as sent is PageText. A failing row is skipped; the sending goes on.
     void AddRecipient(const QString& sendTime, int layer, const clsSendObject& message,
                       const QString& pageText);
+    // Adds the packet's Count recipients to its page row (TotCount and,
+    // failed until answered, ErrCount), in the packet's transaction: the page
+    // counts exactly the recipients whose rows stand, also when the sending
+    // stops part-way. False, with error() set, when the update fails.
+    bool CountPacket(const QString& sendTime, int count);
     // Commits the packet's rows. False, with error() set and the rows rolled
     // back, when the commit fails.
     bool CommitPacket();
@@ -61,6 +64,7 @@ public:
 
 private:
     QSqlQuery m_page;
+    QSqlQuery m_count;
     QSqlQuery m_recipient;
     QSqlQuery m_copy;
     std::unique_ptr<DbTransaction> m_transaction;

@@ -19,11 +19,14 @@
 #include "server/loginreply.h"
 #include "shell/database.h"
 #include "shell/endprogram.h"
+#include "shell/progress.h"
 #include "shell/startupwork.h"
 #include "shell/writelog.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -91,6 +94,50 @@ SendRule Rule(const QString& name, int interval, int code, const QString& compan
 
 QString Text(const QByteArray& bytes) {
     return cp949::Decode(bytes).trimmed();
+}
+
+QString BirthdayNumber(int i) {
+    return u"0105000%1"_s.arg(i, 4, 10, QChar(u'0'));
+}
+
+// The folder 생일축하 of userA with count contacts 생일01.. born (solar) on
+// 03-10, numbered 010-5000-0001..
+void AddBirthdays(int count) {
+    QSqlQuery q(gDBCon());
+    QVERIFY2(q.exec(u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, User_ID) "
+                    "VALUES (900, 1, 1, 1, '생일축하', 'userA')"_s),
+             qPrintable(q.lastError().text()));
+    q.prepare(u"INSERT INTO tblMyMdb (pID, Layer, Name, handphone, birthday, lunar, User_ID) "
+              "VALUES (900, 0, ?, ?, '1980-03-10', 1, 'userA')"_s);
+    for (int i = 1; i <= count; ++i) {
+        const QString number = BirthdayNumber(i);
+        q.bindValue(0, u"생일"_s + number.right(2));
+        q.bindValue(1, number.left(3) + u'-' + number.mid(3, 4) + u'-' + number.mid(7));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+}
+
+// Number and page text of each recipient of an SCQ or MCQ frame.
+QList<QPair<QString, QString>> Records(const QByteArray& f) {
+    QList<QPair<QString, QString>> out;
+    if (Field(f, 5, 3) == "SCQ") {
+        for (int i = 0; i < Field(f, 75, 3).toInt(); ++i) {
+            const int at = 78 + 115 * i;
+            out.append({QString::fromLatin1(Field(f, at + 7, 14).trimmed()), Text(Field(f, at + 35, 80))});
+        }
+        return out;
+    }
+    for (int i = 0; i < Field(f, 168, 3).toInt(); ++i)
+        out.append({QString::fromLatin1(Field(f, 171 + 14 * i, 14).trimmed()), Text(Field(f, 69, 80))});
+    return out;
+}
+
+// How many recipients' pages the frames carry.
+int Numbers(const QList<QPair<QByteArray, bool>>& frames) {
+    int n = 0;
+    for (const auto& f : frames)
+        n += int(Records(f.first).size());
+    return n;
 }
 
 } // namespace
@@ -303,6 +350,165 @@ private slots:
         QCOMPARE(Sendings().size(), 1);
         QVERIFY(q.exec(u"SELECT count(*) FROM tblAutoSendDetail"_s) && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    // Fifty birthdays with a merge field go as SCQ packets of 20, 20 and 10
+    // (per page position: a two-page message goes as six; its second pages,
+    // all alike, go as one MCQ when they are all that is left). The first start
+    // is cut part-way: by a disconnect notice or the server closing after an
+    // answer (between two packets), by a notice in place of an answer, or by
+    // the user quitting. The second start, on the same database, sends
+    // exactly what never left: every page of every number is on the wire
+    // once over both starts, each with its own contact's text, and the
+    // history holds one row per page sent, delivered when its packet was
+    // answered and failed (with its copy) when not.
+    void cutPartWayThenSecondStart_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("packet"); // the packet (counted over pages) before or instead of whose answer
+        QTest::addColumn<int>("pages");  // pages of each message
+        QTest::addColumn<int>("firstStart"); // pages on the wire at the first start
+        QTest::newRow("DSC after packet 1's answer") << u"DSC"_s << 1 << 1 << 20;
+        QTest::newRow("closed after packet 2's answer") << u"close"_s << 2 << 1 << 40;
+        QTest::newRow("DSC instead of packet 2's answer") << u"DSC instead"_s << 2 << 1 << 40;
+        QTest::newRow("DSC instead of packet 1's answer") << u"DSC instead"_s << 1 << 1 << 20;
+        QTest::newRow("quit after packet 2's answer") << u"quit"_s << 2 << 1 << 40;
+        QTest::newRow("closed after the last answer") << u"close"_s << 3 << 1 << 50;
+        QTest::newRow("two pages, DSC after page 2's first answer") << u"DSC"_s << 4 << 2 << 70;
+        QTest::newRow("two pages, closed after page 1's last answer") << u"close"_s << 3 << 2 << 50;
+    }
+    void cutPartWayThenSecondStart() {
+        QFETCH(QString, end);
+        QFETCH(int, packet);
+        QFETCH(int, pages);
+        QFETCH(int, firstStart);
+        // What the peer writes between two packets is in the client's socket
+        // when the write returns.
+        m_peer->setNoDelay(true);
+        frmSocket::Unload();
+        frmSocket::Load()->Timer1->setInterval(5);
+        ConnectServer(m_peer->host(), m_peer->port());
+        QTRY_VERIFY(IsConnected());
+        SetPushHandler(u"DSC"_s, RecvDSC);
+        InstallAutoSend();
+        AddBirthdays(50);
+        SendRule rule = BlankRule(u"생일축하"_s, EncodeSendTime(1, u"09"_s, u"30"_s));
+        rule.condition1 = u"그룹"_s;
+        rule.value1 = u"생일축하"_s;
+        rule.condition3 = u"생년월일"_s;
+        // 28 bytes before the x's: the second page starts inside them.
+        const QString tail = pages == 1 ? QString() : QString(60, u'x') + u" 행복한 하루 되세요"_s;
+        rule.message = u"[성명]님 생일을 축하합니다"_s + (pages == 1 ? QString() : u". "_s + tail);
+        QVERIFY(InsertSendRule(rule));
+
+        // Each sending frame with whether the peer answered it.
+        QList<QPair<QByteArray, bool>> wire;
+        int scq = 0;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (Field(f, 5, 3) != "SCQ" && Field(f, 5, 3) != "MCQ") return;
+            ++scq;
+            const bool instead = end == u"DSC instead"_s && scq == packet;
+            wire.append({f, !instead});
+            m_peer->send(instead ? QByteArray("0015DSCxxxxxxxx") : Acceptance(f));
+        });
+        const int packets = 3 * pages;
+        {
+            EndProgramRecorder ending;
+            MsgBoxRecorder boxes;
+            boxes.allowAny(MsgResult::OK);
+            // The moment between two packets: the answer of the one before
+            // is applied, the next has not left.
+            int between = 0;
+            ProgressHooks hooks;
+            hooks.set = [&](qint64, qint64) {
+                if (++between != packet + 1 || end == u"DSC instead"_s) return;
+                if (end == u"DSC"_s) m_peer->send("0015DSCxxxxxxxx");
+                if (end == u"close"_s) m_peer->closeConnection();
+                if (end == u"quit"_s) EndProgram();
+            };
+            const ProgressHooks previous = SetProgressHooks(hooks);
+            RunAutoSendRules(gUserID);
+            // After the last packet's answer the close comes after the
+            // sending.
+            if (packet == packets) {
+                m_peer->closeConnection();
+                QTRY_COMPARE(ending.exits(), 1);
+            }
+            SetProgressHooks(previous);
+            QCOMPARE(ending.exits(), 1);
+            QVERIFY(!gDBCon().isOpen());
+        }
+        SetPushHandler(u"DSC"_s, {});
+        QCOMPARE(Numbers(wire), firstStart);
+
+        // The next start, five minutes later, with a server that answers.
+        QVERIFY(OpenDatabase());
+        frmSocket::Unload();
+        frmSocket::Load()->Timer1->setInterval(5);
+        ConnectServer(m_peer->host(), m_peer->port());
+        QTRY_VERIFY(IsConnected());
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (Field(f, 5, 3) != "SCQ" && Field(f, 5, 3) != "MCQ") return;
+            wire.append({f, true});
+            m_peer->send(Acceptance(f));
+        });
+        Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        RunAutoSendRules(gUserID);
+        // And a third: nothing more.
+        Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        RunAutoSendRules(gUserID);
+
+        // Every page of every number once on the wire, in order: its texts
+        // make its contact's message exactly.
+        QHash<QString, QString> texts;       // number -> its pages' texts run together
+        QHash<QString, QList<bool>> answers; // number -> per page sent, whether its packet was answered
+        for (const auto& [f, answer] : wire) {
+            for (const auto& [number, text] : Records(f)) {
+                texts[number] += text;
+                answers[number].append(answer);
+            }
+        }
+        QCOMPARE(answers.size(), 50);
+        for (int i = 1; i <= 50; ++i) {
+            const QString number = BirthdayNumber(i);
+            QCOMPARE(answers.value(number).size(), pages);
+            QCOMPARE(texts.value(number), u"생일"_s + number.right(2) + u"님 생일을 축하합니다"_s +
+                                              (pages == 1 ? QString() : u". "_s + tail));
+        }
+
+        // The history: one row per page sent, in order, its state the wire's.
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"SELECT HandPhone, \"Return\", ReturnCode, (SELECT count(*) FROM tblFailMsg f "
+                       "WHERE f.User_ID = n.User_ID AND f.SendTime = n.SendTime AND f.Layer = n.Layer) "
+                       "FROM tblSendNo n WHERE User_ID = 'userA' ORDER BY SendTime"_s));
+        QHash<QString, QList<bool>> rows;
+        while (q.next()) {
+            const QString state = q.value(1).toString() + q.value(2).toString() + q.value(3).toString();
+            QVERIFY2(state == u"1000"_s || state == u"2021"_s, qPrintable(state));
+            rows[q.value(0).toString()].append(state == u"1000"_s);
+        }
+        QCOMPARE(rows, answers);
+        QVERIFY(q.exec(u"SELECT count(*) FROM tblFailMsg"_s) && q.next());
+        int unanswered = 0;
+        for (const QList<bool>& a : std::as_const(answers))
+            unanswered += int(a.count(false));
+        QCOMPARE(q.value(0).toInt(), unanswered);
+        // Each page row counts the rows it holds.
+        QVERIFY(
+            q.exec(u"SELECT TotCount, SendCount, ErrCount, (SELECT count(*) FROM tblSendNo n WHERE "
+                   "n.User_ID = s.User_ID AND n.SendTime = s.SendTime), (SELECT count(*) FROM tblSendNo n "
+                   "WHERE n.User_ID = s.User_ID AND n.SendTime = s.SendTime AND n.\"Return\" = '1') "
+                   "FROM tblSend s WHERE User_ID = 'userA'"_s));
+        while (q.next()) {
+            QCOMPARE(q.value(0).toInt(), q.value(3).toInt());
+            QCOMPARE(q.value(1).toInt(), q.value(4).toInt());
+            QCOMPARE(q.value(2).toInt(), q.value(3).toInt() - q.value(4).toInt());
+        }
+        // The date is done.
+        QVERIFY(q.exec(u"SELECT SendDate FROM tblAutoSendDetail WHERE SendName = '생일축하'"_s) && q.next());
+        QCOMPARE(q.value(0).toString(), u"2007-03-10"_s);
+        QVERIFY(!q.next());
+        QVERIFY(q.exec(u"SELECT count(*) FROM tblAutoSendPending"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
     }
 
     void schedulerMovesTheTimeFromRuleToRule() {

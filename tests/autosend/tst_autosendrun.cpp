@@ -33,8 +33,9 @@ struct Handover {
 };
 
 // Answers every hand-over with result and a report of packets built and
-// accepted; like the engine it writes the companion record of a sending it
-// records (a non-empty batch), and leaves the send time as it came.
+// accepted; like the engine it writes the companion record of each packet
+// of a sending it records (a non-empty batch; one packet per page
+// position), and leaves the send time as it came.
 struct Recorder {
     QList<Handover> calls;
     int result = kSendRecorded;
@@ -53,8 +54,14 @@ struct Recorder {
                                                 m->gSendMessage(1).trimmed());
             }
             calls << h;
-            if (result == kSendRecorded && batch.Quant() > 0 && companion) {
-                const QSqlError error = companion();
+            // One packet per page position, every message that has the page.
+            for (int page = 1; result == kSendRecorded && companion && page <= 3; ++page) {
+                PacketHandOver packet{page, sendTime, {}};
+                for (int i = 1; i <= batch.Quant(); ++i)
+                    if (batch.Search(i)->MsgCount() >= page)
+                        packet.recipients.append({i, int(packet.recipients.size()) + 1});
+                if (packet.recipients.isEmpty()) break;
+                const QSqlError error = companion(packet);
                 if (error.isValid()) qWarning() << error.text();
             }
             report->packetsBuilt = batch.Quant() ? built : 0;

@@ -196,14 +196,33 @@ private slots:
         // A date is recorded once per rule.
         QVERIFY(!InsertAutoSendDetail(u"2024-03-10"_s, u"2024-03-10"_s, u"a"_s, 3, u"userA"_s));
 
+        // What a date handed over goes with its rule: renamed and deleted.
+        const auto Handed = [](const QString& name) {
+            return HandedOverPages(u"userA"_s, name, u"2024-03-10"_s).value_or(QHash<int, int>{{-1, -1}});
+        };
+        QVERIFY(RecordHandedOver(u"userA"_s, u"a"_s, u"2024-03-10"_s,
+                                 {{370, 1, u"2024-03-09 08:00:00"_s, 1},
+                                  {371, 1, u"2024-03-09 08:00:00"_s, 2},
+                                  {370, 2, u"2024-03-09 08:00:01"_s, 1}}));
+        QVERIFY(RecordHandedOver(u"userB"_s, u"Birthday"_s, u"2024-03-10"_s,
+                                 {{9, 1, u"2024-03-09 08:00:00"_s, 1}}));
+        QCOMPARE(Handed(u"a"_s), (QHash<int, int>{{370, 2}, {371, 1}}));
         QVERIFY(RenameAutoSendDetails(u"userA"_s, u"a"_s, u"d"_s));
         QVERIFY(AutoSendDetailExists(u"userA"_s, u"d"_s, u"2024-03-10"_s));
+        QCOMPARE(Handed(u"d"_s), (QHash<int, int>{{370, 2}, {371, 1}}));
+        QCOMPARE(Handed(u"a"_s), (QHash<int, int>()));
         QVERIFY(RenameAutoSendDetails(u"userA"_s, u"d"_s, u"a"_s));
+        // A refused page is owed again.
+        QVERIFY(
+            ForgetHandedOver(u"userA"_s, u"a"_s, u"2024-03-10"_s, {{370, 2, u"2024-03-09 08:00:01"_s, 1}}));
+        QCOMPARE(Handed(u"a"_s), (QHash<int, int>{{370, 1}, {371, 1}}));
 
         QVERIFY(DeleteSendRule(u"userA"_s, u"a"_s));
         QCOMPARE(Names(ListSendRules(u"userA"_s)), (QStringList{u"b+"_s, u"c+"_s}));
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendDetail WHERE SendName = 'a'"_s), 0);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendDetail"_s), 1);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE SendName = 'a'"_s), 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget"_s), 1);
 
         QVERIFY(DeleteSendRuleRow(u"userA"_s, u"b"_s));
         QVERIFY(SetRuleUseFlags(u"userA"_s, {{u"c"_s, false}, {u"Birthday"_s, false}}));

@@ -175,8 +175,9 @@ private slots:
             for (int k = 1; k <= count; ++k) {
                 const QString want = MidByte(text, pageBytes * (k - 1) + 1, pageBytes);
                 if (pages.at(k - 1) != want)
-                    QFAIL(qPrintable(u"page %1 of [%2] by %3: got [%4], want [%5]"_s.arg(k).arg(text).arg(
-                        pageBytes).arg(pages.at(k - 1), want)));
+                    QFAIL(qPrintable(
+                        u"page %1 of [%2] by %3: got [%4], want [%5]"_s.arg(k).arg(text).arg(pageBytes).arg(
+                            pages.at(k - 1), want)));
             }
         }
         QVERIFY(MidBytePages(u"abc"_s, 0, 2).isEmpty());
@@ -381,8 +382,8 @@ private slots:
     void makeSMSPageIsWhatIsSent() {
         QRandomGenerator rng(3440);
         for (int round = 0; round < 3000; ++round) {
-            const QString text = round == 0 ? u"e\u0344"_s + Rep(u"가"_s, 39) + u"끝"_s
-                                            : RandomMixedText(rng, 109, false);
+            const QString text =
+                round == 0 ? u"e\u0344"_s + Rep(u"가"_s, 39) + u"끝"_s : RandomMixedText(rng, 109, false);
             const QString page = MakeSMSPage(text);
             const QString ctx = u"round %1: [%2]"_s.arg(round).arg(text);
             QVERIFY2(LenByte(page) == cp949::Encode(page).size(), qPrintable(ctx));

@@ -57,6 +57,7 @@ private slots:
         QTest::newRow("empty file") << 2;
         QTest::newRow("folder in its place") << 3;
         QTest::newRow("database without the schema") << 4;
+        QTest::newRow("version 1 without the schema") << 5;
     }
     void refusesWhatIsNotItsDatabase() {
         QFETCH(int, kind);
@@ -68,14 +69,16 @@ private slots:
             content = QByteArray("this is not a database file\n").repeated(200);
         } else if (kind == 3) {
             QVERIFY(QDir().mkdir(db));
-        } else if (kind == 4) {
-            // A valid SQLite file made elsewhere: one table, user_version 0.
+        } else if (kind == 4 || kind == 5) {
+            // A valid SQLite file made elsewhere: one table, user_version 0,
+            // or 1 (the version brought up on opening, which it cannot be).
             {
                 QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
                 other.setDatabaseName(db);
                 QVERIFY(other.open());
                 QSqlQuery q(other);
                 QVERIFY(q.exec(u"CREATE TABLE t (a TEXT)"_s));
+                if (kind == 5) QVERIFY(q.exec(u"PRAGMA user_version = 1"_s));
                 other.close();
             }
             QSqlDatabase::removeDatabase(u"other"_s);
@@ -106,6 +109,52 @@ private slots:
             QVERIFY(!QFile::exists(db));
         else if (kind != 3)
             QCOMPARE(ReadAll(db), content);
+    }
+
+    // A file of version 1 (before the automatic sending recorded what each
+    // packet handed over) opens: it is brought up to the present version,
+    // its rows kept, every date it recorded still done.
+    void earlierVersionIsBroughtUp() {
+        TestHome home;
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
+            old.setDatabaseName(home.databaseFile());
+            QVERIFY(old.open());
+            QSqlQuery q(old);
+            QVERIFY(q.exec(u"DROP TABLE tblAutoSendTarget"_s));
+            QVERIFY(q.exec(u"DROP TABLE tblAutoSendPending"_s));
+            QVERIFY(q.exec(u"PRAGMA user_version = 1"_s));
+            QVERIFY(q.exec(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, "
+                           "User_ID) VALUES ('2007-03-10', '2007-03-09', '생일', 50, 'userA')"_s));
+            q.finish();
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(u"old"_s);
+
+        MsgBoxRecorder rec;
+        QVERIFY(OpenDatabase());
+        QVERIFY(rec.boxes().isEmpty());
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"PRAGMA user_version"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), kDatabaseSchemaVersion);
+        QVERIFY(q.exec(u"SELECT SendDate, SendQuant FROM tblAutoSendDetail"_s) && q.next());
+        QCOMPARE(q.value(0).toString() + u' ' + q.value(1).toString(), u"2007-03-10 50"_s);
+        QVERIFY(!q.next());
+        // Nothing owed, nothing handed over part-way: the date is done.
+        QCOMPARE(CountRows(u"tblAutoSendPending"_s), 0);
+        QCOMPARE(CountRows(u"tblAutoSendTarget"_s), 0);
+        QVERIFY(q.exec(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) "
+                       "VALUES ('userA', '생일', '2007-03-11')"_s));
+        QVERIFY(
+            q.exec(u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, SendTime, Layer) "
+                   "VALUES ('userA', '생일', '2007-03-11', 7, 1, '2007-03-10 08:00:00', 1)"_s));
+        q.finish();
+        CloseDatabase();
+        // Opened again, it is the present version as it stands.
+        QVERIFY(OpenDatabase());
+        QCOMPARE(CountRows(u"tblAutoSendPending"_s), 1);
+        QCOMPARE(CountRows(u"tblAutoSendTarget"_s), 1);
+        CloseDatabase();
     }
 
     void transactionCommitsOrRollsBack_data() {

@@ -68,13 +68,29 @@ private slots:
     void everyTable() {
         QStringList tables = Column(
             u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"_s);
-        QCOMPARE(tables,
-                 (QStringList{u"Spam"_s,       u"tblAutoSend"_s,   u"tblAutoSendDetail"_s, u"tblDM"_s,
-                              u"tblFailMsg"_s, u"tblFieldValue"_s, u"tblFreeField"_s,      u"tblGroup"_s,
-                              u"tblMail"_s,    u"tblMailNo"_s,     u"tblMailSet"_s,        u"tblMyMdb"_s,
-                              u"tblMyMsg"_s,   u"tblNotify"_s,     u"tblPost"_s,           u"tblSend"_s,
-                              u"tblSendNo"_s,  u"tblSpam"_s,       u"tblStatistics"_s,     u"tblSubject"_s,
-                              u"tblUser"_s}));
+        QCOMPARE(tables, (QStringList{u"Spam"_s,
+                                      u"tblAutoSend"_s,
+                                      u"tblAutoSendDetail"_s,
+                                      u"tblAutoSendPending"_s,
+                                      u"tblAutoSendTarget"_s,
+                                      u"tblDM"_s,
+                                      u"tblFailMsg"_s,
+                                      u"tblFieldValue"_s,
+                                      u"tblFreeField"_s,
+                                      u"tblGroup"_s,
+                                      u"tblMail"_s,
+                                      u"tblMailNo"_s,
+                                      u"tblMailSet"_s,
+                                      u"tblMyMdb"_s,
+                                      u"tblMyMsg"_s,
+                                      u"tblNotify"_s,
+                                      u"tblPost"_s,
+                                      u"tblSend"_s,
+                                      u"tblSendNo"_s,
+                                      u"tblSpam"_s,
+                                      u"tblStatistics"_s,
+                                      u"tblSubject"_s,
+                                      u"tblUser"_s}));
         QCOMPARE(Column(u"PRAGMA user_version"_s), QStringList{QString::number(kDatabaseSchemaVersion)});
     }
 

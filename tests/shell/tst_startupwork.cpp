@@ -135,7 +135,8 @@ private slots:
         }
     }
 
-    // Rows requested before the day two days ago go, for every user.
+    // Rows requested before the day two days ago go, for every user, with
+    // the record of what they handed over.
     void autoSendLogPurge() {
         const QVariantList rows{u"u1"_s, u"2024-03-07"_s, u"u2"_s, u"2024-03-07"_s, u"u1"_s, u"2024-03-08"_s,
                                 u"u2"_s, u"2024-03-08"_s, u"u1"_s, u"2024-03-10"_s};
@@ -144,13 +145,25 @@ private slots:
                 Exec(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID) "
                      "VALUES (?, ?, 'R', 1, ?)"_s,
                      {u"d"_s + QString::number(i), rows.at(i + 1), rows.at(i)}));
+        // What each date owed and handed over (one contact) goes with its row.
+        for (qsizetype i = 0; i < rows.size(); i += 2) {
+            QVERIFY(Exec(u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page) "
+                         "VALUES (?, 'R', ?, 7, 1)"_s,
+                         {rows.at(i), u"d"_s + QString::number(i)}));
+            QVERIFY(Exec(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES (?, 'R', ?)"_s,
+                         {rows.at(i), u"d"_s + QString::number(i)}));
+        }
         QVERIFY(PurgeAutoSendLog());
         QCOMPARE(Rows(u"SELECT User_ID || ' ' || RequestDate FROM tblAutoSendDetail"_s),
                  (QStringList{u"u1 2024-03-08"_s, u"u1 2024-03-10"_s, u"u2 2024-03-08"_s}));
+        QCOMPARE(Rows(u"SELECT User_ID || ' ' || SendDate FROM tblAutoSendTarget"_s),
+                 (QStringList{u"u1 d4"_s, u"u1 d8"_s, u"u2 d6"_s}));
+        QCOMPARE(Rows(u"SELECT User_ID || ' ' || SendDate FROM tblAutoSendPending"_s),
+                 (QStringList{u"u1 d4"_s, u"u1 d8"_s, u"u2 d6"_s}));
     }
 
     void ruleRun_data() {
-        // rules: "user|name|useflag"; done: "user|name|date" rows of tblAutoSendDetail;
+        // rules: "user|name|useflag"; done: "user|name|date[|pending]" rows of tblAutoSendDetail;
         // pages: "name|date|pages" moved by the recorder; calls: "date|name|time".
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QStringList>("rules");
@@ -174,6 +187,11 @@ private slots:
             << QStringList{u"A|2024-03-10|3"_s, u"B|2024-03-10|1"_s, u"B|2024-03-11|1"_s}
             << QStringList{u"2024-03-10|A|2024-03-10 10:00:00"_s, u"2024-03-10|B|2024-03-10 10:00:04"_s,
                            u"2024-03-11|B|2024-03-10 10:00:05"_s, u"2024-03-12|B|2024-03-10 10:00:06"_s};
+        QTest::newRow("a sending cut part-way runs again for what it owes")
+            << t << QStringList{u"u1|R|1"_s}
+            << QStringList{u"u1|R|2024-03-10|pending"_s, u"u1|R|2024-03-11"_s, u"u1|R|2024-03-12|pending"_s}
+            << QStringList{}
+            << QStringList{u"2024-03-10|R|2024-03-10 10:00:00"_s, u"2024-03-12|R|2024-03-10 10:00:00"_s};
         QTest::newRow("apostrophe in the name, all three dates done")
             << t << QStringList{u"u1|Kim's day|1"_s}
             << QStringList{u"u1|Kim's day|2024-03-10"_s, u"u1|Kim's day|2024-03-11"_s,
@@ -204,6 +222,10 @@ private slots:
                 Exec(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID) "
                      "VALUES (?, '2024-03-09', ?, 1, ?)"_s,
                      {f[2], f[1], f[0]}));
+            if (f.value(3) == u"pending"_s)
+                QVERIFY(
+                    Exec(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES (?, ?, ?)"_s,
+                         {f[0], f[1], f[2]}));
         }
         QHash<QString, int> pagesOf;
         for (const QString& p : pages) {

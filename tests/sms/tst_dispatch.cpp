@@ -660,21 +660,27 @@ private slots:
         QCOMPARE(info.Quant(), 0);
     }
 
-    // The caller's record goes in with the first packet's rows, before that
-    // packet leaves, once per sending; a record that fails takes the page
-    // and the packet's rows with it, and nothing is sent.
-    void companionRecordGoesWithTheFirstPacket_data() {
+    // The caller's record goes in with each packet's rows, before that
+    // packet leaves; a record that fails takes the page and the packet's
+    // rows with it, and nothing is sent.
+    void companionRecordGoesWithEachPacket_data() {
         QTest::addColumn<bool>("fails");
         QTest::newRow("written") << false;
         QTest::newRow("refused by the database") << true;
     }
-    void companionRecordGoesWithTheFirstPacket() {
+    void companionRecordGoesWithEachPacket() {
         QFETCH(bool, fails);
         clsSendInfo info;
         Fill(info, u"25x2"_s, false);
         QStringList calls;
-        const SendCompanionRecord companion = [&]() {
-            calls << u"%1 sent, %2 recipient rows"_s.arg(Requests().size()).arg(Count(u"tblSendNo"_s));
+        const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
+            QStringList recipients;
+            for (const auto& [position, layer] : packet.recipients)
+                recipients << u"%1:%2"_s.arg(position).arg(layer);
+            calls << u"%1 sent, %2 recipient rows, page %3 %4, %5"_s.arg(Requests().size())
+                         .arg(Count(u"tblSendNo"_s))
+                         .arg(packet.page)
+                         .arg(packet.sendTime, recipients.first() + u".."_s + recipients.last());
             return fails ? QSqlError(u"record refused"_s, u"record refused"_s, QSqlError::StatementError)
                          : QSqlError();
         };
@@ -683,9 +689,17 @@ private slots:
         SendReport report;
         QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report, companion), 0);
         Settle();
-        // Called while the first packet's 20 rows are written, before it
-        // went out.
-        QCOMPARE(calls, QStringList{u"0 sent, 20 recipient rows"_s});
+        // Called while each packet's rows are written, before it went out,
+        // with its page, its batch positions and running numbers.
+        if (fails) {
+            QCOMPARE(calls, QStringList{u"0 sent, 20 recipient rows, page 1 "_s + T0 + u", 1:1..20:20"_s});
+        } else {
+            QCOMPARE(calls,
+                     (QStringList{u"0 sent, 20 recipient rows, page 1 "_s + T0 + u", 1:1..20:20"_s,
+                                  u"1 sent, 25 recipient rows, page 1 "_s + T0 + u", 21:21..25:25"_s,
+                                  u"2 sent, 45 recipient rows, page 2 "_s + T1 + u", 1:1..20:20"_s,
+                                  u"3 sent, 50 recipient rows, page 2 "_s + T1 + u", 21:21..25:25"_s}));
+        }
         if (!fails) {
             QVERIFY(report.Accepted());
             QCOMPARE(Requests().size(), 4);
@@ -806,9 +820,10 @@ private slots:
         QCOMPARE(log.calls.count(u"close"_s), 1);
         Settle();
         QCOMPARE(Requests().size(), 1);
-        // The ending closed the database; what was written stands.
+        // The ending closed the database; what was written stands, and the
+        // page counts the 100 recipients whose rows were written.
         QVERIFY(OpenDatabase());
-        QCOMPARE(Pages(), QStringList{T0 + u" 150 147 3 100 97"_s});
+        QCOMPARE(Pages(), QStringList{T0 + u" 100 97 3 100 97"_s});
         QCOMPARE(Accepted(T0), (QStringList{u"1 1 00"_s, u"2 1 00"_s, u"3 1 00"_s}));
     }
 
