@@ -493,8 +493,8 @@ void tst_webupload::disconnectMidway_data() {
     QTest::addColumn<QString>("counts");
     QTest::newRow("DSC after frame 2") << u"DSC on frame 3"_s << u"연결이 끊어졌습니다."_s << 3
                                        << u"40 confirmed, 20 not confirmed, 5 not sent"_s;
-    QTest::newRow("closed after frame 2") << u"close on frame 3"_s << u"서버로부터 접속이 중지되었습니다."_s << 3
-                                          << u"40 confirmed, 20 not confirmed, 5 not sent"_s;
+    QTest::newRow("closed after frame 2") << u"close on frame 3"_s << u"서버로부터 접속이 중지되었습니다."_s
+                                          << 3 << u"40 confirmed, 20 not confirmed, 5 not sent"_s;
     // The answer arrived before the notice: it counts.
     QTest::newRow("frame 2's RGR and DSC in one read") << u"RGR and DSC"_s << u"연결이 끊어졌습니다."_s << 2
                                                        << u"40 confirmed, 0 not confirmed, 25 not sent"_s;

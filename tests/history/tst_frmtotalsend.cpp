@@ -375,7 +375,8 @@ private slots:
             << refuseInsert("ROLLBACK") << QList<QByteArray>{Part('E', {d1, d2, copy, d3})} << QStringList{}
             << true;
         QTest::newRow("the whole transaction rolled back: a day replaced earlier keeps its figures")
-            << refuseInsert("ROLLBACK") << QList<QByteArray>{Part('x', {d1, d2}), Part('E', {d1Again, copy, d3})}
+            << refuseInsert("ROLLBACK")
+            << QList<QByteArray>{Part('x', {d1, d2}), Part('E', {d1Again, copy, d3})}
             << QStringList{u"2024-02-01 5"_s, u"2024-02-02 20"_s} << true;
     }
 

@@ -377,9 +377,9 @@ void tst_replywait::endingInNestedWaits() {
 // queued; the queue and the database stay while the caller applies them and
 // go when the last result is gone. Nothing after the notice is taken.
 void tst_replywait::replyBeforeTheEnding_data() {
-    QTest::addColumn<QByteArray>("answer");        // written in one piece
-    QTest::addColumn<bool>("close");               // the server closes right after it
-    QTest::addColumn<QList<QByteArray>>("taken");  // the reply and the further parts taken
+    QTest::addColumn<QByteArray>("answer");       // written in one piece
+    QTest::addColumn<bool>("close");              // the server closes right after it
+    QTest::addColumn<QList<QByteArray>>("taken"); // the reply and the further parts taken
     QTest::addColumn<bool>("refused");
 
     const QByteArray dsc = "0015DSCxxxxxxxx", part1 = "0012PMRpart1", part2 = "0012PMRpart2";
@@ -388,8 +388,8 @@ void tst_replywait::replyBeforeTheEnding_data() {
         << part1 + part2 + dsc << false << QList<QByteArray>{part1, part2} << false;
     QTest::newRow("a part, the notice, a part after it")
         << part1 + dsc + part2 << false << QList<QByteArray>{part1} << false;
-    QTest::newRow("two parts, then the close") << part1 + part2 << true << QList<QByteArray>{part1, part2}
-                                                << false;
+    QTest::newRow("two parts, then the close")
+        << part1 + part2 << true << QList<QByteArray>{part1, part2} << false;
     QTest::newRow("a refusal and the notice") << "0010NOSPMR" + dsc << false << QList<QByteArray>{} << true;
     QTest::newRow("the notice, then the reply") << dsc + part1 << false << QList<QByteArray>{} << false;
 }

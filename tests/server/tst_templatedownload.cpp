@@ -355,16 +355,17 @@ void tst_templatedownload::staleReplyIsNotTaken() {
 // database stays open until that wait is back, so a write after the ending
 // would land.
 void tst_templatedownload::endingInsideAGroupRequest_data() {
-    QTest::addColumn<bool>("groupStored");    // tblGroup holds W 01 before
-    QTest::addColumn<bool>("subjectStored");  // tblSubject holds W 01 01 before
-    QTest::addColumn<QByteArray>("grr");      // the answer to GRQ
-    QTest::addColumn<QByteArray>("sur");      // the answer to SUQ
+    QTest::addColumn<bool>("groupStored");   // tblGroup holds W 01 before
+    QTest::addColumn<bool>("subjectStored"); // tblSubject holds W 01 01 before
+    QTest::addColumn<QByteArray>("grr");     // the answer to GRQ
+    QTest::addColumn<QByteArray>("sur");     // the answer to SUQ
     QTest::addColumn<bool>("insideAWait");
     QTest::addColumn<QList<QByteArray>>("sent");
     QTest::addColumn<QStringList>("groups"); // tblGroup's W rows after
     const QByteArray dsc = "0015DSCxxxxxxxx";
     QTest::newRow("the notice in place of the group reply")
-        << false << false << dsc << kSur01 << false << QList<QByteArray>{"CTQ", "CFQ", "GRQ"} << QStringList{};
+        << false << false << dsc << kSur01 << false << QList<QByteArray>{"CTQ", "CFQ", "GRQ"}
+        << QStringList{};
     QTest::newRow("inside a wait: the notice in place of the group reply, the subject held")
         << false << true << dsc << kSur01 << true << QList<QByteArray>{"CTQ", "CFQ", "GRQ"} << QStringList{};
     QTest::newRow("inside a wait: the notice in place of the subject reply")
@@ -384,7 +385,8 @@ void tst_templatedownload::endingInsideAGroupRequest() {
     QFETCH(QList<QByteArray>, sent);
     QFETCH(QStringList, groups);
     if (groupStored)
-        QVERIFY(QSqlQuery(gDBCon()).exec(u"INSERT INTO tblGroup(Type, GroupNo, GroupName) VALUES('W', '01', 'g')"_s));
+        QVERIFY(QSqlQuery(gDBCon()).exec(
+            u"INSERT INTO tblGroup(Type, GroupNo, GroupName) VALUES('W', '01', 'g')"_s));
     if (subjectStored)
         QVERIFY(QSqlQuery(gDBCon()).exec(
             u"INSERT INTO tblSubject(Type, GroupNo, SubjectNo, SubjectName) VALUES('W', '01', '01', 's')"_s));
