@@ -95,36 +95,46 @@ QString RecordRange(int first, int count) {
 
 // Sends one frame and waits for its answer, once more after a wait that ran
 // out. An RGR names nothing it answers: the frame's answer is the first one
-// that comes while the frame is awaited. After two sends the other send may
-// still be answered, so a second answer is awaited a short while and
-// dropped; without any answer the frame is given up and owed nothing more.
-// None when the program is ending or the connection went down before a send
-// (sent then tells whether the frame left at all).
+// that comes while the frame is awaited. After two sends either send may be
+// answered: the frame is done when both answers have come or the second
+// send's wait has run out, so the other answer is dropped and never taken
+// for the next frame's. Without any answer the frame is given up and owed
+// nothing more. An answer that arrived before the program began ending
+// still counts; None when the program is ending without one, or when the
+// connection went down before a send (sent then tells whether the frame
+// left at all).
 Answer SendFrame(const QByteArray& frame, const QString& records, bool& sent, bool& disconnected) {
     DropUnawaitedAnswers();
     Answer answer = Answer::None;
+    int answers = 0;
+    // Takes queued answers up to the number of sends.
+    const auto takeAnswers = [&answer, &answers, &records](int sends) {
+        while (answers < sends) {
+            const Answer taken = TakeAnswer();
+            if (taken == Answer::None) return;
+            if (++answers == 1)
+                answer = taken;
+            else
+                WriteLog(u"[RGR] a second answer to records "_s + records + u", sent twice; ignored"_s);
+        }
+    };
     for (int attempt = 1; attempt <= 2; ++attempt) {
+        if (IsEnding()) return Answer::None;
         if (!IsConnected()) {
             disconnected = true;
             return Answer::None;
         }
         SendPacket(frame);
         sent = true;
+        // One answer ends the first send's wait; the second send's lasts
+        // until both sends are answered.
         WaitFor(
-            [&answer] {
-                answer = TakeAnswer();
-                return answer != Answer::None;
+            [&takeAnswers, &answers, attempt] {
+                takeAnswers(attempt);
+                return answers == attempt;
             },
             kReplyWaitTicks);
-        if (IsEnding()) return Answer::None;
-        if (answer == Answer::None) continue;
-        if (attempt == 2) {
-            const bool second = WaitFor([] { return TakeAnswer() != Answer::None; }, kWebSecondAnswerTicks);
-            if (IsEnding()) return Answer::None;
-            if (second)
-                WriteLog(u"[RGR] a second answer to records "_s + records + u", sent twice; ignored"_s);
-        }
-        return answer;
+        if (answers > 0 || IsEnding()) return answer;
     }
     WriteLog(u"[RGQ] no answer to either send of records "_s + records + u"; given up"_s);
     return Answer::None;
@@ -154,6 +164,9 @@ WebUploadResult UploadWebRecords(const QList<WebAddressRecord>& records,
         if (!IsEnding()) ProgressSet(r, total);
     }
     ProgressClose();
+    // Answers that came with the last frame's own (a second answer, or an
+    // answer and a refusal in one read) answer nothing.
+    DropUnawaitedAnswers();
     result.ended = IsEnding();
     const QString counts = QString::number(result.confirmed) + u" confirmed, "_s +
                            QString::number(result.sent - result.confirmed) + u" not confirmed, "_s +

@@ -58,21 +58,20 @@ struct WebUploadResult {
     bool ended = false;        // the program is ending: the upload stopped where it was
 };
 
-// Ticks a frame sent twice and answered waits for the answer to its other
-// send, which is then dropped.
-inline constexpr int kWebSecondAnswerTicks = 5;
-
 // Sends the frames of the records with the progress window captioned
 // "전송중", each awaiting an answer with one resend after a wait that ran
 // out. An RGR names nothing it answers: a frame's answer is the first RGR or
 // refusal that comes while the frame is awaited, and a refusal counts as not
-// confirmed. Answers that come while no frame is awaited are dropped (and
-// logged), as is a second answer to a frame sent twice that comes within
-// kWebSecondAnswerTicks; a frame without an answer to either send is given
-// up. rowReached(r) runs for each record r (1-based) before it is counted,
-// so the window can follow it in its grid. Stops, sending nothing more, at
-// once when the connection is down and when the program is ending; then the
-// log keeps the counts confirmed, not confirmed and not sent.
+// confirmed. A frame sent twice is awaited until both sends are answered or
+// the second send's wait has run out, and its second answer is dropped;
+// answers that come while no frame is awaited (before the first frame,
+// before each further one and after the last) are dropped, all logged. A
+// frame without an answer to either send is given up. rowReached(r) runs
+// for each record r (1-based) before it is counted, so the window can follow
+// it in its grid. Stops, sending nothing more, at once when the connection
+// is down and when the program is ending (an answer that arrived before the
+// ending still counts); then the log keeps the counts confirmed, not
+// confirmed and not sent.
 WebUploadResult UploadWebRecords(const QList<WebAddressRecord>& records,
                                  const std::function<void(int row)>& rowReached);
 

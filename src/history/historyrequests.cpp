@@ -32,23 +32,18 @@ void RequestEach(const QStringList& keys, const HistoryRequestProgress& progress
             continue;
         }
         ++outcome.requested;
+        // An answer that arrived before the program began ending is handled
+        // too; then the loop stops.
         const ReplyResult reply = send(i, frame);
-        if (IsEnding()) {
-            outcome.states[i] = KeyState::Unanswered;
-            outcome.ended = true;
-            return;
-        }
         if (reply.refused) {
             outcome.refused = true;
             outcome.states[i] = KeyState::Rejected;
+            outcome.ended = IsEnding();
             return;
         }
-        if (reply.position == 0) { // no answer to either frame
-            outcome.states[i] = KeyState::Unanswered;
-            continue;
-        }
-        outcome.states[i] = handle(reply.position);
-        if (IsEnding()) { // a data mismatch reported in the reply ended it
+        // No answer to either frame, or the handler's state.
+        outcome.states[i] = reply.position == 0 ? KeyState::Unanswered : handle(reply.position);
+        if (IsEnding()) { // a disconnect, or a data mismatch reported in the reply
             outcome.ended = true;
             return;
         }

@@ -9,7 +9,7 @@
 // stale answers are dropped; a refusal (NOS) comes back already removed from
 // the queue. A refusal stops the loop, and so does the ending of the program
 // (a data mismatch reported in a CCR ends it): the caller then touches
-// nothing more.
+// nothing more. An answer that arrived before the ending is handled first.
 //
 // A CCR names the sending it answers, so each sending's state comes from its
 // own reply: one arriving for a sending asked before, whose waits ran out,
@@ -47,7 +47,9 @@ struct HistoryRequestOutcome {
 using HistoryRequestProgress = std::function<void(int index)>;
 
 // CCQ for each key; a reply goes to RecvCCR; its result counts the key as
-// accepted ("0", cancelled) or rejected (any other).
+// accepted ("0", cancelled; also a blank or missing result character) or
+// rejected (any other, a character that is no digit included: the server
+// answered, but not that it cancelled).
 HistoryRequestOutcome CancelSendings(const QString& userId, const QStringList& keys,
                                      const HistoryRequestProgress& progress = {});
 

@@ -6,7 +6,6 @@
 #include "server/globals.h"
 #include "server/packets.h"
 #include "shell/database.h"
-#include "shell/endprogram.h"
 #include "shell/writelog.h"
 #include "spreadsheet/spamlist.h"
 #include "spreadsheet/vbtext.h"
@@ -42,8 +41,10 @@ StatDownload DownloadStatistics() {
     const QByteArray packet = BuildSTQ(gUserID, first, yesterday);
     if (packet.isEmpty()) return outcome;
     outcome.requested = true;
+    // Parts that arrived before the program began ending are stored as well;
+    // then the waits say so and the download stops.
     ReplyResult part = RequestReply(packet, u"STR"_s, true, true);
-    while (part.position != 0 && !IsEnding()) {
+    while (part.position != 0) {
         ++outcome.parts;
         if (RecvSTR(part.position, first, yesterday) == u"E") break;
         part = WaitNextPart(u"STR"_s);

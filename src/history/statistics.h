@@ -25,8 +25,9 @@ struct StatDownload {
 // out). Each STR part is stored by RecvSTR (one transaction per part; only
 // the days asked for, each once, a later copy replacing it) and
 // the next part awaited, until a part's EndFlag is "E", a wait runs out, a
-// refusal comes or the program is ending. The parts stored stay whatever
-// ends the reading. Today is never asked for.
+// refusal comes or the program is ending (parts that arrived before the
+// ending are stored first). The parts stored stay whatever ends the reading.
+// Today is never asked for.
 StatDownload DownloadStatistics();
 
 // One stored day and the values derived from it, all in 64 bits.

@@ -66,9 +66,11 @@ bool WaitConnected(int ticks) {
 }
 
 // Sends the login request (the answer, a refusal included, goes to RecvLIR);
-// the queue position of its answer, 0 when none came.
+// the queue position of its answer, 0 when none came. When the program is
+// ending no login goes on, whatever answer came before the ending.
 int RequestLogin(bool force, bool resendOnce) {
-    return RequestReply(BuildLIQ(gUserID, gUserPWD, force), u"LIR"_s, resendOnce, false).position;
+    const ReplyResult reply = RequestReply(BuildLIQ(gUserID, gUserPWD, force), u"LIR"_s, resendOnce, false);
+    return reply.ended ? 0 : reply.position;
 }
 
 // The result of the routing reply's second form: the character at 16 as a

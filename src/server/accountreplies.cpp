@@ -119,7 +119,16 @@ QString RecvSTR(int index, const QDate& first, const QDate& last) {
             error = insert.lastError();
         }
         if (!stored) {
-            rollbackTo.exec();
+            // Some errors roll back the whole transaction (a trigger's
+            // RAISE(ROLLBACK), a full disk), the savepoint with it: the part's
+            // earlier days are undone, and the rest would go in one by one
+            // outside any transaction. The part stops there, stored nowhere.
+            if (!rollbackTo.exec()) {
+                WriteLog(u"[STR] day "_s + record.sendDate + u" not stored: "_s + error.text() +
+                         u"; the part's transaction was rolled back"_s);
+                WriteLog(u"[STR] the part could not be stored"_s);
+                return reply.endFlag;
+            }
             WriteLog(u"[STR] day "_s + record.sendDate + u" not stored, a row it had is kept: "_s +
                      error.text());
         }

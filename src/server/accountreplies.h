@@ -30,8 +30,10 @@ int RecvCPR(int index);
 // day of the part goes into tblStatistics under gUserID, replacing the row
 // the user already has for that day, the whole part in one transaction. A
 // day that is not a real date ("yyyy-mm-dd"), or lies outside First..Last,
-// skips its record; a statement that fails skips its record too. Returns the
-// part's EndFlag ("E" on the last part).
+// skips its record; a statement that fails skips its record too, keeping
+// the day's stored row. An error that rolls back the whole transaction stops
+// the part: none of it is stored, and the log says so. Returns the part's
+// EndFlag ("E" on the last part).
 QString RecvSTR(int index, const QDate& first, const QDate& last);
 
 // One part of the payment history: one row per record goes to the payment

@@ -56,10 +56,14 @@ void DropStale(const QString& code) {
 // Goes through the queued replies of code in arrival order: the first that
 // the claim owns is the result (0 when none); those of other requests are
 // applied (and so removed) on the way. Before sending (beforeSend) an owned
-// reply cannot be an answer and is dropped as stale instead.
+// reply cannot be an answer and is dropped as stale instead. An ending that
+// a reply applied here brings (a data mismatch) stops the walk: nothing runs
+// after it. During an ending that came before, the walk goes on: what is
+// queued arrived before it.
 int ClaimQueued(const QString& code, const ReplyClaim& claim, bool beforeSend) {
+    const bool endedBefore = IsEnding();
     int position = 1;
-    while (gRecvInfo && !IsEnding() && position <= gRecvInfo->Quant()) {
+    while (gRecvInfo && (endedBefore || !IsEnding()) && position <= gRecvInfo->Quant()) {
         const RecvMsgPtr entry = gRecvInfo->Search(position);
         if (!entry || entry->Cmd() != code) {
             ++position;
@@ -77,7 +81,36 @@ int ClaimQueued(const QString& code, const ReplyClaim& claim, bool beforeSend) {
     return 0;
 }
 
-// WaitReceive for a request whose replies name what they answer.
+// The oldest queued entry of code, else the oldest refusal naming it; 0
+// when there is none.
+int Queued(const QString& code) {
+    if (!gRecvInfo) return 0;
+    const int r = gRecvInfo->SearchCMD(code);
+    return r != 0 ? r : gRecvInfo->SearchNOS(code);
+}
+
+// The position found by a wait, also one found at its last look after an
+// ending; else kWaitEnded for an ending, 0 for a run-out. The caller holds
+// an EventWaitScope, so the queue is still there when it reads the entry.
+int Found(bool found, int r) {
+    if (found) return r;
+    return IsEnding() ? kWaitEnded : 0;
+}
+
+// The wait of the requesters: WaitReceive, with a reply that arrived before
+// an ending still given.
+int WaitQueued(const QString& code) {
+    int r = 0;
+    const bool found = WaitFor(
+        [&r, &code] {
+            r = Queued(code);
+            return r != 0;
+        },
+        kReplyWaitTicks);
+    return Found(found, r);
+}
+
+// WaitQueued for a request whose replies name what they answer.
 int WaitOwnReply(const QString& code, const ReplyClaim& claim) {
     int r = 0;
     const bool found = WaitFor(
@@ -87,8 +120,7 @@ int WaitOwnReply(const QString& code, const ReplyClaim& claim) {
             return r != 0;
         },
         kReplyWaitTicks);
-    if (IsEnding()) return kWaitEnded;
-    return found ? r : 0;
+    return Found(found, r);
 }
 
 bool IsRefusal(int position) {
@@ -104,15 +136,21 @@ ReplyResult Ended() {
 }
 
 // The result of a wait that returned r: an ending, nothing, a refusal
-// (removed when refusals are tested) or the reply's position.
+// (removed when refusals are tested) or the reply's position. A reply taken
+// during an ending keeps the queue and the database for its caller.
 ReplyResult Taken(int r, bool refusalTested) {
     if (r == kWaitEnded) return Ended();
-    if (r == 0) return {};
+    ReplyResult result;
+    result.ended = IsEnding();
+    if (r == 0) return result;
     if (refusalTested && IsRefusal(r)) {
         gRecvInfo->Delete(r);
-        return {0, true};
+        result.refused = true;
+        return result;
     }
-    return {r, false};
+    result.position = r;
+    if (result.ended) result.keep = std::make_shared<const EventWaitScope>();
+    return result;
 }
 } // namespace
 
@@ -157,7 +195,8 @@ void LogOut() {
 
 bool WaitFor(const std::function<bool()>& done, int limitTicks) {
     QPointer<frmSocket> s = frmSocket::Instance();
-    if (!s || IsEnding()) return false;
+    if (!s) return false;
+    if (IsEnding()) return done();
     // An ending inside leaves the database to this wait's caller until the
     // outermost wait is back.
     const EventWaitScope scope;
@@ -170,40 +209,36 @@ bool WaitFor(const std::function<bool()>& done, int limitTicks) {
     while (ticks < limitTicks) {
         QCoreApplication::processEvents(flags);
         flags = QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents;
-        if (IsEnding()) break;
+        // Also after an ending that came in this pass: what was queued
+        // before it still counts.
         if (done()) {
             held = true;
             break;
         }
+        if (IsEnding()) break;
     }
     if (s) s->EndWait(&ticks);
-    return held && !IsEnding();
+    return held;
 }
 
 int WaitReceive(const QString& code) {
-    int r = 0;
-    const bool found = WaitFor(
-        [&r, &code] {
-            if (!gRecvInfo) return false;
-            r = gRecvInfo->SearchCMD(code);
-            if (r == 0) r = gRecvInfo->SearchNOS(code);
-            return r != 0;
-        },
-        kReplyWaitTicks);
-    if (IsEnding()) return kWaitEnded;
-    return found ? r : 0;
+    const int r = WaitQueued(code);
+    return IsEnding() ? kWaitEnded : r;
 }
 
 ReplyResult RequestReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
                          bool refusalTested) {
     if (IsEnding()) return Ended();
     if (packet.isEmpty()) return {};
+    // The queue stays, should the program end inside, until the result is
+    // taken.
+    const EventWaitScope taking;
     DropStale(replyCode);
     SendPacket(packet);
-    int r = WaitReceive(replyCode);
+    int r = WaitQueued(replyCode);
     if (r == 0 && resendOnce) {
         SendPacket(packet);
-        r = WaitReceive(replyCode);
+        r = WaitQueued(replyCode);
     }
     return Taken(r, refusalTested);
 }
@@ -212,6 +247,7 @@ ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, 
                             const ReplyClaim& claim) {
     if (IsEnding()) return Ended();
     if (packet.isEmpty()) return {};
+    const EventWaitScope taking;
     ClaimQueued(replyCode, claim, true);
     if (IsEnding()) return Ended();
     while (gRecvInfo) {
@@ -234,7 +270,8 @@ void ApplyQueuedReplies(const QString& replyCode, const ReplyClaim& claim) {
 }
 
 ReplyResult WaitNextPart(const QString& replyCode) {
-    return Taken(WaitReceive(replyCode), true);
+    const EventWaitScope taking;
+    return Taken(WaitQueued(replyCode), true);
 }
 
 void SetPushHandler(const QString& code, PushHandler handler) {
@@ -256,6 +293,9 @@ void CloseConnectionForEnd() {
         s->Timer1->stop();
         s->Timer2->stop();
     }
+}
+
+void ReleaseReceiveQueue() {
     delete gRecvInfo;
     gRecvInfo = nullptr;
 }

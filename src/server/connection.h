@@ -14,11 +14,13 @@
 
 #include "server/clsRecvInfo.h"
 #include "server/globals.h"
+#include "shell/endprogram.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // Ticks a reply wait lasts at most.
 inline constexpr int kReplyWaitTicks = 30;
@@ -41,7 +43,10 @@ bool IsConnected();
 // Processes events (blocking until one comes) until done() holds after a
 // pass, limitTicks reply-wait ticks of this wait have passed, or the program
 // is ending. True when done() held; after false, IsEnding() tells an ending
-// from a wait that ran out.
+// from a wait that ran out. Packets that arrived before an ending count as
+// if it came after them: done() is asked once more when the ending comes
+// inside the wait, and once, without processing events, when the program
+// was already ending.
 bool WaitFor(const std::function<bool()>& done, int limitTicks);
 
 // What WaitReceive returns when it gave up because the program is ending.
@@ -50,16 +55,22 @@ inline constexpr int kWaitEnded = -1;
 // Queue position of the oldest entry with code, else of the oldest refusal
 // naming code, searched after every pass of events; 0 after kReplyWaitTicks
 // ticks; kWaitEnded when the program is ending (at the start or during the
-// wait).
+// wait). The queue goes with the last wait of an ending, so a reply that
+// arrived before the ending is handed on by the requesters below only.
 int WaitReceive(const QString& code);
 
-// What a request came to. A caller that finds ended returns at once: the
-// program is ending, and nothing more may be written, sent, shown or logged
-// as done on its behalf.
+// What a request came to. A caller that finds ended stops: the program is
+// ending, and nothing more may be sent, shown or logged as done on its
+// behalf. A reply (or refusal) that arrived before the ending is still
+// given, with ended set: the caller applies it as it would have, then stops.
 struct ReplyResult {
     int position = 0;     // queue position of the reply; 0 when none
     bool refused = false; // a refusal naming the reply came (and was removed)
-    bool ended = false;   // the program is ending: no reply is taken (position 0)
+    bool ended = false;   // the program is ending
+    // Set with a reply taken during an ending: the receive queue and the
+    // database stay while this result (or a copy) lives, so the caller can
+    // apply the reply.
+    std::shared_ptr<const EventWaitScope> keep;
 };
 
 // Drops queued entries of replyCode and refusals naming it (each logged),
@@ -96,7 +107,9 @@ ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, 
 void ApplyQueuedReplies(const QString& replyCode, const ReplyClaim& claim);
 
 // The wait for a further part of a multi-part reply: no sending, no dropping;
-// a refusal naming replyCode is removed and reported.
+// a refusal naming replyCode is removed and reported. During an ending it
+// takes a part already queued (one that arrived before the ending), without
+// waiting.
 ReplyResult WaitNextPart(const QString& replyCode);
 
 // Handlers of the pushes "DSC", "SIR", "SRR" and "XCN", given the queue
@@ -106,8 +119,11 @@ void SetPushHandler(const QString& code, PushHandler handler);
 PushHandler PushHandlerFor(const QString& code);
 
 // The ending's part of the connection: closes the socket without taking the
-// close or error paths, stops both timers and releases the receive queue.
+// close or error paths and stops both timers.
 void CloseConnectionForEnd();
+
+// Releases the receive queue (the ending's last step, with the database).
+void ReleaseReceiveQueue();
 
 // The logged form of a packet: its password fields (LIQ bytes 16-23, CPQ
 // bytes 16-31) turned into "*" of the same width.

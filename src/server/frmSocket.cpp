@@ -123,12 +123,14 @@ void frmSocket::CutPackets() {
         gRecvData = RecvBuffer.mid(at, length);
         at += length;
         WriteLog(u"[Recv]◀ "_s + cp949::Decode(gRecvData));
-        if (!gRecvInfo) continue;
+        // After the ending nothing more is received: what waits still takes
+        // only what came before it.
+        if (!gRecvInfo || IsEnding()) continue;
         const QString cmd = QString::fromLatin1(gRecvData.mid(4, 3));
         gRecvInfo->Regist(std::make_shared<clsRecvMsg>(gRecvData, cmd));
         const int index = gRecvInfo->CurrentIndex();
         const PushHandler handler = PushHandlerFor(cmd);
-        if (!handler || IsEnding()) continue;
+        if (!handler) continue;
         // The packet leaves the buffer before it is handed on: a receiver run
         // inside the handler (a message box) starts after it.
         RecvBuffer.remove(0, at);
@@ -153,9 +155,11 @@ void frmSocket::wsClient_Error(QAbstractSocket::SocketError error) {
 void frmSocket::HandleError(int generation, int error, const QString& text) {
     if (generation != m_generation || IsEnding()) return; // our own close or reconnect came in between
     ++m_generation;
+    // What arrived before the close or the error is handled first, as it
+    // would have been had the ending come later.
+    Receive(wsClient->readAll());
+    if (IsEnding()) return;
     if (error == QAbstractSocket::RemoteHostClosedError) {
-        Receive(wsClient->readAll());
-        if (IsEnding()) return;
         WriteLog(u"[Close]◀ "_s + m_peer);
         MsgInfo(u"서버로부터 접속이 중지되었습니다."_s);
         EndProgram();

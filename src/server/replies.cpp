@@ -145,7 +145,15 @@ McrReply ReadMCR(const QByteArray& frame) {
 }
 
 CcrReply ReadCCR(const QByteArray& frame) {
-    return {SendTimeNamed(frame), Int(frame, 35, 1)};
+    int result = 0;
+    if (frame.size() >= 35) {
+        const char c = frame.at(34);
+        if (c >= '0' && c <= '9')
+            result = c - '0';
+        else if (c != ' ')
+            result = kCcrNotADigit;
+    }
+    return {SendTimeNamed(frame), result};
 }
 
 QString SendTimeNamed(const QByteArray& frame) {

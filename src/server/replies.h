@@ -151,9 +151,15 @@ struct McrReply {
     BalanceBlock balance; // at 39 + 7 x count
 };
 
+// What a CCR's result character that is not a digit reads as: no result the
+// client knows, so no cancellation.
+inline constexpr int kCcrNotADigit = -1;
+
 struct CcrReply {
     QString sendTime; // at 16: the sending answered, as its CCQ carried it
-    int result = 0;   // at 35
+    // At 35: its digit; a blank or missing character reads 0 (cancelled), any
+    // other character kCcrNotADigit.
+    int result = 0;
 };
 
 struct CtrReply {

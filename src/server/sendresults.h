@@ -36,8 +36,9 @@ int RecvSCR(int index);
 // whatever the digit is.
 int RecvMCR(int index);
 
-// Reply to CCQ: its result digit; 8 shuts the program down as for RecvMCR.
-// Nothing is written.
+// Reply to CCQ: its result (ReadCCR: a blank or missing character reads 0,
+// one that is no digit kCcrNotADigit); 8 shuts the program down as for
+// RecvMCR. Nothing is written.
 int RecvCCR(int index);
 
 // Reply to XIQ: removed, nothing read.

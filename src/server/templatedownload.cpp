@@ -91,10 +91,13 @@ QString ReceivingText(int percent) {
 
 DownloadOutcome DownloadTemplates(const DownloadProgress& progress) {
     const ReplyResult ctr = RequestReply(BuildCTQ(gUserID), u"CTR"_s, true, true);
-    if (ctr.ended) return DownloadOutcome::Incomplete;
+    if (ctr.ended && ctr.position == 0) return DownloadOutcome::Incomplete;
     if (ctr.refused) return DownloadOutcome::Refused;
     if (ctr.position == 0) return DownloadOutcome::NoReply;
-    return RecvCTR(ctr.position, progress) ? DownloadOutcome::Completed : DownloadOutcome::Incomplete;
+    // A reply that arrived before the program began ending is applied; the
+    // requests it leads to are not sent.
+    const bool completed = RecvCTR(ctr.position, progress);
+    return completed && !ctr.ended ? DownloadOutcome::Completed : DownloadOutcome::Incomplete;
 }
 
 bool RecvCTR(int index, const DownloadProgress& progress) {
@@ -153,17 +156,19 @@ QString RecvCFR(int index, int* count) {
         if (!groupsRequested &&
             !Exists(u"SELECT GroupNo FROM tblGroup WHERE Type = 'W' AND GroupNo = ?"_s, {group})) {
             groupsRequested = true;
+            // A reply that arrived before the program began ending is
+            // stored; the part's items are not.
             const ReplyResult grr = RequestReply(BuildGRQ(gUserID), u"GRR"_s, true, true);
-            if (grr.ended) return {};
             if (grr.position != 0) RecvGRR(grr.position);
+            if (grr.ended) return {};
         }
         if (!subjectsRequested.contains(item.groupNo) &&
             !Exists(u"SELECT SubjectNo FROM tblSubject WHERE Type = 'W' AND GroupNo = ? AND SubjectNo = ?"_s,
                     {group, Number2(item.subjectNo)})) {
             subjectsRequested.insert(item.groupNo);
             const ReplyResult sur = RequestReply(BuildSUQ(gUserID, item.groupNo), u"SUR"_s, true, true);
-            if (sur.ended) return {};
             if (sur.position != 0) RecvSUR(sur.position);
+            if (sur.ended) return {};
         }
     }
 

@@ -25,6 +25,13 @@ QList<Closer>& Closers() {
     return closers;
 }
 
+// The last step of an ending: what the code that waited may still read
+// (the receive queue, the database) goes.
+void ReleaseWhatWaitersRead() {
+    ReleaseReceiveQueue();
+    CloseDatabase();
+}
+
 void LeaveEveryLoop() {
     // exit() leaves every event loop that runs now; the queued call covers an
     // ending before the main loop has started.
@@ -52,9 +59,10 @@ void EndProgram() {
         if (closer.step) closer.step();
     }
     // Code waiting further down the stack still holds statements on the
-    // database: it goes when the last wait has returned.
+    // database and may still take a reply that arrived before the ending:
+    // both go when the last wait has returned.
     if (g_waitDepth == 0)
-        CloseDatabase();
+        ReleaseWhatWaitersRead();
     else
         g_databaseLeftOpen = true;
     if (ExitStep()) ExitStep()();
@@ -67,7 +75,7 @@ EventWaitScope::EventWaitScope() {
 EventWaitScope::~EventWaitScope() {
     if (--g_waitDepth > 0 || !g_databaseLeftOpen) return;
     g_databaseLeftOpen = false;
-    if (g_ending) CloseDatabase();
+    if (g_ending) ReleaseWhatWaitersRead();
 }
 
 bool IsEnding() {

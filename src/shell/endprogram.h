@@ -3,13 +3,15 @@
 // idle logout, data mismatch and quit all come here.
 //
 // EndProgram enters the ending state (every reply wait returns at once and
-// says that the program is ending, no message box opens, no reply or push
-// handler runs), closes the connection, releases the receive queue, runs the
-// closers that owners registered (the tray icon, the windows...), then leaves
-// every running event loop through the final exit. The database is closed
-// last: at once when no wait is running, otherwise when the outermost wait
-// has returned, so that the code that waited finds the ending before the
-// database goes. That code stops without writing anything.
+// says that the program is ending, no message box opens, no push handler
+// runs, nothing more is received), closes the connection, runs the closers
+// that owners registered (the tray icon, the windows...), then leaves every
+// running event loop through the final exit. The receive queue and the
+// database go last: at once when no wait is running, otherwise when the
+// outermost wait has returned, so that the code that waited finds the ending
+// before they go. Packets that arrived before the ending count as if it came
+// after them: a waiting requester still takes and applies its reply already
+// queued, then stops without writing anything more.
 
 #include <functional>
 
@@ -19,8 +21,10 @@ void EndProgram();
 bool IsEnding();
 
 // Held by every wait that processes events (the reply waits, the mail
-// client's waits) for as long as it runs. While one is held an ending leaves
-// the database open; the last one to go closes it.
+// client's waits) for as long as it runs, and by a reply taken during an
+// ending until its requester has applied it. While one is held an ending
+// leaves the receive queue and the database in place; the last one to go
+// releases them.
 class EventWaitScope {
 public:
     EventWaitScope();

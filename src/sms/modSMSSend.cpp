@@ -247,36 +247,34 @@ private:
     // and hands the reply to its handler. A reply of another packet met on
     // the way is applied to its page; when it answers a packet of this
     // sending that was given up, that packet counts as answered after all.
+    // A reply that arrived before the program began ending is applied as
+    // well; then the sending stops.
     void Submit(const QByteArray& packet, const PacketKey& key) {
         if (Ended()) return;
         if (IsConnected()) ++m_report.packetsSent;
         const ReplyClaim claim{[&key](const QByteArray& frame) { return key.Names(ReadNamed(frame)); },
                                [this](int position) { ApplyOther(position); }};
         ReplyResult reply = RequestOwnReply(packet, ReplyCode(), true, claim);
-        if (Ended()) return;
         if (reply.refused) {
-            Refused();
+            if (!Ended()) Refused();
             return;
         }
         int result = -1;
-        if (reply.position != 0) {
-            result = Handle(reply.position);
-            if (Ended()) return;
-        }
-        if (m_kind == Kind::SameText && result == 9) {
+        if (reply.position != 0) result = Handle(reply.position);
+        if (m_kind == Kind::SameText && result == 9 && !IsEnding()) {
             // The server asks for the packet once more: one more sending and
             // one more wait, whatever comes of it.
             reply = RequestOwnReply(packet, ReplyCode(), false, claim);
-            if (Ended()) return;
             if (reply.refused) {
-                Refused();
+                if (!Ended()) Refused();
                 return;
             }
             result = -1;
-            if (reply.position != 0) {
-                result = Handle(reply.position);
-                if (Ended()) return;
-            }
+            if (reply.position != 0) result = Handle(reply.position);
+        }
+        if (Ended()) {
+            if (result == 0) ++m_report.packetsAnswered;
+            return;
         }
         if (result == 0) {
             ++m_report.packetsAnswered;
@@ -320,7 +318,7 @@ private:
         const NamedInReply named = ReadNamed(entry->RecvMessage());
         const bool scr = entry->Cmd() == u"SCR";
         const int result = scr ? RecvSCR(position) : RecvMCR(position);
-        if (result != 0 || IsEnding()) return;
+        if (result != 0) return;
         for (qsizetype i = 0; i < m_unanswered.size(); ++i) {
             if (m_unanswered.at(i).Names(named)) {
                 if (m_unanswered.at(i).refused) --m_report.packetsRefused;

@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -132,6 +133,8 @@ private slots:
     void lateAnswers();
     void answerOfEachFrame_data();
     void answerOfEachFrame();
+    void answerLeftAfterTheLastFrame_data();
+    void answerLeftAfterTheLastFrame();
     void disconnectMidway_data();
     void disconnectMidway();
     void connectionDown();
@@ -403,6 +406,14 @@ void tst_webupload::answerOfEachFrame_data() {
         << 45 << QByteArray() << RgrScript{{}, {0, 2}, {}, {}, {0}} << QList<int>{1, 1, 2, 2, 3}
         << u"25"_s + sent + u"\r나머지 20건은 등록 확인을 받지 못했습니다."_s
         << QStringList{second, frame2GivenUp};
+    // Frame 1's first answer comes 37 ticks after its send, 7 after the
+    // resend, which the server answers at once: frame 2 waits for it (up to
+    // the resend's whole wait), so it is not taken for frame 2's. (Scripted
+    // from the resend, so the order holds however fast the ticks run.)
+    QTest::newRow("45, frame 1's first answer 37 s late, frame 2 never")
+        << 45 << QByteArray() << RgrScript{{}, {0, 7}, {}, {}, {0}} << QList<int>{1, 1, 2, 2, 3}
+        << u"25"_s + sent + u"\r나머지 20건은 등록 확인을 받지 못했습니다."_s
+        << QStringList{second, frame2GivenUp};
     QTest::newRow("25, answers queued before the first frame")
         << 25 << QByteArray(kRGR + "0010NOSRGR") << RgrScript{{}, {}, {0}} << QList<int>{1, 1, 2}
         << u"5"_s + sent + u"\r나머지 20건은 등록 확인을 받지 못했습니다."_s
@@ -441,28 +452,75 @@ void tst_webupload::answerOfEachFrame() {
     QCOMPARE(gRecvInfo->Quant(), 0);
 }
 
-void tst_webupload::disconnectMidway_data() {
-    QTest::addColumn<bool>("push"); // the server pushes DSC; otherwise it closes
+void tst_webupload::answerLeftAfterTheLastFrame_data() {
+    QTest::addColumn<QByteArray>("answer"); // to the one frame, in one write
     QTest::addColumn<QString>("box");
-    QTest::newRow("DSC after frame 2") << true << u"연결이 끊어졌습니다."_s;
-    QTest::newRow("closed after frame 2") << false << u"서버로부터 접속이 중지되었습니다."_s;
+    QTest::addColumn<QStringList>("logged");
+    const QString ignored = u"[RGR] an answer no upload is waiting for; ignored"_s;
+    const QString refusedLine = u"[RGR] the server refused the upload: 0010NOSRGR"_s;
+    const QString sent = u"20건의 주소 정보가 웹으로 등록 요청 되었습니다."_s;
+    QTest::newRow("two answers") << QByteArray(kRGR + kRGR) << sent << QStringList{ignored};
+    QTest::newRow("an answer and a refusal")
+        << QByteArray(kRGR + "0010NOSRGR") << sent << QStringList{refusedLine, ignored};
+    QTest::newRow("a refusal and an answer")
+        << QByteArray("0010NOSRGR" + kRGR) << u"웹으로 등록된 내용이 없습니다."_s
+        << QStringList{refusedLine, ignored};
 }
 
-// The program ends while frame 3 of 65 contacts waits: the log keeps what
-// the server confirmed, and nothing more is sent or said.
-void tst_webupload::disconnectMidway() {
-    QFETCH(bool, push);
+// The last frame's answer comes with another one: the upload takes the
+// first and drops the other when it ends, as it does before each frame, so
+// nothing is left queued for a later upload.
+void tst_webupload::answerLeftAfterTheLastFrame() {
+    QFETCH(QByteArray, answer);
     QFETCH(QString, box);
+    QFETCH(QStringList, logged);
+    frmSearchAdd* form = ListGenerated(20);
+    QVERIFY(form);
+    m_peer->answer("RGQ", answer);
+    MsgBoxRecorder boxes;
+    boxes.expect(MsgResult::OK);
+    Press(form->pctWebRegist);
+    QCOMPARE(m_peer->framesOf("RGQ").size(), 1);
+    QCOMPARE(boxes.texts(), QStringList{box});
+    QCOMPARE(UploadLogLines(), logged);
+    QCOMPARE(gRecvInfo->Quant(), 0);
+}
+
+void tst_webupload::disconnectMidway_data() {
+    QTest::addColumn<QString>("server"); // what the server does after frame 2's answer
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("frames"); // RGQ sent
+    QTest::addColumn<QString>("counts");
+    QTest::newRow("DSC after frame 2") << u"DSC on frame 3"_s << u"연결이 끊어졌습니다."_s << 3
+                                       << u"40 confirmed, 20 not confirmed, 5 not sent"_s;
+    QTest::newRow("closed after frame 2") << u"close on frame 3"_s << u"서버로부터 접속이 중지되었습니다."_s
+                                          << 3 << u"40 confirmed, 20 not confirmed, 5 not sent"_s;
+    // The answer arrived before the notice: it counts.
+    QTest::newRow("frame 2's RGR and DSC in one read") << u"RGR and DSC"_s << u"연결이 끊어졌습니다."_s << 2
+                                                       << u"40 confirmed, 0 not confirmed, 25 not sent"_s;
+}
+
+// The program ends during the upload of 65 contacts: the log keeps what the
+// server confirmed, and nothing more is sent or said.
+void tst_webupload::disconnectMidway() {
+    QFETCH(QString, server);
+    QFETCH(QString, box);
+    QFETCH(int, frames);
+    QFETCH(QString, counts);
     frmSearchAdd* form = ListGenerated(65);
     QVERIFY(form);
     SetPushHandler(u"DSC"_s, RecvDSC);
+    const auto noHandler = qScopeGuard([] { SetPushHandler(u"DSC"_s, {}); });
     EndProgramRecorder ending;
     int arrived = 0;
     m_peer->onFrame([&](const QByteArray& frame) {
         if (frame.mid(4, 3) != "RGQ") return;
-        if (++arrived <= 2)
+        ++arrived;
+        if (arrived == 2 && server == u"RGR and DSC")
+            m_peer->send(kRGR + "0015DSCuserA   ");
+        else if (arrived <= 2)
             m_peer->send(kRGR);
-        else if (push)
+        else if (server == u"DSC on frame 3")
             m_peer->send("0015DSCuserA   ");
         else
             m_peer->closeConnection();
@@ -470,12 +528,10 @@ void tst_webupload::disconnectMidway() {
     MsgBoxRecorder boxes;
     boxes.expect(MsgResult::OK);
     Press(form->pctWebRegist);
-    SetPushHandler(u"DSC"_s, {});
     QCOMPARE(ending.exits(), 1);
     QCOMPARE(boxes.texts(), QStringList{box});
-    QCOMPARE(m_peer->framesOf("RGQ").size(), 3);
-    QCOMPARE(UploadLogLines(), QStringList{u"[RGQ] the upload stopped as the program ends: "
-                                           "40 confirmed, 20 not confirmed, 5 not sent"_s});
+    QCOMPARE(m_peer->framesOf("RGQ").size(), frames);
+    QCOMPARE(UploadLogLines(), QStringList{u"[RGQ] the upload stopped as the program ends: "_s + counts});
 }
 
 // With the connection down the upload stops before its first frame and

@@ -571,6 +571,12 @@ private slots:
             << QList<QByteArray>{"", c1 + "0", c1 + "1" + c2 + "0", c3 + "1"} << 4
             << u"cancelled, cancelled, refused"_s << summary(2, 1, 0)
             << QStringList{QString::fromLatin1(c1 + "1")};
+        // A blank or missing result character is a cancellation; one that is
+        // no digit is not: the server answered, so the sending counts as
+        // refused.
+        QTest::newRow("a blank result, a missing one, a letter")
+            << QList<QByteArray>{c1 + " ", "0034CCRu1      " + k2, c3 + "X"} << 3
+            << u"cancelled, cancelled, refused"_s << summary(2, 1, 0) << QStringList{};
         QTest::newRow("a refusal of the second sending after the first one's late reply")
             << QList<QByteArray>{"", "", c1 + "0" + "0010NOSCCR"} << 3 << u"cancelled, refused, not asked"_s
             << summary(1, 1, 0) + u"\r\n요청하지 못한 전송: 1건"_s << QStringList{};

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -341,31 +342,49 @@ private slots:
     }
 
     // A day replaced by a later copy whose write fails keeps the row it had;
-    // the part's other days are stored. The failure comes from a trigger put
-    // on this test's copy of the database.
+    // the part's other days are stored. An error that rolls back the whole
+    // transaction stops its part: none of the part is stored (a day it
+    // replaced earlier keeps its old figures, later days do not go in one by
+    // one), and the log says that the part could not be stored. The failure
+    // comes from a trigger put on this test's copy of the database.
     void aFailedReplacementKeepsTheDay_data() {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to the STQ, 20 ms apart
+        QTest::addColumn<QStringList>("stored");       // "day total"
+        QTest::addColumn<bool>("partLost");            // the log says a part could not be stored
 
-        const QString refuseInsert =
-            u"CREATE TRIGGER refuse BEFORE INSERT ON tblStatistics WHEN NEW.TotalQuant = 666 "
-            "BEGIN SELECT RAISE(ABORT, 'copy refused'); END"_s;
+        const auto refuseInsert = [](const char* how) {
+            return u"CREATE TRIGGER refuse BEFORE INSERT ON tblStatistics WHEN NEW.TotalQuant = 666 "
+                   "BEGIN SELECT RAISE(%1, 'copy refused'); END"_s.arg(QLatin1StringView(how));
+        };
         const QString refuseDelete =
             u"CREATE TRIGGER refuse BEFORE DELETE ON tblStatistics WHEN OLD.SendDate = '2024-02-01' "
             "BEGIN SELECT RAISE(ABORT, 'copy refused'); END"_s;
         const QByteArray d1 = Record("2024-02-01", 5, 0, 0, 5), d2 = Record("2024-02-02", 20, 0, 0, 20);
         const QByteArray copy = Record("2024-02-01", 666, 0, 0, 666), d3 = Record("2024-02-03", 30, 0, 0, 30);
+        const QByteArray d1Again = Record("2024-02-01", 7, 0, 0, 7);
+        const QStringList all{u"2024-02-01 5"_s, u"2024-02-02 20"_s, u"2024-02-03 30"_s};
         QTest::newRow("the copy's insert fails, in a later part")
-            << refuseInsert << QList<QByteArray>{Part('x', {d1, d2}), Part('E', {copy, d3})};
+            << refuseInsert("ABORT") << QList<QByteArray>{Part('x', {d1, d2}), Part('E', {copy, d3})} << all
+            << false;
         QTest::newRow("the copy's insert fails, in the same part")
-            << refuseInsert << QList<QByteArray>{Part('E', {d1, d2, copy, d3})};
+            << refuseInsert("ABORT") << QList<QByteArray>{Part('E', {d1, d2, copy, d3})} << all << false;
         QTest::newRow("the stored day cannot be removed")
-            << refuseDelete << QList<QByteArray>{Part('x', {d1, d2}), Part('E', {copy, d3})};
+            << refuseDelete << QList<QByteArray>{Part('x', {d1, d2}), Part('E', {copy, d3})} << all << false;
+        QTest::newRow("the whole transaction rolled back: nothing of the part")
+            << refuseInsert("ROLLBACK") << QList<QByteArray>{Part('E', {d1, d2, copy, d3})} << QStringList{}
+            << true;
+        QTest::newRow("the whole transaction rolled back: a day replaced earlier keeps its figures")
+            << refuseInsert("ROLLBACK")
+            << QList<QByteArray>{Part('x', {d1, d2}), Part('E', {d1Again, copy, d3})}
+            << QStringList{u"2024-02-01 5"_s, u"2024-02-02 20"_s} << true;
     }
 
     void aFailedReplacementKeepsTheDay() {
         QFETCH(QString, trigger);
         QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QStringList, stored);
+        QFETCH(bool, partLost);
         QVERIFY(ExecSql(trigger));
         w->DtpDate1->setDate(QDate(2024, 2, 1));
         m_peer->answerChunks("STQ", chunks, 20);
@@ -373,14 +392,16 @@ private slots:
         QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
         QSqlQuery q(gDBCon());
         QVERIFY(q.exec(u"SELECT SendDate, TotalQuant FROM tblStatistics ORDER BY SendDate"_s));
-        QStringList stored;
+        QStringList days;
         while (q.next())
-            stored << q.value(0).toString() + u' ' + q.value(1).toString();
-        QCOMPARE(stored, (QStringList{u"2024-02-01 5"_s, u"2024-02-02 20"_s, u"2024-02-03 30"_s}));
-        QCOMPARE(w->FG->Rows() - 1, 3); // what is stored is listed
+            days << q.value(0).toString() + u' ' + q.value(1).toString();
+        QCOMPARE(days, stored);
+        QCOMPARE(w->FG->Rows() - 1, stored.size()); // what is stored is listed
         QFile log(gLogFile);
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"copy refused"_s));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY(text.contains(u"copy refused"_s));
+        QCOMPARE(text.contains(u"[STR] the part could not be stored"_s), partLost);
     }
 
     // The parts of a request that got no answer arrive during the next
@@ -444,6 +465,39 @@ private slots:
         QCOMPARE(m_peer->frames().size(), 2);
         QCOMPARE(m_peer->frames().at(1), QByteArray("0035STQu1      2024-02-042024-03-09"));
         QVERIFY(w->close());
+    }
+
+    // Parts that arrived before the disconnect notice (in the same read) or
+    // before the close are stored; nothing after the notice is.
+    void partsBeforeTheEnding_data() {
+        QTest::addColumn<QByteArray>("answer"); // in one write
+        QTest::addColumn<bool>("close");        // the server closes right after it
+        QTest::addColumn<int>("days");          // stored
+        const QByteArray dsc = "0015DSCu1      ";
+        const QByteArray p1 = Part('x', Three(1)), p2 = Part('x', Three(4));
+        QTest::newRow("two parts and the notice") << p1 + p2 + dsc << false << 6;
+        QTest::newRow("a part, the notice, a part after it") << p1 + dsc + p2 << false << 3;
+        QTest::newRow("two parts, then the close") << p1 + p2 << true << 6;
+    }
+    void partsBeforeTheEnding() {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, close);
+        QFETCH(int, days);
+        SetPushHandler(u"DSC"_s, [](int) { EndProgram(); });
+        const auto noHandler = qScopeGuard([] { SetPushHandler(u"DSC"_s, {}); });
+        w->DtpDate1->setDate(QDate(2024, 2, 1));
+        if (close) m_boxes->expect(MsgResult::OK);
+        m_peer->onFrame([&](const QByteArray&) {
+            m_peer->send(answer);
+            if (close) m_peer->closeConnection();
+        });
+        Release(w->pctSearch);
+        QCOMPARE(m_end->exits(), 1);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
+        QVERIFY(!gDBCon().isOpen());
+        QVERIFY(OpenDatabase());
+        QCOMPARE(StoredDays().size(), days);
+        QCOMPARE(StoredDays().value(days - 1), u"u1 2024-02-%1"_s.arg(days, 2, 10, QChar(u'0')));
     }
 
     void endingDuringTheWait() {

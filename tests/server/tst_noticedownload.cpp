@@ -2,6 +2,7 @@
 // their pieces become tblNotify rows. A scripted message server answers the
 // request with literal frames.
 #include "ScriptedPeer.h"
+#include "endrecorder.h"
 #include "testhome.h"
 
 #include "server/clsRecvInfo.h"
@@ -10,7 +11,11 @@
 #include "server/globals.h"
 #include "server/noticedownload.h"
 #include "shell/database.h"
+#include "shell/endprogram.h"
+#include "shell/writelog.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -55,6 +60,8 @@ private slots:
     void pieces_data();
     void pieces();
     void wrongLength();
+    void endingDuringTheDownload_data();
+    void endingDuringTheDownload();
 
 private:
     void store(const QStringList& rows);
@@ -222,6 +229,38 @@ void tst_noticedownload::wrongLength() {
     QCOMPARE(gRecvInfo->Quant(), 0);
     QCOMPARE(rows(), (QStringList{u"1|one|body"_s, u"2|two|"_s}));
     QCOMPARE(m_refreshes, 0);
+}
+
+// The disconnect notice comes during the download. The pieces that arrived
+// before it (in the same read) are stored; then the download stops: the
+// clean-up of notices beyond NoticeMax is not run, and nothing is written
+// after the database has closed (a write would log its failure).
+void tst_noticedownload::endingDuringTheDownload_data() {
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QStringList>("expected");
+    const QByteArray dsc = "0015DSCuser1   ";
+    QTest::newRow("the notice in place of the first piece") << dsc << QStringList{u"1|a|b"_s};
+    QTest::newRow("pieces before the notice, one beyond NoticeMax")
+        << Nfr(2, 'S', "two") + Nfr(2, 'E', "kept") + Nfr(3, 'S', "three") + dsc
+        << QStringList{u"1|a|b"_s, u"2|two|kept"_s, u"3|three|"_s};
+}
+
+void tst_noticedownload::endingDuringTheDownload() {
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, expected);
+    store({u"1|a|b"_s});
+    EndProgramRecorder ending;
+    SetPushHandler(u"DSC"_s, [](int) { EndProgram(); });
+    const auto noHandler = qScopeGuard([] { SetPushHandler(u"DSC"_s, {}); });
+    m_peer->answer("NFQ", answer);
+    DownloadMissingNotices(2);
+    QCOMPARE(ending.exits(), 1);
+    QVERIFY(!gDBCon().isOpen());
+    QFile log(gLogFile);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(!QString::fromUtf8(log.readAll()).contains(u"[DB]"_s));
+    QVERIFY(OpenDatabase());
+    QCOMPARE(rows(), expected);
 }
 
 QTEST_MAIN(tst_noticedownload)

@@ -308,6 +308,10 @@ QList<Case> Cases() {
          "0035CCR" + kUnread + "2024-03-01 09:00   0", u"time=2024-03-01 09:00   |result=0"_s, 0},
         {"CCR without its result", u"CCR"_s, "0034CCR" + kUnread + kTime,
          u"time=2024-03-01 09:00:00|result=0"_s, 0},
+        {"CCR with a blank result", u"CCR"_s, "0035CCR" + kUnread + kTime + " ",
+         u"time=2024-03-01 09:00:00|result=0"_s, 0},
+        {"CCR with a letter for its result", u"CCR"_s, "0035CCR" + kUnread + kTime + "X",
+         u"time=2024-03-01 09:00:00|result=-1"_s, 0},
         {"CTR empty first list", u"CTR"_s,
          "0041CTR" + kUnread +
              "000"

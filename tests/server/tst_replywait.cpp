@@ -13,6 +13,7 @@
 #include "shell/writelog.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +55,8 @@ private slots:
     void waitNextPart();
     void endingDuringAWait();
     void endingInNestedWaits();
+    void replyBeforeTheEnding_data();
+    void replyBeforeTheEnding();
 
 private:
     void connectTo(ScriptedPeer& peer);
@@ -285,6 +288,8 @@ void tst_replywait::endingDuringAWait() {
 
     QStringList events;
     const int closer = RegisterEndCloser([&] { events << u"closer"_s; });
+    // A failing check returns at once: the closer must not outlive events.
+    const auto unregister = qScopeGuard([closer] { UnregisterEndCloser(closer); });
     SetPushHandler(u"DSC"_s, [&](int) {
         events << u"DSC"_s;
         MsgInfo(u"연결이 끊어졌습니다."_s);
@@ -326,7 +331,6 @@ void tst_replywait::endingDuringAWait() {
     QCOMPARE(boxes.boxes().first().text, u"연결이 끊어졌습니다."_s);
     EndProgram(); // once only
     QCOMPARE(end.exits(), 1);
-    UnregisterEndCloser(closer);
 }
 
 // A user action inside a request's wait starts a second request, whose
@@ -365,6 +369,69 @@ void tst_replywait::endingInNestedWaits() {
     QCOMPARE(end.exits(), 1);
     // Neither request went out a second time.
     QCOMPARE(peer.frames().size(), 2);
+}
+
+// Packets that arrived before the disconnect notice (in the same read) or
+// before the close count as if the ending came after them: the request
+// still takes its reply, and the parts of a reply in several parts already
+// queued; the queue and the database stay while the caller applies them and
+// go when the last result is gone. Nothing after the notice is taken.
+void tst_replywait::replyBeforeTheEnding_data() {
+    QTest::addColumn<QByteArray>("answer");       // written in one piece
+    QTest::addColumn<bool>("close");              // the server closes right after it
+    QTest::addColumn<QList<QByteArray>>("taken"); // the reply and the further parts taken
+    QTest::addColumn<bool>("refused");
+
+    const QByteArray dsc = "0015DSCxxxxxxxx", part1 = "0012PMRpart1", part2 = "0012PMRpart2";
+    QTest::newRow("a reply and the notice") << part1 + dsc << false << QList<QByteArray>{part1} << false;
+    QTest::newRow("two parts and the notice")
+        << part1 + part2 + dsc << false << QList<QByteArray>{part1, part2} << false;
+    QTest::newRow("a part, the notice, a part after it")
+        << part1 + dsc + part2 << false << QList<QByteArray>{part1} << false;
+    QTest::newRow("two parts, then the close")
+        << part1 + part2 << true << QList<QByteArray>{part1, part2} << false;
+    QTest::newRow("a refusal and the notice") << "0010NOSPMR" + dsc << false << QList<QByteArray>{} << true;
+    QTest::newRow("the notice, then the reply") << dsc + part1 << false << QList<QByteArray>{} << false;
+}
+
+void tst_replywait::replyBeforeTheEnding() {
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, close);
+    QFETCH(QList<QByteArray>, taken);
+    QFETCH(bool, refused);
+
+    ScriptedPeer peer;
+    EndProgramRecorder end;
+    connectTo(peer);
+    QVERIFY(OpenDatabase());
+    SetPushHandler(u"DSC"_s, [](int) { EndProgram(); });
+    peer.onFrame([&](const QByteArray&) {
+        peer.send(answer);
+        if (close) peer.closeConnection();
+    });
+    QSignalSpy tickSpy(m_socket->Timer1, &QTimer::timeout);
+    QList<QByteArray> applied;
+    bool heldWhileApplying = true;
+    {
+        ReplyResult part = RequestReply("0015PMQuser1   ", u"PMR"_s, true, true);
+        QCOMPARE(part.refused, refused);
+        while (part.position > 0) {
+            heldWhileApplying = heldWhileApplying && gRecvInfo && gDBCon().isOpen();
+            if (!gRecvInfo) break;
+            applied << gRecvInfo->Search(part.position)->RecvMessage();
+            gRecvInfo->Delete(part.position);
+            part = WaitNextPart(u"PMR"_s);
+        }
+        QVERIFY(part.ended);
+        QCOMPARE(part.position, 0);
+    }
+    QCOMPARE(applied, taken);
+    QVERIFY(heldWhileApplying);
+    QCOMPARE(end.exits(), 1);
+    QVERIFY(tickSpy.count() < 10); // no wait ran on after the ending
+    QVERIFY(!gRecvInfo);
+    QVERIFY(!gDBCon().isOpen());
+    QCOMPARE(peer.frames().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_replywait)

@@ -14,9 +14,12 @@
 #include "shell/database.h"
 #include "shell/endprogram.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -123,6 +126,7 @@ private slots:
     void storedFields();
     void progressOverParts();
     void staleReplyIsNotTaken();
+    void endingInsideAGroupRequest_data();
     void endingInsideAGroupRequest();
     void againstLocalServer();
 
@@ -344,24 +348,66 @@ void tst_templatedownload::staleReplyIsNotTaken() {
     QCOMPARE(gRecvInfo->Quant(), 0);
 }
 
-// A part's items wait for their group: the disconnect push comes in place
-// of the group reply and ends the program. The part's items are not stored
-// and nothing more is asked.
+// A part's items wait for their group and subject: the disconnect push
+// comes in place of the group or the subject reply (or right behind it) and
+// ends the program. A reply that came before the push is stored; the part's
+// items are not, and nothing more is asked. Inside another wait the
+// database stays open until that wait is back, so a write after the ending
+// would land.
+void tst_templatedownload::endingInsideAGroupRequest_data() {
+    QTest::addColumn<bool>("groupStored");   // tblGroup holds W 01 before
+    QTest::addColumn<bool>("subjectStored"); // tblSubject holds W 01 01 before
+    QTest::addColumn<QByteArray>("grr");     // the answer to GRQ
+    QTest::addColumn<QByteArray>("sur");     // the answer to SUQ
+    QTest::addColumn<bool>("insideAWait");
+    QTest::addColumn<QList<QByteArray>>("sent");
+    QTest::addColumn<QStringList>("groups"); // tblGroup's W rows after
+    const QByteArray dsc = "0015DSCxxxxxxxx";
+    QTest::newRow("the notice in place of the group reply")
+        << false << false << dsc << kSur01 << false << QList<QByteArray>{"CTQ", "CFQ", "GRQ"}
+        << QStringList{};
+    QTest::newRow("inside a wait: the notice in place of the group reply, the subject held")
+        << false << true << dsc << kSur01 << true << QList<QByteArray>{"CTQ", "CFQ", "GRQ"} << QStringList{};
+    QTest::newRow("inside a wait: the notice in place of the subject reply")
+        << true << false << kGrr01 << dsc << true << QList<QByteArray>{"CTQ", "CFQ", "SUQ"}
+        << QStringList{u"01"_s};
+    QTest::newRow("the group reply and the notice in one read")
+        << false << false << kGrr01 + dsc << kSur01 << false << QList<QByteArray>{"CTQ", "CFQ", "GRQ"}
+        << QStringList{u"01"_s};
+}
+
 void tst_templatedownload::endingInsideAGroupRequest() {
+    QFETCH(bool, groupStored);
+    QFETCH(bool, subjectStored);
+    QFETCH(QByteArray, grr);
+    QFETCH(QByteArray, sur);
+    QFETCH(bool, insideAWait);
+    QFETCH(QList<QByteArray>, sent);
+    QFETCH(QStringList, groups);
+    if (groupStored)
+        QVERIFY(QSqlQuery(gDBCon()).exec(
+            u"INSERT INTO tblGroup(Type, GroupNo, GroupName) VALUES('W', '01', 'g')"_s));
+    if (subjectStored)
+        QVERIFY(QSqlQuery(gDBCon()).exec(
+            u"INSERT INTO tblSubject(Type, GroupNo, SubjectNo, SubjectName) VALUES('W', '01', '01', 's')"_s));
     EndProgramRecorder ending;
     SetPushHandler(u"DSC"_s, [](int) { EndProgram(); });
+    const auto noHandler = qScopeGuard([] { SetPushHandler(u"DSC"_s, {}); });
     m_peer->answer("CTQ", Ctr({Id(5)}, {}));
     m_peer->answer("CFQ", Cfr("E", {Item("B", Id(5), "01", "01")}));
-    m_peer->answer("GRQ", "0015DSCxxxxxxxx");
-    m_peer->answer("SUQ", kSur01);
-    QVERIFY(DownloadTemplates() != DownloadOutcome::Completed);
-    SetPushHandler(u"DSC"_s, {});
+    m_peer->answer("GRQ", grr);
+    m_peer->answer("SUQ", sur);
+    {
+        std::optional<EventWaitScope> outerWait;
+        if (insideAWait) outerWait.emplace();
+        QVERIFY(DownloadTemplates() != DownloadOutcome::Completed);
+    }
     QCOMPARE(ending.exits(), 1);
     QVERIFY(!gDBCon().isOpen());
-    QCOMPARE(Codes(m_peer->frames()), (QList<QByteArray>{"CTQ", "CFQ", "GRQ"}));
+    QCOMPARE(Codes(m_peer->frames()), sent);
     QVERIFY(OpenDatabase());
     QCOMPARE(LibraryRows(), QStringList());
-    QCOMPARE(Column(u"SELECT GroupNo FROM tblGroup WHERE Type = 'W'"_s), QStringList());
+    QCOMPARE(Column(u"SELECT GroupNo FROM tblGroup WHERE Type = 'W'"_s), groups);
 }
 
 void tst_templatedownload::againstLocalServer() {

@@ -20,12 +20,14 @@
 #include "server/globals.h"
 #include "server/sendresults.h"
 #include "shell/database.h"
+#include "shell/endprogram.h"
 #include "shell/progress.h"
 #include "sms/modSMSSend.h"
 #include "sms/sendrecorder.h"
 
 #include <ctime>
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -825,6 +827,73 @@ private slots:
         QVERIFY(OpenDatabase());
         QCOMPARE(Pages(), QStringList{T0 + u" 100 97 3 100 97"_s});
         QCOMPARE(Accepted(T0), (QStringList{u"1 1 00"_s, u"2 1 00"_s, u"3 1 00"_s}));
+    }
+
+    // The server's reply to the first packet and its disconnect notice (or
+    // its close) come together: the reply arrived before the ending, so what
+    // the server accepted is recorded accepted and no copy stays for a
+    // resend; the packets that never left have no rows and count as failed.
+    // A reply after the notice counts for nothing.
+    void replyWithTheEnding_data() {
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<bool>("same");
+        QTest::addColumn<QString>("order"); // "reply+DSC", "DSC+reply" (one write), "reply+close"
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<int>("answered");
+        QTest::newRow("SCR and DSC in one read, packet 2 never left")
+            << u"25x1"_s << false << u"reply+DSC"_s << QStringList{T0 + u" 25 5 20 20 0"_s} << 1;
+        QTest::newRow("MCR and DSC in one read, packet 2 never left")
+            << u"150x1"_s << true << u"reply+DSC"_s << QStringList{T0 + u" 150 50 100 100 0"_s} << 1;
+        QTest::newRow("SCR, then the connection closed")
+            << u"20x1"_s << false << u"reply+close"_s << QStringList{T0 + u" 20 0 20 20 0"_s} << 1;
+        QTest::newRow("MCR, then the connection closed")
+            << u"100x1"_s << true << u"reply+close"_s << QStringList{T0 + u" 100 0 100 100 0"_s} << 1;
+        QTest::newRow("DSC, then SCR in one read")
+            << u"20x1"_s << false << u"DSC+reply"_s << QStringList{T0 + u" 20 20 0 20 20"_s} << 0;
+    }
+    void replyWithTheEnding() {
+        QFETCH(QString, batch);
+        QFETCH(bool, same);
+        QFETCH(QString, order);
+        QFETCH(QStringList, pages);
+        QFETCH(int, answered);
+        EndProgramRecorder ending;
+        SetPushHandler(u"DSC"_s, [](int) { EndProgram(); });
+        const auto noHandler = qScopeGuard([] { SetPushHandler(u"DSC"_s, {}); });
+        const QByteArray dsc = "0015DSCxxxxxxxx";
+        m_peer->onFrame([&](const QByteArray& f) {
+            const QByteArray reply =
+                same ? Mcr(f.mid(15, 19), Layers(f), '0') : Scr(f.mid(15, 19), Layers(f));
+            if (order == u"reply+DSC")
+                m_peer->send(reply + dsc);
+            else if (order == u"DSC+reply")
+                m_peer->send(dsc + reply);
+            else {
+                m_peer->send(reply);
+                m_peer->closeConnection();
+            }
+        });
+        if (order == u"reply+close") m_boxes->expect(MsgResult::OK); // the close's box
+        clsSendInfo info;
+        Fill(info, batch, same);
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        // A close may also be read after the reply, once the sending is over.
+        if (order != u"reply+close") {
+            QVERIFY(report.ended);
+            QCOMPARE(m_sinkCalls, 0);
+        }
+        QTRY_COMPARE(ending.exits(), 1);
+        QCOMPARE(report.packetsSent, 1);
+        QCOMPARE(report.packetsAnswered, answered);
+        // Closed once the reply was applied.
+        QVERIFY(!gDBCon().isOpen());
+        Settle();
+        QCOMPARE(Requests().size(), 1);
+        QVERIFY(OpenDatabase());
+        QCOMPARE(Pages(), pages);
+        QCOMPARE(Accepted(T0).size(), answered == 0 ? 0 : Layers(Requests().at(0)).size());
     }
 
     void staleAnswersAreDropped() {
