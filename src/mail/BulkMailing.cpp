@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -240,9 +241,9 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
     });
     auto withdrawCancel = qScopeGuard([] { ProgressOfferCancel({}); });
     // Rows of a batch the server accepted are written even when the program
-    // ends inside one of its waits: the database stays open until this
-    // mailing has returned.
-    const EventWaitScope keepDatabase;
+    // ends inside one of its waits: the database stays open until the
+    // batches have stopped.
+    std::optional<EventWaitScope> keepDatabase(std::in_place);
     // The ending of the program: what was recorded is counted in tblMail,
     // and nothing more is done.
     const auto ended = [&](int recorded) {
@@ -302,6 +303,7 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         ProgressSet(result.total - left, result.total);
         if (IsEnding()) return ended(done);
     }
+    keepDatabase.reset();
     ProgressOfferCancel({});
     ProgressClose();
     if (!smtp) return stop(BulkMailResult::Stop::Ended);
