@@ -293,7 +293,7 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
             if (notice && !ending) AddNotice(notices, recipient, noticeText, callback);
         }
         done += size;
-        if (ending) return ended(done);
+        if (ending || !lists) return ended(done);
         lists->RemoveFirst(size);
         // An idle logout would end the user's own mailing halfway.
         IdleCount = 0;
