@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -239,44 +240,70 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         if (smtp) smtp->Disconnect();
     });
     auto withdrawCancel = qScopeGuard([] { ProgressOfferCancel({}); });
+    // Rows of a batch the server accepted are written even when the program
+    // ends inside one of its waits: the database stays open until the
+    // batches have stopped.
+    std::optional<EventWaitScope> keepDatabase(std::in_place);
+    // The ending of the program: what was recorded is counted in tblMail,
+    // and nothing more is done.
+    const auto ended = [&](int recorded) {
+        if (result.sent > 0) {
+            history.SetQuant(recorded);
+            history.Flush();
+        }
+        return stop(BulkMailResult::Stop::Ended);
+    };
     int done = 0;
     while (lists && lists->Count() > 0 && !cancelled) {
         const int size = qMin(kMailBatchSize, lists->Count());
+        // The batch as it stands now: the lists belong to the window, which
+        // the ending of the program may take away inside a wait.
+        QList<MailRecipient> batch;
         for (int j = 0; j < size; ++j)
-            smtp->Set_ToAddress(lists->At(j).mail, lists->At(j).name);
+            batch.append(lists->At(j));
+        for (const MailRecipient& recipient : std::as_const(batch))
+            smtp->Set_ToAddress(recipient.mail, recipient.name);
         smtp->Set_Subject(input.subject);
         smtp->Set_MailType(input.htmlMode ? 1 : 0);
         if (!input.htmlMode) smtp->Set_String2Body(input.body);
         smtp->Connect();
-        if (IsEnding() || !smtp) return stop(BulkMailResult::Stop::Ended);
+        if (IsEnding() || !smtp) return ended(done);
         // Send says "메일전송완료" once the server answered the data's end
-        // with 250: the mail is delivered then, even when 취소 comes during
-        // the wait for QUIT's answer that follows.
+        // with 250 and the dialogue stayed in step: the mail is delivered
+        // then, even when 취소 or the ending of the program comes during the
+        // wait for QUIT's answer that follows.
         const bool accepted = !cancelled && smtp->Send() == kAccepted;
-        if (IsEnding() || !smtp || !lists) return stop(BulkMailResult::Stop::Ended);
-        smtp->Disconnect();
-        if (!accepted) smtp->ClearMailInfo();
+        if (!smtp) return ended(done);
+        const QList<clsSMTP::RcptResult> rcpts = smtp->Get_RcptResults();
+        const bool ending = IsEnding();
+        // A batch cut by the ending before the server took it is not recorded.
+        if (ending && !accepted) return ended(done);
+        if (!ending) {
+            smtp->Disconnect();
+            if (!accepted) smtp->ClearMailInfo();
+        }
 
-        const QList<clsSMTP::RcptResult>& rcpts = smtp->Get_RcptResults();
         for (int j = 0; j < size; ++j) {
-            const MailRecipient& recipient = lists->At(j);
+            const MailRecipient& recipient = batch.at(j);
             const bool sent =
                 accepted && j < rcpts.size() && rcpts.at(j).outcome == clsSMTP::RcptResult::Outcome::Accepted;
             history.Add(done + j, (sent ? u"[전송] "_s : u"[실패] "_s) + recipient.name);
             if (!sent) continue;
             ++result.sent;
-            if (notice) AddNotice(notices, recipient, noticeText, callback);
+            if (notice && !ending) AddNotice(notices, recipient, noticeText, callback);
         }
-        lists->RemoveFirst(size);
         done += size;
+        if (ending || !lists) return ended(done);
+        lists->RemoveFirst(size);
         // An idle logout would end the user's own mailing halfway.
         IdleCount = 0;
         if (result.sent > 0) history.Flush();
         const int left = lists->Count();
         if (hooks.batchDone) hooks.batchDone(left);
         ProgressSet(result.total - left, result.total);
-        if (IsEnding()) return stop(BulkMailResult::Stop::Ended);
+        if (IsEnding()) return ended(done);
     }
+    keepDatabase.reset();
     ProgressOfferCancel({});
     ProgressClose();
     if (!smtp) return stop(BulkMailResult::Stop::Ended);

@@ -23,7 +23,9 @@
 //
 // The SMTP waits run the program's events. While the batches run
 // gMailingActive is held; the ending of the program (EndProgram) inside a
-// wait stops the loop at once, and nothing of the window is touched after it.
+// wait stops the loop at once: a batch the server had accepted is recorded
+// first (the tblMail row then counts the recipients recorded), no notice is
+// sent, and nothing of the window is touched after it.
 
 #include <QString>
 #include <QStringList>

@@ -35,17 +35,48 @@ const QString kReplyArrow = u"[R]◀ "_s;
 // Bytes read from an attachment at a time: whole base64 lines of 54 bytes.
 constexpr qint64 kReadBlock = mime::kBase64LineBytes * 1024;
 
-// The numeric value of the reply's first three bytes; -1 when they are not
-// three digits.
+// The code of a reply: every line three digits followed by "-" (all lines
+// but the last), a blank or the line's end (the last), the same three digits
+// on every line. Any other reply is -1, which no step accepts: "250-ok" then
+// "554 no" is no acceptance, nor is "2500 ok".
 int ReplyCode(const QString& reply) {
-    if (reply.size() < 3) return -1;
-    int code = 0;
-    for (int i = 0; i < 3; ++i) {
-        const QChar c = reply.at(i);
-        if (c < u'0' || c > u'9') return -1;
-        code = code * 10 + (c.unicode() - u'0');
+    QStringView rest(reply);
+    if (rest.endsWith(u"\r\n")) rest.chop(2);
+    const QList<QStringView> lines = rest.split(u"\r\n");
+    int code = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = lines.at(i);
+        if (line.size() < 3) return -1;
+        int value = 0;
+        for (int k = 0; k < 3; ++k) {
+            const QChar c = line.at(k);
+            if (c < u'0' || c > u'9') return -1;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        const bool last = i + 1 == lines.size();
+        if (line.size() > 3 && line.at(3) != (last ? u' ' : u'-')) return -1;
+        if ((line.size() == 3 && !last) || (code >= 0 && value != code)) return -1;
+        code = value;
     }
     return code;
+}
+
+// A dotted IPv4 address in square brackets, each of its four numbers one to
+// three digits and at most 255.
+bool IsIPv4Literal(QStringView domain) {
+    if (domain.size() < 2 || domain.front() != u'[' || domain.back() != u']') return false;
+    const QList<QStringView> parts = domain.mid(1, domain.size() - 2).split(u'.');
+    if (parts.size() != 4) return false;
+    for (const QStringView part : parts) {
+        if (part.isEmpty() || part.size() > 3) return false;
+        int value = 0;
+        for (const QChar c : part) {
+            if (c < u'0' || c > u'9') return false;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (value > 255) return false;
+    }
+    return true;
 }
 
 // A reply that means the connection is gone.
@@ -153,16 +184,14 @@ bool clsSMTP::IsSafeAddress(const QString& address) {
         for (const QChar c : atom)
             if (!IsAtext(c)) return false;
     }
+    // The domain: labels of letters, digits and hyphens that neither start
+    // nor end with a hyphen, or an IPv4 address in square brackets; any
+    // other bracketed text is no address a server can be told to reach.
     const QStringView domain = QStringView(address).mid(at + 1);
-    if (domain.size() > 2 && domain.front() == u'[' && domain.back() == u']') {
-        for (const QChar c : domain.mid(1, domain.size() - 2)) {
-            const char16_t u = c.unicode();
-            if (u <= 0x20 || u >= 0x7F || c == u'[' || c == u']' || c == u'\\') return false;
-        }
-        return true;
-    }
+    if (domain.startsWith(u'[')) return IsIPv4Literal(domain);
     for (const QStringView label : domain.split(u'.')) {
-        if (label.isEmpty() || label.size() > 63) return false;
+        if (label.isEmpty() || label.size() > 63 || label.front() == u'-' || label.back() == u'-')
+            return false;
         for (const QChar c : label)
             if (!IsAsciiLetterOrDigit(c) && c != u'-') return false;
     }
@@ -177,6 +206,11 @@ QString clsSMTP::SenderAddressFault(const QString& address) {
     for (const QChar c : address)
         if (c.isSpace()) return u"보내는분 주소(%1)에 공백이 있습니다. 메일설정을 확인하세요."_s.arg(address);
     return u"보내는분 주소(%1)가 올바른 메일 주소가 아닙니다. 메일설정을 확인하세요."_s.arg(address);
+}
+
+QString clsSMTP::RecipientAddressFault(const QString& address) {
+    if (IsSafeAddress(address)) return {};
+    return u"이메일 주소(%1)가 올바른 메일 주소가 아닙니다."_s.arg(address);
 }
 
 QString clsSMTP::SettingsFault(const QString& server, const QString& fromAddress,
@@ -432,6 +466,7 @@ QString clsSMTP::Command(const QString& command) {
     }
     const QString text = command + u"\r\n"_s;
     WriteBytes(cp949::Encode(text));
+    wskSendMail->flush();
     WriteLog(kSendArrow + text);
     m_lastReply = WaitReply(m_replyLimitMs);
     WriteLog(kReplyArrow + m_lastReply);
@@ -496,6 +531,7 @@ void clsSMTP::Send_Quit() {
     }
     const QString text = u"QUIT\r\n"_s;
     WriteBytes(text.toLatin1());
+    wskSendMail->flush();
     WriteLog(kSendArrow + text);
     m_lastReply = WaitReply(m_replyLimitMs);
     WriteLog(kReplyArrow + m_lastReply);
@@ -624,9 +660,17 @@ QString clsSMTP::RunDialogue(const Mail& mail, QList<QFile*>& files) {
         WriteLog(kSendArrow + u" <첨부파일"_s + QString::number(n + 1) + u'>' + boundaryLine);
     }
     WriteData("--\r\n");
-    // A reply sent before the data's end answers nothing of this client.
+    // A reply sent before the data's end answers nothing of this client. The
+    // body leaves first, then what waits is looked for, as late as can be,
+    // and the data's end goes out at once.
+    if (!SendPending()) {
+        DropConnection();
+        m_lastReply = kSocketClosed;
+        return kFailed + kConnectionLost;
+    }
     if (UnaskedInput()) return kFailed + kOutOfOrder;
     WriteBytes(m_data.End());
+    wskSendMail->flush();
     WriteLog(kSendArrow + u"--\r\n.\r\n"_s);
     const QString reply = WaitReply(m_dataEndLimitMs);
     m_lastReply = reply;
@@ -637,9 +681,30 @@ QString clsSMTP::RunDialogue(const Mail& mail, QList<QFile*>& files) {
         Send_Quit();
         return kFailed + reply;
     }
-    Send_Quit();
+    if (!QuitInOrder()) return kFailed + kOutOfOrder;
     Set_MailServer(m_mailServer);
     return kSent;
+}
+
+bool clsSMTP::SendPending() {
+    wskSendMail->flush();
+    return wskSendMail->bytesToWrite() == 0 ? wskSendMail->state() == QAbstractSocket::ConnectedState
+                                            : Drain(kUnsentBound);
+}
+
+bool clsSMTP::QuitInOrder() {
+    // The 250 just read may have come unasked, a moment before the server's
+    // real answer to the data's end: that answer is then waiting when QUIT
+    // is written, or is read as QUIT's reply. A server in step answers QUIT
+    // with 221 (or 421 when it closes anyway). Silence, a closed connection,
+    // 취소 and the ending of the program tell nothing against the 250.
+    Send_Quit();
+    if (m_lastReply == kOutOfOrder) return false; // logged where it was found
+    if (m_lastReply == kSocketClosed) return true;
+    const int code = ReplyCode(m_lastReply);
+    if (code == 221 || code == 421) return true;
+    WriteLog(u"[R][Failed]◀ "_s + kOutOfOrder + u" : "_s + m_lastReply);
+    return false;
 }
 
 bool clsSMTP::Send_File(const QString& Path) {

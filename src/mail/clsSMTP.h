@@ -101,7 +101,8 @@ public:
     // characters, local part "@" domain; the local part at most 64
     // characters, dot-separated atoms of letters, digits and
     // "!#$%&'*+-/=?^_`{|}~" (no quoted string); the domain dot-separated
-    // labels of letters, digits and hyphens or an address literal in "[ ]".
+    // labels of letters, digits and hyphens, none starting or ending with a
+    // hyphen, or an IPv4 address in "[ ]".
     static bool IsSafeAddress(const QString& address);
     static constexpr qsizetype kMaxAddress = 254;
     static constexpr qsizetype kMaxLocalPart = 64;
@@ -110,6 +111,8 @@ public:
     // Why the sender's address cannot be sent, in the user's words: "" when
     // it can.
     static QString SenderAddressFault(const QString& address);
+    // The same for a recipient's address typed in the composer.
+    static QString RecipientAddressFault(const QString& address);
     // The first of paths whose file name holds a control character; "" when
     // none does.
     static QString UnsafeAttachmentName(const QStringList& paths);
@@ -175,6 +178,13 @@ private:
     QString Command(const QString& command);
     void WriteBytes(const QByteArray& bytes);
     bool Drain(qint64 incoming);
+    // Waits until every byte written has left; false when the connection
+    // was lost meanwhile.
+    bool SendPending();
+    // QUIT after the data's end was answered 250: false when the dialogue
+    // turns out to be out of step (input waiting, or a reply other than 221
+    // or 421), and the mail must count as failed.
+    bool QuitInOrder();
     QString RunDialogue(const Mail& mail, QList<QFile*>& files);
     bool StreamAttachment(QFile& file, const QString& name);
     QString HeadText(const Mail& mail) const;

@@ -169,10 +169,17 @@ void frmMailSend::ShowEditFace() {
 
 void frmMailSend::pctAdd_Release() {
     if (gMailingActive) return;
-    const QString address = txtMail->text();
+    // Blanks a paste brings around an address are no part of it.
+    const QString address = txtMail->text().trimmed();
     if (address.isEmpty()) return;
     if (m_recipients->HoldsAddress(address)) {
         MsgPlain(u"중복입니다."_s);
+        return;
+    }
+    // The box cuts nothing: an address the mailing would refuse is refused
+    // here, as typed, so the user can mend it.
+    if (const QString fault = clsSMTP::RecipientAddressFault(address); !fault.isEmpty()) {
+        MsgInfo(fault);
         return;
     }
     m_recipients->Append(MailRecipients::kTypedId, txtSendNo->text(), address, address);

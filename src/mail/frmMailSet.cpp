@@ -42,11 +42,13 @@ frmMailSet::frmMailSet(QWidget* parent)
     connect(pctCancel, &PictureButton::released, this, &frmMailSet::pctCancel_Release);
 
     // The sender's boxes take a whole address: 64 characters before the
-    // "@", 254 in all (less the "@" and one character before it). A stored
-    // value longer than its box is shown whole, not cut behind the user's
-    // back (a save would store the cut value).
+    // "@", 254 in all (less the "@" and one character before it); the
+    // server's box a whole host name. A stored value longer than its box is
+    // shown whole, not cut behind the user's back (a save would store the
+    // cut value).
     txtMail1->setMaxLength(int(clsSMTP::kMaxLocalPart));
     txtMail2->setMaxLength(int(clsSMTP::kMaxAddress - 2));
+    txtSMTP->setMaxLength(int(kMaxHostName));
     const auto show = [](QLineEdit* box, const QString& text) {
         box->setMaxLength(std::max<int>(box->maxLength(), int(text.size())));
         box->setText(text);
@@ -57,7 +59,7 @@ frmMailSet::frmMailSet(QWidget* parent)
     if (const auto row = LoadMailSettings(gUserID)) {
         show(txtMail1, row->mail1);
         show(txtMail2, row->mail2);
-        txtSMTP->setText(row->smtp);
+        show(txtSMTP, row->smtp);
         txtPort->setText(row->port);
     }
     SetFormFont(this);

@@ -7,6 +7,9 @@
 
 #include <optional>
 
+// The longest host name the server box takes.
+inline constexpr int kMaxHostName = 253;
+
 struct MailSettings {
     QString mail1; // sender's local part
     QString mail2; // sender's domain

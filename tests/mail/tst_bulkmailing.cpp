@@ -29,9 +29,11 @@
 #include "shell/progress.h"
 #include "sms/clsSendInfo.h"
 
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -398,6 +400,36 @@ private slots:
         QVERIFY(QFile::exists(path));
     }
 
+    // Addresses typed and pasted into the composer reach RCPT whole, without
+    // the blanks a paste brings.
+    void typedAddressesGoWhole() {
+        SmtpSink sink;
+        frmMailSend* form = OpenOnSink(sink);
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        form->txtMail->setFocus();
+        QTest::keyClicks(form->txtMail, u"user_name@sub-domain.example.co.kr"_s);
+        Release(form->pctAdd);
+        QGuiApplication::clipboard()->setText(u"  first.last+tag@example.com  "_s);
+        form->txtMail->setFocus();
+        QTest::keyClick(form->txtMail, Qt::Key_V, Qt::ControlModifier);
+        Release(form->pctAdd);
+        m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{u"메일이 발송되었습니다."_s});
+        const QList<QJsonObject> stored = sink.Mails();
+        QCOMPARE(stored.size(), 1);
+        QStringList rcpts;
+        for (const QJsonValue& v :
+             stored.at(0).value(u"envelope"_s).toObject().value(u"rcpt_tos"_s).toArray())
+            rcpts << v.toString();
+        QCOMPARE(rcpts,
+                 (QStringList{u"user_name@sub-domain.example.co.kr"_s, u"first.last+tag@example.com"_s}));
+        QCOMPARE(Strings(u"SELECT MailAddress FROM tblMailNo ORDER BY Layer"_s),
+                 (QStringList{u"[전송] user_name@sub-domain.example.co.kr"_s,
+                              u"[전송] first.last+tag@example.com"_s}));
+    }
+
     // An HTML mail carries an empty text/html part and the attachments.
     // Mobile numbers of blanks only ask no notice question.
     void htmlMail() {
@@ -732,18 +764,28 @@ private slots:
         QVERIFY(form->pctTrans->isEnabled());
     }
 
-    // 취소 while the server holds back its answer to QUIT: the server had
-    // accepted the batch (250 to the data's end), so it counts as sent, is
-    // recorded and gets its notices; the batches not begun are not sent.
+    // 취소, or the progress window's close box, while the server holds back
+    // its answer to QUIT: the server had accepted the batch (250 to the
+    // data's end), so it counts as sent, is recorded and gets its notices;
+    // the batches not begun are not sent.
+    void cancelWhileQuitWaits_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("취소") << false;
+        QTest::newRow("close box") << true;
+    }
     void cancelWhileQuitWaits() {
+        QFETCH(bool, closeBox);
         InstallProgressWindow();
         auto restore = qScopeGuard([] { SetProgressHooks({}); });
         ScriptedPeer peer;
         peer.setLineMode(true);
         peer.setGreeting("220 peer\r\n");
         BatchHeldAt(peer, 10, true); // QUIT is never answered
-        const auto clicked = OnProgressAfter(peer, "QUIT", 1, [](FrmSending* progress) {
-            QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
+        const auto clicked = OnProgressAfter(peer, "QUIT", 1, [closeBox](FrmSending* progress) {
+            if (closeBox)
+                progress->close();
+            else
+                QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
         });
         Settings(peer.port());
         frmMailSend* form = Open();
@@ -816,33 +858,52 @@ private slots:
         QVERIFY(form->pctTrans->isEnabled());
     }
 
-    // The program ending inside the second batch's wait: the loop stops
-    // without touching the window, and the first batch's rows stay.
+    // The program ending inside a wait: the loop stops without touching the
+    // window or sending a notice. A batch the server accepted is recorded,
+    // also when the ending comes while QUIT's answer is awaited; one it had
+    // not accepted is not, and the mailing counts the recipients recorded.
+    void endingDuringTheMailing_data() {
+        QTest::addColumn<int>("connection");   // the ending comes on this connection's
+        QTest::addColumn<QByteArray>("frame"); // line starting so
+        QTest::newRow("second batch's HELO") << 2 << QByteArray("HELO");
+        QTest::newRow("first batch's QUIT wait") << 1 << QByteArray("QUIT");
+    }
     void endingDuringTheMailing() {
+        QFETCH(int, connection);
+        QFETCH(QByteArray, frame);
         ScriptedPeer peer;
         peer.setLineMode(true);
         peer.setGreeting("220 peer\r\n");
-        HappyBatch(peer, 10);
-        peer.onFrame([&peer](const QByteArray& frame) {
-            if (peer.connections() == 2 && frame.startsWith("HELO")) EndProgram();
+        if (connection == 1)
+            BatchHeldAt(peer, 10, true); // QUIT is never answered
+        else
+            HappyBatch(peer, 10);
+        peer.onFrame([&peer, connection, frame](const QByteArray& line) {
+            if (peer.connections() == connection && line.startsWith(frame)) EndProgram();
         });
         Settings(peer.port());
         QPointer<frmMailSend> form = Open();
         QVERIFY(form);
         Compose(form, u"제목"_s);
-        AddRecipients(form, 15);
+        AddRecipients(form, 15, u"010-1234-5678"_s);
+        m_noticeText = u"메일 확인"_s;
+        m_boxes->expect(MsgResult::Yes);
         Release(form->pctTrans);
         QCOMPARE(m_end->exits(), 1);
-        QCOMPARE(m_boxes->boxes().size(), 0);
+        QCOMPARE(m_boxes->boxes().size(), 1); // the notice question only
         QVERIFY(!gMailingActive);
-        // Rows written before the ending stay in the file.
+        QCOMPARE(m_dispatch, QStringList{});
+        // The database was closed once the mailing had returned; the rows
+        // stay in the file.
+        QVERIFY(!gDBCon().isOpen());
         delete m_end;
         m_end = new EndProgramRecorder;
         QVERIFY(OpenDatabase());
-        QCOMPARE(Count(u"tblMail"_s), 1);
-        QCOMPARE(Strings(u"SELECT DISTINCT substr(MailAddress, 1, 4) FROM tblMailNo"_s),
-                 QStringList{u"[전송]"_s});
-        QCOMPARE(Count(u"tblMailNo"_s), 10);
+        QCOMPARE(Strings(u"SELECT Title, Quant FROM tblMail"_s), QStringList{u"제목|10"_s});
+        QStringList written;
+        for (int i = 0; i < 10; ++i)
+            written << u"%1|[전송] %2"_s.arg(i).arg(Name(i));
+        QCOMPARE(Strings(u"SELECT Layer, MailAddress FROM tblMailNo ORDER BY Layer"_s), written);
         QVERIFY(form);
     }
 };

@@ -19,6 +19,8 @@
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -151,6 +153,59 @@ private slots:
                  (QStringList{u"kim@a.example"_s, u"Kim@a.example"_s}));
         QCOMPARE(Column(lists, MailRecipients::PhoneColumn), (QStringList{u"0101234"_s, u"0101"_s}));
         QCOMPARE(m_boxes->boxes().size(), 1);
+    }
+
+    // An address typed or pasted is listed whole, without the blanks a paste
+    // brings around it; one the mailing would refuse is refused here with a
+    // message, the box keeping what was typed. Nothing is ever cut.
+    void typedAddress_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("listed"); // "" : refused
+        const QString long254 = QString(64, u'k') + u'@' + QString(63, u'b') + u'.' + QString(63, u'c') +
+                                u'.' + QString(61, u'd');
+        QTest::newRow("34 characters typed")
+            << u"user_name@sub-domain.example.co.kr"_s << false << u"user_name@sub-domain.example.co.kr"_s;
+        QTest::newRow("pasted with blanks around it")
+            << u"  first.last+tag@example.com   "_s << true << u"first.last+tag@example.com"_s;
+        QTest::newRow("254 characters typed") << long254 << false << long254;
+        QTest::newRow("255 characters typed") << long254 + u'd' << false << QString();
+        QTest::newRow("a comment in the local part") << u"a(b)@m.example"_s << false << QString();
+        QTest::newRow("a label starting with a hyphen") << u"user@-example.com"_s << false << QString();
+        QTest::newRow("a bracketed domain that is no address")
+            << u"user@[x>,evil@evil.example]"_s << true << QString();
+        QTest::newRow("a blank inside") << u"kim @b.example"_s << false << QString();
+    }
+    void typedAddress() {
+        QFETCH(QString, text);
+        QFETCH(bool, pasted);
+        QFETCH(QString, listed);
+        frmMailSend* form = Open();
+        QVERIFY(form);
+        MailRecipients* lists = form->Recipients();
+        form->txtMail->setFocus();
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(form->txtMail, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(form->txtMail, text);
+        }
+        QCOMPARE(form->txtMail->text(), text);
+        if (listed.isEmpty()) m_boxes->expect(MsgResult::OK);
+        Release(form->pctAdd);
+        if (listed.isEmpty()) {
+            QCOMPARE(m_boxes->texts(),
+                     QStringList{u"이메일 주소(%1)가 올바른 메일 주소가 아닙니다."_s.arg(text.trimmed())});
+            QCOMPARE(m_boxes->boxes().at(0).icon, MsgIcon::Information);
+            QCOMPARE(m_boxes->boxes().at(0).title, u"확인"_s);
+            QCOMPARE(lists->Count(), 0);
+            QCOMPARE(form->txtMail->text(), text);
+            return;
+        }
+        QCOMPARE(m_boxes->boxes().size(), 0);
+        QCOMPARE(Column(lists, MailRecipients::MailColumn), QStringList{listed});
+        QCOMPARE(Column(lists, MailRecipients::NameColumn), QStringList{listed});
+        QCOMPARE(form->txtMail->text(), QString());
     }
 
     // The deletion acts on the press and selects the follower, else the new

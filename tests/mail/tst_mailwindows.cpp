@@ -99,7 +99,8 @@ private slots:
     void firstSaveInsertsThenUpdates();
     void storedAsTyped_data();
     void storedAsTyped();
-    void longStoredSenderKeptWhole();
+    void longStoredValuesKeptWhole_data();
+    void longStoredValuesKeptWhole();
     void ports_data();
     void ports();
     void databaseFailure();
@@ -210,59 +211,84 @@ void tst_mailwindows::firstSaveInsertsThenUpdates() {
 void tst_mailwindows::storedAsTyped_data() {
     QTest::addColumn<QString>("mail1");
     QTest::addColumn<QString>("mail2");
+    QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("sender");
-    QTest::newRow("a single quote") << u"O'Neil"_s << u"b.example"_s << u"O'Neil@b.example"_s;
-    QTest::newRow("both sender fields empty") << u""_s << u""_s << u"@"_s;
+    const QString server = u" smtp.b.example "_s;
+    QTest::newRow("a single quote") << u"O'Neil"_s << u"b.example"_s << server << u"O'Neil@b.example"_s;
+    QTest::newRow("both sender fields empty") << u""_s << u""_s << server << u"@"_s;
     // A blank typed around a field would fail every mail: stored trimmed.
-    QTest::newRow("blanks trimmed") << u" a "_s << u"b.example "_s << u"a@b.example"_s;
+    QTest::newRow("blanks trimmed") << u" a "_s << u"b.example "_s << server << u"a@b.example"_s;
     // The boxes take a whole address: 64 octets before the "@", 254 in all.
     QTest::newRow("a 19-character domain")
-        << u"sales"_s << u"tessaro.example.com"_s << u"sales@tessaro.example.com"_s;
+        << u"sales"_s << u"tessaro.example.com"_s << server << u"sales@tessaro.example.com"_s;
     const QString domain = QString(63, u'b') + u'.' + QString(63, u'c') + u'.' + QString(61, u'd');
-    QTest::newRow("254 octets in all") << QString(64, u'k') << domain << QString(64, u'k') + u'@' + domain;
+    QTest::newRow("254 octets in all")
+        << QString(64, u'k') << domain << server << QString(64, u'k') + u'@' + domain;
     const QString longDomain =
         QString(63, u'b') + u'.' + QString(63, u'c') + u'.' + QString(63, u'd') + u'.' + QString(60, u'e');
-    QTest::newRow("a one-letter local part, 254 in all") << u"k"_s << longDomain << u"k@"_s + longDomain;
+    QTest::newRow("a one-letter local part, 254 in all")
+        << u"k"_s << longDomain << server << u"k@"_s + longDomain;
+    // The server box takes a whole host name.
+    QTest::newRow("a 23-character server")
+        << u"sales"_s << u"b.example"_s << u"mail.company-name.co.kr"_s << u"sales@b.example"_s;
+    QTest::newRow("a 40-character server")
+        << u"sales"_s << u"b.example"_s << u"smtp-relay-01.mail.tessaro-example.co.kr"_s
+        << u"sales@b.example"_s;
 }
 
 void tst_mailwindows::storedAsTyped() {
     QFETCH(QString, mail1);
     QFETCH(QString, mail2);
+    QFETCH(QString, server);
     QFETCH(QString, sender);
     QPointer<frmMailSet> form = OpenSettings();
     Type(form->txtMail1, mail1);
     Type(form->txtMail2, mail2);
-    Type(form->txtSMTP, u" smtp.b.example "_s);
+    Type(form->txtSMTP, server);
     Type(form->txtPort, u"25 "_s);
     m_boxes->expect(MsgResult::OK);
     Release(form->pctSave);
     QCOMPARE(m_boxes->texts(), QStringList{u"성공적으로 저장되었습니다."_s});
     QTRY_VERIFY(!form);
-    QCOMPARE(MailSetRows(),
-             QStringList{u"u1|"_s + mail1.trimmed() + u'|' + mail2.trimmed() + u"|smtp.b.example|25"_s});
-    QCOMPARE(gSMTP->Get_MailServer(), u"smtp.b.example"_s);
+    QCOMPARE(MailSetRows(), QStringList{u"u1|"_s + mail1.trimmed() + u'|' + mail2.trimmed() + u'|' +
+                                        server.trimmed() + u"|25"_s});
+    QCOMPARE(gSMTP->Get_MailServer(), server.trimmed());
     QCOMPARE(gSMTP->FromAddress(), sender);
     QCOMPARE(gSMTP->FromName(), sender);
 }
 
-// A stored sender longer than the boxes take is shown whole and saved back
-// unchanged: nothing is cut without the user seeing it.
-void tst_mailwindows::longStoredSenderKeptWhole() {
-    const QString mail1 = QString(70, u'k');
-    const QString mail2 = QString(300, u'b');
-    QVERIFY(ExecSql(u"INSERT INTO tblMailSet (User_ID, mail1, mail2, SMTP, Port) VALUES ('u1', ?, ?, "
-                    "'smtp.b.example', '25')"_s,
-                    {mail1, mail2}));
+// Stored values longer than the boxes take (written by an earlier version or
+// another tool) are shown whole and saved back unchanged: nothing is cut
+// without the user seeing it.
+void tst_mailwindows::longStoredValuesKeptWhole_data() {
+    QTest::addColumn<QString>("mail1");
+    QTest::addColumn<QString>("mail2");
+    QTest::addColumn<QString>("server");
+    QTest::newRow("a long sender") << QString(70, u'k') << QString(300, u'b') << u"smtp.b.example"_s;
+    QTest::newRow("a 35-character server")
+        << u"sales"_s << u"b.example"_s << u"smtp.relay-01.tessaro-example.co.kr"_s;
+    QTest::newRow("a server longer than a host name") << u"sales"_s << u"b.example"_s << QString(260, u's');
+}
+
+void tst_mailwindows::longStoredValuesKeptWhole() {
+    QFETCH(QString, mail1);
+    QFETCH(QString, mail2);
+    QFETCH(QString, server);
+    QVERIFY(
+        ExecSql(u"INSERT INTO tblMailSet (User_ID, mail1, mail2, SMTP, Port) VALUES ('u1', ?, ?, ?, '25')"_s,
+                {mail1, mail2, server}));
     QPointer<frmMailSet> form = OpenSettings();
     QVERIFY(form);
     QCOMPARE(form->txtMail1->text(), mail1);
     QCOMPARE(form->txtMail2->text(), mail2);
+    QCOMPARE(form->txtSMTP->text(), server);
     m_boxes->expect(MsgResult::OK);
     Release(form->pctSave);
     QCOMPARE(m_boxes->texts(), QStringList{u"성공적으로 저장되었습니다."_s});
     QTRY_VERIFY(!form);
-    QCOMPARE(MailSetRows(), QStringList{u"u1|"_s + mail1 + u'|' + mail2 + u"|smtp.b.example|25"_s});
+    QCOMPARE(MailSetRows(), QStringList{u"u1|"_s + mail1 + u'|' + mail2 + u'|' + server + u"|25"_s});
     QCOMPARE(gSMTP->FromAddress(), mail1 + u'@' + mail2);
+    QCOMPARE(gSMTP->Get_MailServer(), server);
 
     // Typing into a fresh window stops at the limits.
     QVERIFY(ExecSql(u"DELETE FROM tblMailSet"_s));
@@ -270,8 +296,10 @@ void tst_mailwindows::longStoredSenderKeptWhole() {
     QVERIFY(form);
     Type(form->txtMail1, QString(65, u'k'));
     Type(form->txtMail2, QString(253, u'b'));
+    Type(form->txtSMTP, QString(254, u's'));
     QCOMPARE(form->txtMail1->text(), QString(64, u'k'));
     QCOMPARE(form->txtMail2->text(), QString(252, u'b'));
+    QCOMPARE(form->txtSMTP->text(), QString(253, u's'));
 }
 
 void tst_mailwindows::ports_data() {

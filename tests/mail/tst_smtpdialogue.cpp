@@ -151,6 +151,8 @@ private slots:
     void addresses_data();
     void addresses();
     void replyWaitingInTheSocket();
+    void quitAfterTheData_data();
+    void quitAfterTheData();
 
 private:
     void prepare(clsSMTP& smtp, const ScriptedPeer& peer, int recipients);
@@ -356,6 +358,39 @@ void tst_smtpdialogue::dialogue_data() {
         << QByteArray("220 ready\r\n") << 2 << refusedData << true << u"[메일전송실패]554 rejected\r\n"_s
         << heloMail + rcptTwo + "DATA\r\n" + Message(kToTwo) + "QUIT\r\n"
         << QStringList() << u"AA"_s;
+
+    // A reply is accepted only when every line carries the same code, each
+    // three digits followed by "-", a blank or the line's end.
+    Script mixedData = kHappy;
+    mixedData[5] = u".=250-queued\r\n554 no\r\n"_s;
+    QTest::newRow("lines of a reply to the data's end disagree")
+        << QByteArray("220 ready\r\n") << 2 << mixedData << true
+        << u"[메일전송실패]250-queued\r\n554 no\r\n"_s
+        << heloMail + rcptTwo + "DATA\r\n" + Message(kToTwo) + "QUIT\r\n"
+        << QStringList() << u"AA"_s;
+    Script fourDigits = kHappy;
+    fourDigits[5] = u".=2500 ok\r\n"_s;
+    QTest::newRow("2500 to the data's end")
+        << QByteArray("220 ready\r\n") << 2 << fourDigits << true << u"[메일전송실패]2500 ok\r\n"_s
+        << heloMail + rcptTwo + "DATA\r\n" + Message(kToTwo) + "QUIT\r\n"
+        << QStringList() << u"AA"_s;
+    Script mixedHelo = kHappy;
+    mixedHelo[0] = u"HELO=250-hello\r\n554 no\r\n"_s;
+    QTest::newRow("lines of a reply to HELO disagree")
+        << QByteArray("220 ready\r\n") << 2 << mixedHelo << true << u"[메일전송실패]250-hello\r\n554 no\r\n"_s
+        << QByteArray("HELO 127.0.0.1\r\nQUIT\r\n") << QStringList() << u"NN"_s;
+    Script codeOnly = kHappy;
+    codeOnly[0] = u"HELO=250-hello\r\n250\r\n"_s;
+    QTest::newRow("a last line that is the code alone")
+        << QByteArray("220 ready\r\n") << 2 << codeOnly << true << u"메일전송완료"_s
+        << heloMail + rcptTwo + "DATA\r\n" + Message(kToTwo) + "QUIT\r\n"
+        << QStringList() << u"AA"_s;
+    Script mixedRcpt = kHappy;
+    mixedRcpt[3] = u"RCPT=250-ok\r\n550 no such user\r\n"_s;
+    QTest::newRow("lines of a reply to one RCPT disagree")
+        << QByteArray("220 ready\r\n") << 2 << mixedRcpt << true << u"메일전송완료"_s
+        << heloMail + rcptTwo + "DATA\r\n" + Message(kToTwo) + "QUIT\r\n"
+        << QStringList() << u"AR"_s;
 }
 
 void tst_smtpdialogue::dialogue() {
@@ -719,6 +754,24 @@ void tst_smtpdialogue::addresses_data() {
     QTest::newRow("local semicolon") << u"a;b"_s + domain << false;
     QTest::newRow("local colon") << u"a:b"_s + domain << false;
     QTest::newRow("local square bracket") << u"a[b"_s + domain << false;
+    // The domain: no label starts or ends with a hyphen, and a bracketed
+    // domain is an IPv4 address.
+    QTest::newRow("label starting with a hyphen") << u"user@-example.com"_s << false;
+    QTest::newRow("label ending with a hyphen") << u"user@example-.com"_s << false;
+    QTest::newRow("inner label ending with a hyphen") << u"user@mail-.example.com"_s << false;
+    QTest::newRow("all-digit labels") << u"user@123.456.example"_s << true;
+    QTest::newRow("literal of 255s and a 0") << u"user@[255.255.255.0]"_s << true;
+    QTest::newRow("literal with a letter") << u"user@[1.2.A3.4]"_s << false;
+    QTest::newRow("literal over 255") << u"user@[256.1.1.1]"_s << false;
+    QTest::newRow("literal of four digits") << u"user@[0001.1.1.1]"_s << false;
+    QTest::newRow("literal of three numbers") << u"user@[1.2.3]"_s << false;
+    QTest::newRow("literal of five numbers") << u"user@[1.2.3.4.5]"_s << false;
+    QTest::newRow("literal with an empty number") << u"user@[1..3.4]"_s << false;
+    QTest::newRow("literal of letters") << u"user@[abc]"_s << false;
+    QTest::newRow("empty literal") << u"user@[]"_s << false;
+    QTest::newRow("literal smuggling a recipient") << u"user@[x>,evil@evil.example]"_s << false;
+    QTest::newRow("IPv6 literal") << u"user@[IPv6:2001:db8::1]"_s << false;
+    QTest::newRow("literal without its end") << u"user@[192.0.2.1"_s << false;
 }
 
 // An address is sent only as local part "@" domain; the others are refused
@@ -772,6 +825,57 @@ void tst_smtpdialogue::replyWaitingInTheSocket() {
     QVERIFY(!peer.received().contains("QUIT"));
     QVERIFY(LogEntries().contains(u"[R][Failed]◀ SMTP 응답 순서 오류 : 250 ok\r\n\r\n"_s));
     QCOMPARE(smtp.State(), clsSMTP::kStateClosed);
+}
+
+void tst_smtpdialogue::quitAfterTheData_data() {
+    QTest::addColumn<Script>("script"); // the answers to the data's end and to QUIT
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<bool>("quitWritten");
+    QTest::addColumn<QString>("failure"); // the log entry of an out-of-step dialogue
+    QTest::newRow("QUIT answered 221")
+        << Script{u".=250 queued\r\n"_s, u"QUIT=221 bye\r\n"_s} << true << true << QString();
+    QTest::newRow("QUIT answered 421")
+        << Script{u".=250 queued\r\n"_s, u"QUIT=421 closing\r\n"_s} << true << true << QString();
+    QTest::newRow("QUIT never answered") << Script{u".=250 queued\r\n"_s} << true << true << QString();
+    // The 250 came unasked, just before the server's real answer to the
+    // data's end.
+    QTest::newRow("554 waiting when QUIT is due")
+        << Script{u".=250 ok\r\n554 rejected\r\n"_s, u"QUIT=221 bye\r\n"_s} << false << false
+        << u"[R][Failed]◀ SMTP 응답 순서 오류 : 554 rejected\r\n\r\n"_s;
+    QTest::newRow("554 read as QUIT's reply")
+        << Script{u".=250 ok\r\n"_s, u"QUIT=554 rejected\r\n"_s} << false << true
+        << u"[R][Failed]◀ SMTP 응답 순서 오류 : 554 rejected\r\n"_s;
+    QTest::newRow("QUIT answered 250") << Script{u".=250 ok\r\n"_s, u"QUIT=250 ok\r\n"_s} << false << true
+                                       << u"[R][Failed]◀ SMTP 응답 순서 오류 : 250 ok\r\n"_s;
+    QTest::newRow("lines of QUIT's reply disagree")
+        << Script{u".=250 ok\r\n"_s, u"QUIT=221-bye\r\n554 no\r\n"_s} << false << true
+        << u"[R][Failed]◀ SMTP 응답 순서 오류 : 221-bye\r\n554 no\r\n"_s;
+}
+
+// After a 250 to the data's end, QUIT tells whether that 250 answered it: a
+// reply other than 221 or 421, or one already waiting, puts it out of step
+// and the mail fails; silence leaves it sent.
+void tst_smtpdialogue::quitAfterTheData() {
+    QFETCH(Script, script);
+    QFETCH(bool, sent);
+    QFETCH(bool, quitWritten);
+    QFETCH(QString, failure);
+    ScriptedPeer peer;
+    Greet(peer,
+          Script{u"HELO=250 hello\r\n"_s, u"MAIL=250 ok\r\n"_s, u"RCPT=250 ok\r\n"_s, u"DATA=354 go\r\n"_s} +
+              script);
+    clsSMTP smtp;
+    prepare(smtp, peer, 1);
+    QVERIFY(smtp.Connect());
+    QCOMPARE(smtp.Send(), sent ? u"메일전송완료"_s : u"[메일전송실패]SMTP 응답 순서 오류"_s);
+    QCOMPARE(peer.received().endsWith("\r\n.\r\nQUIT\r\n"), quitWritten);
+    QVERIFY(peer.received().contains("\r\n.\r\n"));
+    QCOMPARE(smtp.ToList().isEmpty(), sent);
+    const QStringList entries = LogEntries();
+    if (failure.isEmpty())
+        QVERIFY(!entries.join(QString()).contains(u"SMTP 응답 순서 오류"_s));
+    else
+        QCOMPARE(entries.last(), failure);
 }
 
 QTEST_GUILESS_MAIN(tst_smtpdialogue)
