@@ -11,7 +11,8 @@
 // outermost wait has returned, so that the code that waited finds the ending
 // before they go. Packets that arrived before the ending count as if it came
 // after them: a waiting requester still takes and applies its reply already
-// queued, then stops without writing anything more.
+// queued, then stops without writing anything more; a mailing likewise
+// records the batch its mail server had accepted, then stops.
 
 #include <functional>
 
