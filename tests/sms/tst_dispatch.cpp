@@ -832,7 +832,8 @@ private slots:
     // The server's reply to the first packet and its disconnect notice (or
     // its close) come together: the reply arrived before the ending, so what
     // the server accepted is recorded accepted and no copy stays for a
-    // resend; the packets that never left have no rows and count as failed.
+    // resend; the packets that never left have no rows, and the page counts
+    // only the rows written.
     // A reply after the notice counts for nothing.
     void replyWithTheEnding_data() {
         QTest::addColumn<QString>("batch");
@@ -841,9 +842,9 @@ private slots:
         QTest::addColumn<QStringList>("pages");
         QTest::addColumn<int>("answered");
         QTest::newRow("SCR and DSC in one read, packet 2 never left")
-            << u"25x1"_s << false << u"reply+DSC"_s << QStringList{T0 + u" 25 5 20 20 0"_s} << 1;
+            << u"25x1"_s << false << u"reply+DSC"_s << QStringList{T0 + u" 20 0 20 20 0"_s} << 1;
         QTest::newRow("MCR and DSC in one read, packet 2 never left")
-            << u"150x1"_s << true << u"reply+DSC"_s << QStringList{T0 + u" 150 50 100 100 0"_s} << 1;
+            << u"150x1"_s << true << u"reply+DSC"_s << QStringList{T0 + u" 100 0 100 100 0"_s} << 1;
         QTest::newRow("SCR, then the connection closed")
             << u"20x1"_s << false << u"reply+close"_s << QStringList{T0 + u" 20 0 20 20 0"_s} << 1;
         QTest::newRow("MCR, then the connection closed")
