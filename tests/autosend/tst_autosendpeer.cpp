@@ -371,6 +371,7 @@ private slots:
         QTest::newRow("closed after packet 2's answer") << u"close"_s << 2 << 1 << 40;
         QTest::newRow("DSC instead of packet 2's answer") << u"DSC instead"_s << 2 << 1 << 40;
         QTest::newRow("DSC instead of packet 1's answer") << u"DSC instead"_s << 1 << 1 << 20;
+        QTest::newRow("DSC with packet 2's answer in one read") << u"DSC with"_s << 2 << 1 << 40;
         QTest::newRow("quit after packet 2's answer") << u"quit"_s << 2 << 1 << 40;
         QTest::newRow("closed after the last answer") << u"close"_s << 3 << 1 << 50;
         QTest::newRow("two pages, DSC after page 2's first answer") << u"DSC"_s << 4 << 2 << 70;
@@ -407,8 +408,10 @@ private slots:
             if (Field(f, 5, 3) != "SCQ" && Field(f, 5, 3) != "MCQ") return;
             ++scq;
             const bool instead = end == u"DSC instead"_s && scq == packet;
+            const bool with = end == u"DSC with"_s && scq == packet;
             wire.append({f, !instead});
-            m_peer->send(instead ? QByteArray("0015DSCxxxxxxxx") : Acceptance(f));
+            m_peer->send(instead ? QByteArray("0015DSCxxxxxxxx")
+                                 : Acceptance(f) + (with ? QByteArray("0015DSCxxxxxxxx") : QByteArray()));
         });
         const int packets = 3 * pages;
         {
@@ -420,7 +423,7 @@ private slots:
             int between = 0;
             ProgressHooks hooks;
             hooks.set = [&](qint64, qint64) {
-                if (++between != packet + 1 || end == u"DSC instead"_s) return;
+                if (++between != packet + 1 || end == u"DSC instead"_s || end == u"DSC with"_s) return;
                 if (end == u"DSC"_s) m_peer->send("0015DSCxxxxxxxx");
                 if (end == u"close"_s) m_peer->closeConnection();
                 if (end == u"quit"_s) EndProgram();
