@@ -87,12 +87,19 @@ bool PurgeAutoSendLog() {
         return false;
     }
     // What a date owed and handed over goes with its row.
-    for (const QString& table : {u"tblAutoSendPending"_s, u"tblAutoSendTarget"_s}) {
+    static const QString kOrphans[][2] = {
+        {u"tblAutoSendPending"_s,
+         u"DELETE FROM tblAutoSendPending WHERE NOT EXISTS (SELECT 1 FROM tblAutoSendDetail d WHERE "
+         "d.User_ID = tblAutoSendPending.User_ID AND d.SendName = tblAutoSendPending.SendName AND "
+         "d.SendDate = tblAutoSendPending.SendDate)"_s},
+        {u"tblAutoSendTarget"_s,
+         u"DELETE FROM tblAutoSendTarget WHERE NOT EXISTS (SELECT 1 FROM tblAutoSendDetail d WHERE "
+         "d.User_ID = tblAutoSendTarget.User_ID AND d.SendName = tblAutoSendTarget.SendName AND "
+         "d.SendDate = tblAutoSendTarget.SendDate)"_s},
+    };
+    for (const auto& [table, statement] : kOrphans) {
         QSqlQuery rest(gDBCon());
-        if (!rest.exec(u"DELETE FROM "_s + table +
-                       u" WHERE NOT EXISTS (SELECT 1 FROM tblAutoSendDetail d WHERE d.User_ID = "_s + table +
-                       u".User_ID AND d.SendName = "_s + table + u".SendName AND d.SendDate = "_s + table +
-                       u".SendDate)"_s)) {
+        if (!rest.exec(statement)) {
             LogFailure(u"[Purge] "_s + table, rest);
             return false;
         }
