@@ -50,7 +50,7 @@ public:
                       const QString& pageText);
     // Adds the packet's Count recipients to its page row (TotCount and,
     // failed until answered, ErrCount), in the packet's transaction: the page
-    // counts exactly the recipients whose rows stand, also when the sending
+    // counts the recipients of the packets written, also when the sending
     // stops part-way. False, with error() set, when the update fails.
     bool CountPacket(const QString& sendTime, int count);
     // Commits the packet's rows. False, with error() set and the rows rolled
