@@ -1,5 +1,5 @@
 // Start-up: the application object, the program folder, the face names of
-// the design, Qt's Korean texts and the program's icon, the message-box
+// the design, Qt's Korean texts and locale, the program's icon, the message-box
 // presenter, the progress window, the work windows of the menus (address
 // book, history, mail, automatic sending, labels, account) and the ending's closing
 // of the windows; then the login dialog. The program ends only through
@@ -41,9 +41,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(ProgramTitle());
     InitAppPath();
     InstallFontSubstitutes();
-    // Qt's own buttons and dialogs in Korean, and the program's own icon,
-    // before the first window.
+    // Qt's own buttons and dialogs, calendars and dates in Korean whatever
+    // the desktop's locale, and the program's own icon, before the first
+    // window.
     InstallQtTranslation();
+    InstallKoreanLocale();
     QApplication::setWindowIcon(ProgramIcon());
     InstallMessageBoxPresenter();
     InstallProgressWindow();

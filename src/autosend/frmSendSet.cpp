@@ -3,6 +3,7 @@
 #include "ui_frmSendSet.h"
 
 #include "platform/clock.h"
+#include "platform/datebox.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
@@ -121,6 +122,7 @@ frmSendSet::frmSendSet(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
         BindField(field, FieldFlag::FocusColours);
     for (QLineEdit* field : {txtTime, txtMinute, Text3[2]})
         BindField(field, FieldFlag::FocusColours | FieldFlag::DigitsOnly);
+    SetupDateBox(DTPDate);
     BindField(DTPDate, FieldFlag::EnterMoves);
 
     FG->SetFixedRows(1);

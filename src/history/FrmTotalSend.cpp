@@ -3,7 +3,7 @@
 #include "history/FrmTotalPrt.h"
 #include "history/statistics.h"
 #include "platform/clock.h"
-#include "platform/dateformat.h"
+#include "platform/datebox.h"
 #include "platform/flexgrid.h"
 #include "server/globals.h"
 #include "shell/PictureButton.h"
@@ -75,8 +75,8 @@ FrmTotalSend::FrmTotalSend(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     connect(pctExit, &PictureButton::released, this, &FrmTotalSend::pctExit_Release);
 
     // The load.
-    DtpDate1->setDisplayFormat(ShortDateFormat());
-    DtpDate2->setDisplayFormat(ShortDateFormat());
+    SetupDateBox(DtpDate1);
+    SetupDateBox(DtpDate2);
     const QDate today = Clock::Today();
     DtpDate1->setDate(QDate(today.year(), today.month(), 1));
     DtpDate2->setDate(today);

@@ -4,7 +4,7 @@
 #include "history/historyrequests.h"
 #include "history/sendhistory.h"
 #include "platform/clock.h"
-#include "platform/dateformat.h"
+#include "platform/datebox.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/units.h"
@@ -159,8 +159,8 @@ frmSearchSend::frmSearchSend(QWidget* parent) : QWidget(parent), ui(std::make_un
 
     // The load.
     OptAll->setChecked(true);
-    DtpDate1->setDisplayFormat(ShortDateFormat());
-    DtpDate2->setDisplayFormat(ShortDateFormat());
+    SetupDateBox(DtpDate1);
+    SetupDateBox(DtpDate2);
     const QDate today = Clock::Today();
     DtpDate1->setDate(QDate(today.year(), today.month(), 1));
     DtpDate2->setDate(today);

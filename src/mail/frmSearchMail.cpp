@@ -2,6 +2,7 @@
 
 #include "mail/mailhistory.h"
 #include "platform/clock.h"
+#include "platform/datebox.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/units.h"
@@ -90,6 +91,9 @@ frmSearchMail::frmSearchMail(QWidget* parent) : QWidget(parent), ui(std::make_un
     connect(FG, &FlexGrid::Click, this, &frmSearchMail::FG_Click);
     connect(pctDeleteAll, &PictureButton::released, this, &frmSearchMail::pctDeleteAll_Release);
     connect(pctExit, &PictureButton::released, this, &frmSearchMail::pctExit_Release);
+
+    SetupDateBox(DtpDate1);
+    SetupDateBox(DtpDate2);
 
     // Load.
     const QDate today = Clock::Today();

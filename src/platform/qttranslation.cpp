@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 bool InstallQtTranslation() {
@@ -15,4 +16,8 @@ bool InstallQtTranslation() {
     }
     translator = candidate;
     return true;
+}
+
+void InstallKoreanLocale() {
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
 }

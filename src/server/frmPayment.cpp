@@ -1,6 +1,7 @@
 #include "server/frmPayment.h"
 
 #include "platform/clock.h"
+#include "platform/datebox.h"
 #include "platform/flexgrid.h"
 #include "server/accountreplies.h"
 #include "server/paymenthistory.h"
@@ -34,8 +35,7 @@ constexpr Column kColumns[] = {
 QDateEdit* DateBox(const QString& name, QWidget* parent) {
     auto* box = new QDateEdit(parent);
     box->setObjectName(name);
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(u"yyyy-MM-dd"_s);
+    SetupDateBox(box);
     return box;
 }
 

@@ -20,6 +20,16 @@ FileOpener& Opener() {
 bool OpenWithDesktop(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
+
+// A caption without the blanks that pad it to its column on screen ("등급"
+// and ten blanks): the workbook's user filters and looks up a column by its
+// caption. Blanks inside it ("이  름") stay.
+QString Caption(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.first(end);
+}
 } // namespace
 
 FileOpener SetFileOpener(FileOpener opener) {
@@ -37,12 +47,17 @@ void GridToExcel(FlexGrid* grid) {
     WorkbookWriter writer(path);
     bool ok = writer.addSheet(u"주소록"_s);
     if (ok) {
-        // Column 0, the selection column, is left out.
+        // Column 0, the selection column, is left out. The caption row
+        // loses its padding; the data cells go as they are stored.
         const int rows = grid->Rows();
         const int cols = grid->Cols();
-        for (int r = 0; r < rows; ++r)
-            for (int c = 1; c < cols; ++c)
-                writer.writeText(r, c - 1, grid->TextMatrix(r, c));
+        const int captions = grid->FixedRows();
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 1; c < cols; ++c) {
+                const QString text = grid->TextMatrix(r, c);
+                writer.writeText(r, c - 1, r < captions ? Caption(text) : text);
+            }
+        }
     }
     ok = writer.close() && ok;
     if (!ok) {

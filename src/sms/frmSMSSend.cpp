@@ -1,6 +1,7 @@
 #include "sms/frmSMSSend.h"
 
 #include "platform/clock.h"
+#include "platform/datebox.h"
 #include "platform/msgbox.h"
 #include "platform/units.h"
 #include "server/globals.h"
@@ -169,6 +170,7 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
         if (on) Option2_Click();
     });
+    SetupDateBox(DTPicker1);
     connect(DTPicker1, &QDateEdit::editingFinished, this, &frmSMSSend::DTPicker1_Change);
     if (QCalendarWidget* calendar = DTPicker1->calendarWidget()) {
         connect(calendar, &QCalendarWidget::clicked, this, &frmSMSSend::DTPicker1_Change);

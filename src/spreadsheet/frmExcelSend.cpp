@@ -1,6 +1,7 @@
 #include "spreadsheet/frmExcelSend.h"
 
 #include "platform/clock.h"
+#include "platform/datebox.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "server/globals.h"
@@ -158,8 +159,7 @@ frmExcelSend::frmExcelSend(QWidget* parent)
     Text1->setAlignment(Qt::AlignRight);
     // Room for a callback number with its dashes.
     txtBackNo->setMinimumWidth(txtBackNo->fontMetrics().horizontalAdvance(u"0000-0000-0000"_s) + 12);
-    DTPicker1->setDisplayFormat(u"yyyy-MM-dd"_s);
-    DTPicker1->setCalendarPopup(true);
+    SetupDateBox(DTPicker1);
     DTPicker1->setDate(Clock::Today());
 
     // The preview: shown by the mapping row over a message cell.

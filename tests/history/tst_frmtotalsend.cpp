@@ -2,7 +2,9 @@
 // against a scripted server (frames and replies written out by hand, parts
 // merged, split, late or missing), presses and a close inside the download's
 // wait, the list and totals of a range, and the printout of the range the
-// pickers show at each press.
+// pickers show at each press. The pickers as a user meets them under a
+// desktop locale that is not Korean: a calendar in Korean, and the range the
+// user types is the range listed.
 
 #include "ScriptedPeer.h"
 #include "endrecorder.h"
@@ -15,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/printpreview.h"
+#include "platform/qttranslation.h"
 #include "server/clsRecvInfo.h"
 #include "server/connection.h"
 #include "server/frmSocket.h"
@@ -30,15 +33,19 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -146,6 +153,13 @@ class TestFrmTotalSend : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        // A desktop whose locale is not Korean (LANG=C.UTF-8), then what the
+        // program's start-up does before its first window.
+        QLocale::setDefault(QLocale::c());
+        InstallKoreanLocale();
+    }
+
     void init() {
         m_home = std::make_unique<TestHome>();
         QVERIFY(OpenDatabase());
@@ -557,6 +571,53 @@ private slots:
         QCOMPARE(GridRows(w->FG), rows);
         QCOMPARE(Boxes(w), boxes);
         QVERIFY(m_peer->frames().isEmpty());
+    }
+
+    // ---- the pickers ----------------------------------------------------------------------
+
+    // The pop-up of a picker names the month and the days in Korean.
+    void calendarInKorean() {
+        QDateEdit* picker = w->DtpDate1;
+        // The arrow at the picker's right end.
+        QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(picker->width() - 6, picker->height() / 2));
+        QCalendarWidget* calendar = picker->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        auto* monthButton = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+        auto* yearButton = calendar->findChild<QToolButton*>(u"qt_calendar_yearbutton"_s);
+        QVERIFY(monthButton && yearButton);
+        QCOMPARE(monthButton->text(), u"3월"_s);
+        QCOMPARE(yearButton->text(), u"2024"_s);
+        auto* days = calendar->findChild<QTableView*>(u"qt_calendar_calendarview"_s);
+        QVERIFY(days);
+        QStringList names; // the heading row above the days (its corner above the week numbers empty)
+        for (int c = 0; c < days->model()->columnCount(); ++c) {
+            const QString name = days->model()->index(0, c).data().toString();
+            if (!days->isColumnHidden(c) && !name.isEmpty()) names << name;
+        }
+        QCOMPARE(names, (QStringList{u"일"_s, u"월"_s, u"화"_s, u"수"_s, u"목"_s, u"금"_s, u"토"_s}));
+        QTest::keyClick(calendar, Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+    }
+
+    // The range typed into the pickers' parts is the range listed.
+    void typedRangeIsListed() {
+        Store({{"u1", "2024-01-31", 1, 0, 0, 1},
+               {"u1", "2024-02-05", 2, 0, 0, 2},
+               {"u1", "2024-02-20", 3, 0, 0, 3},
+               {"u1", "2024-03-05", 4, 0, 0, 4},
+               {"u1", "2024-03-09", 5, 0, 0, 5}});
+        QVERIFY(ClickIntoDatePart(w->DtpDate1, QDateTimeEdit::MonthSection, 1));
+        QTest::keyClicks(w->DtpDate1, u"0205"_s); // the month, then the day it moves on to
+        QVERIFY(ClickIntoDatePart(w->DtpDate2, QDateTimeEdit::DaySection, 0));
+        QTest::keyClicks(w->DtpDate2, u"05"_s);
+        QCOMPARE(w->DtpDate1->text(), u"2024-02-05"_s);
+        QCOMPARE(w->DtpDate2->text(), u"2024-03-05"_s);
+        Release(w->pctSearch);
+        QCOMPARE(GridRows(w->FG),
+                 (QStringList{u"2024-03-05|4|0|0|0|4|100.0"_s, u"2024-02-20|3|0|0|0|3|100.0"_s,
+                              u"2024-02-05|2|0|0|0|2|100.0"_s}));
+        QVERIFY(m_peer->frames().isEmpty()); // up to yesterday already
     }
 
     // ---- the printout ------------------------------------------------------------------

@@ -77,16 +77,18 @@ struct Answers {
     }
 };
 
+// Captions padded with blanks to their column's width, as the search grid
+// shows them; one stored value padded too.
 void Fill(FlexGrid& grid) {
     grid.SetCols(5);
     grid.SetRows(1);
     grid.SetTextMatrix(0, 0, u"선택"_s);
-    grid.SetTextMatrix(0, 1, u"이  름"_s);
-    grid.SetTextMatrix(0, 2, u"핸드폰"_s);
+    grid.SetTextMatrix(0, 1, u"이  름  "_s);
+    grid.SetTextMatrix(0, 2, u"핸드폰     "_s);
     grid.SetTextMatrix(0, 3, u"우편번호"_s);
-    grid.SetTextMatrix(0, 4, u"메모"_s);
+    grid.SetTextMatrix(0, 4, u"등급          "_s);
     grid.AddItem(u"x\t홍길동\t01012345678\t007\t'따옴표' & <꺾쇠>"_s);
-    grid.AddItem(u"x\t김철수\t011-123-4567\t12.50\t"_s);
+    grid.AddItem(u"x\t김철수  \t011-123-4567\t12.50\t"_s);
 }
 
 } // namespace
@@ -112,10 +114,12 @@ private slots:
         const QJsonObject book = ReadWorkbook(path);
         QCOMPARE(book.value("sheets"_L1).toArray(), QJsonArray{u"주소록"_s});
         const QJsonObject cells = book.value("cells"_L1).toObject();
+        // The captions without their padding (the blanks inside kept), the
+        // data cells as stored.
         const QList<QStringList> expected{
-            {u"이  름"_s, u"핸드폰"_s, u"우편번호"_s, u"메모"_s},
+            {u"이  름"_s, u"핸드폰"_s, u"우편번호"_s, u"등급"_s},
             {u"홍길동"_s, u"01012345678"_s, u"007"_s, u"'따옴표' & <꺾쇠>"_s},
-            {u"김철수"_s, u"011-123-4567"_s, u"12.50"_s, QString()},
+            {u"김철수  "_s, u"011-123-4567"_s, u"12.50"_s, QString()},
         };
         int written = 0;
         for (int r = 0; r < expected.size(); ++r) {

@@ -6,8 +6,9 @@
 // larger main window, the status bar shows its eleven panels, the columns of
 // moments show them whole, values padded with blanks show without them, a
 // maximised window gives its free width to the columns whose values are cut,
-// the windows carry the program's own icon, and a window opened over the main
-// window leaves its menu and toolbars in sight.
+// the windows carry the program's own icon, a window opened over the main
+// window leaves its menu and toolbars in sight, and every date box takes the
+// digits typed into the part the user clicked.
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
@@ -48,9 +49,11 @@
 #include "spreadsheet/frmExcelSend.h"
 #include "spreadsheet/frmSpam.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -153,6 +156,7 @@ private slots:
         InstallFontSubstitutes();
         // What the program's start-up does before its first window.
         InstallQtTranslation();
+        InstallKoreanLocale();
         QApplication::setWindowIcon(ProgramIcon());
         RegisterSmsWindows();
         RegisterStatisticsWindows();
@@ -551,6 +555,68 @@ private slots:
 
     // Moments, dates and dashed numbers show whole in their columns, at the
     // program's font, whatever width the column was designed with.
+    // Every date box of the program: the part the user clicks takes the
+    // digits typed, and the box holds the date they make. The boxes of a
+    // reservation are enabled by choosing it first.
+    void dateBoxTakesDigits_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("choice"); // the option that enables the box; "" none
+        QTest::addColumn<QDateTimeEdit::Section>("part");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // today is 2024-03-10
+
+        const auto year = QDateTimeEdit::YearSection, month = QDateTimeEdit::MonthSection,
+                   day = QDateTimeEdit::DaySection;
+        QTest::newRow("통계 from") << u"FrmTotalSend"_s << u"DtpDate1"_s << u""_s << month << u"09"_s
+                                   << QDate(2024, 9, 1);
+        QTest::newRow("통계 to") << u"FrmTotalSend"_s << u"DtpDate2"_s << u""_s << day << u"05"_s
+                                 << QDate(2024, 3, 5);
+        QTest::newRow("send history from")
+            << u"frmSearchSend"_s << u"DtpDate1"_s << u""_s << year << u"2023"_s << QDate(2023, 3, 1);
+        QTest::newRow("send history to")
+            << u"frmSearchSend"_s << u"DtpDate2"_s << u""_s << month << u"02"_s << QDate(2024, 2, 10);
+        QTest::newRow("mail history from")
+            << u"frmSearchMail"_s << u"DtpDate1"_s << u""_s << day << u"15"_s << QDate(2024, 3, 15);
+        QTest::newRow("mail history to")
+            << u"frmSearchMail"_s << u"DtpDate2"_s << u""_s << month << u"11"_s << QDate(2024, 11, 10);
+        QTest::newRow("cash from") << u"frmPayment"_s << u"DtpDate1"_s << u""_s << month << u"01"_s
+                                   << QDate(2024, 1, 1);
+        QTest::newRow("cash to") << u"frmPayment"_s << u"DtpDate2"_s << u""_s << year << u"2023"_s
+                                 << QDate(2023, 3, 10);
+        QTest::newRow("rule preview day")
+            << u"frmSendSet"_s << u"DTPDate"_s << u""_s << month << u"12"_s << QDate(2024, 12, 10);
+        QTest::newRow("workbook reservation")
+            << u"frmExcelSend"_s << u"DTPicker1"_s << u"Option1"_s << day << u"25"_s << QDate(2024, 3, 25);
+        QTest::newRow("SMS reservation")
+            << u"frmSMSSend"_s << u"DTPicker1"_s << u"Option1"_s << month << u"04"_s << QDate(2024, 4, 10);
+    }
+    void dateBoxTakesDigits() {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, choice);
+        QFETCH(QDateTimeEdit::Section, part);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        Clock::SetNow(QDateTime(QDate(2024, 3, 10), QTime(10, 0)));
+        QVERIFY(OpenMain());
+        QWidget* form = ShowWindow(window);
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form->window()));
+        if (!choice.isEmpty()) {
+            auto* option = form->findChild<QAbstractButton*>(choice);
+            QVERIFY(option);
+            QTest::mouseClick(option, Qt::LeftButton);
+        }
+        auto* dateBox = form->findChild<QDateEdit*>(box);
+        QVERIFY(dateBox && dateBox->isVisible() && dateBox->isEnabled());
+        QVERIFY(ClickIntoDatePart(dateBox, part, 1)); // between the part's first two digits
+        QTest::keyClicks(dateBox, typed);
+        QCOMPARE(dateBox->date(), date);
+        QCOMPARE(dateBox->text(), date.toString(u"yyyy-MM-dd"_s));
+        QVERIFY(m_boxes->boxes().isEmpty());
+    }
+
     void valuesWhole_data() {
         QTest::addColumn<QString>("window"); // "" for the main window's reservations
         QTest::addColumn<int>("col");

@@ -52,6 +52,29 @@ void TypeText(QWidget* w, const QString& text) {
     }
 }
 
+bool ClickIntoDatePart(QDateTimeEdit* box, QDateTimeEdit::Section part, int offset) {
+    const QChar letter = part == QDateTimeEdit::YearSection    ? u'y'
+                         : part == QDateTimeEdit::MonthSection ? u'M'
+                         : part == QDateTimeEdit::DaySection   ? u'd'
+                                                               : QChar();
+    const qsizetype first = box->displayFormat().indexOf(letter);
+    auto* edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (letter.isNull() || first < 0 || !edit) return false;
+    const int target = int(first) + offset;
+    // The middle of the run of points whose nearest caret position is the
+    // target.
+    const int y = edit->height() / 2;
+    int from = -1, to = -1;
+    for (int x = 0; x < edit->width(); ++x) {
+        if (edit->cursorPositionAt(QPoint(x, y)) != target) continue;
+        if (from < 0) from = x;
+        to = x;
+    }
+    if (from < 0) return false;
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint((from + to) / 2, y));
+    return edit->cursorPosition() == target && !edit->hasSelectedText() && box->hasFocus();
+}
+
 bool ExecSql(const QString& sql, const QVariantList& values) {
     QSqlQuery q(gDBCon());
     if (!q.prepare(sql)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Small actions the window tests share.
 
+#include <QDateTimeEdit>
 #include <QString>
 #include <QVariantList>
 
@@ -21,6 +22,13 @@ int QueryInt(const QString& sql, const QVariantList& values = {});
 // Types Text into W one key event per character, as a keyboard does; unlike
 // QTest::keyClicks it takes any character (Hangul arrives as text only).
 void TypeText(QWidget* w, const QString& text);
+
+// Clicks into Part (year, month or day) of the date box, so that the caret
+// stands Offset characters after the part's first digit (0: before it) with
+// nothing selected, where a user's click there leaves it. The box shows a
+// display format of fixed-width parts ("yyyy-MM-dd"). False when no point of
+// the box puts the caret there.
+bool ClickIntoDatePart(QDateTimeEdit* box, QDateTimeEdit::Section part, int offset);
 
 // Runs Sql on the open database with Values bound in order; false when it
 // could not be prepared or run.

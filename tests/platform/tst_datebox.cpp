@@ -1,0 +1,81 @@
+// A date box as a user types into it: a click into one of its parts (year,
+// month, day) leaves the caret there, the digits typed then make the part,
+// and the date is what the box holds once the user moves on to the next
+// field.
+
+#include "uiactions.h"
+
+#include "platform/datebox.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestDateBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void typedDigits_data() {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDateTimeEdit::Section>("part");
+        QTest::addColumn<int>("offset"); // where the click leaves the caret in the part
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+
+        const QDate march10(2024, 3, 10);
+        const auto month = QDateTimeEdit::MonthSection, day = QDateTimeEdit::DaySection,
+                   year = QDateTimeEdit::YearSection;
+        QTest::newRow("month, caret between its digits")
+            << march10 << month << 1 << u"09"_s << QDate(2024, 9, 10);
+        QTest::newRow("month, caret before it") << march10 << month << 0 << u"12"_s << QDate(2024, 12, 10);
+        QTest::newRow("month, caret after it") << march10 << month << 2 << u"11"_s << QDate(2024, 11, 10);
+        QTest::newRow("month, one digit that can only be September")
+            << march10 << month << 1 << u"9"_s << QDate(2024, 9, 10);
+        QTest::newRow("month, one digit completed on leaving")
+            << march10 << month << 1 << u"1"_s << QDate(2024, 1, 10);
+        QTest::newRow("a shorter month takes its last day")
+            << QDate(2024, 1, 31) << month << 1 << u"02"_s << QDate(2024, 2, 29);
+        QTest::newRow("day") << march10 << day << 1 << u"25"_s << QDate(2024, 3, 25);
+        QTest::newRow("day, caret after it") << march10 << day << 2 << u"07"_s << QDate(2024, 3, 7);
+        QTest::newRow("year") << march10 << year << 2 << u"2027"_s << QDate(2027, 3, 10);
+        // A complete part hands the typing on to the next.
+        QTest::newRow("month and day in one go") << march10 << month << 1 << u"0915"_s << QDate(2024, 9, 15);
+        QTest::newRow("year, month and day in one go")
+            << march10 << year << 0 << u"20251103"_s << QDate(2025, 11, 3);
+    }
+
+    void typedDigits() {
+        QFETCH(QDate, start);
+        QFETCH(QDateTimeEdit::Section, part);
+        QFETCH(int, offset);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+
+        QWidget window;
+        auto* box = new QDateEdit(&window);
+        auto* next = new QLineEdit(&window); // the next field
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        SetupDateBox(box);
+        box->setDate(start);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(box->text(), start.toString(u"yyyy-MM-dd"_s));
+        QVERIFY(box->calendarPopup());
+
+        QVERIFY(ClickIntoDatePart(box, part, offset));
+        QTest::keyClicks(box, typed);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QVERIFY(next->hasFocus());
+        QCOMPARE(box->date(), date);
+        QCOMPARE(box->text(), date.toString(u"yyyy-MM-dd"_s));
+    }
+};
+
+QTEST_MAIN(TestDateBox)
+#include "tst_datebox.moc"
