@@ -22,13 +22,10 @@ bool OpenWithDesktop(const QString& path) {
 }
 
 // A caption without the blanks that pad it to its column on screen ("등급"
-// and ten blanks): the workbook's user filters and looks up a column by its
-// caption. Blanks inside it ("이  름") stay.
+// and ten blanks, " 그   룹     "): the workbook's user filters and looks up a
+// column by its caption. Blanks inside it ("이  름") stay.
 QString Caption(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.first(end);
+    return text.trimmed();
 }
 } // namespace
 

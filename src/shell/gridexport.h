@@ -1,7 +1,7 @@
 #pragma once
 // Copy of a grid into a new workbook: rows 0 to Rows - 1 and columns 1 to
 // Cols - 1 as texts from cell A1 of the one sheet "주소록", the captions
-// without their trailing blanks, the data cells as stored. The user picks the
+// without the blanks around them, the data cells as stored. The user picks the
 // file (default 주소록.xlsx); a box says where the file was written, then the
 // desktop is asked to open it with its program for it.
 

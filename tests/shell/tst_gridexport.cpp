@@ -77,7 +77,7 @@ struct Answers {
     }
 };
 
-// Captions padded with blanks to their column's width, as the search grid
+// Captions padded with blanks to their column's width (one before it too), as the search grid
 // shows them; one stored value padded too.
 void Fill(FlexGrid& grid) {
     grid.SetCols(5);
@@ -85,7 +85,7 @@ void Fill(FlexGrid& grid) {
     grid.SetTextMatrix(0, 0, u"선택"_s);
     grid.SetTextMatrix(0, 1, u"이  름  "_s);
     grid.SetTextMatrix(0, 2, u"핸드폰     "_s);
-    grid.SetTextMatrix(0, 3, u"우편번호"_s);
+    grid.SetTextMatrix(0, 3, u" 우편번호"_s);
     grid.SetTextMatrix(0, 4, u"등급          "_s);
     grid.AddItem(u"x\t홍길동\t01012345678\t007\t'따옴표' & <꺾쇠>"_s);
     grid.AddItem(u"x\t김철수  \t011-123-4567\t12.50\t"_s);
