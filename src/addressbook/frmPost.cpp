@@ -77,7 +77,7 @@ frmPost::frmPost(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frm
     // The grid is first in the tab order and takes the focus on opening.
     FG->setFocus(Qt::OtherFocusReason);
 
-    CenterOverMain(this);
+    PlaceBesideMain(this);
     gPostOK = false;
 }
 

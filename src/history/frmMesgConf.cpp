@@ -43,7 +43,7 @@ void frmMesgConf::ShowMessage(const QString& message) {
     txtSendMsg->setPlainText(text);
     if (!isVisible()) {
         adjustSize();
-        CenterOverMain(this);
+        PlaceBesideMain(this);
     }
     show();
     raise();

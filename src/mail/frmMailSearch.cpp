@@ -169,7 +169,7 @@ frmMailSearch::frmMailSearch(MailSearchTarget target, QWidget* parent)
     optAddress->setChecked(true);
     optAddress_Click();
     SetFormFont(this);
-    CenterOverMain(this);
+    PlaceBesideMain(this);
 }
 
 frmMailSearch::~frmMailSearch() = default;

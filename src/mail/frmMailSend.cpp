@@ -139,7 +139,7 @@ frmMailSend::frmMailSend(QWidget* parent)
         button->setMinimumSize(button->sizeHint());
     txtCount->setMinimumWidth(txtCount->fontMetrics().horizontalAdvance(u"0,000,000"_s));
     resize(sizeHint().expandedTo(QSize(TwipsToPixelsX(11800), TwipsToPixelsY(9300))));
-    CenterOverMain(this);
+    PlaceBesideMain(this);
     txtTitle->setFocus();
 }
 

@@ -64,7 +64,7 @@ frmMailSet::frmMailSet(QWidget* parent)
     }
     SetFormFont(this);
     adjustSize();
-    CenterOverMain(this);
+    PlaceBesideMain(this);
 }
 
 frmMailSet::~frmMailSet() = default;

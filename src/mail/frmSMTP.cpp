@@ -3,10 +3,9 @@
 #include "platform/flexgrid.h"
 #include "platform/units.h"
 #include "server/globals.h"
+#include "shell/placement.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,9 +28,6 @@ constexpr Preset kPresets[] = {
     {u"유니텔", u"smtp.unitel.example"}, {u"유니텔", u"mail.unitel.example"},
     {u"유니텔", u"192.0.2.25"},          {u"드림라인", u"mx.dreamline.example"},
 };
-
-// The fixed width the placement formula uses instead of the window's own.
-constexpr int kPlacementWidthTwips = 11370;
 
 } // namespace
 
@@ -60,11 +56,7 @@ frmSMTP::frmSMTP(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     SetFormFont(this);
     resize(TwipsToPixelsX(1485 + 2445 + 600), TwipsToPixelsY(13 * 300 + 600));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - TwipsToPixelsX(kPlacementWidthTwips)) / 2,
-             area.y() + (area.height() - height()) / 2);
-    }
+    PlaceBesideMain(this);
 }
 
 void frmSMTP::FG_DblClick() {

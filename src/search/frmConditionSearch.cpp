@@ -1,5 +1,6 @@
 #include "search/frmConditionSearch.h"
 
+#include "shell/placement.h"
 #include "sms/ConditionPanel.h"
 
 #include <QComboBox>
@@ -32,6 +33,9 @@ frmConditionSearch::frmConditionSearch(QWidget* parent)
     for (int i = 0; i < m_panel->Combo3.size(); ++i)
         m_panel->Combo3_Click(i);
     SetFormFont(this);
+    // At the size its rows ask for, beside the main window.
+    adjustSize();
+    PlaceBesideMain(this);
 }
 
 std::optional<PickerRecords> RunConditionSearch() {

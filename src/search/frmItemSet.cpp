@@ -92,7 +92,7 @@ frmItemSet::frmItemSet(QWidget* parent)
     m_selectedFieldCode = 0;
     SetFormFont(this);
     adjustSize();
-    CenterOverMain(this);
+    PlaceBesideMain(this);
 }
 
 frmItemSet::~frmItemSet() = default;

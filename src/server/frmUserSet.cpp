@@ -157,7 +157,7 @@ frmUserSet::frmUserSet(QWidget* parent)
     cmbItemFlag->setCurrentIndex(gUserField ? 0 : 1);
     SetFormFont(this);
     adjustSize();
-    CenterOverMain(this);
+    PlaceBesideMain(this);
 }
 
 void frmUserSet::pctSave_Release() {

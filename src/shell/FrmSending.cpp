@@ -36,7 +36,7 @@ FrmSending::FrmSending(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     layout->addLayout(buttons);
 
     resize(TwipsToPixelsX(4800), TwipsToPixelsY(2250));
-    CenterOverMain(this);
+    PlaceBesideMain(this);
     PgBar->setValue(0);
 }
 

@@ -15,6 +15,7 @@
 #include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 #include "shell/endprogram.h"
+#include "shell/placement.h"
 #include "shell/programicon.h"
 #include "shell/startupwork.h"
 #include "shell/statuspanel.h"
@@ -92,6 +93,9 @@ void MDImain::BuildWindow() {
     pctMenuBar = new PictureMenuBar(this);
     CoolBar1->addWidget(pctMenuBar);
     addToolBar(Qt::TopToolBarArea, CoolBar1);
+    // Windows that open beside this one leave both bars in sight.
+    KeepInSight(MainMenu);
+    KeepInSight(CoolBar1);
 
     // The work area and the start pane share the client area; the pane lies
     // on top while it is visible.

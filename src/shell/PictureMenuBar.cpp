@@ -5,6 +5,7 @@
 #include "shell/MainMenuBar.h"
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
+#include "shell/placement.h"
 #include "shell/windowprocs.h"
 
 #include <QHBoxLayout>
@@ -83,6 +84,9 @@ PictureMenuBar::PictureMenuBar(QWidget* owner) : QWidget(owner) {
     row->addStretch(1);
     // The pictures keep their height whatever room the window has.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // In the main window and repeated at the top of its work area: windows
+    // that open beside the main window leave it in sight.
+    KeepInSight(this);
     connect(WindowCatalogue::Instance(), &WindowCatalogue::changed, this, &PictureMenuBar::RefreshEnabled);
     RefreshEnabled();
 }

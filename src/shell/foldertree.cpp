@@ -3,16 +3,15 @@
 #include "server/globals.h"
 #include "shell/FrmAddFolder.h"
 #include "shell/FrmRenameFolder.h"
+#include "shell/placement.h"
 #include "shell/windowprocs.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -42,20 +41,6 @@ QIcon FolderIcon() {
     icon.addPixmap(closed, QIcon::Normal);
     icon.addPixmap(open, QIcon::Selected);
     return icon;
-}
-
-// Left = the main window's left + half its width - half the dialog's width,
-// top likewise; over the screen when there is no main window.
-void CentreOverMainWindow(QWidget& dialog) {
-    dialog.adjustSize();
-    QRect area;
-    if (QWidget* main = FindForm(u"MDImain"_s); main && main->isVisible())
-        area = main->geometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        dialog.move(area.left() + area.width() / 2 - dialog.width() / 2,
-                    area.top() + area.height() / 2 - dialog.height() / 2);
 }
 } // namespace
 
@@ -138,12 +123,14 @@ FolderDialogRunner SetFolderDialogRunner(FolderDialogRunner runner) {
 
 namespace {
 // Loads dialog F (one instance, registered so that closing every window also
-// ends it), centres it and runs it modally; unloads it afterwards unless it
-// was already deleted on closing.
+// ends it), places it beside the main window at the size its contents need
+// and runs it modally; unloads it afterwards unless it was already deleted
+// on closing.
 template <class F, class Fill> void RunFolderDialog(Fill fill) {
     QPointer<F> dialog = Form<F>();
     fill(*dialog);
-    CentreOverMainWindow(*dialog);
+    dialog->adjustSize();
+    PlaceBesideMain(dialog);
     RunModal(*dialog);
     if (dialog) UnloadForm(dialog);
 }

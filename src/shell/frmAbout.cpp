@@ -38,7 +38,7 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Dialog) {
                         QString::number(TESSARO_VERSION_PATCH));
     SetFormFont(this);
     adjustSize();
-    CenterOverMain(this);
+    PlaceBesideMain(this);
 }
 
 void frmAbout::StartSysInfo() {

@@ -1,13 +1,10 @@
 #include "shell/placement.h"
 
-#include "shell/PictureMenuBar.h"
 #include "shell/windowprocs.h"
 
 #include <QGuiApplication>
 #include <QMargins>
-#include <QMenuBar>
 #include <QScreen>
-#include <QToolBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,24 +13,20 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The property KeepInSight sets on a bar.
+constexpr char kKeptInSight[] = "keptInSight";
+
 QRect GlobalRect(const QWidget* widget) {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
 // The band of the main window that must stay in sight, in screen
-// coordinates: its menu bar and toolbars, and those its work windows repeat
-// at the top of the work area; empty without them.
+// coordinates: its bars marked by KeepInSight that are shown; empty without
+// them.
 QRect MenuAndToolbars(QWidget* main) {
     QRect band;
-    const auto add = [&band](const QWidget* bar) {
-        if (bar->isVisible()) band |= GlobalRect(bar);
-    };
-    for (const QMenuBar* bar : main->findChildren<QMenuBar*>())
-        add(bar);
-    for (const QToolBar* bar : main->findChildren<QToolBar*>())
-        add(bar);
-    for (const PictureMenuBar* bar : main->findChildren<PictureMenuBar*>())
-        add(bar);
+    for (const QWidget* bar : main->findChildren<QWidget*>())
+        if (bar->property(kKeptInSight).toBool() && bar->isVisible()) band |= GlobalRect(bar);
     return band;
 }
 
@@ -88,7 +81,7 @@ QPoint Place(const QSize& size, const QRect& over, const QRect& band, const QRec
 
 } // namespace
 
-void CenterOverMain(QWidget* window) {
+void PlaceBesideMain(QWidget* window) {
     if (!window) return;
     QWidget* main = FindForm(u"MDImain"_s);
     if (main && !main->isVisible()) main = nullptr;
@@ -99,4 +92,8 @@ void CenterOverMain(QWidget* window) {
     const QSize size = window->size().grownBy(FrameMargins(window, main));
     // A window's move places its frame.
     window->move(Place(size, over, main ? MenuAndToolbars(main) : QRect(), area));
+}
+
+void KeepInSight(QWidget* bar) {
+    if (bar) bar->setProperty(kKeptInSight, true);
 }

@@ -15,7 +15,9 @@ QString AskMessageTitle() {
     // One instance, registered so that closing every window also ends it;
     // unloaded afterwards, so the next opening starts afresh.
     QPointer<FrmAddMsg> prompt = Form<FrmAddMsg>();
-    CenterOverMain(prompt);
+    // Placed at the size it is shown at.
+    prompt->adjustSize();
+    PlaceBesideMain(prompt);
     prompt->exec();
     if (prompt) UnloadForm(prompt);
     return gInputName;

@@ -5,6 +5,7 @@
 #include "server/globals.h"
 #include "server/templatedownload.h"
 #include "shell/PictureButton.h"
+#include "shell/placement.h"
 #include "sms/ComposerSend.h"
 #include "sms/FrmAddMsg.h"
 #include "sms/MyMessages.h"
@@ -14,13 +15,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTreeWidget>
@@ -259,13 +258,10 @@ frmMessage::frmMessage(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     // 6. The caret into box 1 (all boxes are empty at the load).
     txtMessage.at(0)->setFocus();
     // 1. The window's width as designed, the height its controls need; no
-    //    text a subject loads changes either. Centred on the screen.
+    //    text a subject loads changes either. Placed beside the main window
+    //    as every such window is.
     setFixedSize(TwipsToPixelsX(kWindowTwips), layout()->minimumSize().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + std::max(0, (area.width() - width()) / 2),
-             area.y() + std::max(0, (area.height() - height()) / 2));
-    }
+    PlaceBesideMain(this);
 }
 
 frmMessage::~frmMessage() = default;

@@ -3,12 +3,12 @@
 #include "platform/clock.h"
 #include "platform/datebox.h"
 #include "platform/msgbox.h"
-#include "platform/units.h"
 #include "server/globals.h"
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
 #include "shell/foldertree.h"
+#include "shell/placement.h"
 #include "sms/ComposerSend.h"
 #include "sms/ConditionPanel.h"
 #include "sms/FrmAddMsg.h"
@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -37,8 +36,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Height of the window as designed, which its placement centres.
-constexpr double kDesignHeightTwips = 11370;
 constexpr int kSymbolColumns = 9;
 
 // A key that types a character (Enter and Tab included); arrows, Delete and
@@ -229,17 +226,13 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     // 11. The program's face, and the message box's own.
     SetFormFont(this);
     Text1->setFont(MessageFont(Text1->font()));
-    // 2. Placed once the faces are set and the size is final: centred
-    // across, the designed height centred down.
+    // 2. Placed once the faces are set and the size is final, beside the
+    // main window as every such window is.
     for (PictureButton* button : findChildren<PictureButton*>())
         button->setMinimumSize(button->sizeHint());
     lblPage->setMinimumWidth(lblPage->fontMetrics().horizontalAdvance(u"3Page"_s) + 4);
     resize(sizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2,
-             area.y() + std::max(0, (area.height() - TwipsToPixelsY(kDesignHeightTwips)) / 2));
-    }
+    PlaceBesideMain(this);
     Text1->setFocus();
 }
 

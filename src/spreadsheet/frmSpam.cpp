@@ -7,6 +7,7 @@
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
+#include "shell/placement.h"
 #include "shell/telephone.h"
 #include "spreadsheet/ReadWorkbookToGrid.h"
 #include "spreadsheet/spamlist.h"
@@ -118,6 +119,9 @@ frmSpam::frmSpam(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_un
     cboMobile_Click();
     txtTotalCount->setText(FormatCount(GetSpamCount()));
     ShowReadCounts();
+    // At the size its contents ask for, beside the main window.
+    adjustSize();
+    PlaceBesideMain(this);
 }
 
 frmSpam::~frmSpam() = default;

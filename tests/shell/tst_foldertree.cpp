@@ -524,12 +524,17 @@ void TestFolderTree::dialogCentredOverMainWindow() {
     QPoint centre;
     SetFolderDialogRunner([&](QDialog& d) {
         QVERIFY(d.isModal());
-        centre = d.pos() + QPoint(d.width() / 2, d.height() / 2);
+        // Where the user sees it: its frame, known once it is shown.
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        centre = d.frameGeometry().center();
         QTest::mouseClick(dynamic_cast<FrmRenameFolder&>(d).pctCancel, Qt::LeftButton);
     });
     RunRenameFolderDialog(&tree);
     QVERIFY2(qAbs(centre.x() - 500) <= 1 && qAbs(centre.y() - 420) <= 1,
              qPrintable(u"%1,%2"_s.arg(centre.x()).arg(centre.y())));
+    // A dialog that was shown goes once its closing is done.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!IsLoaded<FrmRenameFolder>());
     UnloadForm(main);
 }

@@ -43,6 +43,7 @@
 #include "shell/programicon.h"
 #include "shell/statuspanel.h"
 #include "sms/ConditionPanel.h"
+#include "sms/FrmAddMsg.h"
 #include "sms/IndexBar.h"
 #include "sms/frmSMSSend.h"
 #include "spreadsheet/frmExcelAdd.h"
@@ -62,10 +63,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -149,6 +152,54 @@ class TestWorkWindowFit : public QObject {
         main->show();
         if (!QTest::qWaitForWindowExposed(main)) return nullptr;
         return main;
+    }
+
+    // Window, opened over Main (with the work window Form open in it, or
+    // none), lies where Where says: see placedClearOfTheBars.
+    void VerifyClearOfTheBars(MDImain* main, QWidget* form, QWidget* window, const QString& where) {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect placed = window->frameGeometry();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QString at =
+            u"%1,%2 %3x%4"_s.arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height());
+        if (placed.height() <= screen.height())
+            QVERIFY2(screen.contains(placed), qPrintable(at));
+        else // taller than the screen: its top edge, with the title bar, on it
+            QVERIFY2(placed.top() == screen.top() && placed.left() >= screen.left() &&
+                         placed.right() <= screen.right(),
+                     qPrintable(at));
+        // The main window's menu bar and toolbar, and the work window's own
+        // toolbar below them.
+        QList<QWidget*> bars{main->MainMenu, main->CoolBar1};
+        if (form)
+            for (PictureMenuBar* bar : form->findChildren<PictureMenuBar*>())
+                if (bar->isVisible()) bars << bar;
+        QCOMPARE(bars.size(), form ? 3 : 2);
+        for (const QWidget* bar : bars)
+            QVERIFY(bar->isVisible());
+        if (where == u"inside"_s) return;
+        int barsBottom = 0;
+        for (const QWidget* bar : bars) {
+            const QRect rect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            QVERIFY2(!placed.intersects(rect), qPrintable(at + u" over "_s + bar->objectName()));
+            barsBottom = std::max(barsBottom, rect.bottom());
+        }
+        const QRect mainFrame = main->frameGeometry();
+        if (where == u"below"_s) {
+            QVERIFY2(placed.top() > barsBottom, qPrintable(at));
+            // Centred on the main window, as far as the screen lets it, and
+            // no lower than just below the bars.
+            const int centre = std::clamp(mainFrame.center().x(), screen.left() + placed.width() / 2,
+                                          screen.right() - placed.width() / 2);
+            QVERIFY2(std::abs(placed.center().x() - centre) <= 2, qPrintable(at));
+            const int centredTop = std::clamp(mainFrame.center().y() - placed.height() / 2, screen.top(),
+                                              screen.bottom() + 1 - placed.height());
+            const int top = std::max(centredTop, barsBottom + 1);
+            QVERIFY2(std::abs(placed.top() - top) <= 2,
+                     qPrintable(at + u", not at "_s + QString::number(top)));
+        } else {
+            QVERIFY2(placed.right() < mainFrame.left() || placed.left() > mainFrame.right(), qPrintable(at));
+        }
     }
 
 private slots:
@@ -426,8 +477,9 @@ private slots:
         QCOMPARE(ControlsOutside(form, main->MDIClient->viewport()).join(u"; "_s), QString());
     }
 
-    // Dialogs open centred on the main window, and inside the screen when
-    // they are larger than the room beside the main window.
+    // Dialogs open centred on the main window, at the size they are shown
+    // at, and inside the screen when they are larger than the room beside
+    // the main window.
     void dialogsCentred() {
         MDImain* main = OpenMain();
         QVERIFY(main);
@@ -439,11 +491,26 @@ private slots:
         QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
                  qPrintable(u"%1,%2"_s.arg(offset.x()).arg(offset.y())));
         UnloadForm(conf);
+        // The message-title prompt of SMS 보내기, at the size it is shown at.
+        auto* sms = qobject_cast<frmSMSSend*>(ShowWindow(u"frmSMSSend"_s));
+        QVERIFY(sms);
+        TypeText(sms->Text1, u"안녕"_s);
+        QPoint promptOffset(kScreenWidth, kScreenHeight);
+        WithPrompt(
+            [&](FrmAddMsg& prompt) {
+                if (QTest::qWaitForWindowExposed(&prompt))
+                    promptOffset = prompt.frameGeometry().center() - main->frameGeometry().center();
+                prompt.close();
+            },
+            [&] { Release(sms->pctMsgSave); });
+        QVERIFY2(std::abs(promptOffset.x()) <= 2 && std::abs(promptOffset.y()) <= 2,
+                 qPrintable(u"%1,%2"_s.arg(promptOffset.x()).arg(promptOffset.y())));
+        UnloadForm(sms);
         // A tall window over a main window near the screen's bottom edge.
         main->move(300, 600);
         QWidget tall;
         tall.resize(500, 800);
-        CenterOverMain(&tall);
+        PlaceBesideMain(&tall);
         tall.show(); // its frame, as the user sees it
         QVERIFY(QTest::qWaitForWindowExposed(&tall));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -454,39 +521,60 @@ private slots:
     // A window opened over the main window leaves the main window's menu bar
     // and toolbars in sight where the screen has room for it below them or
     // beside the main window; it stays inside the screen always. Placed
-    // "below", it keeps the main window's centre line; "beside", it leaves
-    // the main window's frame free; "inside", the screen had no room.
+    // "below", it keeps the main window's centre line and lies no lower than
+    // the bars make it; "beside", it leaves the main window's frame free;
+    // "inside", the screen had no room. Other toolbars of a work window (a
+    // print preview's) do not count as bars.
     void placedClearOfTheBars_data() {
         QTest::addColumn<QRect>("mainAt"); // frame position, window size; empty: as the program opens it
         QTest::addColumn<bool>("maximised");
-        QTest::addColumn<QString>("work"); // a work window open in the main window first
-        QTest::addColumn<QSize>("plain");  // empty: 메일 보내기
+        QTest::addColumn<QString>("work");  // a work window open in the main window first
+        QTest::addColumn<QString>("opens"); // the window opened; "": a plain one of size Plain
+        QTest::addColumn<QSize>("plain");
         QTest::addColumn<QString>("where");
-        QTest::newRow("composer, opening size") << QRect() << false << u""_s << QSize() << u"below"_s;
-        QTest::newRow("composer, main maximised") << QRect() << true << u""_s << QSize() << u"below"_s;
+        const QString mail = u"frmMailSend"_s;
+        const QString sms = u"frmSMSSend"_s;
+        // 메시지 편집, from the work window's 메세지 button.
+        const QString library = u"frmMessage"_s;
+        QTest::newRow("composer, opening size") << QRect() << false << u""_s << mail << QSize() << u"below"_s;
+        QTest::newRow("composer, main maximised")
+            << QRect() << true << u""_s << mail << QSize() << u"below"_s;
         QTest::newRow("composer over 주소 조회, opening size")
-            << QRect() << false << u"frmSearchAdd"_s << QSize() << u"below"_s;
+            << QRect() << false << u"frmSearchAdd"_s << mail << QSize() << u"below"_s;
         QTest::newRow("composer over 주소 조회, main maximised")
-            << QRect() << true << u"frmSearchAdd"_s << QSize() << u"below"_s;
+            << QRect() << true << u"frmSearchAdd"_s << mail << QSize() << u"below"_s;
+        QTest::newRow("composer over a print preview, opening size")
+            << QRect() << false << u"FrmTotalPrt"_s << mail << QSize() << u"below"_s;
         QTest::newRow("composer, main at the top-left corner")
-            << QRect(0, 0, 784, 642) << false << u""_s << QSize() << u"below"_s;
+            << QRect(0, 0, 784, 642) << false << u""_s << mail << QSize() << u"below"_s;
         QTest::newRow("composer, main at the right edge")
-            << QRect(492, 100, 784, 642) << false << u""_s << QSize() << u"below"_s;
+            << QRect(492, 100, 784, 642) << false << u""_s << mail << QSize() << u"below"_s;
         QTest::newRow("composer, main low on the screen")
-            << QRect(0, 430, 784, 590) << false << u""_s << QSize() << u"inside"_s;
+            << QRect(0, 430, 784, 590) << false << u""_s << mail << QSize() << u"inside"_s;
         QTest::newRow("composer, main low and right")
-            << QRect(492, 430, 784, 590) << false << u""_s << QSize() << u"inside"_s;
+            << QRect(492, 430, 784, 590) << false << u""_s << mail << QSize() << u"inside"_s;
+        QTest::newRow("SMS 보내기, opening size")
+            << QRect() << false << u""_s << sms << QSize() << u"below"_s;
+        QTest::newRow("SMS 보내기, main maximised")
+            << QRect() << true << u""_s << sms << QSize() << u"below"_s;
+        QTest::newRow("메시지 편집 from 자동발송관리, opening size")
+            << QRect() << false << u"frmSendSet"_s << library << QSize() << u"below"_s;
+        QTest::newRow("메시지 편집 from 자동발송관리, main maximised")
+            << QRect() << true << u"frmSendSet"_s << library << QSize() << u"below"_s;
+        QTest::newRow("수신거부자 등록, opening size")
+            << QRect() << false << u""_s << u"frmSpam"_s << QSize() << u"below"_s;
         QTest::newRow("tall window, room left of the main window")
-            << QRect(492, 300, 784, 642) << false << u""_s << QSize(480, 800) << u"beside"_s;
+            << QRect(492, 300, 784, 642) << false << u""_s << u""_s << QSize(480, 800) << u"beside"_s;
         QTest::newRow("tall window, room right of the main window")
-            << QRect(0, 300, 784, 642) << false << u""_s << QSize(480, 800) << u"beside"_s;
+            << QRect(0, 300, 784, 642) << false << u""_s << u""_s << QSize(480, 800) << u"beside"_s;
         QTest::newRow("window taller than the screen")
-            << QRect(300, 200, 784, 642) << false << u""_s << QSize(600, 1200) << u"inside"_s;
+            << QRect(300, 200, 784, 642) << false << u""_s << u""_s << QSize(600, 1200) << u"inside"_s;
     }
     void placedClearOfTheBars() {
         QFETCH(QRect, mainAt);
         QFETCH(bool, maximised);
         QFETCH(QString, work);
+        QFETCH(QString, opens);
         QFETCH(QSize, plain);
         QFETCH(QString, where);
         MDImain* main = OpenMain();
@@ -502,55 +590,39 @@ private slots:
             QTRY_COMPARE(main->frameGeometry().topLeft(), mainAt.topLeft());
             QCOMPARE(main->size(), mainAt.size());
         }
+        if (opens == u"frmMessage"_s) {
+            // The library is modal: looked at while it is up, then closed.
+            bool seen = false;
+            QTimer::singleShot(0, this, [&] {
+                QWidget* shown = QApplication::activeModalWidget();
+                if (!shown || shown->objectName() != opens) return;
+                seen = true;
+                VerifyClearOfTheBars(main, form, shown, where);
+                shown->close();
+            });
+            auto* button = form->findChild<PictureButton*>(u"pctInputMsg"_s);
+            QVERIFY(button);
+            Release(button);
+            QVERIFY2(seen, "메시지 편집 did not open");
+            return;
+        }
         std::unique_ptr<QWidget> plainWindow;
         QWidget* window = nullptr;
-        if (plain.isEmpty()) {
-            window = ShowWindow(u"frmMailSend"_s);
+        if (opens == u"frmSMSSend"_s) {
+            // From the main window's toolbar.
+            Release(main->pctMenuBar->pctMenu(1));
+            window = FindForm(opens);
+        } else if (!opens.isEmpty()) {
+            window = ShowWindow(opens);
         } else {
             plainWindow = std::make_unique<QWidget>();
             plainWindow->resize(plain);
-            CenterOverMain(plainWindow.get());
+            PlaceBesideMain(plainWindow.get());
             plainWindow->show();
             window = plainWindow.get();
         }
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        const QRect placed = window->frameGeometry();
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const QString at =
-            u"%1,%2 %3x%4"_s.arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height());
-        if (placed.height() <= screen.height())
-            QVERIFY2(screen.contains(placed), qPrintable(at));
-        else // taller than the screen: its top edge, with the title bar, on it
-            QVERIFY2(placed.top() == screen.top() && placed.left() >= screen.left() &&
-                         placed.right() <= screen.right(),
-                     qPrintable(at));
-        // The main window's menu bar and toolbar, and the work window's own
-        // toolbar below them.
-        QList<QWidget*> bars{main->MainMenu, main->CoolBar1};
-        if (form)
-            for (PictureMenuBar* bar : form->findChildren<PictureMenuBar*>())
-                if (bar->isVisible()) bars << bar;
-        QCOMPARE(bars.size(), form ? 3 : 2);
-        for (const QWidget* bar : bars)
-            QVERIFY(bar->isVisible());
-        if (where == u"inside"_s) return;
-        int barsBottom = 0;
-        for (const QWidget* bar : bars) {
-            const QRect rect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-            QVERIFY2(!placed.intersects(rect), qPrintable(at + u" over "_s + bar->objectName()));
-            barsBottom = std::max(barsBottom, rect.bottom());
-        }
-        const QRect mainFrame = main->frameGeometry();
-        if (where == u"below"_s) {
-            QVERIFY2(placed.top() > barsBottom, qPrintable(at));
-            // Centred on the main window, as far as the screen lets it.
-            const int centre = std::clamp(mainFrame.center().x(), screen.left() + placed.width() / 2,
-                                          screen.right() - placed.width() / 2);
-            QVERIFY2(std::abs(placed.center().x() - centre) <= 2, qPrintable(at));
-        } else {
-            QVERIFY2(placed.right() < mainFrame.left() || placed.left() > mainFrame.right(), qPrintable(at));
-        }
+        VerifyClearOfTheBars(main, form, window, where);
     }
 
     // Moments, dates and dashed numbers show whole in their columns, at the
