@@ -4,17 +4,34 @@
 #include "shell/placement.h"
 #include "shell/progress.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The longest wait for the window system to put a shown window on screen.
+constexpr int kShowWaitMs = 500;
+
+bool OnScreen(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->isExposed();
+}
+
+} // namespace
 
 FrmSending::FrmSending(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(u"FrmSending"_s);
@@ -89,4 +106,59 @@ void InstallProgressWindow() {
             window->OfferCancel(std::move(onCancel));
     };
     SetProgressHooks(std::move(hooks));
+}
+
+BusyProgress::BusyProgress(const QString& caption) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_active = QApplication::activeWindow();
+    m_borrowed = IsLoaded<FrmSending>();
+    m_window = Form<FrmSending>();
+    if (m_borrowed) {
+        m_borrowedCaption = m_window->windowTitle();
+        m_borrowedValue = m_window->PgBar->value();
+        m_window->PgBar->setValue(0);
+    }
+    m_window->setWindowTitle(caption);
+    // The keyboard stays with the window whose work this is.
+    if (!m_borrowed) m_window->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_window->show();
+    m_window->raise();
+    // A window manager maps the window a moment after it is shown; its
+    // expose paints it. Until then the window system's events run (the file
+    // dialog's hiding and the pointer's change included), user input left
+    // for later; the timer ends the wait when nothing else arrives.
+    QTimer wake;
+    wake.start(kShowWaitMs);
+    const QDeadlineTimer deadline(kShowWaitMs);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (m_window && !OnScreen(m_window) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    // What the expose painted goes out to the screen.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+BusyProgress::~BusyProgress() {
+    Close();
+}
+
+void BusyProgress::SetProgress(qint64 done, qint64 total) {
+    if (m_window && !m_closed) m_window->SetProgress(done, total);
+}
+
+void BusyProgress::Close() {
+    if (m_closed) return;
+    m_closed = true;
+    if (m_window) {
+        if (m_borrowed) {
+            m_window->setWindowTitle(m_borrowedCaption);
+            m_window->PgBar->setValue(m_borrowedValue);
+        } else {
+            // A window system that gave the window the keyboard all the
+            // same gives it back to the window that had it.
+            const bool tookKeyboard = QApplication::activeWindow() == m_window;
+            UnloadForm(m_window);
+            if (tookKeyboard && m_active) m_active->activateWindow();
+        }
+    }
+    QGuiApplication::restoreOverrideCursor();
 }

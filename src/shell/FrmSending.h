@@ -7,6 +7,8 @@
 
 #include "shell/windowprocs.h"
 
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -41,3 +43,33 @@ private:
 
 // Fills the progress hooks of core code with this window.
 void InstallProgressWindow();
+
+// The busy pointer and the progress window, captioned Caption, from its
+// construction until Close() or its end, for work that holds the window
+// thread without letting events run (a blocking read, a loop over grid rows).
+// The window is shown and painted before the constructor returns: pending
+// events other than user input run until the window system has it on
+// screen. A progress window another operation already shows is borrowed:
+// Close() gives back its caption and bar instead of unloading it.
+class BusyProgress {
+public:
+    explicit BusyProgress(const QString& caption);
+    ~BusyProgress();
+    BusyProgress(const BusyProgress&) = delete;
+    BusyProgress& operator=(const BusyProgress&) = delete;
+
+    // Bar = done / total x 100; a bar whose percentage changes repaints
+    // itself at once, without events running.
+    void SetProgress(qint64 done, qint64 total);
+    // Pointer normal and window gone, before a message box that reports the
+    // outcome; once only.
+    void Close();
+
+private:
+    QPointer<FrmSending> m_window;
+    QPointer<QWidget> m_active; // the window that had the keyboard
+    bool m_borrowed = false;
+    QString m_borrowedCaption;
+    int m_borrowedValue = 0;
+    bool m_closed = false;
+};

@@ -3,6 +3,7 @@
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "shell/FrmSending.h"
 #include "shell/windowprocs.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,6 +75,10 @@ SheetReader SetSheetReader(SheetReader reader) {
     return previous;
 }
 
+SheetContent ReadWorkbookSheet(const QString& path) {
+    return Reader() ? Reader()(path) : ReadFirstSheet(path);
+}
+
 WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, FlexGrid* grid,
                                       const WorkbookLoadHooks& hooks, const WorkbookLoadOptions& options) {
     BusyWindows busy(window, mainWindow);
@@ -84,8 +89,10 @@ WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, Flex
     if (hooks.W1) hooks.W1();
 
     // The whole sheet is read, and the file closed, before the grid changes.
-    const SheetContent sheet = Reader() ? Reader()(path) : ReadFirstSheet(path);
+    BusyProgress reading(QString::fromUtf16(kWorkbookReadCaption));
+    const SheetContent sheet = ReadWorkbookSheet(path);
     if (sheet.status != SheetStatus::Ok) {
+        reading.Close();
         MsgInfo(FailureMessage(sheet.status, options));
         return WorkbookLoadResult::Failed;
     }
@@ -97,13 +104,15 @@ WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, Flex
     grid->SetColBoolean(0, true);
     if (hooks.W2) hooks.W2();
 
-    for (const QStringList& cells : sheet.rows) {
-        AppendRow(grid, cells);
+    const qsizetype total = sheet.rows.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        AppendRow(grid, sheet.rows[i]);
         const int row = grid->Rows() - 1;
         grid->SetRow(row);
         grid->SetCol(0);
         grid->SetCellChecked(row, 0, FlexGrid::Checked);
         if (hooks.W3) hooks.W3(row);
+        reading.SetProgress(i + 1, total);
     }
 
     if (hooks.W4) hooks.W4();

@@ -46,16 +46,26 @@ struct WorkbookLoadOptions {
 
 enum class WorkbookLoadResult { Loaded, Cancelled, Failed };
 
+// Caption of the progress window while a workbook is read.
+inline constexpr char16_t kWorkbookReadCaption[] = u"읽는중";
+
 // Runs one load on Grid for Window. Window and MainWindow (which may be null)
-// are busy from the start until the end, whatever the outcome. A cancelled
-// choice shows nothing and runs no step; a failed read shows its message and
-// leaves the grid as it was. The grid is never narrowed: it is widened to the
-// sheet's used columns + 1 when it has fewer.
+// are busy from the start until the end, whatever the outcome. From the
+// chosen file's read until the last window step the progress window shows,
+// its bar following the rows put into the grid; it is gone before a failure
+// message. A cancelled choice shows nothing and runs no step; a failed read
+// shows its message and leaves the grid as it was. The grid is never
+// narrowed: it is widened to the sheet's used columns + 1 when it has fewer.
 WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, FlexGrid* grid,
                                       const WorkbookLoadHooks& hooks,
                                       const WorkbookLoadOptions& options = {});
 
-// The sheet reader the load uses: ReadFirstSheet unless a test installs a
-// double. Returns the previous one; an empty function restores the real one.
+// The sheet reader every workbook read of the program uses: ReadFirstSheet
+// unless a test installs a double. Returns the previous one; an empty
+// function restores the real one.
 using SheetReader = std::function<SheetContent(const QString& path)>;
 SheetReader SetSheetReader(SheetReader reader);
+
+// The first sheet of the workbook at Path, read by the sheet reader. Callers
+// show the read with a BusyProgress captioned kWorkbookReadCaption.
+SheetContent ReadWorkbookSheet(const QString& path);

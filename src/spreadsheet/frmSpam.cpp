@@ -4,6 +4,7 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/workbook.h"
+#include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
@@ -245,13 +246,15 @@ void frmSpam::txtHandPhone_LostFocus() {
 void frmSpam::pctExcel_Release() {
     const QString path = ChooseOpenFile(this, u"Open File"_s, u"Excel File(*.xls)"_s);
     if (path.isEmpty()) return;
-    const SheetContent sheet = ReadFirstSheet(path);
+    BusyProgress reading(QString::fromUtf16(kWorkbookReadCaption));
+    const SheetContent sheet = ReadWorkbookSheet(path);
 
     vsReadExcel->SetRows(1);
     m_readCount = 0;
     m_selCount = 0;
     if (sheet.status != SheetStatus::Ok) {
         ShowReadCounts();
+        reading.Close();
         const WorkbookLoadOptions messages;
         MsgInfo(sheet.status == SheetStatus::NoSheet   ? messages.noSheetMessage
                 : sheet.status == SheetStatus::Missing ? messages.missingMessage
@@ -268,6 +271,7 @@ void frmSpam::pctExcel_Release() {
         vsReadExcel->SetCellChecked(row, 0, valid ? FlexGrid::Checked : FlexGrid::Unchecked);
         if (valid) ++m_selCount;
         vsReadExcel->SetTextMatrix(row, 1, FormatHandPhone(number));
+        reading.SetProgress(row, sheet.rows.size());
     }
     m_readCount = int(sheet.rows.size());
     ShowReadCounts();

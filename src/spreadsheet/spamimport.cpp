@@ -2,6 +2,7 @@
 
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "shell/FrmSending.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/windowprocs.h"
@@ -50,10 +51,12 @@ void ImportSpamTable(QWidget* window) {
     if (main) MouseBusy(main);
     const QString path = ChooseOpenFile(window, u"Open File"_s, u"Excel File(*.xls)"_s);
     if (!path.isEmpty()) {
-        const SheetContent sheet = ReadFirstSheet(path);
+        BusyProgress reading(QString::fromUtf16(kWorkbookReadCaption));
+        const SheetContent sheet = ReadWorkbookSheet(path);
         if (sheet.status == SheetStatus::Ok) {
             ReplaceSpamTable(SpamValuesFromSheet(sheet));
         } else {
+            reading.Close();
             const WorkbookLoadOptions messages;
             MsgInfo(sheet.status == SheetStatus::NoSheet ? messages.noSheetMessage
                                                          : messages.cannotOpenMessage);

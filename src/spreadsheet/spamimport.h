@@ -23,7 +23,8 @@ QStringList SpamValuesFromSheet(const SheetContent& sheet);
 bool ReplaceSpamTable(const QStringList& values, QSqlError* error = nullptr);
 
 // The menu item: the file choice of Window, then the read and the
-// replacement. Only the main window is made busy. A cancel is silent; an
-// unreadable workbook shows the workbook loader's message; nothing is shown
-// on success.
+// replacement. Only the main window is made busy; the read and the
+// replacement show the busy pointer and the progress window. A cancel is
+// silent; an unreadable workbook shows the workbook loader's message;
+// nothing is shown on success.
 void ImportSpamTable(QWidget* window);

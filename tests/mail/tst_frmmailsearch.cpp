@@ -5,6 +5,7 @@
 
 #include "msgboxrecorder.h"
 #include "pickerhost.h"
+#include "readwatch.h"
 #include "sqlfixture.h"
 #include "testhome.h"
 #include "uiactions.h"
@@ -165,6 +166,8 @@ private slots:
     void workbookColumnCount();
     void workbookAddEdges();
     void workbookNotAWorkbook();
+    void workbookLoadShowsProgress_data();
+    void workbookLoadShowsProgress();
 
     void viewsKeepTheirState();
     void handOver();
@@ -765,6 +768,33 @@ void TestFrmMailSearch::workbookNotAWorkbook() {
     SetFileDialogResponder([](const FileDialogRequest&) { return QString(); });
     ClickWidget(w->pctLoad);
     QCOMPARE(m_boxes->boxes().size(), 1);
+}
+
+// The busy pointer and the progress window while the workbook is read, both
+// gone afterwards; the window gone before the failure's message.
+void TestFrmMailSearch::workbookLoadShowsProgress_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<int>("rows");
+    const QString during = u"read: pointer busy, 읽는중 on screen at 0%"_s;
+    QTest::newRow("workbook") << u"mail_basic.xls"_s << QStringList{during} << 5;
+    QTest::newRow("not a workbook") << u"not_a_workbook.xls"_s << QStringList{during, u"box: no progress"_s}
+                                    << 1;
+}
+
+void TestFrmMailSearch::workbookLoadShowsProgress() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, seen);
+    QFETCH(int, rows);
+    frmMailSearch* w = Open();
+    QVERIFY(w);
+    w->optExcel->click();
+    m_boxes->allowAny(MsgResult::OK);
+    ReadWatch watch;
+    LoadWorkbook(file);
+    QCOMPARE(watch.seen, seen);
+    QCOMPARE(PointerAndProgress(), u"pointer normal, no progress"_s);
+    QCOMPARE(w->FGExcel->Rows(), rows);
 }
 
 // ---- views and the end ---------------------------------------------------------------

@@ -8,12 +8,15 @@
 #include "shell/progress.h"
 #include "shell/windowprocs.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -117,6 +120,65 @@ private slots:
         QVERIFY(!IsLoaded<FrmSending>());
         ProgressSet(1, 4); // after the close: no window comes back
         QVERIFY(!IsLoaded<FrmSending>());
+    }
+
+    // The busy pointer and the progress window for work that holds the
+    // thread: on screen when the guard is made, gone at Close, the pointer
+    // that was there before left in place, the keyboard back with the
+    // window that had it.
+    void busyProgress() {
+        MDImain* main = ShowMain();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QGuiApplication::setOverrideCursor(Qt::IBeamCursor);
+        {
+            BusyProgress reading(u"읽는중"_s);
+            auto* sending = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s));
+            QVERIFY(sending && sending->isVisible());
+            QVERIFY(sending->windowHandle()->isExposed());
+            QCOMPARE(sending->windowTitle(), u"읽는중"_s);
+            QCOMPARE(sending->PgBar->value(), 0);
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            reading.SetProgress(1, 4);
+            QCOMPARE(sending->PgBar->value(), 25);
+            reading.Close();
+            QVERIFY(!IsLoaded<FrmSending>());
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::IBeamCursor);
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            reading.SetProgress(2, 4); // after the close: no window comes back
+            QVERIFY(!IsLoaded<FrmSending>());
+        }
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::IBeamCursor);
+        QGuiApplication::restoreOverrideCursor();
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Work of this kind inside another operation's (whose loop lets events
+    // run) borrows the one progress window: the other operation's caption,
+    // bar and cancel button come back, and closing does not cancel it.
+    void busyProgressBorrowsTheWindow() {
+        ShowMain();
+        FrmSending* sending = Form<FrmSending>();
+        sending->setWindowTitle(u"이메일 전송중"_s);
+        sending->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sending));
+        sending->SetProgress(2, 5);
+        int cancels = 0;
+        sending->OfferCancel([&cancels] { ++cancels; });
+        {
+            BusyProgress reading(u"읽는중"_s);
+            QCOMPARE(sending->windowTitle(), u"읽는중"_s);
+            QCOMPARE(sending->PgBar->value(), 0);
+            reading.SetProgress(1, 2);
+            QCOMPARE(sending->PgBar->value(), 50);
+        }
+        QCOMPARE(qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s)), sending);
+        QVERIFY(sending->isVisible());
+        QCOMPARE(sending->windowTitle(), u"이메일 전송중"_s);
+        QCOMPARE(sending->PgBar->value(), 40);
+        QVERIFY(sending->cmdCancel->isVisible());
+        QCOMPARE(cancels, 0);
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void about() {

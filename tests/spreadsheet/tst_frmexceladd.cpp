@@ -2,6 +2,7 @@
 // folder menu, loading and the mapping row, and registration end to end
 // against a test database.
 #include "msgboxrecorder.h"
+#include "readwatch.h"
 #include "testhome.h"
 #include "uiactions.h"
 
@@ -274,6 +275,34 @@ private slots:
         w->FG->SetRow(1);
         w->FG->SetCol(0);
         QCOMPARE(w->FG->CellChecked(1, 0), int(FlexGrid::Unchecked));
+    }
+
+    // A press of the load button shows the busy pointer and the progress
+    // window while the workbook is read; both are gone afterwards, and the
+    // window before the failure's message.
+    void loadShowsProgress_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<QString>("count");
+        const QString during = u"read: pointer busy, 읽는중 on screen at 0%"_s;
+        QTest::newRow("workbook") << u"header_and_rows.xls"_s << QStringList{during} << u"3"_s;
+        QTest::newRow("not a workbook")
+            << u"not_a_workbook.xls"_s << QStringList{during, u"box: no progress"_s} << u"0"_s;
+    }
+    void loadShowsProgress() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, seen);
+        QFETCH(QString, count);
+        frmExcelAdd* w = Open();
+        FileChoices files;
+        files.next(Fixture(file));
+        if (seen.size() > 1) m_boxes->expect(MsgResult::OK);
+        ReadWatch watch;
+        QTest::mouseClick(w->pctLoad, Qt::LeftButton);
+        QCOMPARE(files.asked, 1);
+        QCOMPARE(watch.seen, seen);
+        QCOMPARE(PointerAndProgress(), u"pointer normal, no progress"_s);
+        QCOMPARE(w->Text1->text(), count);
     }
 
     void cancelAfterLoad() {

@@ -7,6 +7,7 @@
 #include "ScriptedPeer.h"
 #include "malformedworkbooks.h"
 #include "msgboxrecorder.h"
+#include "readwatch.h"
 #include "testhome.h"
 #include "uiactions.h"
 
@@ -210,6 +211,29 @@ private slots:
         // Every row read is counted, the unchecked one too.
         QCOMPARE(b.w->Text1->text(), u"9"_s);
         QVERIFY(b.w->CheckFull->isChecked());
+    }
+
+    // The busy pointer and the progress window while the workbook is read,
+    // both gone afterwards; the window gone before the failure's message.
+    void loadShowsProgress_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<int>("rows");
+        const QString during = u"read: pointer busy, 읽는중 on screen at 0%"_s;
+        QTest::newRow("workbook") << u"send_rows.xls"_s << QStringList{during} << 11;
+        QTest::newRow("not a workbook")
+            << u"not_a_workbook.xls"_s << QStringList{during, u"box: no progress"_s} << 2;
+    }
+    void loadShowsProgress() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, seen);
+        QFETCH(int, rows);
+        Bench b;
+        ReadWatch watch;
+        b.load(file);
+        QCOMPARE(watch.seen, seen);
+        QCOMPARE(PointerAndProgress(), u"pointer normal, no progress"_s);
+        QCOMPARE(b.w->FG->Rows(), rows);
     }
 
     // A workbook crafted to break the reader is refused with the window's

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
+#include "readwatch.h"
 #include "server/globals.h"
 #include "shell/MDImain.h"
 #include "shell/PictureButton.h"
@@ -575,6 +576,38 @@ private slots:
         Press(w.pctExcel);
         QCOMPARE(w.vsReadExcel->Rows(), 8);
         QCOMPARE(w.txtReadCount->text(), u"7"_s);
+    }
+
+    // The busy pointer and the progress window while the workbook is read,
+    // both gone afterwards; the window gone before the failure's message.
+    void workbookReadShowsProgress_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<QString>("read");
+        const QString during = u"read: pointer busy, 읽는중 on screen at 0%"_s;
+        QTest::newRow("workbook") << u"spam_numbers.xls"_s << QStringList{during} << u"7"_s;
+        QTest::newRow("not a workbook")
+            << u"not_a_workbook.xls"_s << QStringList{during, u"box: no progress"_s} << u"0"_s;
+    }
+    void workbookReadShowsProgress() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, seen);
+        QFETCH(QString, read);
+        Home h;
+        MsgBoxRecorder boxes;
+        boxes.allowAny(MsgResult::OK);
+        FileChoices files;
+        files.answers << Fixture(file);
+        frmSpam w;
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        ReadWatch watch;
+        Press(w.pctExcel);
+        QCOMPARE(files.requests.size(), 1);
+        QCOMPARE(watch.seen, seen);
+        QCOMPARE(PointerAndProgress(), u"pointer normal, no progress"_s);
+        QCOMPARE(w.txtReadCount->text(), read);
     }
 
     void workbookRegistersTheCheckedRows() {

@@ -2,6 +2,7 @@
 #include "msgboxrecorder.h"
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
+#include "readwatch.h"
 #include "shell/apppath.h"
 #include "shell/windowprocs.h"
 #include "spreadsheet/ReadWorkbookToGrid.h"
@@ -312,6 +313,43 @@ private slots:
         QCOMPARE(seen, (QStringList{u"dialog 0 0 0"_s, u"W2 0 0 0"_s, u"W4 0 0 0"_s, u"after 1 0 1"_s}));
         QVERIFY(!IsMouseBusy(&w.window));
         QVERIFY(!IsMouseBusy(&w.main));
+    }
+
+    // The read shows the busy pointer and the progress window, on screen
+    // before the blocking read starts; its bar follows the rows and is full
+    // at the last window step. Both are gone once the load is over, and the
+    // window is gone before a failure's message.
+    void progressWhileReading_data() {
+        QTest::addColumn<QString>("choice"); // "" cancels
+        QTest::addColumn<QStringList>("seen");
+        const QString during = u"read: pointer busy, 읽는중 on screen at 0%"_s;
+        QTest::newRow("workbook") << Fixture(u"header_and_rows.xls"_s)
+                                  << QStringList{during, u"W3 2: 0%"_s, u"W3 3: 33%"_s, u"W3 4: 67%"_s,
+                                                 u"W4: pointer busy, 읽는중 on screen at 100%"_s};
+        QTest::newRow("not a workbook")
+            << Fixture(u"not_a_workbook.xls"_s) << QStringList{during, u"box: no progress"_s};
+        QTest::newRow("cancelled") << QString() << QStringList{};
+    }
+    void progressWhileReading() {
+        QFETCH(QString, choice);
+        QFETCH(QStringList, seen);
+        Windows w;
+        w.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.main));
+        FileChoices files;
+        if (!choice.isEmpty()) files.answers << choice;
+        MsgBoxRecorder boxes;
+        boxes.allowAny(MsgResult::OK);
+        ReadWatch watch;
+        WorkbookLoadHooks hooks;
+        // The bar as it stands after the previous row.
+        hooks.W3 = [&](int row) {
+            watch.seen << u"W3 %1: %2"_s.arg(row).arg(ProgressShown().section(u' ', -1));
+        };
+        hooks.W4 = [&] { watch.seen << u"W4: "_s + PointerAndProgress(); };
+        ReadWorkbookToGrid(&w.window, &w.main, w.grid, hooks);
+        QCOMPARE(watch.seen, seen);
+        QCOMPARE(PointerAndProgress(), u"pointer normal, no progress"_s);
     }
 
     // A work window lies inside the main window: making both busy and then

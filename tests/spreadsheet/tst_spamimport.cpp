@@ -1,5 +1,6 @@
 // The Spam table replaced from a workbook by the menu copies' 수신거부자 등록.
 #include "msgboxrecorder.h"
+#include "readwatch.h"
 #include "testhome.h"
 
 #include "platform/filedialog.h"
@@ -70,10 +71,18 @@ private slots:
         });
         MsgBoxRecorder boxes;
         if (!message.isEmpty()) boxes.expect(MsgResult::OK);
+        ReadWatch watch;
         ImportSpamTable(nullptr);
         QCOMPARE(asked, 1);
         QCOMPARE(SpamRows(), rows);
         QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        // The busy pointer and the progress window while a chosen workbook is
+        // read, the window gone before a failure's message, both after the end.
+        QStringList seen;
+        if (!choice.isEmpty()) seen << u"read: pointer busy, 읽는중 on screen at 0%"_s;
+        if (!message.isEmpty()) seen << u"box: no progress"_s;
+        QCOMPARE(watch.seen, seen);
+        QCOMPARE(PointerAndProgress(), u"pointer normal, no progress"_s);
     }
 
     // A write that fails leaves the old rows.
