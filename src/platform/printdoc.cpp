@@ -8,10 +8,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,6 +29,161 @@ constexpr double kRuleWidth = 10.0;
 
 bool InRange(int index, int count) {
     return index >= 1 && index <= count;
+}
+
+// The image of 1440 dots to the inch that text is measured and laid out on,
+// so that a length of text is in twips whatever device draws it.
+const QPaintDevice* TwipDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = int(std::lround(kTwipsPerInch / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+// The text as a layout takes it: a line break starts a new line and a
+// carriage return is a blank, as Qt's own boxed text drawing has it.
+QString LayoutText(QString text) {
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', QChar::LineSeparator);
+    return text;
+}
+
+// The line shortened a character at a time from its end, blanks before the
+// mark dropped, until it and "…" take at most width.
+QString Elided(const QFontMetricsF& metrics, const QString& line, double width) {
+    static const QString kMark(QChar(0x2026));
+    QString kept = line;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, kept);
+    for (;;) {
+        while (!kept.isEmpty() && kept.back().isSpace())
+            kept.chop(1);
+        if (kept.isEmpty() || metrics.horizontalAdvance(kept + kMark) <= width) break;
+        graphemes.setPosition(int(kept.size()));
+        const qsizetype previous = graphemes.toPreviousBoundary();
+        kept.truncate(previous < 0 ? 0 : previous);
+    }
+    return kept + kMark;
+}
+
+// A layout of one line of text in a font, measured in twips.
+std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
+    auto layout = std::make_unique<QTextLayout>(text, font, TwipDevice());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    return layout;
+}
+
+// A cell's text as it is drawn. The text is wrapped to the cell's width (at
+// word boundaries, inside a word that is wider than the cell); only the
+// lines that fit the cell's height whole are shown, placed as a block by the
+// cell's alignment, and when text was left out the last shown line ends
+// with "…". A cell lower than one line still shows its first line, cut by
+// the cell as before. Everything is in twips.
+class CellText {
+public:
+    CellText(const DocCell& cell, const QRectF& room);
+    // Draws the lines with a painter whose unit is the twip.
+    void Draw(QPainter& painter) const;
+
+private:
+    struct Line {
+        QString text;
+        QRectF rect; // the text's advance by the font's ascent and descent
+        // The wrapped layout's line drawn as it is, or a layout of its own
+        // for a line shown otherwise (blanks dropped, "…" added).
+        int wrappedLine = -1;
+        std::unique_ptr<QTextLayout> own;
+    };
+    QTextLayout m_wrapped;
+    std::vector<Line> m_lines;
+};
+
+CellText::CellText(const DocCell& cell, const QRectF& room)
+    : m_wrapped(LayoutText(cell.text), cell.font, TwipDevice()) {
+    if (cell.text.isEmpty() || room.width() <= 0) return;
+    const QString text = m_wrapped.text();
+    const QFontMetricsF metrics = PrintDoc::TwipMetrics(cell.font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_wrapped.setTextOption(option);
+
+    // Lines are stacked as Qt stacks them: the font's leading between two.
+    // A line that ends within a hundredth of a twip of the bottom fits.
+    const double leading = std::max(0.0, metrics.leading());
+    constexpr double kSlack = 0.01;
+    QList<double> tops;
+    double bottom = 0;
+    bool cut = false;
+    m_wrapped.beginLayout();
+    for (;;) {
+        QTextLine line = m_wrapped.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(room.width());
+        line.setPosition(QPointF(0, 0)); // placed when drawn
+        const double top = tops.isEmpty() ? 0 : bottom + leading;
+        if (!tops.isEmpty() && top + line.height() > room.height() + kSlack) {
+            // Only blanks left over are no loss.
+            cut = !QStringView(text).mid(line.textStart()).trimmed().isEmpty();
+            break;
+        }
+        tops.append(top);
+        bottom = top + line.height();
+        if (bottom > room.height() + kSlack) {
+            // The first line alone is taller than the cell.
+            cut = !QStringView(text).mid(line.textStart() + line.textLength()).trimmed().isEmpty();
+            break;
+        }
+    }
+    m_wrapped.endLayout();
+
+    double y = room.top();
+    if (cell.align & Qt::AlignVCenter)
+        y += (room.height() - bottom) / 2;
+    else if (cell.align & Qt::AlignBottom)
+        y += room.height() - bottom;
+    for (int i = 0; i < tops.size(); ++i) {
+        const QTextLine wrapped = m_wrapped.lineAt(i);
+        Line line;
+        line.text = text.mid(wrapped.textStart(), wrapped.textLength());
+        // Blanks and the break that end a line take no room.
+        while (!line.text.isEmpty() && line.text.back().isSpace())
+            line.text.chop(1);
+        const bool elided = cut && i == tops.size() - 1;
+        if (elided) line.text = Elided(metrics, line.text, room.width());
+        double width = 0;
+        if (!elided && line.text.size() == wrapped.textLength()) {
+            line.wrappedLine = i;
+            width = wrapped.naturalTextWidth();
+        } else {
+            line.own = OneLine(line.text, cell.font);
+            width = line.own->lineAt(0).naturalTextWidth();
+        }
+        double x = room.left();
+        if (cell.align & Qt::AlignHCenter)
+            x += (room.width() - width) / 2;
+        else if (cell.align & Qt::AlignRight)
+            x += room.width() - width;
+        line.rect = QRectF(x, y + tops.at(i), width, wrapped.height());
+        m_lines.push_back(std::move(line));
+    }
+}
+
+void CellText::Draw(QPainter& painter) const {
+    for (const Line& line : m_lines) {
+        // Every line stands at its layout's origin.
+        if (line.own)
+            line.own->lineAt(0).draw(&painter, line.rect.topLeft());
+        else
+            m_wrapped.lineAt(line.wrappedLine).draw(&painter, line.rect.topLeft());
+    }
 }
 
 } // namespace
@@ -310,15 +469,7 @@ void PrintDoc::AddRule(double x1, double x2, double y) {
 }
 
 QFontMetricsF PrintDoc::TwipMetrics(const QFont& font) {
-    // Text measured on an image of 1440 dots to the inch.
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = int(std::lround(kTwipsPerInch / 0.0254));
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return QFontMetricsF(font, &device);
+    return QFontMetricsF(font, TwipDevice());
 }
 
 double PrintDoc::TextWidth(const QFont& font, const QString& text) {
@@ -370,14 +521,15 @@ void PrintDoc::paintPage(QPainter& painter, int page, double dpi) const {
             if (!target.isEmpty()) painter.drawImage(toDevice(target), cell.picture);
         }
         if (cell.text.isEmpty()) continue;
-        const double pad = cell.border ? kRuledPadding * scale : 0;
-        const QRectF textRect = rect.adjusted(pad, 0, -pad, 0);
-        QTextOption option(cell.align);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // The lines are laid out in twips and drawn as laid out, so every
+        // device shows the same lines.
+        const double pad = cell.border ? kRuledPadding : 0;
+        const CellText text(cell, cell.rect.adjusted(pad, 0, -pad, 0));
+        painter.save();
         painter.setClipRect(rect);
-        painter.setFont(cell.font);
-        painter.drawText(textRect, cell.text, option);
-        painter.setClipping(false);
+        painter.scale(scale, scale);
+        text.Draw(painter);
+        painter.restore();
     }
     if (!p.rules.isEmpty()) {
         QPen pen(Qt::black, kRuleWidth * scale);

@@ -8,10 +8,12 @@
 // image).
 //
 // A cell may span columns to its right and rows below it: it is drawn as one
-// merged cell whose text wraps and is clipped inside the merged rectangle,
-// and the cells it covers draw nothing. A cell may hold a picture, scaled
-// down (never up) to fit its cell with its proportions kept and placed by
-// its own alignment code.
+// merged cell, and the cells it covers draw nothing. A cell's text wraps to
+// its width and shows only the lines that fit its height whole, placed as a
+// block by its alignment; when text is left out, the last line shown ends
+// with "…". Text is laid out in twips, so every device shows the same
+// lines. A cell may hold a picture, scaled down (never up) to fit its cell
+// with its proportions kept and placed by its own alignment code.
 //
 // Paper is A4 (11,906 x 16,838 twips) unless set otherwise; landscape swaps
 // the sides. Table cells count from 1. Alignment codes: horizontal = code

@@ -327,7 +327,8 @@ private slots:
             QVERIFY2(ink(55, y) && ink(595, y), qPrintable(QString::number(y)));
             QVERIFY(!ink(45, y) && !ink(605, y));
         }
-        QVERIFY(!ink(300, 108)); // between the heading rules, past the headings' text
+        // Between the heading rules, between "전송완료" and "전송취소".
+        QVERIFY(!ink(320, 108));
     }
 
     // Every rule runs between two lines of text, never through one: the ink

@@ -1,19 +1,23 @@
 // The label document built from plain inputs, without a window: page set-up
 // and usable sizes per sheet kind, the column and row units, where the cells
 // of the labels stand, the cells of the sender and receiver blocks, how the
-// nine layouts fill and break pages, and the document as a PDF reader sees
-// it.
+// nine layouts fill and break pages, long values kept inside their cells,
+// and the document as a PDF reader sees it.
 
 #include "pdftools.h"
+#include "textrecorder.h"
 
 #include "labels/labeldocument.h"
 #include "platform/printdoc.h"
 #include "platform/units.h"
 
 #include <QGuiApplication>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -122,6 +126,8 @@ private slots:
     void pagination_data();
     void pagination();
     void largeGridEnds();
+    void longValuesStayInTheirCells_data();
+    void longValuesStayInTheirCells();
     void pdf();
 };
 
@@ -503,6 +509,92 @@ void tst_labeldocument::largeGridEnds() {
     PrintDoc senders;
     BuildLabelDocument(senders, Inputs(kSheetPostcard, kLabelSenderOnly, {}, u"99999999999"_s));
     QCOMPARE(senders.PageCount(), (kMaxSenderLabels + 23) / 24);
+}
+
+void tst_labeldocument::longValuesStayInTheirCells_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("logo");
+    QTest::addColumn<bool>("longValues");
+    const char* kinds[] = {"small envelope", "large envelope", "postcard"};
+    for (int kind = 0; kind < 3; ++kind) {
+        QTest::addRow("%s, long values", kinds[kind]) << kind << false << true;
+        QTest::addRow("%s, long values, logo", kinds[kind]) << kind << true << true;
+        QTest::addRow("%s, short values", kinds[kind]) << kind << false << false;
+    }
+}
+
+void tst_labeldocument::longValuesStayInTheirCells() {
+    // Every line drawn lies whole inside its cell; a cell whose text did not
+    // fit ends its last line with "…", one whose text fits shows it all.
+    QFETCH(int, kind);
+    QFETCH(bool, logo);
+    QFETCH(bool, longValues);
+    const QString company =
+        longValues
+            ? u"한빛정보통신기술주식회사 서울본사 글로벌사업부문 해외영업기획팀 아시아태평양지역 고객지원센터 제22분실"_s
+            : u"한빛상사"_s;
+    QCOMPARE(company.size(), longValues ? 55 : 4);
+    LabelInputs in = Inputs(SheetKind(kind), kLabelSenderAndReceiver);
+    if (longValues) {
+        in.senderName = u"한빛정보통신기술주식회사 서울본사 글로벌사업부문"_s;
+        in.senderAddress = u"서울특별시 강남구 테헤란로 1234 한빛타워 동관 15층 1501호 글로벌사업부문 "
+                           u"해외영업기획팀 아시아태평양지역 고객지원센터 제22분실 담당자 앞"_s;
+    }
+    if (logo) {
+        in.logoPath = u"/logos/mark.png"_s;
+        in.logo = QImage(40, 20, QImage::Format_RGB32);
+        in.logo.fill(Qt::black);
+    }
+    const QString address =
+        longValues
+            ? u"서울특별시 강남구 테헤란로 1234 한빛타워 동관 15층 1501호 글로벌사업부문 해외영업기획팀 앞"_s
+            : u"서울 회사로 7"_s;
+    in.grid = {Recipient(u"○"_s, longValues ? u"김수한무거북이와두루미삼천갑자동방삭"_s : u"홍길동"_s, {}, {},
+                         company, u"영업부"_s, u"과장"_s, u"222-333"_s, address)};
+    PrintDoc doc;
+    QVERIFY(BuildLabelDocument(doc, in));
+    QCOMPARE(doc.PageCount(), 1);
+    const QList<DocCell>& cells = doc.Pages().first().cells;
+
+    QMap<qsizetype, QString> shown; // by cell: the lines drawn in it, joined
+    for (const DrawnLine& line : DrawnLines(doc)) {
+        const QString where = u"\"%1\" at %2,%3 %4x%5"_s.arg(line.text)
+                                  .arg(line.box.x())
+                                  .arg(line.box.y())
+                                  .arg(line.box.width())
+                                  .arg(line.box.height());
+        qsizetype owner = -1;
+        for (qsizetype i = 0; i < cells.size() && owner < 0; ++i)
+            if (!cells.at(i).text.isEmpty() && cells.at(i).rect.contains(line.box.center())) owner = i;
+        QVERIFY2(owner >= 0, qPrintable(where));
+        QVERIFY2(cells.at(owner).rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(line.box),
+                 qPrintable(where + u" outside "_s + cells.at(owner).text));
+        QVERIFY2(!shown.value(owner).endsWith(u'…'), qPrintable(where + u" after the mark"_s));
+        shown[owner] += line.text;
+    }
+
+    static const QRegularExpression blanks(u"\\s"_s);
+    int marked = 0;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString whole = QString(cells.at(i).text).remove(blanks);
+        QString got = shown.value(i);
+        got.remove(blanks);
+        if (got.endsWith(u'…')) {
+            ++marked;
+            got.chop(1);
+            QVERIFY2(whole.startsWith(got) && got.size() < whole.size(), qPrintable(cells.at(i).text));
+        } else {
+            QCOMPARE(got, whole);
+        }
+    }
+    // The company line of a long company is cut with the mark; short
+    // values are all shown whole.
+    const QString companyLine = company + u"  영업부"_s;
+    const auto companyCell = std::find_if(cells.cbegin(), cells.cend(),
+                                          [&](const DocCell& cell) { return cell.text == companyLine; });
+    QVERIFY(companyCell != cells.cend());
+    QCOMPARE(shown.value(companyCell - cells.cbegin()).endsWith(u'…'), longValues);
+    if (!longValues) QCOMPARE(marked, 0);
 }
 
 void tst_labeldocument::pdf() {

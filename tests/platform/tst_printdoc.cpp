@@ -1,15 +1,17 @@
 // The document model and its renderer: where the alignment codes put the
 // ink, tables placed one under the other and moved to a new page at the
-// bottom margin, settings outside a table, wrapped and clipped cell text,
-// merged cells, pictures in cells, the running header, and the PDF as an
-// independent reader sees it.
+// bottom margin, settings outside a table, wrapped cell text shown in whole
+// lines with "…" where some was left out, merged cells, pictures in cells,
+// the running header, and the PDF as an independent reader sees it.
 
 #include "pdftools.h"
+#include "textrecorder.h"
 
 #include "platform/printdoc.h"
 #include "platform/units.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,6 +172,120 @@ private slots:
         QVERIFY(inside.height() > Px(250));                           // more than one line
         QVERIFY(Ink(page, QRectF(2640, 1000, 1200, 1640)).isEmpty()); // nothing past the cell
         QVERIFY(Ink(page, QRectF(1440, 2040, 1200, 1000)).isEmpty());
+    }
+
+    // Text wrapped into its cell shows the lines that fit whole, as a block
+    // placed by the cell's code; when text is left out the last shown line
+    // ends with "…". The cell's height is given in lines of its font (the
+    // leading between two) plus extra twips.
+    void wrappedTextShowsWholeLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("extra");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("mark");
+        const QString address = u"서울특별시 강남구 테헤란로 123 가나다라마바사 빌딩 7층 701호"_s;
+        const QString breaks = u"가나\n다라\n마바"_s;
+        QTest::newRow("short") << u"가나다"_s << 0 << 1200.0 << 1 << 100.0 << 1 << false;
+        QTest::newRow("fits exactly") << breaks << 7 << 1200.0 << 3 << 0.0 << 3 << false;
+        QTest::newRow("a twip short") << breaks << 7 << 1200.0 << 3 << -1.0 << 2 << true;
+        QTest::newRow("wrapped, centred") << address << 7 << 1200.0 << 2 << 50.0 << 2 << true;
+        QTest::newRow("wrapped, left bottom") << address << 3 << 1200.0 << 2 << 50.0 << 2 << true;
+        QTest::newRow("wrapped, right top") << address << 2 << 1500.0 << 3 << 0.0 << 3 << true;
+        QTest::newRow("wrapped, all fit") << address << 6 << 2500.0 << 4 << 0.0 << 3 << false;
+        QTest::newRow("one long word") << u"가나다라마바사아자차카타파하가나다라마바사아자차카타파하"_s << 1
+                                       << 800.0 << 2 << 0.0 << 2 << true;
+        QTest::newRow("closing line break") << u"가나다\r\n"_s << 7 << 1200.0 << 1 << 0.0 << 1 << false;
+    }
+    void wrappedTextShowsWholeLines() {
+        QFETCH(QString, text);
+        QFETCH(int, code);
+        QFETCH(double, width);
+        QFETCH(int, lines);
+        QFETCH(double, extra);
+        QFETCH(int, shown);
+        QFETCH(bool, mark);
+        QFont font(u"굴림"_s);
+        font.setPointSizeF(9);
+        const QFontMetricsF metrics = PrintDoc::TwipMetrics(font);
+        const double height =
+            lines * metrics.height() + (lines - 1) * std::max(0.0, metrics.leading()) + extra;
+        PrintDoc doc;
+        doc.StartDoc();
+        doc.SetFont(font);
+        QVERIFY(doc.StartTable());
+        doc.SetTableCols(1);
+        doc.SetTableRows(1);
+        doc.SetTableColWidth(1, width);
+        doc.SetTableRowHeight(1, height);
+        doc.SetTableCellText(1, 1, text);
+        doc.SetTableCellAlign(1, 1, code);
+        doc.EndTable();
+        const QRectF cell = doc.Pages().first().cells.first().rect;
+
+        const QList<DrawnLine> drawn = DrawnLines(doc);
+        QCOMPARE(drawn.size(), shown);
+        QRectF block;
+        QString joined;
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
+            const DrawnLine& line = drawn.at(i);
+            const QString where = u"line %1 \"%2\" at %3,%4 %5x%6"_s.arg(i)
+                                      .arg(line.text)
+                                      .arg(line.box.x())
+                                      .arg(line.box.y())
+                                      .arg(line.box.width())
+                                      .arg(line.box.height());
+            QVERIFY2(cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(line.box), qPrintable(where));
+            if (i > 0) QVERIFY2(line.box.top() >= drawn.at(i - 1).box.bottom() - 0.5, qPrintable(where));
+            QCOMPARE(line.text.endsWith(u'…'), mark && i == drawn.size() - 1);
+            // Each line placed across by the code.
+            const int across = code % 3;
+            const double offset = across == 0   ? line.box.left() - cell.left()
+                                  : across == 1 ? line.box.center().x() - cell.center().x()
+                                                : line.box.right() - cell.right();
+            QVERIFY2(std::abs(offset) < 1, qPrintable(where));
+            block |= line.box;
+            joined += line.text;
+        }
+        // The block of lines placed down by the code.
+        const int down = code / 3;
+        const double offset = down == 0   ? block.top() - cell.top()
+                              : down == 1 ? block.bottom() - cell.bottom()
+                                          : block.center().y() - cell.center().y();
+        QVERIFY2(std::abs(offset) < 1, qPrintable(QString::number(offset)));
+        // What is shown is the text's beginning, all of it without the mark.
+        static const QRegularExpression blanks(u"\\s"_s);
+        const QString whole = QString(text).remove(blanks);
+        joined.remove(blanks);
+        if (mark) {
+            joined.chop(1);
+            QVERIFY2(whole.startsWith(joined) && joined.size() < whole.size(), qPrintable(joined));
+        } else {
+            QCOMPARE(joined, whole);
+        }
+    }
+
+    // A cell lower than one line still shows its first line.
+    void cellLowerThanALine() {
+        PrintDoc doc;
+        doc.StartDoc();
+        doc.SetFontName(u"굴림"_s);
+        doc.SetFontSize(12);
+        QVERIFY(doc.StartTable());
+        doc.SetTableCols(1);
+        doc.SetTableRows(1);
+        doc.SetTableColWidth(1, 1000);
+        doc.SetTableRowHeight(1, 150);
+        doc.SetTableCellText(1, 1, u"가나다라 마바사아 자차카타"_s);
+        doc.SetTableCellAlign(1, 1, 7);
+        doc.EndTable();
+        const QList<DrawnLine> drawn = DrawnLines(doc);
+        QCOMPARE(drawn.size(), 1);
+        QVERIFY2(drawn.first().text.startsWith(u"가나"_s) && drawn.first().text.endsWith(u'…'),
+                 qPrintable(drawn.first().text));
+        QVERIFY(!Ink(doc.RenderPage(0, kDpi), QRectF(1440, 1440, 1000, 150)).isEmpty());
     }
 
     // A cell spanning two columns and two rows: its text lands where its
