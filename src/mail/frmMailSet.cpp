@@ -77,8 +77,10 @@ frmMailSet::frmMailSet(QWidget* parent)
     txtPort->setMaximumWidth(txtPort->fontMetrics().horizontalAdvance(u"00000"_s) + 16);
     ui->laySender->setStretchFactor(txtMail1, 2);
     ui->laySender->setStretchFactor(txtMail2, 3);
-    // The note takes the width beside its mark.
+    // The note takes the width beside its mark; a taller window leaves the
+    // room below the note, the buttons keeping their height at the bottom.
     ui->layNote->setStretch(1, 1);
+    ui->layWindow->insertStretch(ui->layWindow->indexOf(ui->layButtons), 1);
     adjustSize();
     CenterOverMain(this);
 }

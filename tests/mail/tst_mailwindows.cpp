@@ -20,6 +20,7 @@
 #include "server/globals.h"
 #include "shell/MDImain.h"
 #include "shell/MainMenuBar.h"
+#include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
 
@@ -305,8 +306,9 @@ void tst_mailwindows::longStoredValuesKeptWhole() {
 }
 
 // The values a user usually keeps show whole in their boxes at the size the
-// window opens with; a wider window gives its room to the sender's and the
-// server's boxes, not to the port's.
+// window opens with; a larger window gives its width to the sender's and the
+// server's boxes, not to the port's, and its height to none of its boxes and
+// buttons.
 void tst_mailwindows::usualValuesShowWhole_data() {
     QTest::addColumn<QStringList>("values"); // local part, domain, server, port
     QTest::newRow("a company domain")
@@ -329,11 +331,20 @@ void tst_mailwindows::usualValuesShowWhole() {
         QCOMPARE(LineEditCut(boxes.at(k)), QString());
         first << boxes.at(k)->width();
     }
-    form->resize(form->width() + 300, form->height());
+    const QList<QWidget*> controls{form->txtMail1, form->txtMail2, form->txtSMTP,  form->txtPort,
+                                   form->Command3, form->pctSave,  form->pctCancel};
+    QList<int> heights;
+    for (const QWidget* control : controls)
+        heights << control->height();
+    form->resize(form->width() + 300, form->height() + 200);
     QTRY_VERIFY(form->txtMail2->width() > first.at(1));
     QVERIFY(form->txtMail1->width() > first.at(0));
     QVERIFY(form->txtSMTP->width() > first.at(2));
     QCOMPARE(form->txtPort->width(), first.at(3));
+    QList<int> now;
+    for (const QWidget* control : controls)
+        now << control->height();
+    QCOMPARE(now, heights);
 }
 
 void tst_mailwindows::ports_data() {
