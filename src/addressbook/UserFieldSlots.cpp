@@ -39,8 +39,11 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
         const int row = k < kLeftColumn ? k : k - kLeftColumn;
         const int col = k < kLeftColumn ? 0 : 3;
         layout->addWidget(label, row, col);
+        // A text or number slot takes the width of its column, which grows
+        // with the window: a long value shows whole where there is room. A
+        // date keeps the width of its mask.
         layout->addWidget(text, row, col + 1);
-        layout->addWidget(date, row, col + 1);
+        layout->addWidget(date, row, col + 1, Qt::AlignLeft | Qt::AlignVCenter);
         label->hide();
         text->hide();
         date->hide();
@@ -54,7 +57,13 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
         txtfield << text;
         mskDay << date;
     }
-    layout->setColumnStretch(2, 1);
+    // The input columns share the page's width; a gap keeps the right
+    // column's captions clear of the left column's boxes.
+    layout->setColumnStretch(1, 1);
+    if (!options.oneColumn) {
+        layout->setColumnStretch(4, 1);
+        layout->setColumnMinimumWidth(2, layout->horizontalSpacing() * 2);
+    }
     layout->setRowStretch(kLeftColumn, 1);
 
     LayOut();

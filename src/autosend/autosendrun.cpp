@@ -58,7 +58,14 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     QList<Owed> owed;
     clsSendInfo batch;
     const QString moment = SendDate + u' ' + evaluation.timeOfDay;
-    const QList<RuleMessage> messages = RuleMessages(evaluation.recipients, evaluation.message);
+    std::optional<QString> unread;
+    const QList<RuleMessage> messages = RuleMessages(evaluation.recipients, evaluation.message, &unread);
+    if (unread) {
+        // Own fields that cannot be read would reach every contact as their
+        // brackets: nothing goes, and the next start tries again.
+        WriteLog(u"[AutoSend] "_s + SendName + u' ' + SendDate + u": "_s + *unread);
+        return 0;
+    }
     for (const RuleMessage& m : messages) {
         auto item = std::make_shared<clsSendObject>();
         item->SetSendTime(moment);

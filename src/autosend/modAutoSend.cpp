@@ -231,7 +231,8 @@ std::optional<RuleEvaluation> GetAutoSendList(const QString& SendDate, const QSt
     return evaluation;
 }
 
-QList<RuleMessage> RuleMessages(const QList<RuleRecipient>& recipients, const QString& message) {
+QList<RuleMessage> RuleMessages(const QList<RuleRecipient>& recipients, const QString& message,
+                                std::optional<QString>* unread) {
     QString text = message;
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == u' ')
@@ -244,6 +245,7 @@ QList<RuleMessage> RuleMessages(const QList<RuleRecipient>& recipients, const QS
     for (const RuleRecipient& r : recipients)
         ids << r.ID;
     const MergeFieldBatch batch(ids, text);
+    if (unread) *unread = batch.UnreadDefinitions();
 
     QList<RuleMessage> out;
     out.reserve(recipients.size());

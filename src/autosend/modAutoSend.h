@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The rule's time of day as the last evaluation of a stored rule left it:
 // "HH:MM:00".
 extern QString gAutoSendTime;
@@ -66,5 +68,9 @@ struct RuleMessage {
 // The messages of a rule's recipients, in their order: the message with its
 // trailing blanks cut and every line feed removed (carriage returns stay),
 // its merge fields filled per contact and laid out in 80-byte pages. A
-// recipient whose number is no mobile number is left out.
-QList<RuleMessage> RuleMessages(const QList<RuleRecipient>& recipients, const QString& message);
+// recipient whose number is no mobile number is left out. Unread, when
+// given, gets the database's message when the message names a field that is
+// not fixed and the user's field definitions cannot be read (the messages
+// then keep its bracket), else nothing.
+QList<RuleMessage> RuleMessages(const QList<RuleRecipient>& recipients, const QString& message,
+                                std::optional<QString>* unread = nullptr);

@@ -63,6 +63,24 @@ frmMailSet::frmMailSet(QWidget* parent)
         txtPort->setText(row->port);
     }
     SetFormFont(this);
+    // Each box opens wide enough for what it usually holds in the window's
+    // font: a local part, a domain or server name such as
+    // "example-company.co.kr", a port of five digits. A wider window gives
+    // its room to the sender's and the server's boxes, the domain the
+    // larger share.
+    const auto roomFor = [](const QLineEdit* box, int chars) {
+        return box->fontMetrics().horizontalAdvance(QString(chars, u'x')) + 16;
+    };
+    txtMail1->setMinimumWidth(roomFor(txtMail1, 16));
+    txtMail2->setMinimumWidth(roomFor(txtMail2, 26));
+    txtSMTP->setMinimumWidth(roomFor(txtSMTP, 26));
+    txtPort->setMaximumWidth(txtPort->fontMetrics().horizontalAdvance(u"00000"_s) + 16);
+    ui->laySender->setStretchFactor(txtMail1, 2);
+    ui->laySender->setStretchFactor(txtMail2, 3);
+    // The note takes the width beside its mark; a taller window leaves the
+    // room below the note, the buttons keeping their height at the bottom.
+    ui->layNote->setStretch(1, 1);
+    ui->layWindow->insertStretch(ui->layWindow->indexOf(ui->layButtons), 1);
     adjustSize();
     PlaceBesideMain(this);
 }

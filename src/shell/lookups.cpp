@@ -60,11 +60,8 @@ QString GetEMail(int id) {
 }
 
 QString GetFieldType(const QString& fieldName) {
-    const QString wanted = TrimBlanks(fieldName);
     const QList<UserFieldDef> fields = ReadUserFields(gUserID);
-    for (qsizetype k = 0; k < fields.size(); ++k) {
-        if (TrimBlanks(fields[k].name) == wanted)
-            return QString::number(fields[k].dataType) + QString::number(k);
-    }
-    return {};
+    const qsizetype k = FindUserField(fields, TrimBlanks(fieldName));
+    if (k < 0) return {};
+    return QString::number(fields[k].dataType) + QString::number(k);
 }

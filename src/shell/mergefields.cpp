@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -27,26 +28,20 @@ constexpr int kFieldColumns = 7;
 
 const QString kMissing = u"**"_s;
 
-// The one statement of the expansion, prepared once for a connection: a batch
-// of thousands of recipients runs it thousands of times. It lives as a child
-// of the connection's driver and so goes away with it.
+// The contact's row of the expansion, prepared once for a connection: a
+// batch of thousands of recipients runs it thousands of times. It lives as a
+// child of the connection's driver and so goes away with it.
 //
-// Its rows: first the user's field names and types in FieldCode order (part 0), then
-// the contact's row when the contact is the user's (part 1: name, position,
-// field0 .. field6).
+// Its row, when the contact is the user's: name, position, field0 ..
+// field6.
 class MergeStatement : public QObject {
 public:
     explicit MergeStatement(const QSqlDatabase& db) : QObject(db.driver()), query(db) {
         query.setForwardOnly(true);
-        ok = query.prepare(
-            u"SELECT 0 AS part, FieldCode AS k, FieldName, DataType, NULL, NULL, NULL, NULL, NULL, "
-            "NULL, NULL FROM tblFreeField WHERE USER_ID = ? "
-            "UNION ALL "
-            "SELECT 1, m.ID, m.Name, m.offposition, v.field0, v.field1, v.field2, v.field3, "
-            "v.field4, v.field5, v.field6 FROM tblMyMdb AS m "
-            "LEFT JOIN tblFieldValue AS v ON v.ID = m.ID "
-            "WHERE m.User_ID = ? AND m.Layer = 0 AND m.ID = ? "
-            "ORDER BY part, k"_s);
+        ok = query.prepare(u"SELECT m.Name, m.offposition, v.field0, v.field1, v.field2, v.field3, "
+                           "v.field4, v.field5, v.field6 FROM tblMyMdb AS m "
+                           "LEFT JOIN tblFieldValue AS v ON v.ID = m.ID "
+                           "WHERE m.User_ID = ? AND m.Layer = 0 AND m.ID = ?"_s);
     }
 
     QSqlQuery query;
@@ -84,18 +79,21 @@ qsizetype FirstCharLength(const QString& s) {
 }
 
 // What a bracketed name stands for, or nothing when it is neither a fixed
-// name nor one of the user's fields (the bracket then stays as it is).
-std::optional<MergeField> ClassifyField(const QString& name, const QList<UserFieldDef>& fields) {
+// name nor one of the user's fields (the bracket then stays as it is). The
+// user's definitions (FieldCode order) come from Definitions(), asked only
+// for a name that is not fixed.
+template <typename Definitions>
+std::optional<MergeField> ClassifyField(const QString& name, Definitions definitions) {
     if (name == u"성명"_s) return MergeField{MergeField::FullName, -1};
     if (name == u"이름"_s) return MergeField{MergeField::GivenName, -1};
     if (name == u"성"_s) return MergeField{MergeField::FamilyName, -1};
     if (name == u"직위"_s) return MergeField{MergeField::Position, -1};
-    const auto it = std::find_if(fields.cbegin(), fields.cend(),
-                                 [&name](const UserFieldDef& field) { return field.name == name; });
-    if (it == fields.cend()) return std::nullopt;
-    const qsizetype k = it - fields.cbegin();
+    const QList<UserFieldDef>& fields = definitions();
+    const qsizetype k = FindUserField(fields, name);
+    if (k < 0) return std::nullopt;
     // Only field0 .. field6 exist: a field beyond has no value.
-    return MergeField{MergeField::Own, k < kFieldColumns ? int(k) : -1, it->dataType == kUserFieldDate};
+    return MergeField{MergeField::Own, k < kFieldColumns ? int(k) : -1,
+                      fields.at(k).dataType == kUserFieldDate};
 }
 
 // A trimmed value as a field reads it: a date field's mask placeholder, as
@@ -124,15 +122,6 @@ const QString& SourceOf(const MergeField& field, const MergeValues& v) {
     default:
         return v.name;
     }
-}
-
-// The value of a merge field for a contact's values, or nothing when Name is
-// not a field.
-std::optional<QString> FieldValue(const QString& name, const MergeValues& v,
-                                  const QList<UserFieldDef>& fields) {
-    const std::optional<MergeField> field = ClassifyField(name, fields);
-    if (!field) return std::nullopt;
-    return FillField(field->kind, ReadAs(*field, SourceOf(*field, v)));
 }
 
 void ReadValues(const QSqlQuery& q, int first, MergeValues& v) {
@@ -192,18 +181,28 @@ public:
 
     std::optional<QString> value(const QString& name) {
         if (const auto it = m_done.constFind(name); it != m_done.constEnd()) return *it;
+        const std::optional<MergeField> field =
+            ClassifyField(name, [this]() -> const QList<UserFieldDef>& { return definitions(); });
+        if (!field) return std::nullopt;
         load();
-        std::optional<QString> v = FieldValue(name, m_values, m_fields);
-        if (v) m_done.insert(name, *v);
+        const QString v = FillField(field->kind, ReadAs(*field, SourceOf(*field, m_values)));
+        m_done.insert(name, v);
         return v;
     }
 
 private:
-    // The user's field names and the contact's name, position and field
-    // values, in one read. A contact that is not the user's (or the
-    // typed-number ID -1) leaves its values empty. A statement the driver
-    // dropped (the connection was closed and opened again) is prepared afresh
-    // once; a failing one reads as nothing found.
+    // The user's definitions, read once; unreadable ones (logged by the
+    // reader) make no name an own field.
+    const QList<UserFieldDef>& definitions() {
+        if (!m_fields) m_fields = ReadUserFields(gUserID);
+        return *m_fields;
+    }
+
+    // The contact's name, position and field values, in one read. A contact
+    // that is not the user's (or the typed-number ID -1) leaves its values
+    // empty. A statement the driver dropped (the connection was closed and
+    // opened again) is prepared afresh once; a failing one reads as nothing
+    // found.
     void load() {
         if (m_loaded) return;
         m_loaded = true;
@@ -212,16 +211,10 @@ private:
             if (!statement) return;
             QSqlQuery& q = statement->query;
             q.bindValue(0, gUserID);
-            q.bindValue(1, gUserID);
-            q.bindValue(2, m_contactId);
+            q.bindValue(1, m_contactId);
             if (!q.exec()) continue;
-            while (q.next()) {
-                if (q.value(0).toInt() == 0) {
-                    m_fields.append({q.value(2).toString(), q.value(3).toInt()});
-                } else {
-                    ReadValues(q, 2, m_values);
-                }
-            }
+            while (q.next())
+                ReadValues(q, 0, m_values);
             q.finish(); // no read left open between calls
             return;
         }
@@ -230,7 +223,7 @@ private:
     int m_contactId;
     bool m_loaded = false;
     MergeValues m_values;
-    QList<UserFieldDef> m_fields;
+    std::optional<QList<UserFieldDef>> m_fields;
     QHash<QString, QString> m_done;
 };
 
@@ -253,7 +246,19 @@ QString ReplaceMsgTag(int contactId, const QString& message) {
 
 MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& message) {
     const QSqlDatabase db = gDBCon();
-    const QList<UserFieldDef> fields = db.isOpen() ? ReadUserFields(gUserID) : QList<UserFieldDef>{};
+    // The user's definitions, read at the first name that is not fixed.
+    // Unreadable, they make no name an own field, and say why.
+    std::optional<QList<UserFieldDef>> fields;
+    const auto definitions = [&]() -> const QList<UserFieldDef>& {
+        if (fields) return *fields;
+        QSqlError error;
+        if (db.isOpen()) fields = ReadUserFields(gUserID, error);
+        if (!fields) {
+            if (db.isOpen()) m_unread = DatabaseErrorText(error);
+            fields.emplace();
+        }
+        return *fields;
+    };
 
     // The message is laid out once: which bracket is a field does not depend
     // on the contact. Each field refers to a column read below.
@@ -276,7 +281,7 @@ MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& me
             m_segments.append({{MergeField::FullName, -1}, -1, text.toString(), true});
     };
     Scan(message, addText, [&](const QString& name, QStringView before) {
-        const std::optional<MergeField> ref = ClassifyField(name, fields);
+        const std::optional<MergeField> ref = ClassifyField(name, definitions);
         if (!ref) return false;
         Segment field{*ref, -1, {}};
         switch (ref->kind) {

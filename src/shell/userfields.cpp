@@ -1,5 +1,6 @@
 #include "shell/userfields.h"
 
+#include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/writelog.h"
 
@@ -33,6 +34,14 @@ std::optional<QList<UserFieldDef>> ReadUserFields(const QString& userId, QSqlErr
 QList<UserFieldDef> ReadUserFields(const QString& userId) {
     QSqlError error;
     return ReadUserFields(userId, error).value_or(QList<UserFieldDef>());
+}
+
+qsizetype FindUserField(const QList<UserFieldDef>& fields, const QString& name) {
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        const QString& stored = fields.at(k).name;
+        if (stored == name || TrimBlanks(stored) == name) return k;
+    }
+    return -1;
 }
 
 FieldDefinitionEvents& FieldDefinitionNotices() {

@@ -31,6 +31,11 @@ QList<UserFieldDef> ReadUserFields(const QString& userId);
 // them here: an unreadable table is not a user without fields.
 std::optional<QList<UserFieldDef>> ReadUserFields(const QString& userId, QSqlError& error);
 
+// The position (FieldCode order) of the first of Fields that Name names, -1
+// when none. A field goes by its stored name without the blanks around it,
+// as the field settings compare names, and by its stored name as it stands.
+qsizetype FindUserField(const QList<UserFieldDef>& fields, const QString& name);
+
 // Tells every open window that a user's definitions were added, changed or
 // deleted, so windows that laid out slots or columns for them lay them out
 // again.

@@ -214,7 +214,8 @@ ComposerPlan PlanComposerSend(const ComposerForm& form, RecipientLists& lists) {
     return plan;
 }
 
-void BuildComposerBatch(clsSendInfo& batch, const RecipientLists& lists, const ComposerPlan& plan) {
+std::optional<QString> BuildComposerBatch(clsSendInfo& batch, const RecipientLists& lists,
+                                          const ComposerPlan& plan) {
     QString text = plan.message;
     text.remove(u'\r');
     // Without a "[" there is no merge field: every recipient gets the same
@@ -228,6 +229,7 @@ void BuildComposerBatch(clsSendInfo& batch, const RecipientLists& lists, const C
         for (int i = 0; i < lists.Count(); ++i)
             ids.append(lists.Id(i));
         values.emplace(ids, text);
+        if (values->UnreadDefinitions()) return values->UnreadDefinitions();
     }
     SendObjectPtr common;
     for (int i = 0; i < lists.Count(); ++i) {
@@ -244,4 +246,5 @@ void BuildComposerBatch(clsSendInfo& batch, const RecipientLists& lists, const C
         item->SetSendTarget(lists.Phone(i));
         batch.Regist(item);
     }
+    return std::nullopt;
 }

@@ -254,7 +254,8 @@ void ConditionPanel::cmdCompare_Click(int row) {
 void ConditionPanel::pctSearch1_Release() {
     const ConditionQuery query = BuildConditionQuery(Rows(), Join(), m_select, gUserID, Clock::Today());
     if (!query.ok()) {
-        MsgInfo(ConditionMessageText(query.message));
+        MsgInfo(query.message == ConditionMessage::Unread ? query.error
+                                                          : ConditionMessageText(query.message));
         Combo3.at(query.failedRow)->setFocus(Qt::OtherFocusReason);
         return;
     }

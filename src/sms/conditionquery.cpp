@@ -1,8 +1,10 @@
 #include "sms/conditionquery.h"
 
+#include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/lookups.h"
 #include "shell/lunar.h"
+#include "shell/userfields.h"
 #include "shell/writelog.h"
 
 #include <QSqlError>
@@ -50,6 +52,8 @@ QString ConditionMessageText(ConditionMessage message) {
         return u"지정하신 사용자 정의 항목이 없습니다."_s;
     case ConditionMessage::Date:
         return u"날짜 조건값 입력이 잘못되었습니다."_s;
+    case ConditionMessage::Unread:
+        return {}; // the database's own message
     }
     return {};
 }
@@ -122,8 +126,9 @@ struct PassedRow {
     int fieldPosition = 0; // user fields: the N of f.fieldN
 };
 
-// Step one for a single row; the message when it is refused.
-ConditionMessage CheckRow(const ConditionRowInput& in, PassedRow& out) {
+// Step one for a single row; the message when it is refused. Fields: the
+// user's field definitions in FieldCode order (read for user-field rows).
+ConditionMessage CheckRow(const ConditionRowInput& in, const QList<UserFieldDef>& fields, PassedRow& out) {
     out.kind = in.kind;
     out.input = in;
     out.input.month = PadDatePart(in.month);
@@ -154,15 +159,13 @@ ConditionMessage CheckRow(const ConditionRowInput& in, PassedRow& out) {
     default:
         break;
     }
-    // A user field: its type digit and its place among the user's fields.
-    const QString type = GetFieldType(in.kindText);
-    if (type.size() < 2) return ConditionMessage::NoField;
-    bool positionOk = false;
-    out.fieldType = type.left(1).toInt();
-    out.fieldPosition = type.mid(1).toInt(&positionOk);
+    // A user field: its type and its place among the user's fields, as the
+    // field-type lookup finds it.
+    const qsizetype position = FindUserField(fields, TrimBlanks(in.kindText));
     // tblFieldValue holds the columns field0 to field6 only.
-    if (!positionOk || out.fieldPosition < 0 || out.fieldPosition >= kConditionRows)
-        return ConditionMessage::NoField;
+    if (position < 0 || position >= kConditionRows) return ConditionMessage::NoField;
+    out.fieldType = fields.at(position).dataType;
+    out.fieldPosition = int(position);
     if (out.fieldType == 2) {
         if (in.year.isEmpty() || month.isEmpty() || day.isEmpty()) return ConditionMessage::Date;
         if (!ValidMonth(month) || !ValidDay(month, day)) return ConditionMessage::Date;
@@ -319,11 +322,23 @@ ConditionQuery BuildConditionQuery(const QList<ConditionRowInput>& rows, Conditi
     // Step one: the rows in order; the first refused row ends the search.
     ResolvedConditions resolved;
     QList<PassedRow> passed;
+    // The user's field definitions, read at the first user-field row.
+    std::optional<QList<UserFieldDef>> fields;
     for (int i = 0; i < kConditionRows && i < rows.size(); ++i) {
         const ConditionRowInput& in = rows.at(i);
         if (in.kind <= kKindNone) continue;
+        if (in.kind >= kKindFirstUserField && !fields) {
+            QSqlError error;
+            fields = ReadUserFields(userId, error);
+            if (!fields) {
+                result.failedRow = i;
+                result.message = ConditionMessage::Unread;
+                result.error = DatabaseErrorText(error);
+                return result;
+            }
+        }
         PassedRow row;
-        const ConditionMessage message = CheckRow(in, row);
+        const ConditionMessage message = CheckRow(in, fields.value_or(QList<UserFieldDef>()), row);
         if (message != ConditionMessage::None) {
             result.failedRow = i;
             result.message = message;
@@ -475,24 +490,14 @@ std::optional<PickerRecords> RunConditionQuery(const SqlFragment& statement) {
 
 QStringList ConditionKindItems(const QString& userId) {
     QStringList items = ConditionKindCaptions();
-    QSqlQuery q(gDBCon());
-    q.setForwardOnly(true);
-    if (q.prepare(u"SELECT FieldName FROM tblFreeField WHERE USER_ID = ? ORDER BY FieldCode"_s)) {
-        q.addBindValue(userId);
-        if (q.exec())
-            while (q.next())
-                items << q.value(0).toString();
-    }
+    for (const UserFieldDef& field : ReadUserFields(userId))
+        items << field.name;
     return items;
 }
 
 std::optional<int> FreeFieldDataType(const QString& userId, const QString& fieldName) {
-    QSqlQuery q(gDBCon());
-    q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT DataType FROM tblFreeField WHERE USER_ID = ? AND FieldName = ? LIMIT 1"_s))
-        return std::nullopt;
-    q.addBindValue(userId);
-    q.addBindValue(fieldName);
-    if (!q.exec() || !q.next()) return std::nullopt;
-    return q.value(0).toInt();
+    const QList<UserFieldDef> fields = ReadUserFields(userId);
+    const qsizetype k = FindUserField(fields, TrimBlanks(fieldName));
+    if (k < 0) return std::nullopt;
+    return fields.at(k).dataType;
 }

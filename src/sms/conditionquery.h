@@ -74,6 +74,7 @@ enum class ConditionMessage {
     Value,       // "조건값이 없습니다. 값을 입력후 다시 검색하세요."
     NoField,     // "지정하신 사용자 정의 항목이 없습니다."
     Date,        // "날짜 조건값 입력이 잘못되었습니다."
+    Unread,      // the user's field definitions could not be read: the database's message
 };
 QString ConditionMessageText(ConditionMessage message);
 
@@ -88,6 +89,7 @@ struct ConditionQuery {
     SqlFragment statement; // valid when failedRow is -1
     int failedRow = -1;
     ConditionMessage message = ConditionMessage::None;
+    QString error; // the database's message, for Unread
     bool ok() const { return failedRow < 0; }
 };
 
@@ -95,9 +97,13 @@ struct ConditionQuery {
 // tblMyMdb m ... ORDER BY m.NAME, m.HANDPHONE" over the contacts of userId.
 // selectList names the columns with the table alias m (f for user-field
 // values), e.g. "m.ID, m.NAME, m.HANDPHONE". today gives "this year" of the
-// birthday rows. The folder and field lookups read the logged-in user
-// (gUserID), which the caller passes as userId. Rows beyond seven are not
-// read; missing rows count as not used.
+// birthday rows. The folder lookup reads the logged-in user (gUserID), which
+// the caller passes as userId. A row of a user field names one of userId's
+// field definitions as GetFieldType finds it (FindUserField, the kind's text
+// without the blanks around it); definitions that cannot be read refuse the
+// first such row with Unread rather than take the field for one the user
+// does not have. Rows beyond seven are not read; missing rows count as not
+// used.
 ConditionQuery BuildConditionQuery(const QList<ConditionRowInput>& rows, ConditionJoin join,
                                    const QString& selectList, const QString& userId, const QDate& today);
 
@@ -193,6 +199,7 @@ std::optional<PickerRecords> RunConditionQuery(const SqlFragment& statement);
 // user's own fields in FieldCode order. A failing read gives the ten alone.
 QStringList ConditionKindItems(const QString& userId);
 
-// The DataType (1 number, 2 date, 3 text) of userId's field named exactly
-// fieldName; nothing when the user has no such field or the read fails.
+// The DataType (1 number, 2 date, 3 text) of userId's field named fieldName,
+// found as GetFieldType finds it; nothing when the user has no such field or
+// the definitions cannot be read.
 std::optional<int> FreeFieldDataType(const QString& userId, const QString& fieldName);

@@ -512,7 +512,15 @@ void frmSMSSend::pctTrans_Release() {
     int result;
     {
         clsSendInfo batch;
-        BuildComposerBatch(batch, *m_recipients, plan);
+        // Own fields that cannot be read would reach every recipient as
+        // their brackets: nothing is sent, the recipients and the text that
+        // names them stay.
+        if (const std::optional<QString> unread = BuildComposerBatch(batch, *m_recipients, plan)) {
+            MsgInfo(*unread);
+            normal();
+            if (self) Text1->setFocus();
+            return;
+        }
         QString sendTime = Clock::Now().toString(u"yyyy-MM-dd HH:mm:ss"_s);
         result = SendSMS(batch, plan.level, sendTime, plan.message, &report);
     }

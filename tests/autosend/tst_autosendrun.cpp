@@ -13,8 +13,10 @@
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/startupwork.h"
+#include "shell/writelog.h"
 #include "sms/messagepages.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -217,6 +219,30 @@ private slots:
         QVERIFY(m_recorder.calls.isEmpty());
         QVERIFY(Details().isEmpty());
         QVERIFY(!SendTimeValid(sendTime));
+    }
+
+    // The message names an own field whose definitions cannot be read
+    // (their table gone for a while): every contact would get its bracket,
+    // so nothing is handed over or recorded, and the next start sends the
+    // date with the field filled.
+    void unreadDefinitionsWait() {
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[메모] [성명]님"_s)));
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"ALTER TABLE tblFreeField RENAME TO tblFreeFieldAway"_s));
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QVERIFY(m_recorder.calls.isEmpty());
+        QVERIFY(Details().isEmpty());
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"인사 2007-03-10: no such table: tblFreeField"_s));
+
+        QVERIFY(q.exec(u"ALTER TABLE tblFreeFieldAway RENAME TO tblFreeField"_s));
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(m_recorder.calls.size(), 1);
+        QCOMPARE(m_recorder.calls.first().items.value(0),
+                 u"2007-03-10 09:30:00|01012345678|02-123-4567|** Carol님"_s);
+        QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
     }
 
     void emptyAndSkippedRuns() {

@@ -1,6 +1,6 @@
 // The mail settings window and the mail history window as a user meets them:
 // typed fields and picture buttons, the stored rows, the SMTP client after a
-// save, the server chooser, the history's range and deletion, and the menus.
+// save, the boxes' widths, the server chooser, the history's range and deletion, and the menus.
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "pickerhost.h"
@@ -20,6 +20,7 @@
 #include "server/globals.h"
 #include "shell/MDImain.h"
 #include "shell/MainMenuBar.h"
+#include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
 
@@ -101,6 +102,8 @@ private slots:
     void storedAsTyped();
     void longStoredValuesKeptWhole_data();
     void longStoredValuesKeptWhole();
+    void usualValuesShowWhole_data();
+    void usualValuesShowWhole();
     void ports_data();
     void ports();
     void databaseFailure();
@@ -300,6 +303,48 @@ void tst_mailwindows::longStoredValuesKeptWhole() {
     QCOMPARE(form->txtMail1->text(), QString(64, u'k'));
     QCOMPARE(form->txtMail2->text(), QString(252, u'b'));
     QCOMPARE(form->txtSMTP->text(), QString(253, u's'));
+}
+
+// The values a user usually keeps show whole in their boxes at the size the
+// window opens with; a larger window gives its width to the sender's and the
+// server's boxes, not to the port's, and its height to none of its boxes and
+// buttons.
+void tst_mailwindows::usualValuesShowWhole_data() {
+    QTest::addColumn<QStringList>("values"); // local part, domain, server, port
+    QTest::newRow("a company domain")
+        << QStringList{u"info"_s, u"example-company.co.kr"_s, u"smtp.example-company.co.kr"_s, u"25"_s};
+    QTest::newRow("a 16-character local part") << QStringList{u"customer.service"_s, u"tessaro.example.com"_s,
+                                                              u"mail.tessaro.example.com"_s, u"65535"_s};
+}
+
+void tst_mailwindows::usualValuesShowWhole() {
+    QFETCH(QStringList, values);
+    QVERIFY(ExecSql(u"INSERT INTO tblMailSet (User_ID, mail1, mail2, SMTP, Port) VALUES ('u1', ?, ?, ?, ?)"_s,
+                    {values.at(0), values.at(1), values.at(2), values.at(3)}));
+    QPointer<frmMailSet> form = OpenSettings();
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QList<QLineEdit*> boxes{form->txtMail1, form->txtMail2, form->txtSMTP, form->txtPort};
+    QList<int> first;
+    for (int k = 0; k < boxes.size(); ++k) {
+        QCOMPARE(boxes.at(k)->text(), values.at(k));
+        QCOMPARE(LineEditCut(boxes.at(k)), QString());
+        first << boxes.at(k)->width();
+    }
+    const QList<QWidget*> controls{form->txtMail1, form->txtMail2, form->txtSMTP,  form->txtPort,
+                                   form->Command3, form->pctSave,  form->pctCancel};
+    QList<int> heights;
+    for (const QWidget* control : controls)
+        heights << control->height();
+    form->resize(form->width() + 300, form->height() + 200);
+    QTRY_VERIFY(form->txtMail2->width() > first.at(1));
+    QVERIFY(form->txtMail1->width() > first.at(0));
+    QVERIFY(form->txtSMTP->width() > first.at(2));
+    QCOMPARE(form->txtPort->width(), first.at(3));
+    QList<int> now;
+    for (const QWidget* control : controls)
+        now << control->height();
+    QCOMPARE(now, heights);
 }
 
 void tst_mailwindows::ports_data() {

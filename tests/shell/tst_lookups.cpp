@@ -33,6 +33,10 @@ private slots:
     void placeholderMergesAsEmpty_data();
     void placeholderMergesAsEmpty();
     void mergeAfterReconnect();
+    void blankPaddedDefinition_data();
+    void blankPaddedDefinition();
+    void unreadDefinitions_data();
+    void unreadDefinitions();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -245,6 +249,59 @@ void TestLookups::mergeAfterReconnect() {
     CloseDatabase();
     QVERIFY(OpenDatabase());
     QCOMPARE(ReplaceMsgTag(kHong, message), u"홍길동 골드"_s);
+}
+
+// A definition stored with blanks around its name, as the field settings
+// store a name typed so: the merge finds it by its name without them, as the
+// field-type lookup does, and still by the name as stored.
+void TestLookups::blankPaddedDefinition_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("merged");
+    QTest::newRow("its name") << u"[회원등급]님"_s << u"골드님"_s;
+    QTest::newRow("as stored") << u"[ 회원등급 ]님"_s << u"골드님"_s;
+    QTest::newRow("with other blanks") << u"[회원등급 ]님"_s << u"[회원등급 ]님"_s;
+    QTest::newRow("beside a fixed name") << u"[성명] [회원등급] [포인트]"_s << u"홍길동 골드 1500"_s;
+}
+
+void TestLookups::blankPaddedDefinition() {
+    QFETCH(QString, message);
+    QFETCH(QString, merged);
+    DbTransaction tx; // rolled back at the end
+    QSqlQuery q(gDBCon());
+    QVERIFY(q.exec(u"UPDATE tblFreeField SET FieldName = ' 회원등급 ' WHERE FieldCode = 5"_s));
+    QCOMPARE(GetFieldType(u"회원등급"_s), u"32"_s);
+    QCOMPARE(GetFieldType(u" 회원등급 "_s), u"32"_s);
+    QCOMPARE(ReplaceMsgTag(kHong, message), merged);
+    const MergeFieldBatch batch({kPark, kHong}, message);
+    QCOMPARE(batch.Replace(kHong), merged);
+    QCOMPARE(batch.UnreadDefinitions(), std::nullopt);
+}
+
+// The definitions cannot be read (their table gone for a while): no name is
+// an own field, the fixed ones are still filled, and the batch says why
+// when the message names a field that is not fixed.
+void TestLookups::unreadDefinitions_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("merged");
+    QTest::addColumn<bool>("unread"); // the batch tells of the failed read
+    QTest::newRow("an own field") << u"[성명] [회원등급]"_s << u"홍길동 [회원등급]"_s << true;
+    QTest::newRow("an unknown name") << u"[모름] [직위]"_s << u"[모름] 과장"_s << true;
+    QTest::newRow("fixed names only") << u"[성] [이름]"_s << u"홍 길동"_s << false;
+}
+
+void TestLookups::unreadDefinitions() {
+    QFETCH(QString, message);
+    QFETCH(QString, merged);
+    QFETCH(bool, unread);
+    DbTransaction tx; // rolled back at the end: the table comes back
+    QSqlQuery q(gDBCon());
+    QVERIFY(q.exec(u"ALTER TABLE tblFreeField RENAME TO tblFreeFieldAway"_s));
+    QCOMPARE(GetFieldType(u"회원등급"_s), QString());
+    QCOMPARE(ReplaceMsgTag(kHong, message), merged);
+    const MergeFieldBatch batch({kHong}, message);
+    QCOMPARE(batch.Replace(kHong), merged);
+    QCOMPARE(batch.UnreadDefinitions(),
+             unread ? std::optional<QString>(u"no such table: tblFreeField"_s) : std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestLookups)

@@ -5,15 +5,19 @@
 // maximised, the main list shows six rows or more and gains the room of a
 // larger main window, the status bar shows its eleven panels, the columns of
 // moments show them whole, values padded with blanks show without them, a
-// maximised window gives its free width to the columns whose values are cut,
-// the windows carry the program's own icon, a window opened over the main
-// window leaves its menu and toolbars in sight, and every date box takes the
-// digits typed into the part the user clicked.
+// maximised window gives its free width to the columns whose values are cut
+// and to the boxes of own fields, the windows carry the program's own icon, a
+// window opened over the main window leaves its menu and toolbars in sight,
+// and every date box takes the digits typed into the part the user clicked.
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
+#include "pickerhost.h"
 #include "testhome.h"
 #include "uiactions.h"
 
+#include "addressbook/ContactBrowser.h"
+#include "addressbook/ContactEditPanel.h"
+#include "addressbook/UserFieldSlots.h"
 #include "addressbook/frmDetailAdd.h"
 #include "addressbook/frmRegistAdd.h"
 #include "autosend/frmSendSet.h"
@@ -59,6 +63,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -443,6 +448,74 @@ private slots:
         main->showNormal();
         QTRY_COMPARE(main->size(), opening);
         QTRY_COMPARE(grid->columnWidth(col), first);
+    }
+
+    // The own-field slots of 상세 조회 and 주소 등록 take the room their
+    // window gives: a text or number slot grows with the window and shows a
+    // 24-character value whole when maximised; a date slot keeps the width
+    // of its mask; back at the opening size every slot has its first width.
+    void ownFieldSlotsTakeTheRoom_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("tab"); // the panel's tab of the own fields
+        QTest::newRow("상세 조회") << u"frmDetailAdd2"_s << 1;
+        QTest::newRow("주소 등록") << u"frmRegistAdd2"_s << 3;
+    }
+    void ownFieldSlotsTakeTheRoom() {
+        QFETCH(QString, window);
+        QFETCH(int, tab);
+        QVERIFY(ExecSql(
+            u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, User_ID) VALUES (1, 0, 1, 0, 'u1', 'u1')"_s));
+        QVERIFY(ExecSql(u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, namekey, handphone, User_ID, "
+                        "ChkUserField) VALUES (101, 1, 0, 0, '홍길동', 14, '010-1234-5678', 'u1', 1)"_s));
+        QVERIFY(
+            ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('u1', '회원번호', 3), "
+                    "('u1', '가입일', 2), ('u1', '카드번호', 1)"_s));
+        const QStringList values{u"LD-MEMBER-2024-000123456"_s, u"2024-03-15"_s,
+                                 u"940012345678901234567890"_s};
+        QVERIFY(ExecSql(u"INSERT INTO tblFieldValue (ID, field0, field1, field2) VALUES (101, ?, ?, ?)"_s,
+                        {values.at(0), values.at(1), values.at(2)}));
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        const QSize opening = main->size();
+        QWidget* form = ShowWindow(window);
+        QVERIFY(form);
+        // The contact clicked in the whole list, then the own fields' tab.
+        IndexPicture* all = nullptr;
+        for (IndexPicture* picture : form->findChildren<IndexPicture*>())
+            if (picture->index() == 0 && picture->isVisible()) all = picture;
+        QVERIFY(all);
+        QTest::mouseClick(all, Qt::LeftButton);
+        auto* grid = form->findChild<FlexGrid*>(u"FG"_s);
+        QVERIFY(grid);
+        QCOMPARE(grid->Rows(), 2);
+        ClickCell(grid, 1, ContactBrowser::ColName);
+        auto* panel = form->findChild<ContactEditPanel*>();
+        auto* fieldSlots = form->findChild<UserFieldSlots*>(u"UserFieldSlots"_s);
+        QVERIFY(panel && fieldSlots);
+        QTest::mouseClick(panel->Picture2.at(tab), Qt::LeftButton);
+        const QList<QLineEdit*> shown{fieldSlots->txtfield.at(0), fieldSlots->mskDay.at(1),
+                                      fieldSlots->txtfield.at(2)};
+        QTest::qWait(0);
+        QList<int> first;
+        for (int k = 0; k < 3; ++k) {
+            QVERIFY(shown.at(k)->isVisible());
+            QCOMPARE(shown.at(k)->displayText(), values.at(k));
+            first << shown.at(k)->width();
+        }
+        QCOMPARE(LineEditCut(shown.at(1)), QString());
+
+        main->showMaximized();
+        QTRY_VERIFY(shown.at(0)->width() > first.at(0));
+        QVERIFY(shown.at(2)->width() > first.at(2));
+        QCOMPARE(shown.at(1)->width(), first.at(1));
+        for (const QLineEdit* slot : shown)
+            QCOMPARE(LineEditCut(slot), QString());
+        QCOMPARE(ControlsSqueezed(form).join(u"; "_s), QString());
+
+        main->showNormal();
+        QTRY_COMPARE(main->size(), opening);
+        for (int k = 0; k < 3; ++k)
+            QTRY_COMPARE(shown.at(k)->width(), first.at(k));
     }
 
     // A date kind chosen in a condition row of DM발송출력 changes nothing of

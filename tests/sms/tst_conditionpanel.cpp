@@ -339,22 +339,34 @@ void TestConditionPanel::refusals_data() {
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("before"); // run on the database before the search, "" none
     const QString a = u"나이 조건값이 없거나 잘못 입력되었습니다."_s;
     const QString b = u"생일 또는 결혼기념일 날짜가 없거나 잘못 입력되었습니다."_s;
     const QString c = u"조건값이 없습니다. 값을 입력후 다시 검색하세요."_s;
     const QString d = u"지정하신 사용자 정의 항목이 없습니다."_s;
     const QString e = u"날짜 조건값 입력이 잘못되었습니다."_s;
-    QTest::newRow("A: no year") << int(kKindAge) << QString() << QString() << u"03"_s << QString() << a;
-    QTest::newRow("A: month 13") << int(kKindAge) << QString() << u"1980"_s << u"13"_s << QString() << a;
-    QTest::newRow("B: no month") << int(kKindBirthday) << QString() << QString() << QString() << u"1"_s << b;
-    QTest::newRow("B: 02-30") << int(kKindWedding) << QString() << QString() << u"2"_s << u"30"_s << b;
-    QTest::newRow("C: 검색어") << int(kKindCompany) << u"검색어"_s << QString() << QString() << QString()
-                               << c;
+    const QString none;
+    QTest::newRow("A: no year") << int(kKindAge) << QString() << QString() << u"03"_s << QString() << a
+                                << none;
+    QTest::newRow("A: month 13") << int(kKindAge) << QString() << u"1980"_s << u"13"_s << QString() << a
+                                 << none;
+    QTest::newRow("B: no month") << int(kKindBirthday) << QString() << QString() << QString() << u"1"_s << b
+                                 << none;
+    QTest::newRow("B: 02-30") << int(kKindWedding) << QString() << QString() << u"2"_s << u"30"_s << b
+                              << none;
+    QTest::newRow("C: 검색어") << int(kKindCompany) << u"검색어"_s << QString() << QString() << QString() << c
+                               << none;
     QTest::newRow("C: sex naming neither")
-        << int(kKindSex) << u"x"_s << QString() << QString() << QString() << c;
-    QTest::newRow("D: field gone") << kMemo << u"vip"_s << QString() << QString() << QString() << d;
-    QTest::newRow("E: no day") << kJoined << QString() << u"2020"_s << u"01"_s << QString() << e;
-    QTest::newRow("E: month 00") << kJoined << QString() << u"2020"_s << u"00"_s << u"01"_s << e;
+        << int(kKindSex) << u"x"_s << QString() << QString() << QString() << c << none;
+    QTest::newRow("D: field gone") << kMemo << u"vip"_s << QString() << QString() << QString() << d
+                                   << u"DELETE FROM tblFreeField WHERE FieldName = '메모'"_s;
+    QTest::newRow("E: no day") << kJoined << QString() << u"2020"_s << u"01"_s << QString() << e << none;
+    QTest::newRow("E: month 00") << kJoined << QString() << u"2020"_s << u"00"_s << u"01"_s << e << none;
+    // The definitions cannot be read (their table gone for a while): the
+    // database's message, not a field the user does not have.
+    QTest::newRow("definitions unread")
+        << kMemo << u"vip"_s << QString() << QString() << QString() << u"no such table: tblFreeField"_s
+        << u"ALTER TABLE tblFreeField RENAME TO tblFreeFieldAway"_s;
 }
 
 void TestConditionPanel::refusals() {
@@ -364,6 +376,7 @@ void TestConditionPanel::refusals() {
     QFETCH(QString, month);
     QFETCH(QString, day);
     QFETCH(QString, message);
+    QFETCH(QString, before);
 
     // A result in the grid first.
     FillRow(0, kKindAddress, u"서울"_s);
@@ -373,9 +386,9 @@ void TestConditionPanel::refusals() {
     // Row 3 is bad, and so is row 5 after it.
     FillRow(3, kind, value, year, month, day);
     FillRow(5, kKindGroup, {});
-    if (QTest::currentDataTag() == QByteArray("D: field gone")) {
+    if (!before.isEmpty()) {
         QSqlQuery q(gDBCon());
-        QVERIFY(q.exec(u"DELETE FROM tblFreeField WHERE FieldName = '메모'"_s));
+        QVERIFY(q.exec(before));
     }
     m_panel->pctSearch1->setFocus();
     MsgBoxRecorder boxes;

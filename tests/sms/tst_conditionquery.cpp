@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "server/globals.h"
 #include "shell/database.h"
+#include "shell/lookups.h"
 #include "shell/writelog.h"
 #include "sms/conditionquery.h"
 
@@ -117,6 +118,9 @@ private slots:
     void padding_data();
     void padding();
     void kindItems();
+    void blankPaddedDefinitions_data();
+    void blankPaddedDefinitions();
+    void unreadDefinitions();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -388,6 +392,67 @@ void TestConditionQuery::kindItems() {
     QCOMPARE(FreeFieldDataType(u"userB"_s, u"메모"_s), std::optional<int>(1));
     QCOMPARE(FreeFieldDataType(u"userA"_s, u"메모"_s), std::optional<int>(3));
     QCOMPARE(FreeFieldDataType(u"userA"_s, u"없는항목"_s), std::nullopt);
+}
+
+// Definitions stored with blanks around their names, as the field settings
+// store names typed so: the kind list shows them as stored, and the type
+// lookup and the search find each by its name with or without the blanks,
+// as the field-type lookup does; the search builds the very statement it
+// builds for the names stored without them.
+void TestConditionQuery::blankPaddedDefinitions_data() {
+    QTest::addColumn<ConditionRowInput>("row");
+    QTest::addColumn<int>("type");
+    QTest::newRow("number") << Value(kScore, u"5"_s, u">"_s) << 1;
+    QTest::newRow("date") << Date(kJoined, u"2020"_s, u"1"_s, u"15"_s, u"<="_s) << 2;
+    QTest::newRow("text") << Value(kMemo, u"VIP"_s) << 3;
+    QTest::newRow("named like a built-in kind") << Value(kAddrField, u"1"_s) << 1;
+}
+
+void TestConditionQuery::blankPaddedDefinitions() {
+    QFETCH(ConditionRowInput, row);
+    QFETCH(int, type);
+    const QString name = row.kindText;
+    const ConditionQuery plain =
+        BuildConditionQuery({row}, ConditionJoin::And, kSmsSelect, gUserID, Clock::Today());
+    QVERIFY(plain.ok());
+
+    QSqlQuery q(gDBCon());
+    QVERIFY(q.exec(u"UPDATE tblFreeField SET FieldName = ' ' || FieldName || ' ' WHERE USER_ID = 'userA'"_s));
+    const QString padded = u' ' + name + u' ';
+    QCOMPARE(ConditionKindItems(u"userA"_s).at(row.kind), padded);
+    QCOMPARE(GetFieldType(name).left(1), QString::number(type));
+    for (const QString& kindText : {name, padded}) {
+        QCOMPARE(FreeFieldDataType(u"userA"_s, kindText), std::optional<int>(type));
+        row.kindText = kindText;
+        const ConditionQuery query =
+            BuildConditionQuery({row}, ConditionJoin::And, kSmsSelect, gUserID, Clock::Today());
+        QVERIFY2(query.ok(), qPrintable(ConditionMessageText(query.message)));
+        QCOMPARE(query.statement.sql, plain.statement.sql);
+        QCOMPARE(query.statement.values, plain.statement.values);
+    }
+}
+
+// The definitions cannot be read (their table gone for a while): the first
+// row of a user field is refused with the database's message rather than
+// taken for a field the user does not have; rows of the built-in kinds are
+// searched as ever.
+void TestConditionQuery::unreadDefinitions() {
+    QSqlQuery q(gDBCon());
+    QVERIFY(q.exec(u"ALTER TABLE tblFreeField RENAME TO tblFreeFieldAway"_s));
+    const Rows rows{Value(kKindAddress, u"서울"_s), {}, Value(kMemo, u"VIP"_s), Value(kScore, u"5"_s)};
+    for (const ConditionJoin join : {ConditionJoin::And, ConditionJoin::Or}) {
+        const ConditionQuery query = BuildConditionQuery(rows, join, kSmsSelect, gUserID, Clock::Today());
+        QVERIFY(!query.ok());
+        QCOMPARE(query.failedRow, 2);
+        QCOMPARE(query.message, ConditionMessage::Unread);
+        QCOMPARE(query.error, u"no such table: tblFreeField"_s);
+    }
+    const ConditionQuery builtIn =
+        BuildConditionQuery(rows.mid(0, 1), ConditionJoin::And, kSmsSelect, gUserID, Clock::Today());
+    QVERIFY(builtIn.ok());
+    QCOMPARE(IdsOf(RunConditionQuery(builtIn.statement).value_or(PickerRecords{})), Ids(u"324, 330"_s));
+    QCOMPARE(ConditionKindItems(u"userA"_s), ConditionKindCaptions());
+    QCOMPARE(FreeFieldDataType(u"userA"_s, u"메모"_s), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestConditionQuery)

@@ -539,37 +539,47 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("listed");
+        QTest::addColumn<QString>("before"); // run on the database before the press, "" none
         const QString ok = u"안녕하세요  "_s;
         QTest::newRow("only blanks and line breaks")
             << u"  \n \t\n   "_s << u"021234567"_s << QString() << QString() << false << QString()
-            << QString() << u"메세지가 입력되지 않았습니다."_s << u"Text1"_s << 1;
+            << QString() << u"메세지가 입력되지 않았습니다."_s << u"Text1"_s << 1 << QString();
         QTest::newRow("no callback number")
             << ok << QString() << QString() << QString() << false << QString() << QString()
-            << u"발신자번호가 입력되지 않았습니다."_s << u"txtBackNo"_s << 1;
+            << u"발신자번호가 입력되지 않았습니다."_s << u"txtBackNo"_s << 1 << QString();
         QTest::newRow("letter in the callback number")
             << ok << u"02-12a"_s << QString() << QString() << false << QString() << QString()
-            << u"발신자번호에는 숫자 이외의 값이 올 수 없습니다."_s << u"txtBackNo"_s << 1;
+            << u"발신자번호에는 숫자 이외의 값이 올 수 없습니다."_s << u"txtBackNo"_s << 1 << QString();
         QTest::newRow("typed number invalid")
             << ok << u"021234567"_s << QString() << u"010-12ab-5678"_s << false << QString() << QString()
-            << u"잘못된 핸드폰번호입니다. 확인후 다시 전송하세요."_s << u"txtSendNo"_s << 1;
+            << u"잘못된 핸드폰번호입니다. 확인후 다시 전송하세요."_s << u"txtSendNo"_s << 1 << QString();
         QTest::newRow("typed number of no carrier")
             << ok << u"021234567"_s << QString() << u"070-1234-5678"_s << false << QString() << QString()
-            << u"이동통신 국번이 잘못되었습니다. 확인후 다시 전송하세요."_s << u"txtSendNo"_s << 1;
+            << u"이동통신 국번이 잘못되었습니다. 확인후 다시 전송하세요."_s << u"txtSendNo"_s << 1
+            << QString();
         QTest::newRow("typed number listed")
             << ok << u"021234567"_s << QString() << u"010 9999 0000"_s << false << QString() << QString()
-            << u"입력하신 수신번호가 이미 등록되어 있습니다."_s << u"txtSendNo"_s << 1;
+            << u"입력하신 수신번호가 이미 등록되어 있습니다."_s << u"txtSendNo"_s << 1 << QString();
         QTest::newRow("no recipient")
             << ok << u"021234567"_s << QString() << QString() << false << QString() << QString()
-            << u"수신번호가 없습니다. 수신번호를 입력하시고 다시 눌러주세요."_s << u"txtSendNo"_s << 0;
+            << u"수신번호가 없습니다. 수신번호를 입력하시고 다시 눌러주세요."_s << u"txtSendNo"_s << 0
+            << QString();
         QTest::newRow("reserved, empty hour")
             << ok << u"021234567"_s << QString() << QString() << true << QString() << u"30"_s
-            << u"현재보다 과거입니다. 다시 설정해주세요!"_s << u"txtReservHour"_s << 1;
+            << u"현재보다 과거입니다. 다시 설정해주세요!"_s << u"txtReservHour"_s << 1 << QString();
         QTest::newRow("reserved, hour 24")
             << ok << u"021234567"_s << QString() << QString() << true << u"24"_s << u"30"_s
-            << u"현재보다 과거입니다. 다시 설정해주세요!"_s << u"txtReservHour"_s << 1;
+            << u"현재보다 과거입니다. 다시 설정해주세요!"_s << u"txtReservHour"_s << 1 << QString();
         QTest::newRow("reserved, minute 60")
             << ok << u"021234567"_s << QString() << QString() << true << u"15"_s << u"60"_s
-            << u"현재보다 과거입니다. 다시 설정해주세요!"_s << u"txtReservMin"_s << 1;
+            << u"현재보다 과거입니다. 다시 설정해주세요!"_s << u"txtReservMin"_s << 1 << QString();
+        // The message names an own field whose definitions cannot be read
+        // (their table gone for a while): every recipient would get its
+        // bracket, so nothing goes and the database's message is shown.
+        QTest::newRow("own fields unread")
+            << u"[회원번호]님 안녕"_s << u"021234567"_s << QString() << QString() << false << QString()
+            << QString() << u"no such table: tblFreeField"_s << u"Text1"_s << 1
+            << u"ALTER TABLE tblFreeField RENAME TO tblFreeFieldAway"_s;
     }
     void sendRefused() {
         QFETCH(QString, text);
@@ -582,6 +592,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         QFETCH(int, listed);
+        QFETCH(QString, before);
         gCallBackNo = account;
         if (listed) QCOMPARE(w->Recipients()->AddTyped(u"01099990000"_s), RecipientLists::AddResult::Added);
         w->Text1->setPlainText(text);
@@ -594,6 +605,7 @@ private slots:
             w->txtReservMin->setText(minute);
         }
         w->txtBackNo->setFocus();
+        if (!before.isEmpty()) QVERIFY(ExecSql(before));
         m_boxes->clear();
         Release(w->pctTrans);
         QCOMPARE(Boxes(), QStringList{message});

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -128,6 +130,27 @@ QStringList ControlsOutside(const QWidget* root, const QWidget* area) {
                            .arg(rect.height());
     }
     return outside;
+}
+
+QString LineEditCut(const QLineEdit* box) {
+    // The frame the line edit paints, as it describes it to its style.
+    QStyleOptionFrame frame;
+    frame.initFrom(box);
+    frame.rect = box->contentsRect();
+    frame.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box) : 0;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    if (box->isReadOnly()) frame.state |= QStyle::State_ReadOnly;
+    frame.features = QStyleOptionFrame::None;
+    const QRect contents = box->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &frame, box)
+                               .marginsRemoved(box->textMargins());
+    // Two pixels either side of the text, and one for the cursor after it.
+    const int room = contents.width() - 2 * 2;
+    const int advance = box->fontMetrics().horizontalAdvance(box->displayText()) + 1;
+    if (advance <= room) return {};
+    return u"%1: %2 > %3"_s.arg(box->objectName()).arg(advance).arg(room);
 }
 
 QStringList ControlsSqueezed(const QWidget* root) {

@@ -56,6 +56,13 @@ QStringList ControlsOutside(const QWidget* root, const QWidget* area);
 // purpose and is not looked at, nor is anything inside a scrolling view.
 QStringList ControlsSqueezed(const QWidget* root);
 
+// What of Box's text the user cannot see: "" when the text shows whole in
+// the box as it stands, else "name: text advance > room" (the room being the
+// box's contents less its frame, text margins and the pixels the line edit
+// keeps either side of its text).
+class QLineEdit;
+QString LineEditCut(const QLineEdit* box);
+
 // The cells of the grid's first screen (the data rows shown at its top)
 // whose shown text the grid cuts, each as "row,col text"; columns in skip
 // are not looked at.
