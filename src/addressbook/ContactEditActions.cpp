@@ -46,7 +46,7 @@ void ContactEditActions::Confirm(ContactSaveMode mode) {
 
 std::optional<FieldValueRow> ContactEditActions::userFieldValues(ContactSaveMode mode) const {
     if (!m_userFields || mode == ContactSaveMode::Delete) return std::nullopt;
-    return m_userFields->CollectUserFieldValues(CInt(Val(m_panel->CurContactID)), mode);
+    return m_userFields->CollectUserFieldValues(CInt(Val(m_panel->CurContactID)));
 }
 
 bool ContactEditActions::typedBoxesPass() {
@@ -76,9 +76,8 @@ void ContactEditActions::Save() {
         m_userFields->LayOut();
         return;
     }
-    const SaveResult result =
-        SaveContact(*mode, m.variant, m_panel->Input(*mode), CInt(Val(m_panel->CurFolderID)),
-                    CInt(Val(m_panel->CurContactID)), userFieldValues(*mode), m.policy);
+    const SaveResult result = SaveContact(*mode, m.variant, m_panel->Input(), CInt(Val(m_panel->CurFolderID)),
+                                          CInt(Val(m_panel->CurContactID)), userFieldValues(*mode), m.policy);
     if (result.status == SaveResult::Failed) SaveError = u"True"_s;
     if (!m_panel->ReportSave(result, *mode)) return;
     if (*mode == ContactSaveMode::Update && m.rewriteRow) {

@@ -218,11 +218,6 @@ ContactEditPanel::ContactEditPanel(RegistVariant variant, PanelPolicy policy, QW
             mskweddingday->setEnabled(text == QStringView(ComboText::kMarried));
         });
     }
-    // Whatever fills a mask that could not show its stored value replaces
-    // it: the user's typing, or a choice made in a dialog (the post-code
-    // lookup). The load sets only the masks that show their value.
-    for (QLineEdit* mask : {Mskbirthday, mskweddingday, mskPost, Mskoffpost})
-        connect(mask, &QLineEdit::textChanged, this, [this, mask] { m_unshown.remove(mask); });
     // The post-number boxes sit beside their "..." button in a row that would
     // otherwise squeeze them below the width of "000-000".
     for (QLineEdit* post : {mskPost, Mskoffpost})
@@ -507,7 +502,6 @@ void ContactEditPanel::ClearFields() {
     m_loaded.reset();
     for (QLineEdit* mask : {mskPost, Mskoffpost, Mskbirthday, mskweddingday})
         mask->clear();
-    m_unshown.clear();
     Cmbsex->setEditText(QString());
     Cmbwedding->setEditText(QString::fromUtf16(ComboText::kSingle));
     Cmblunar->setEditText(QString::fromUtf16(ComboText::kSolar));
@@ -531,22 +525,10 @@ void ContactEditPanel::ClearFields() {
     }
 }
 
-void ContactEditPanel::setMask(QLineEdit* mask, const std::optional<QString>& shown, const QVariant& stored) {
-    if (shown) {
-        mask->setText(*shown);
-        return;
-    }
-    // A value the mask cannot show is kept for the save unless the user
-    // types into the mask.
-    const QString text = stored.toString();
-    if (!stored.isNull() && !MaskedValueText(text).isEmpty()) m_unshown.insert(mask, text);
-}
-
 void ContactEditPanel::LoadContact() {
     const std::optional<ContactRow> row = ReadContact(gUserID, CInt(Val(CurContactID)));
     if (!row) return;
     m_loaded = row;
-    m_unshown.clear();
     const bool view = m_policy == PanelPolicy::DetailView;
 
     CurFolderID = row->pid.toString();
@@ -579,18 +561,28 @@ void ContactEditPanel::LoadContact() {
     Cmblunar->setEditText(LunarText(row->lunar));
     Cmbwedding->setEditText(WeddingText(row->wedding));
 
+    // A stored value the mask cannot take shows as it stands, never as an
+    // empty mask the user would fill in again.
     if (view) {
-        // Shown in the display forms where the mask takes them; nothing is
+        // The display forms, where the mask then takes them; nothing is
         // saved from here.
-        setMask(Mskbirthday, ShownDate(ViewDateText(row->birthday)), {});
-        setMask(mskweddingday, ShownDate(ViewDateText(row->weddingday)), {});
-        setMask(mskPost, ShownPost(ViewPostText(row->post)), {});
-        setMask(Mskoffpost, ShownPost(ViewPostText(row->offpost)), {});
+        const auto date = [](QLineEdit* mask, const QVariant& stored) {
+            const QString shown = ViewDateText(stored);
+            ShowInMask(mask, ShownDate(shown), shown);
+        };
+        const auto post = [](QLineEdit* mask, const QVariant& stored) {
+            const QString shown = ViewPostText(stored);
+            ShowInMask(mask, ShownPost(shown), shown);
+        };
+        date(Mskbirthday, row->birthday);
+        date(mskweddingday, row->weddingday);
+        post(mskPost, row->post);
+        post(Mskoffpost, row->offpost);
     } else {
-        setMask(Mskbirthday, ShownDate(row->birthday), row->birthday);
-        setMask(mskweddingday, ShownDate(row->weddingday), row->weddingday);
-        setMask(mskPost, ShownPost(row->post), row->post);
-        setMask(Mskoffpost, ShownPost(row->offpost), row->offpost);
+        ShowInMask(Mskbirthday, ShownDate(row->birthday), row->birthday.toString());
+        ShowInMask(mskweddingday, ShownDate(row->weddingday), row->weddingday.toString());
+        ShowInMask(mskPost, ShownPost(row->post), row->post.toString());
+        ShowInMask(Mskoffpost, ShownPost(row->offpost), row->offpost.toString());
     }
     if (m_userFields) m_userFields->Load(row->id);
 }
@@ -629,6 +621,9 @@ bool ContactEditPanel::CheckPhoneLength(QLineEdit* box, int shortest) {
 }
 
 bool ContactEditPanel::CheckDate(QLineEdit* mask) {
+    // A stored date the user has not edited is written back as it stands:
+    // checking it would refuse a save over a value nobody touched.
+    if (ShowsUnmaskedText(mask)) return true;
     const QString text = mask->displayText();
     if (IsMaskPlaceholder(text) || IsValidMaskDate(text)) return true;
     MsgInfo(u"날자를 확인하십시요"_s);
@@ -678,15 +673,15 @@ bool ContactEditPanel::ReportSave(const SaveResult& result, ContactSaveMode mode
     return true;
 }
 
-ContactInput::Mask ContactEditPanel::maskValue(QLineEdit* mask, ContactSaveMode mode) const {
-    // Only a change of the loaded contact writes back what it could not show;
-    // a new contact stores what the panel shows.
-    const auto it = m_unshown.constFind(mask);
-    if (mode == ContactSaveMode::Update && it != m_unshown.cend()) return {*it, true};
+ContactInput::Mask ContactEditPanel::maskValue(QLineEdit* mask) const {
+    // A stored value the mask could not take, shown and left alone, goes
+    // back as it stands, into the loaded contact or a new one alike: the
+    // panel showed it.
+    if (ShowsUnmaskedText(mask)) return {mask->text(), true};
     return {mask->displayText(), false};
 }
 
-ContactInput ContactEditPanel::Input(ContactSaveMode mode) const {
+ContactInput ContactEditPanel::Input() const {
     ContactInput in;
     in.group = Txtgroup->text();
     in.name = Txtname->text();
@@ -706,9 +701,9 @@ ContactInput ContactEditPanel::Input(ContactSaveMode mode) const {
     in.sex = Cmbsex->currentText();
     in.lunar = Cmblunar->currentText();
     in.wedding = Cmbwedding->currentText();
-    in.post = maskValue(mskPost, mode);
-    in.offpost = maskValue(Mskoffpost, mode);
-    in.birthday = maskValue(Mskbirthday, mode);
-    in.weddingday = maskValue(mskweddingday, mode);
+    in.post = maskValue(mskPost);
+    in.offpost = maskValue(Mskoffpost);
+    in.birthday = maskValue(Mskbirthday);
+    in.weddingday = maskValue(mskweddingday);
     return in;
 }

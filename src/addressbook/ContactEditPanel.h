@@ -17,7 +17,8 @@
 // page 2 Txtoffname, Txtoffpart, Txtoffposi, Mskoffpost with cmdOffPost,
 // Txtfax, Txtoffaddress, Txtmemo1, Txtmemo2. Masks are QLineEdits with
 // input masks; their value is displayText() ("____-__-__" when empty, which
-// the save stores as "").
+// the save stores as ""). A stored value a mask cannot take ("12345" as a
+// post code, "2007-4-17" as a date) shows as it stands (ShowInMask).
 
 #include "addressbook/contactform.h"
 #include "addressbook/contactstore.h"
@@ -170,10 +171,10 @@ public:
     // 않습니다." and CurFolderID stays. False when that message was shown.
     bool Txtgroup_LostFocus();
 
-    // The panel's texts for a save of Mode. In an Update, a mask that nothing
-    // filled since a load that could not show the stored value hands that
-    // value back unchanged; an Insert takes what the masks show.
-    ContactInput Input(ContactSaveMode mode) const;
+    // The panel's texts for a save. A mask showing a stored value it could
+    // not take (ShowsUnmaskedText), left alone since the load, hands that
+    // value back as it stands; any other mask what it shows.
+    ContactInput Input() const;
 
     // What a save's result shows: a refusal's message (then the focus in the
     // name or mobile box it names), a failure's message ("저장에 오류가
@@ -201,8 +202,7 @@ private:
     void bindFields();
     void bindDetailFields();
     void setTabOrders();
-    void setMask(QLineEdit* mask, const std::optional<QString>& shown, const QVariant& stored);
-    ContactInput::Mask maskValue(QLineEdit* mask, ContactSaveMode mode) const;
+    ContactInput::Mask maskValue(QLineEdit* mask) const;
 
     std::unique_ptr<Ui::ContactEditPanel> ui;
     RegistVariant m_variant;
@@ -210,9 +210,6 @@ private:
     QComboBox* m_searchList = nullptr;
     UserFieldSlots* m_userFields = nullptr;
     std::optional<ContactRow> m_loaded;
-    // Masks whose stored value could not be shown and that nothing has
-    // filled since: the stored value.
-    QHash<const QLineEdit*, QString> m_unshown;
     bool m_groupEdited = false;
     // The folder last chosen through SetFolder: ID and name.
     std::optional<std::pair<int, QString>> m_treeFolder;

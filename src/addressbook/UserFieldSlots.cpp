@@ -4,7 +4,6 @@
 #include "addressbook/contactform.h"
 #include "shell/database.h"
 #include "shell/fieldinput.h"
-#include "shell/maskvalue.h"
 #include "shell/userfields.h"
 
 #include <QGridLayout>
@@ -51,8 +50,6 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
         // starts typing at the first digit, and leaving it checks the date.
         BindField(date, FieldFlag::FocusColours);
         BindLeaveCheck(date, [panel, date] { return panel->CheckDate(date); });
-        // Whatever fills the slot replaces a stored date it could not show.
-        connect(date, &QLineEdit::textChanged, this, [this, k] { m_unshown.remove(k); });
         Label22 << label;
         txtfield << text;
         mskDay << date;
@@ -119,7 +116,6 @@ void UserFieldSlots::LayOut() {
 void UserFieldSlots::clearSlot(int k) {
     txtfield[k]->clear();
     mskDay[k]->clear();
-    m_unshown.remove(k);
 }
 
 void UserFieldSlots::Clear() {
@@ -140,24 +136,22 @@ void UserFieldSlots::Load(int id) {
 void UserFieldSlots::showStored(int k, const QString& value) {
     if (value.isNull()) return;
     if (UserFieldType[k] == kUserFieldDate) {
-        if (const std::optional<QString> shown = ShownDate(value))
-            mskDay[k]->setText(*shown);
-        else if (!MaskedValueText(value).isEmpty())
-            m_unshown.insert(k, value);
+        // A date the mask cannot take shows as it stands.
+        ShowInMask(mskDay[k], ShownDate(value), value);
     } else {
         txtfield[k]->setText(value);
     }
 }
 
-FieldValueRow UserFieldSlots::CollectUserFieldValues(int id, ContactSaveMode mode) const {
+FieldValueRow UserFieldSlots::CollectUserFieldValues(int id) const {
     FieldValueRow row;
     row.id = id;
     for (int k = 0; k < kMaxUserFields && k < UserFieldCount; ++k) {
         QString& value = row.field[size_t(k)];
         if (UserFieldType[k] != kUserFieldDate)
             value = txtfield[k]->text();
-        else if (mode == ContactSaveMode::Update && m_unshown.contains(k))
-            value = m_unshown.value(k); // only a change of the loaded contact keeps it
+        else if (ShowsUnmaskedText(mskDay[k]))
+            value = mskDay[k]->text();
         else
             value = StoredDate(mskDay[k]->displayText());
         if (!value.isEmpty()) row.present = true;

@@ -7,14 +7,13 @@
 // 4 to 6 the right one. Definitions beyond the seventh have no slot.
 //
 // Slot k holds the value of column field<k> of the contact's tblFieldValue
-// row. A stored date the mask cannot show (not written dddd-dd-dd) is kept
-// for a change of that contact unless something fills that slot. When the
+// row. A stored date the mask cannot take (not written dddd-dd-dd) shows
+// as it stands and is saved so unless something fills that slot. When the
 // field settings change the definitions, the slots are laid out again.
 
 #include "addressbook/contactstore.h"
 #include "shell/userfields.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -72,11 +71,11 @@ public:
     // its slot cleared); Id is the loaded contact until Clear. The caller
     // clears first.
     void Load(int id);
-    // The values for a save of Mode: a date slot its date ("" when empty;
-    // in an Update the stored date it could not show, if nothing filled it),
-    // a text slot its text untrimmed; slots of no field stay empty.
-    // present: some value of a field is not empty.
-    FieldValueRow CollectUserFieldValues(int id, ContactSaveMode mode) const;
+    // The values for a save: a date slot its date ("" when empty; a stored
+    // date its mask could not take, shown as it stands and left alone, as
+    // it stands), a text slot its text untrimmed; slots of no field stay
+    // empty. present: some value of a field is not empty.
+    FieldValueRow CollectUserFieldValues(int id) const;
 
 signals:
     // The slots were laid out again for the definitions now in Fields.
@@ -90,5 +89,4 @@ private:
     QString m_userId;
     std::optional<int> m_loadedId;
     std::optional<QString> m_unread;
-    QHash<int, QString> m_unshown; // slot -> stored date the mask cannot show
 };

@@ -75,11 +75,8 @@ std::optional<QString> ShownPost(const QVariant& stored) {
 
 QString ViewPostText(const QVariant& stored) {
     const QString text = stored.toString();
-    if (text.isEmpty() || text.size() > 9) return text;
-    for (QChar c : text)
-        if (!IsAsciiDigit(c)) return text;
-    const QString digits = QString::number(text.toLongLong()).rightJustified(6, u'0');
-    return digits.left(digits.size() - 3) + u'-' + digits.right(3);
+    if (HasForm(text, u"999999")) return text.left(3) + u'-' + text.mid(3);
+    return text;
 }
 
 QString ViewDateText(const QVariant& stored) {

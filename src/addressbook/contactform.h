@@ -50,19 +50,21 @@ QString SexText(const QVariant& stored, RegistVariant variant);
 QString LunarText(const QVariant& stored);
 QString WeddingText(const QVariant& stored);
 
-// What a date mask shows for a stored value: the text itself when it is
-// written dddd-dd-dd, else nothing (the mask stays cleared). 2007-4-1 and
-// 20070401 are not shown, so a mask never shows a date other than stored.
+// What a date mask takes of a stored value: the text itself when it is
+// written dddd-dd-dd, else nothing (the box then shows the text as it
+// stands, ShowInMask). 2007-4-1 and 20070401 are not taken, so a mask never
+// shows a date other than stored.
 std::optional<QString> ShownDate(const QVariant& stored);
-// What a post-code mask shows: ddd-ddd as stored, six digits as ddd-ddd
+// What a post-code mask takes: ddd-ddd as stored, six digits as ddd-ddd
 // (zeros kept), anything else nothing.
 std::optional<QString> ShownPost(const QVariant& stored);
 
 // The read-only detail window's display forms, which its masks then take
-// when they fit (ShownDate, ShownPost) or leave at their prompt. A post that
-// is a number shows as "000-000" with its zeros (12345 gives 012-345); a date
-// text (year, month and day joined by "-", "/" or ".") as yyyy-mm-dd. Any
-// other text shows as stored.
+// when they fit (ShownDate, ShownPost) or show as they stand. A post code of
+// six digits shows as ddd-ddd; any other (the five digits of today's codes,
+// "06236" with its zero) as stored, never padded into another code. A date
+// text (year, month and day joined by "-", "/" or ".") shows as yyyy-mm-dd.
+// Any other text shows as stored.
 QString ViewPostText(const QVariant& stored);
 QString ViewDateText(const QVariant& stored);
 

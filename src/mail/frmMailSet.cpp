@@ -52,6 +52,9 @@ frmMailSet::frmMailSet(QWidget* parent)
     const auto show = [](QLineEdit* box, const QString& text) {
         box->setMaxLength(std::max<int>(box->maxLength(), int(text.size())));
         box->setText(text);
+        // A value longer than its box opens at its start, where a server or
+        // an address is recognised.
+        box->setCursorPosition(0);
     };
 
     // Load.

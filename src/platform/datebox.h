@@ -8,7 +8,10 @@
 // The first digit typed into a part starts it anew; the next ones complete
 // it, and a complete part moves the typing on to the next one. A part left
 // unfinished is completed when the box loses the focus, as the box always
-// does.
+// does. A digit the part being typed cannot take never starts another value
+// there: a day past the month's end ("31" typed into February) gives the
+// month's last day, as the box itself does for "31" in November; any other
+// such digit is refused. A typed date is that date, or the box says no.
 
 class QDateEdit;
 

@@ -4,10 +4,44 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+namespace {
+
+// Runs of more characters than this without a blank (an e-mail address, a
+// path) may break anywhere in a box.
+constexpr qsizetype kLongRun = 40;
+
+// Text whose long runs may break between any two characters: a zero-width
+// space between them. The box wraps its text at blanks only, so a 255-
+// character address would otherwise stretch the box past the screen and be
+// cut; so it wraps inside the box, shown whole.
+QString Wrappable(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text.at(i).isSpace()) continue;
+        const QStringView run = QStringView(text).mid(runStart, i - runStart);
+        if (run.size() > kLongRun) {
+            for (qsizetype k = 0; k < run.size(); ++k) {
+                out += run.at(k);
+                // Never between the two halves of one character.
+                if (k + 1 < run.size() && !run.at(k).isHighSurrogate()) out += QChar(0x200B);
+            }
+        } else {
+            out += run;
+        }
+        if (i < text.size()) out += text.at(i);
+        runStart = i + 1;
+    }
+    return out;
+}
+
+} // namespace
+
 MsgResult PresentMessageBox(const MsgBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(request.title);
-    box.setText(MsgBoxDisplayText(request.text));
+    box.setText(Wrappable(MsgBoxDisplayText(request.text)));
     switch (request.icon) {
     case MsgIcon::None:
         box.setIcon(QMessageBox::NoIcon);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTimer>
 #include <QValidator>
@@ -22,6 +23,11 @@ namespace {
 constexpr const char* kFlagsProperty = "tessaroFieldFlags";
 constexpr const char* kEnteredProperty = "tessaroFieldEntered";
 constexpr const char* kMouseEnteredProperty = "tessaroFieldMouseEntered";
+// A masked box showing a stored text its mask cannot take: the mask set
+// aside, the text shown, whether the box is watched for edits.
+constexpr const char* kHeldMaskProperty = "tessaroHeldMask";
+constexpr const char* kHeldTextProperty = "tessaroHeldText";
+constexpr const char* kHeldWatchedProperty = "tessaroHeldWatched";
 
 void SetBackground(QWidget* field, const QColor& color) {
     QPalette palette = field->palette();
@@ -351,6 +357,91 @@ private:
     QSet<QWidget*> m_queued;
 };
 
+// Masked boxes showing a stored text their mask cannot take. The mask is
+// set aside while the text shows and comes back at the first edit, or when
+// anything sets another text (the post-code lookup, a clear, a new load).
+class UnmaskedText : public QObject {
+public:
+    static UnmaskedText& instance() {
+        static UnmaskedText* shown = new UnmaskedText(qApp);
+        return *shown;
+    }
+
+    static bool holds(const QLineEdit* box) { return box->property(kHeldMaskProperty).isValid(); }
+
+    void show(QLineEdit* box, const QString& text) {
+        if (!box->property(kHeldWatchedProperty).toBool()) {
+            box->setProperty(kHeldWatchedProperty, true);
+            box->installEventFilter(this);
+            connect(box, &QLineEdit::textChanged, this,
+                    [this, box](const QString& now) { changed(box, now); });
+        }
+        const QScopedValueRollback busy(m_busy, true);
+        if (!holds(box)) box->setProperty(kHeldMaskProperty, box->inputMask());
+        box->setProperty(kHeldTextProperty, text);
+        box->setInputMask(QString());
+        box->setText(text);
+        // A text longer than the box shows its start.
+        box->setCursorPosition(0);
+    }
+
+    // The mask back on Box, holding Text.
+    void restore(QLineEdit* box, const QString& text) {
+        if (!holds(box)) return;
+        const QScopedValueRollback busy(m_busy, true);
+        const QString mask = box->property(kHeldMaskProperty).toString();
+        box->setProperty(kHeldMaskProperty, QVariant());
+        box->setProperty(kHeldTextProperty, QVariant());
+        box->setInputMask(mask);
+        box->setText(text);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box || !holds(box) || box->isReadOnly()) return false;
+        bool edits = false;
+        if (event->type() == QEvent::KeyPress) {
+            edits = IsEditingKey(*static_cast<QKeyEvent*>(event));
+        } else if (event->type() == QEvent::InputMethod) {
+            const auto* im = static_cast<QInputMethodEvent*>(event);
+            edits = !im->commitString().isEmpty() || !im->preeditString().isEmpty();
+        }
+        if (edits) {
+            // The user's edit lands in the empty mask, at its first position,
+            // as in a box that was empty: the stored text does not fit the
+            // mask, so no part of it could be kept under it.
+            restore(box, QString());
+            box->setCursorPosition(0);
+        }
+        return false; // the box takes the event
+    }
+
+private:
+    explicit UnmaskedText(QObject* parent) : QObject(parent) {}
+
+    static bool IsEditingKey(const QKeyEvent& key) {
+        if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+        for (const auto edit :
+             {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+              QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
+              QKeySequence::DeleteCompleteLine})
+            if (key.matches(edit)) return true;
+        if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        const QString text = key.text();
+        return !text.isEmpty() && text.at(0).isPrint();
+    }
+
+    // Another text set by the program (or pasted through the box's menu, or
+    // dropped) while the stored one shows: the mask takes it.
+    void changed(QLineEdit* box, const QString& now) {
+        if (m_busy || !holds(box) || now == box->property(kHeldTextProperty).toString()) return;
+        restore(box, now);
+    }
+
+    bool m_busy = false;
+};
+
 } // namespace
 
 void BindLeaveCheck(QWidget* field, LeaveCheck check) {
@@ -441,4 +532,20 @@ void BindField(QWidget* field, FieldFlags flags, FieldOptions options) {
 FieldFlags BoundFlags(const QWidget* field) {
     if (!field) return {};
     return FieldFlags::fromInt(field->property(kFlagsProperty).toUInt());
+}
+
+void ShowInMask(QLineEdit* box, const std::optional<QString>& masked, const QString& stored) {
+    if (!box) return;
+    if (!masked && !MaskedValueText(stored).isEmpty()) {
+        UnmaskedText::instance().show(box, stored);
+        return;
+    }
+    if (UnmaskedText::holds(box))
+        UnmaskedText::instance().restore(box, masked.value_or(QString()));
+    else
+        box->setText(masked.value_or(QString()));
+}
+
+bool ShowsUnmaskedText(const QLineEdit* box) {
+    return box && UnmaskedText::holds(box);
 }

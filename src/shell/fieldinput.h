@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 enum class FieldFlag : unsigned {
@@ -84,3 +86,19 @@ using LeaveCheck = std::function<bool()>;
 void BindLeaveCheck(QWidget* field, LeaveCheck check);
 bool PassLeaveCheck(QWidget* window);
 QWidget* FirstRefusedTypedBox(QWidget* window);
+
+// A masked box (a QLineEdit with an input mask) showing a stored value.
+// Masked: the value in the form its mask takes (ShownDate, ShownPost), none
+// when the mask cannot take it. Stored: the value as it stands. The box
+// shows Masked through its mask; else a Stored that is no mask placeholder
+// as it stands, its start in view, the mask set aside (a post code of five
+// digits, a date written "2007-4-17" are shown, not an empty mask); else its
+// empty mask. A text so shown stays until the user edits the box (a typed
+// character, Backspace, Delete, a paste) or something sets another text: the
+// mask is then back, empty for the user's edit to land in, or holding the
+// text set.
+void ShowInMask(QLineEdit* box, const std::optional<QString>& masked, const QString& stored);
+// True while Box shows a stored text its mask could not take and nobody has
+// edited it since: Box->text() is that text, which a save writes back as it
+// stands and a leave check lets pass.
+bool ShowsUnmaskedText(const QLineEdit* box);

@@ -211,24 +211,27 @@ void TestDetailAdd::panelDisplay_data() {
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("gridMobile");
     const QString noDate = u"____-__-__"_s;
+    // Values the masks cannot take (2007-4-1, 20070401, the five digits
+    // 12345) show as they stand.
     QTest::newRow("edit, Null flags")
-        << true << 100 << QStringList{u"여자"_s, u"음력"_s, u"기혼"_s,          u"123-456"_s, u"123-456"_s,
-                                      noDate,    noDate,    u"010-1234-5678"_s, u"친구"_s,    u"2"_s}
+        << true << 100
+        << QStringList{u"여자"_s,     u"음력"_s,     u"기혼"_s,          u"123-456"_s, u"123-456"_s,
+                       u"2007-4-1"_s, u"20070401"_s, u"010-1234-5678"_s, u"친구"_s,    u"2"_s}
         << u"01012345678"_s;
     QTest::newRow("view, Null flags")
         << false << 100
-        << QStringList{u"여자"_s,       u"음력"_s, u"기혼"_s,          u"123-456"_s, u"123-456"_s,
-                       u"2007-04-01"_s, noDate,    u"010-1234-5678"_s, u"친구"_s,    u"2"_s}
+        << QStringList{u"여자"_s,       u"음력"_s,     u"기혼"_s,          u"123-456"_s, u"123-456"_s,
+                       u"2007-04-01"_s, u"20070401"_s, u"010-1234-5678"_s, u"친구"_s,    u"2"_s}
         << u"01012345678"_s;
     QTest::newRow("edit, flags set") << true << 101
                                      << QStringList{u"남자"_s,    u"양력"_s,          u"미혼"_s,
-                                                    u"012-345"_s, u"___-___"_s,       u"2007-04-01"_s,
+                                                    u"012-345"_s, u"12345"_s,         u"2007-04-01"_s,
                                                     noDate,       u"010-9876-5432"_s, u"친구"_s,
                                                     u"2"_s}
                                      << u"010-9876-5432"_s;
     QTest::newRow("view, flags set") << false << 101
                                      << QStringList{u"남자"_s,    u"양력"_s,          u"미혼"_s,
-                                                    u"012-345"_s, u"012-345"_s,       u"2007-04-01"_s,
+                                                    u"012-345"_s, u"12345"_s,         u"2007-04-01"_s,
                                                     noDate,       u"010-9876-5432"_s, u"친구"_s,
                                                     u"2"_s}
                                      << u"010-9876-5432"_s;

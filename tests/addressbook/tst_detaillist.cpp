@@ -219,7 +219,11 @@ void TestDetailList::viewForms_data() {
     QTest::addColumn<QString>("date");
     QTest::newRow("six digits") << u"123456"_s << u"123-456"_s << u"123456"_s;
     QTest::newRow("leading zero") << u"012345"_s << u"012-345"_s << u"012345"_s;
-    QTest::newRow("five digits") << u"12345"_s << u"012-345"_s << u"12345"_s;
+    // Today's five-digit codes are no six-digit code with a zero lost: shown
+    // as stored, never padded into another code.
+    QTest::newRow("five digits") << u"12345"_s << u"12345"_s << u"12345"_s;
+    QTest::newRow("five digits with their zero") << u"06236"_s << u"06236"_s << u"06236"_s;
+    QTest::newRow("seven digits") << u"1234567"_s << u"1234567"_s << u"1234567"_s;
     QTest::newRow("with its dash") << u"123-456"_s << u"123-456"_s << u"123-456"_s;
     QTest::newRow("iso date") << u"2007-04-01"_s << u"2007-04-01"_s << u"2007-04-01"_s;
     QTest::newRow("short date") << u"2007-4-1"_s << u"2007-4-1"_s << u"2007-04-01"_s;

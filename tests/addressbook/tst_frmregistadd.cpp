@@ -730,8 +730,9 @@ void TestFrmRegistAdd::loadShowsAndUpdateKeeps() {
     QCOMPARE(p->Cmbwedding->currentText(), u"기혼"_s);
     QCOMPARE(p->mskPost->displayText(), u"123-456"_s);
     QCOMPARE(p->Mskoffpost->displayText(), u"123-456"_s);
-    QCOMPARE(p->Mskbirthday->displayText(), u"____-__-__"_s);   // 2007-4-1
-    QCOMPARE(p->mskweddingday->displayText(), u"____-__-__"_s); // 20070401
+    // Dates the masks cannot take show as they stand.
+    QCOMPARE(p->Mskbirthday->displayText(), u"2007-4-1"_s);
+    QCOMPARE(p->mskweddingday->displayText(), u"20070401"_s);
     QCOMPARE(p->Txtmemo1->toPlainText(), u"line1\nline2"_s);
 
     // Typing over the shown values and clicking the row again shows them again.
@@ -754,12 +755,12 @@ void TestFrmRegistAdd::loadShowsAndUpdateKeeps() {
     // The user-field window keeps the contact in the panel; the plain one empties it.
     QCOMPARE(p->Txtname->text(), userField ? u"홍길동"_s : u""_s);
 
-    // 김철수: a leading zero is shown, five digits are kept; a typed date replaces.
+    // 김철수: a leading zero is shown, five digits shown and kept; a typed date replaces.
     p->ClearFields();
     p->CurContactID = u"101"_s;
     p->LoadContactIfAny();
     QCOMPARE(p->mskPost->displayText(), u"012-345"_s);
-    QCOMPARE(p->Mskoffpost->displayText(), u"___-___"_s);
+    QCOMPARE(p->Mskoffpost->displayText(), u"12345"_s);
     QCOMPARE(p->Mskbirthday->displayText(), u"2007-04-01"_s);
     QCOMPARE(p->Cmbsex->currentText(), u"남자"_s);
     w->Picture2_Click(1);

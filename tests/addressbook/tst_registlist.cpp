@@ -493,7 +493,7 @@ void TestRegistList::slotLayout() {
     // Collected: empty dates as "", texts untrimmed, unused slots empty.
     for (int k = 0; k < std::min<int>(7, types.size()); ++k)
         if (types[k] != 2) s->txtfield[k]->setText(u" t%1 "_s.arg(k));
-    const FieldValueRow row = s->CollectUserFieldValues(7, ContactSaveMode::Update);
+    const FieldValueRow row = s->CollectUserFieldValues(7);
     for (int k = 0; k < 7; ++k) {
         const QString expected = k >= types.size() || types[k] == 2 ? u""_s : u" t%1 "_s.arg(k);
         QCOMPARE(row.field[size_t(k)], expected);
@@ -570,12 +570,13 @@ void TestRegistList::userFieldsStoredAndLoaded() {
     QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblFieldValue WHERE ID = %1"_s.arg(id)), 0);
     QCOMPARE(QueryInt(u"SELECT ChkUserField FROM tblMyMdb WHERE ID = %1"_s.arg(id)), 0);
 
-    // 110 holds 20070417 in its date field: not shown, kept by a change.
+    // 110 holds 20070417 in its date field: shown as it stands, kept by a
+    // change.
     p->ClearFields();
     p->CurContactID = u"110"_s;
     p->LoadContactIfAny();
     QCOMPARE(s->txtfield[0]->text(), u"값"_s);
-    QCOMPARE(s->mskDay[1]->displayText(), u"____-__-__"_s);
+    QCOMPARE(s->mskDay[1]->displayText(), u"20070417"_s);
     p->SetFolder(6, u"a(b"_s);
     m_h->boxes().expect(MsgResult::Yes);
     Release(w->pctChange);

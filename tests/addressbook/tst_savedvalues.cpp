@@ -5,7 +5,10 @@
 // before; a field deleted in the field settings while a window is open never
 // comes back; the detail grid after 수정 shows what was stored; a stored
 // own-field value is never cut or emptied by a load, a change of the field
-// definitions or a save of the unchanged contact.
+// definitions or a save of the unchanged contact; a stored value a mask
+// cannot take (a post code of five digits, a date written 2007-4-17) is shown
+// as it stands, saved so while nobody edits it, and an edit of it takes the
+// mask.
 #include "msgboxrecorder.h"
 #include "pickerhost.h"
 #include "registhome.h"
@@ -15,6 +18,7 @@
 #include "addressbook/ContactBrowser.h"
 #include "addressbook/ContactEditPanel.h"
 #include "addressbook/UserFieldSlots.h"
+#include "addressbook/frmDetailAdd.h"
 #include "addressbook/frmDetailAdd2.h"
 #include "addressbook/frmPost.h"
 #include "addressbook/frmRegistAdd.h"
@@ -30,6 +34,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -57,10 +62,11 @@ struct Editor {
     std::function<void(int)> showTab;
     int companyTab = 0;
     int fieldTab = 0;
+    int personalTab = 0;
 };
 
 // A window's pieces: its tab with the company boxes and its own-field tab.
-template <class Window> Editor EditorOf(Window* w, int companyTab, int fieldTab) {
+template <class Window> Editor EditorOf(Window* w, int companyTab, int fieldTab, int personalTab) {
     if (!w) return {};
     return {w,
             w->panel,
@@ -70,7 +76,8 @@ template <class Window> Editor EditorOf(Window* w, int companyTab, int fieldTab)
             w->pctChange,
             [w](int i) { w->Picture2_Click(i); },
             companyTab,
-            fieldTab};
+            fieldTab,
+            personalTab};
 }
 
 QString Stored(int id, const QString& column) {
@@ -129,6 +136,10 @@ private slots:
     void longOwnTextStaysWhole();
     void unchangedSaveKeepsEveryRow_data();
     void unchangedSaveKeepsEveryRow();
+    void storedValuesShownAsTheyStand_data();
+    void storedValuesShownAsTheyStand();
+    void editedValueTakesTheMask_data();
+    void editedValueTakesTheMask();
     void kindChangeKeepsTheLoadedValue_data();
     void kindChangeKeepsTheLoadedValue();
     void detailDateSlotTakesDates_data();
@@ -168,9 +179,22 @@ Editor TestSavedValues::open(const QString& which) {
     if (which == u"detail"_s) {
         gUserField = true;
         m_h->main()->MainMenu->findChild<QAction*>(u"mnuDetail_Add"_s)->trigger();
-        return EditorOf(qobject_cast<frmDetailAdd2*>(FindForm(u"frmDetailAdd2"_s)), 0, 1);
+        return EditorOf(qobject_cast<frmDetailAdd2*>(FindForm(u"frmDetailAdd2"_s)), 0, 1, 0);
     }
-    return EditorOf(m_h->open(which == u"user fields"_s), 2, 3);
+    if (which == u"view"_s) {
+        // The read-only 상세 조회: a list and a panel, nothing to save.
+        gUserField = false;
+        m_h->main()->MainMenu->findChild<QAction*>(u"mnuDetail_Add"_s)->trigger();
+        auto* w = qobject_cast<frmDetailAdd*>(FindForm(u"frmDetailAdd"_s));
+        if (!w) return {};
+        Editor e;
+        e.window = w;
+        e.panel = w->panel;
+        e.browser = w->browser;
+        e.showTab = [](int) {};
+        return e;
+    }
+    return EditorOf(m_h->open(which == u"user fields"_s), 2, 3, 1);
 }
 
 void TestSavedValues::showContact(const Editor& e, int id) {
@@ -202,8 +226,8 @@ void TestSavedValues::chosenPostCodeIsSaved() {
     const Editor e = open(window);
     QVERIFY(e.window);
     showContact(e, kKim);
-    // The stored "12345" does not fit the mask, which stays empty.
-    QCOMPARE(e.panel->Mskoffpost->displayText(), u"___-___"_s);
+    // The stored "12345" does not fit the mask and shows as it stands.
+    QCOMPARE(e.panel->Mskoffpost->displayText(), u"12345"_s);
     e.showTab(e.companyTab);
     ChooseYeoksamOnce();
     QTest::mouseClick(e.panel->cmdOffPost, Qt::LeftButton);
@@ -227,21 +251,23 @@ void TestSavedValues::insertTakesOnlyWhatIsShown() {
     const Editor e = open(window);
     QVERIFY(e.window);
     showContact(e, kHong);
-    QCOMPARE(e.panel->Mskbirthday->displayText(), u"____-__-__"_s);
+    QCOMPARE(e.panel->Mskbirthday->displayText(), u"2007-4-1"_s);
     e.panel->Txtname->setFocus(Qt::OtherFocusReason);
     e.panel->Txtname->selectAll();
     TypeText(e.panel->Txtname, u"새사람"_s);
     save(e.input, u"등록하시겠습니까?"_s);
     const int id = QueryInt(u"SELECT ID FROM tblMyMdb WHERE Name = '새사람'"_s);
     QVERIFY(id > kHong);
-    // Empty masks store "": neither the loaded contact's dates nor a
+    // The dates the masks could not take were shown as they stand, so the
+    // new contact takes them so; an empty mask stores "", never a
     // placeholder.
-    QCOMPARE(Stored(id, u"birthday"_s), u""_s);
-    QCOMPARE(Stored(id, u"weddingday"_s), u""_s);
+    QCOMPARE(Stored(id, u"birthday"_s), u"2007-4-1"_s);
+    QCOMPARE(Stored(id, u"weddingday"_s), u"20070401"_s);
     QCOMPARE(Stored(id, u"post"_s), window == u"plain"_s ? u"123-456"_s : u"123456"_s); // shown, so stored
+    QCOMPARE(Stored(id, u"offpost"_s), window == u"plain"_s ? u"123-456"_s : u"123456"_s);
     if (e.slotsOfFields) {
         QCOMPARE(FieldValue(id, 0), u"메모값"_s);
-        QCOMPARE(FieldValue(id, 1), u""_s);
+        QCOMPARE(FieldValue(id, 1), u"2007-4-17"_s);
     }
     // The loaded contact keeps its own.
     QCOMPARE(Stored(kHong, u"birthday"_s), u"2007-4-1"_s);
@@ -318,7 +344,7 @@ void TestSavedValues::detailGridShowsWhatWasStored() {
     const int row = GridRowOf(fg, kHong);
     const int dateColumn = kDetailFixedColumns + 1;
     QCOMPARE(fg->TextMatrix(row, dateColumn), u"2007-04-17"_s);
-    QCOMPARE(e.slotsOfFields->mskDay[1]->displayText(), u"____-__-__"_s);
+    QCOMPARE(e.slotsOfFields->mskDay[1]->displayText(), u"2007-4-17"_s);
     e.showTab(e.fieldTab);
     e.slotsOfFields->txtfield[0]->setFocus(Qt::OtherFocusReason);
     e.slotsOfFields->txtfield[0]->selectAll();
@@ -384,6 +410,8 @@ void TestSavedValues::unchangedSaveKeepsEveryRow_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("date"); // the own date field's stored value
     QTest::addColumn<QString>("kept"); // what 수정 leaves of it
+    // The window without own fields keeps the contact's odd values too.
+    QTest::newRow("plain") << u"plain"_s << u"2007-4-17"_s << u"2007-4-17"_s;
     for (const QString& window : {u"user fields"_s, u"detail"_s}) {
         // Dates the mask cannot show, among them texts of its own
         // characters that a text field turned into a date one left there.
@@ -408,13 +436,154 @@ void TestSavedValues::unchangedSaveKeepsEveryRow() {
     // cannot show, a number with blanks and leading zeros.
     QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field0 = ?, field1 = ?, field2 = ? WHERE ID = ?"_s,
                     {u"PREMIUM-GOLD-MEMBER-2024"_s, date, u" 0012 "_s, kHong}));
+    // Masked columns in forms their masks cannot take: a post code of five
+    // digits (today's codes), one with its leading zero and an address
+    // note, dates not written yyyy-mm-dd, one with blanks and words.
+    const QString longPost =
+        u"06236 (구 135-080, 강남구 테헤란로 152 강남파이낸스센터 지하 1층 우편취급국)"_s;
+    const QString oddWedding = u" 1999-3-7 (음력, 확인 필요) "_s;
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET post = ?, offpost = ?, birthday = ?, weddingday = ? WHERE ID = ?"_s,
+                    {u"12345"_s, longPost, u"2007-4-17"_s, oddWedding, kHong}));
     QStringList expected = StoredRows(kHong);
     QCOMPARE(expected.size(), 2);
     expected[1].replace(date, kept);
     showContact(e, kHong);
-    QCOMPARE(e.slotsOfFields->mskDay[1]->displayText(), u"____-__-__"_s);
+    // Each box shows what is stored, the start of a long value in view.
+    ContactEditPanel* p = e.panel;
+    QCOMPARE(p->mskPost->displayText(), u"12345"_s);
+    QCOMPARE(p->Mskoffpost->displayText(), longPost);
+    QCOMPARE(p->Mskoffpost->cursorPosition(), 0);
+    QCOMPARE(p->Mskbirthday->displayText(), u"2007-4-17"_s);
+    QCOMPARE(p->mskweddingday->displayText(), oddWedding);
+    if (e.slotsOfFields)
+        QCOMPARE(e.slotsOfFields->mskDay[1]->displayText(), kept.isEmpty() ? u"____-__-__"_s : date);
     save(e.change, u"수정하시겠습니까?"_s);
     QCOMPARE(StoredRows(kHong), expected);
+    // Shown again after the save, and a second save changes nothing.
+    showContact(e, kHong);
+    QCOMPARE(p->mskPost->displayText(), u"12345"_s);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(StoredRows(kHong), expected);
+}
+
+void TestSavedValues::storedValuesShownAsTheyStand_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("column"); // a column of tblMyMdb, or "field1" the own date
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    struct Value {
+        const char* name;
+        QString column, stored, shown, shownInView;
+    };
+    const QList<Value> values{
+        {"five-digit post code", u"post"_s, u"12345"_s, u"12345"_s, u"12345"_s},
+        {"post code with its zero", u"offpost"_s, u"06236"_s, u"06236"_s, u"06236"_s},
+        {"six-digit post code", u"post"_s, u"654321"_s, u"654-321"_s, u"654-321"_s},
+        {"post code with its dash", u"offpost"_s, u"135-080"_s, u"135-080"_s, u"135-080"_s},
+        {"date without zeros", u"birthday"_s, u"2007-4-17"_s, u"2007-4-17"_s, u"2007-04-17"_s},
+        {"date with words", u"weddingday"_s, u"1999-3-7 (음력)"_s, u"1999-3-7 (음력)"_s,
+         u"1999-3-7 (음력)"_s},
+        {"date", u"birthday"_s, u"2007-04-17"_s, u"2007-04-17"_s, u"2007-04-17"_s},
+        {"placeholder date", u"birthday"_s, u"____-__-__"_s, u"____-__-__"_s, u"____-__-__"_s},
+        {"placeholder post code", u"post"_s, u"______"_s, u"___-___"_s, u"___-___"_s},
+        {"empty post code", u"offpost"_s, u""_s, u"___-___"_s, u"___-___"_s},
+        {"own date without zeros", u"field1"_s, u"2007-4-17"_s, u"2007-4-17"_s, QString()},
+        {"own date placeholder", u"field1"_s, u"____-__-__"_s, u"____-__-__"_s, QString()},
+    };
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s, u"view"_s}) {
+        const bool view = window == u"view"_s;
+        for (const Value& v : values) {
+            if (v.column == u"field1"_s && (view || window == u"plain"_s)) continue; // no own fields
+            QTest::addRow("%s, %s", qPrintable(window), v.name)
+                << window << v.column << v.stored << (view ? v.shownInView : v.shown);
+        }
+    }
+}
+
+// 상세 조회 (both windows) and 주소 등록 (both windows) opened on a contact
+// whose masked columns hold values in any form: what the user sees.
+void TestSavedValues::storedValuesShownAsTheyStand() {
+    QFETCH(QString, window);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    if (column == u"field1"_s)
+        QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field1 = ? WHERE ID = ?"_s, {stored, kHong}));
+    else
+        QVERIFY(ExecSql(u"UPDATE tblMyMdb SET "_s + column + u" = ? WHERE ID = ?"_s, {stored, kHong}));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    ContactEditPanel* p = e.panel;
+    const QHash<QString, QLineEdit*> boxes{{u"post"_s, p->mskPost},
+                                           {u"offpost"_s, p->Mskoffpost},
+                                           {u"birthday"_s, p->Mskbirthday},
+                                           {u"weddingday"_s, p->mskweddingday}};
+    QLineEdit* box = column == u"field1"_s ? e.slotsOfFields->mskDay[1] : boxes.value(column);
+    QVERIFY(box);
+    QCOMPARE(box->displayText(), shown);
+    // Another contact, then this one again: the box follows each, its mask
+    // taking 김철수's values where they fit.
+    const QHash<QString, QString> kims{{u"post"_s, u"012-345"_s},
+                                       {u"offpost"_s, u"12345"_s},
+                                       {u"birthday"_s, u"2007-04-01"_s},
+                                       {u"weddingday"_s, u"____-__-__"_s},
+                                       {u"field1"_s, u"____-__-__"_s}};
+    showContact(e, kKim);
+    QCOMPARE(box->displayText(), kims.value(column));
+    showContact(e, kHong);
+    QCOMPARE(box->displayText(), shown);
+}
+
+void TestSavedValues::editedValueTakesTheMask_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("column"); // post, birthday or field1 (the own date)
+    QTest::addColumn<QString>("typed");  // "\b" a Backspace
+    QTest::addColumn<QString>("shown");  // the box afterwards
+    QTest::addColumn<QString>("stored"); // after 수정
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s}) {
+        const bool plain = window == u"plain"_s;
+        QTest::addRow("%s, post code typed", qPrintable(window))
+            << window << u"post"_s << u"135080"_s << u"135-080"_s << (plain ? u"135-080"_s : u"135080"_s);
+        QTest::addRow("%s, date typed", qPrintable(window))
+            << window << u"birthday"_s << u"20240301"_s << u"2024-03-01"_s << u"2024-03-01"_s;
+        QTest::addRow("%s, date emptied", qPrintable(window))
+            << window << u"birthday"_s << u"\b"_s << u"____-__-__"_s << u""_s;
+        if (!plain)
+            QTest::addRow("%s, own date typed", qPrintable(window))
+                << window << u"field1"_s << u"20240301"_s << u"2024-03-01"_s << u"2024-03-01"_s;
+    }
+}
+
+// A shown value the mask could not take, edited by the user: the box is the
+// masked box again, and 수정 stores what it then holds.
+void TestSavedValues::editedValueTakesTheMask() {
+    QFETCH(QString, window);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET post = '12345', birthday = '2007-4-17' WHERE ID = ?"_s, {kHong}));
+    QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field1 = '2007-4-17' WHERE ID = ?"_s, {kHong}));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    QLineEdit* box = column == u"field1"_s ? e.slotsOfFields->mskDay[1]
+                     : column == u"post"_s ? e.panel->mskPost
+                                           : e.panel->Mskbirthday;
+    e.showTab(column == u"field1"_s ? e.fieldTab : e.personalTab);
+    QVERIFY(box->isVisible());
+    QVERIFY(box->displayText() == u"12345"_s || box->displayText() == u"2007-4-17"_s);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    if (typed == u"\b"_s)
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        TypeText(box, typed);
+    QCOMPARE(box->displayText(), shown);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(column == u"field1"_s ? FieldValue(kHong, 1) : Stored(kHong, column), stored);
+    QCOMPARE(m_h->boxes().pending(), 0);
 }
 
 void TestSavedValues::kindChangeKeepsTheLoadedValue_data() {
@@ -422,7 +591,7 @@ void TestSavedValues::kindChangeKeepsTheLoadedValue_data() {
     QTest::addColumn<int>("field");      // the field whose kind changes
     QTest::addColumn<QString>("kind");   // its new kind
     QTest::addColumn<QString>("typed");  // typed into its slot before the change, "" none
-    QTest::addColumn<QString>("shown");  // its slot afterwards ("" for a date slot left empty)
+    QTest::addColumn<QString>("shown");  // its slot afterwards
     QTest::addColumn<QString>("stored"); // its value after 수정 of another field
     QTest::addColumn<int>("edited");     // the field changed before 수정
     for (const QString& window : {u"user fields"_s, u"detail"_s}) {
@@ -430,8 +599,9 @@ void TestSavedValues::kindChangeKeepsTheLoadedValue_data() {
             << window << 2 << u"문  자"_s << u""_s << u"12"_s << u"12"_s << 0;
         QTest::addRow("%s, date to text", qPrintable(window))
             << window << 1 << u"문  자"_s << u""_s << u"2007-04-17"_s << u"2007-04-17"_s << 0;
+        // A date slot shows a stored text that is no date as it stands.
         QTest::addRow("%s, text to date", qPrintable(window))
-            << window << 0 << u"날  짜"_s << u""_s << u""_s << u"메모값"_s << 2;
+            << window << 0 << u"날  짜"_s << u""_s << u"메모값"_s << u"메모값"_s << 2;
         // Between a number and a text the box stays as it is: an edit in
         // progress survives and is what 수정 stores.
         QTest::addRow("%s, number to text while typed", qPrintable(window))
@@ -473,7 +643,7 @@ void TestSavedValues::kindChangeKeepsTheLoadedValue() {
     UserFieldSlots* s = e.slotsOfFields;
     if (kind == u"날  짜"_s) {
         QVERIFY(!s->mskDay[field]->isHidden());
-        QCOMPARE(s->mskDay[field]->displayText(), u"____-__-__"_s);
+        QCOMPARE(s->mskDay[field]->displayText(), shown);
     } else {
         QVERIFY(!s->txtfield[field]->isHidden());
         QCOMPARE(s->txtfield[field]->text(), shown);

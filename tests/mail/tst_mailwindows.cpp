@@ -285,6 +285,11 @@ void tst_mailwindows::longStoredValuesKeptWhole() {
     QCOMPARE(form->txtMail1->text(), mail1);
     QCOMPARE(form->txtMail2->text(), mail2);
     QCOMPARE(form->txtSMTP->text(), server);
+    // Each box opens on the start of its value: what the left edge shows is
+    // its first character.
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    for (QLineEdit* box : {form->txtMail1, form->txtMail2, form->txtSMTP})
+        QTRY_COMPARE(box->cursorPositionAt(QPoint(box->contentsRect().left() + 4, box->height() / 2)), 0);
     m_boxes->expect(MsgResult::OK);
     Release(form->pctSave);
     QCOMPARE(m_boxes->texts(), QStringList{u"성공적으로 저장되었습니다."_s});

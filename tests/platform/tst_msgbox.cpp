@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -21,6 +23,10 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 enum class Form { Info, Plain, Full };
+
+QString Rect(const QRect& r) {
+    return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 } // namespace
 Q_DECLARE_METATYPE(Form)
 
@@ -222,6 +228,51 @@ private slots:
         QCOMPARE(seenIcon, shownIcon);
         QCOMPARE(seenButtons, shownButtons);
         QCOMPARE(got, result);
+    }
+
+    // A message with a long run and no blank in it (an address of 255
+    // characters, the longest a mail address is) is shown whole: it wraps
+    // inside the box, and the box stays inside the screen.
+    void longRunWrapsInsideTheBox_data() {
+        QTest::addColumn<QString>("text");
+        const QString address = QString(64, u'a') + u'@' + QString(190, u'b');
+        QTest::newRow("refused address") << u"이메일 주소(%1)가 올바른 메일 주소가 아닙니다."_s.arg(address);
+        QTest::newRow("run alone") << address;
+        QTest::newRow("two runs on two lines") << address + u"\r\n"_s + QString(120, u'가');
+    }
+    void longRunWrapsInsideTheBox() {
+        QFETCH(QString, text);
+        QString shown;
+        QRect screen, frame, inside, labelRect, needed;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            const auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s);
+            if (label) {
+                shown = label->text();
+                labelRect = QRect(label->mapTo(box, QPoint(0, 0)), label->size());
+                // The room the text takes at the label's width, wrapped as
+                // the label wraps it.
+                needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
+                                                           Qt::TextWordWrap, shown);
+            }
+            screen = box->screen()->availableGeometry();
+            frame = box->frameGeometry();
+            inside = box->rect();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        QCOMPARE(PresentMessageBox({text, MsgButtons::OKOnly, MsgIcon::Exclamation, u"확인"_s}),
+                 MsgResult::OK);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.remove(QChar(0x200B)), MsgBoxDisplayText(text));
+        QVERIFY2(screen.contains(frame), qPrintable(u"%1 outside %2"_s.arg(Rect(frame), Rect(screen))));
+        QVERIFY2(needed.width() <= labelRect.width() && needed.height() <= labelRect.height(),
+                 qPrintable(u"text needs %1, label %2"_s.arg(Rect(needed), Rect(labelRect))));
+        QVERIFY(inside.contains(labelRect));
     }
 
     // A prompt reaches its responder with its texts and gives back what was
