@@ -2,9 +2,12 @@
 
 #include "shell/windowprocs.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QMargins>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -79,19 +82,97 @@ QPoint Place(const QSize& size, const QRect& over, const QRect& band, const QRec
     return below.topLeft();
 }
 
+// The width a window's frame needs to show its whole title: the text in a
+// bold face of the title bars' font, and room for the window icon and the
+// three buttons (minimise, maximise, close), each about as wide as the bar is
+// high, with the bar's margins.
+int TitleWidth(const QWidget* window) {
+    if (window->windowTitle().isEmpty()) return 0;
+    QFont font = window->font();
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(window->windowTitle());
+    const int bar = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
+                             QFontMetrics(font).height() + 8);
+    return text + 4 * bar + 2 * bar / 2;
+}
+
+// The window's size, made to fit: at least as wide as its title needs, and
+// no larger than the room (the area less the frame), where its least and
+// largest sizes allow. A larger least size stays: the window's layout cannot
+// give up more.
+QSize Fitted(const QWidget* window, const QSize& size, const QSize& room, int frameWidth) {
+    QSize fitted = size;
+    fitted.setWidth(std::max(fitted.width(), TitleWidth(window) - frameWidth));
+    fitted = fitted.boundedTo(room).boundedTo(window->maximumSize()).expandedTo(window->minimumSize());
+    return fitted;
+}
+
+QRect AvailableArea(const QWidget* window, const QWidget* main) {
+    const QScreen* screen = main ? main->screen() : window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Keeps a window that was placed inside the screen's available area when it
+// grows or is shown again: its frame moves back inside, and a frame larger
+// than the area shrinks to it where the window allows.
+class ScreenKeeper : public QObject {
+public:
+    explicit ScreenKeeper(QWidget* window) : QObject(window) {
+        setObjectName(QLatin1StringView(kName));
+        window->installEventFilter(this);
+    }
+    static constexpr char kName[] = "screenKeeper";
+
+    static void Keep(QWidget* window) {
+        if (!window->isWindow() || !window->isVisible() ||
+            (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return;
+        const QRect area = AvailableArea(window, nullptr);
+        if (area.isEmpty()) return;
+        const QMargins margins = FrameMargins(window, FindForm(u"MDImain"_s));
+        const QSize room = area.size().shrunkBy(margins);
+        const QSize size = Fitted(window, window->size(), room, margins.left() + margins.right());
+        if (size != window->size()) window->resize(size);
+        const QRect frame(window->pos(), size.grownBy(margins));
+        const QRect inside = Inside(frame, area);
+        if (inside.topLeft() != frame.topLeft()) window->move(inside.topLeft());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_keeping || (event->type() != QEvent::Resize && event->type() != QEvent::Show)) return false;
+        m_keeping = true;
+        Keep(static_cast<QWidget*>(watched));
+        m_keeping = false;
+        return false;
+    }
+
+private:
+    bool m_keeping = false;
+};
+
 } // namespace
 
 void PlaceBesideMain(QWidget* window) {
     if (!window) return;
     QWidget* main = FindForm(u"MDImain"_s);
     if (main && !main->isVisible()) main = nullptr;
-    const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
+    const QRect area = AvailableArea(window, main);
+    if (area.isEmpty()) return;
     const QRect over = main ? main->frameGeometry() : area;
-    const QSize size = window->size().grownBy(FrameMargins(window, main));
+    const QMargins margins = FrameMargins(window, main);
+    // Larger than the screen offers, it opens at the largest size that fits;
+    // its layout squeezes the controls.
+    const QSize fitted =
+        Fitted(window, window->size(), area.size().shrunkBy(margins), margins.left() + margins.right());
+    if (fitted != window->size()) window->resize(fitted);
+    const QSize size = fitted.grownBy(margins);
     // A window's move places its frame.
     window->move(Place(size, over, main ? MenuAndToolbars(main) : QRect(), area));
+    if (window->isWindow() &&
+        !window->findChild<QObject*>(QLatin1StringView(ScreenKeeper::kName), Qt::FindDirectChildrenOnly))
+        new ScreenKeeper(window);
 }
 
 void KeepInSight(QWidget* bar) {
