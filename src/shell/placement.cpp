@@ -33,18 +33,21 @@ QRect MenuAndToolbars(QWidget* main) {
     return band;
 }
 
+// The decorations the window manager drew around a window; none before it
+// has a frame.
+QMargins OwnMargins(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
 // The decorations around a window: its own once it has a frame, else those
 // of the main window, which the same window manager draws.
 QMargins FrameMargins(const QWidget* window, const QWidget* main) {
-    const auto margins = [](const QWidget* w) {
-        const QRect frame = w->frameGeometry();
-        const QRect inner = w->geometry();
-        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                        frame.bottom() - inner.bottom());
-    };
-    const QMargins own = margins(window);
+    const QMargins own = OwnMargins(window);
     if (!own.isNull() || !main || !window->isWindow()) return own;
-    return margins(main);
+    return OwnMargins(main);
 }
 
 // Moves the rectangle into the area; one larger than the area keeps its
@@ -83,9 +86,9 @@ QPoint Place(const QSize& size, const QRect& over, const QRect& band, const QRec
 }
 
 // The width a window's frame needs to show its whole title: the text in a
-// bold face of the title bars' font, and room for the window icon and the
-// three buttons (minimise, maximise, close), each about as wide as the bar is
-// high, with the bar's margins.
+// bold face of the window's font, the window icon and the three buttons
+// (minimise, maximise, close), each about as wide as the bar is high, and
+// half a bar of margin at either end.
 int TitleWidth(const QWidget* window) {
     if (window->windowTitle().isEmpty()) return 0;
     QFont font = window->font();
@@ -93,7 +96,7 @@ int TitleWidth(const QWidget* window) {
     const int text = QFontMetrics(font).horizontalAdvance(window->windowTitle());
     const int bar = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
                              QFontMetrics(font).height() + 8);
-    return text + 4 * bar + 2 * bar / 2;
+    return text + 4 * bar + bar;
 }
 
 // The window's size, made to fit: at least as wide as its title needs, and
@@ -141,15 +144,34 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (m_keeping || (event->type() != QEvent::Resize && event->type() != QEvent::Show)) return false;
+        auto* window = static_cast<QWidget*>(watched);
+        bool keep = false;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Resize:
+            keep = true;
+            break;
+        case QEvent::Move:
+            // The window manager draws the frame only after the window is
+            // shown, and it may differ from the main window's (a maximised
+            // main window has no borders): the frame's first appearance is
+            // looked at once more. Later moves are the user's own.
+            keep = !m_frameSeen && !OwnMargins(window).isNull();
+            break;
+        default:
+            break;
+        }
+        if (!keep || m_keeping) return false;
+        if (window->isVisible() && !OwnMargins(window).isNull()) m_frameSeen = true;
         m_keeping = true;
-        Keep(static_cast<QWidget*>(watched));
+        Keep(window);
         m_keeping = false;
         return false;
     }
 
 private:
     bool m_keeping = false;
+    bool m_frameSeen = false;
 };
 
 } // namespace
