@@ -8,7 +8,9 @@
 // maximised window gives its free width to the columns whose values are cut
 // and to the boxes of own fields, the windows carry the program's own icon, a
 // window opened over the main window leaves its menu and toolbars in sight,
-// and every date box takes the digits typed into the part the user clicked.
+// every date box takes the digits typed into the part the user clicked, and
+// every window, with the dialogs opened from them, opens inside the screen
+// with its title and buttons whole (also run on a 1,024 x 768 screen).
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "pickerhost.h"
@@ -296,6 +298,9 @@ private slots:
         RegisterExcelAddWindow();
         RegisterExcelSendWindow();
         RegisterAccountWindows();
+        // About, which the main window's load registers: listed by the data
+        // of tests that run before any main window was opened.
+        RegisterShellWindows();
         QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(kScreenWidth, kScreenHeight));
     }
 
