@@ -26,8 +26,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -333,6 +335,10 @@ void MDImain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // The start pane comes up while the question is asked; a close that does
+    // not happen gives the work window that was in front its place back.
+    const bool paneShown = !pctMain->isHidden();
+    const QPointer<QMdiSubWindow> front = MDIClient->activeSubWindow();
     pctMain->show();
     IdleCount = 0;
     if (!IsConnected()) {
@@ -354,6 +360,8 @@ void MDImain::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         default:
+            pctMain->setVisible(paneShown);
+            if (front && front->isVisible()) MDIClient->setActiveSubWindow(front);
             event->ignore();
             return;
         }

@@ -7,6 +7,7 @@
 #include "testwindows.h"
 
 #include "platform/clock.h"
+#include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "platform/units.h"
 #include "platform/webpane.h"
@@ -20,9 +21,13 @@
 #include "shell/database.h"
 #include "shell/startupwork.h"
 #include "shell/statuspanel.h"
+#include "spreadsheet/frmExcelSend.h"
+#include "uiactions.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSqlError>
@@ -94,6 +99,7 @@ private slots:
         CloseAllForm(true);
         delete FindForm(u"MDImain"_s);
         UnregisterWindow(u"frmSpam"_s);
+        UnregisterWindow(u"frmExcelSend"_s);
         frmSocket::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetAutoSendRule({});
@@ -321,6 +327,63 @@ private slots:
             QCOMPARE(IsFormLoaded(u"frmSpam"_s), separateOpen);
             QCOMPARE(separate && separate->isVisible(), separateOpen);
         }
+    }
+
+    // The close question, answered so that the program stays (Cancel: "No"
+    // closes every window and hides the program), puts back what the user
+    // had in front: the start pane is shown while the question is up and
+    // gone again afterwards, and the work window with its loaded workbook is
+    // the active one and what shows in the work area.
+    void closeCancelledKeepsTheWorkWindow() {
+        ScriptedPeer peer;
+        frmSocket::Load();
+        ConnectServer(peer.host(), peer.port());
+        QTRY_VERIFY(IsConnected());
+        RegisterExcelSendWindow();
+        auto* main = Form<MDImain>();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* work = qobject_cast<frmExcelSend*>(ShowWindow(u"frmExcelSend"_s));
+        QVERIFY(work);
+        {
+            FileDialogResponder previous = SetFileDialogResponder([](const FileDialogRequest&) {
+                return qEnvironmentVariable("TESSARO_SOURCE_DIR") + u"/tests/fixtures/send_rows.xls"_s;
+            });
+            Release(work->pctLoad);
+            SetFileDialogResponder(std::move(previous));
+        }
+        const int rows = work->FG->Rows();
+        QVERIFY(rows > 2);
+        auto* frame = qobject_cast<QMdiSubWindow*>(work->parentWidget());
+        QVERIFY(frame);
+        QCOMPARE(main->MDIClient->activeSubWindow(), frame);
+        QVERIFY(!main->pctMain->isVisible());
+        const auto inFront = [main, work] {
+            const QPoint centre = work->mapToGlobal(work->rect().center());
+            QWidget* shown = main->childAt(main->mapFromGlobal(centre));
+            return shown && (shown == work || work->isAncestorOf(shown));
+        };
+        QVERIFY(inFront());
+
+        m_boxes->expect(MsgResult::Cancel);
+        bool paneWhileAsked = false;
+        MsgBoxPresenter recorder = SetMsgBoxPresenter({});
+        SetMsgBoxPresenter([&](const MsgBoxRequest& request) {
+            paneWhileAsked = main->pctMain->isVisible();
+            return recorder(request);
+        });
+        main->close();
+        SetMsgBoxPresenter(std::move(recorder));
+
+        QCOMPARE(m_boxes->texts(), QStringList{u"프로그램을 종료하시겠습니까? "_s});
+        QVERIFY(paneWhileAsked);
+        QCOMPARE(m_end->exits(), 0);
+        QVERIFY(main->isVisible());
+        QVERIFY(!main->pctMain->isVisible());
+        QCOMPARE(main->MDIClient->activeSubWindow(), frame);
+        QVERIFY(work->isVisible());
+        QCOMPARE(work->FG->Rows(), rows);
+        QVERIFY(inFront());
     }
 
     // Every exit leads to the same close request; the tray's "Open" brings a

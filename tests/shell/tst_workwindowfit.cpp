@@ -8,7 +8,9 @@
 // maximised window gives its free width to the columns whose values are cut
 // and to the boxes of own fields, the windows carry the program's own icon, a
 // window opened over the main window leaves its menu and toolbars in sight,
-// and every date box takes the digits typed into the part the user clicked.
+// every date box takes the digits typed into the part the user clicked, and
+// every window, with the dialogs opened from them, opens inside the screen
+// with its title and buttons whole (also run on a 1,024 x 768 screen).
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "pickerhost.h"
@@ -26,6 +28,8 @@
 #include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
 #include "mail/OpenMailSend.h"
+#include "mail/frmMailSearch.h"
+#include "mail/frmMailSend.h"
 #include "mail/frmMailSet.h"
 #include "mail/frmSearchMail.h"
 #include "platform/clock.h"
@@ -43,6 +47,7 @@
 #include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
+#include "shell/foldertree.h"
 #include "shell/placement.h"
 #include "shell/programicon.h"
 #include "shell/statuspanel.h"
@@ -55,10 +60,12 @@
 #include "spreadsheet/frmSpam.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -69,12 +76,15 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <memory>
@@ -83,9 +93,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The smallest screen the program is made for.
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
+// The screen the tests run on: 1,280 x 1,024, the size the program was
+// designed for, or the size TESSARO_TEST_SCREEN gives ("1024x768"), the
+// smallest screen it is used on.
+int kScreenWidth = 1280;
+int kScreenHeight = 1024;
 
 // The work window's main list: its largest visible grid.
 FlexGrid* MainList(QWidget* form) {
@@ -136,6 +148,62 @@ QList<int> ToolbarHints(QWidget* form) {
     for (const PictureMenuBar* bar : form->findChildren<PictureMenuBar*>())
         if (bar->isVisible()) heights << bar->sizeHint().height();
     return heights;
+}
+
+// The width a window's frame needs to show its title whole: the text in
+// bold and, at the title bar's height each, the window icon and the three
+// buttons.
+int TitleNeeds(const QWidget* window) {
+    QFont font = window->font();
+    font.setBold(true);
+    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 4 * bar;
+}
+
+// The enabled buttons inside Root that are shown but not whole: cut by the
+// edge of a widget holding them, up to the window. Buttons inside a
+// scrolling view below Root are the view's to show.
+QStringList ButtonsCut(const QWidget* root) {
+    const QWidget* top = root->window();
+    QStringList cut;
+    for (const QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || !button->isEnabled()) continue;
+        bool scrolled = false;
+        for (const QWidget* p = button->parentWidget(); p && p != root && !scrolled; p = p->parentWidget())
+            if (const auto* view = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()))
+                scrolled = view->viewport() == p;
+        if (scrolled) continue;
+        const QRect rect(button->mapTo(top, QPoint(0, 0)), button->size());
+        QRect shown = rect;
+        for (const QWidget* p = button->parentWidget(); p; p = p->parentWidget()) {
+            shown &= QRect(p == top ? QPoint(0, 0) : p->mapTo(top, QPoint(0, 0)), p->size());
+            if (p == top) break;
+        }
+        if (shown != rect)
+            cut << u"%1 \"%2\" %3,%4 %5x%6"_s.arg(button->objectName(), button->text())
+                       .arg(rect.x())
+                       .arg(rect.y())
+                       .arg(rect.width())
+                       .arg(rect.height());
+    }
+    return cut;
+}
+
+// What of Window the user cannot reach or read: its frame outside the
+// screen's available area, its title cut, buttons inside Root (the window,
+// or the work window inside it) not shown whole; "" when nothing.
+QString OutOfReach(const QWidget* window, const QWidget* root) {
+    QStringList faults;
+    const QRect frame = window->frameGeometry();
+    const QRect area = window->screen()->availableGeometry();
+    if (!area.contains(frame))
+        faults << u"frame %1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    if (frame.width() < TitleNeeds(window))
+        faults << u"title \"%1\" %2 < %3"_s.arg(window->windowTitle())
+                      .arg(frame.width())
+                      .arg(TitleNeeds(window));
+    faults << ButtonsCut(root);
+    return faults.join(u"; "_s);
 }
 
 bool SameImage(const QIcon& icon, int size) {
@@ -230,6 +298,9 @@ private slots:
         RegisterExcelAddWindow();
         RegisterExcelSendWindow();
         RegisterAccountWindows();
+        // About, which the main window's load registers: listed by the data
+        // of tests that run before any main window was opened.
+        RegisterShellWindows();
         QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(kScreenWidth, kScreenHeight));
     }
 
@@ -550,6 +621,97 @@ private slots:
         QCOMPARE(ControlsOutside(form, main->MDIClient->viewport()).join(u"; "_s), QString());
     }
 
+    // Every window the program registers, and the dialogs and prompts the
+    // user opens from them, opened over the main window at its opening size
+    // and maximised: the frame lies inside the screen's available area and
+    // shows the window's title whole, and every enabled button shows whole
+    // inside the window. A window larger than the screen opens at the
+    // largest size that fits; the mail picker, which grows when its 엑셀 view
+    // is chosen, moves to stay inside.
+    void windowsInsideTheScreen_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("dialog"); // opened from Window; "" none
+        QTest::addColumn<bool>("maximised");
+        const QStringList names = RegisteredWindows(FormKind::Work) + RegisteredWindows(FormKind::Separate);
+        QVERIFY(names.size() > 20);
+        const QList<std::pair<QString, QString>> dialogs{
+            {u"frmMailSend"_s, u"주소록 검색"_s},   {u"frmMailSend"_s, u"엑셀"_s},
+            {u"frmSMSSend"_s, u"메시지 제목"_s},    {u"frmSMSSend"_s, u"그룹 추가"_s},
+            {u"frmSMSSend"_s, u"그룹 이름 변경"_s}, {u"frmSendSet"_s, u"메시지 편집"_s}};
+        for (const bool maximised : {false, true}) {
+            const QString main = maximised ? u"main maximised"_s : u"opening size"_s;
+            for (const QString& name : names)
+                QTest::newRow(qPrintable(name + u", "_s + main)) << name << QString() << maximised;
+            for (const auto& [window, dialog] : dialogs)
+                QTest::newRow(qPrintable(window + u" "_s + dialog + u", "_s + main))
+                    << window << dialog << maximised;
+        }
+    }
+    void windowsInsideTheScreen() {
+        QFETCH(QString, window);
+        QFETCH(QString, dialog);
+        QFETCH(bool, maximised);
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        if (maximised) {
+            main->showMaximized();
+            QTRY_COMPARE(main->frameGeometry().width(), main->screen()->availableGeometry().width());
+        }
+        QWidget* form = ShowWindow(window);
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form->window()));
+        QTest::qWait(0);
+        if (dialog.isEmpty()) {
+            QCOMPARE(OutOfReach(form->window(), form), QString());
+            return;
+        }
+        // The dialog is modal: looked at while it is up, then closed.
+        QString seen = u"not opened"_s;
+        const auto look = [&](QWidget* shown) {
+            if (!shown) return;
+            QStringList faults;
+            if (!QTest::qWaitForWindowExposed(shown)) faults << u"not exposed"_s;
+            faults << OutOfReach(shown, shown);
+            if (dialog == u"엑셀"_s) {
+                auto* picker = qobject_cast<frmMailSearch*>(shown);
+                const QSize before = shown->size();
+                QTest::mouseClick(picker->optExcel, Qt::LeftButton);
+                QTest::qWait(0);
+                faults << u"엑셀: "_s + OutOfReach(shown, shown);
+                if (shown->height() <= before.height()) faults << u"did not grow"_s;
+            }
+            faults.removeAll(QString());
+            faults.removeAll(u"엑셀: "_s);
+            seen = faults.join(u"; "_s);
+            shown->close();
+        };
+        if (dialog.startsWith(u"그룹"_s)) {
+            FolderDialogRunner previous = SetFolderDialogRunner([&](QDialog& prompt) {
+                prompt.show();
+                look(&prompt);
+            });
+            auto* tree = form->findChild<QTreeWidget*>(u"TV"_s);
+            QVERIFY(tree);
+            if (dialog == u"그룹 추가"_s)
+                RunAddFolderDialog(tree);
+            else
+                RunRenameFolderDialog(tree);
+            SetFolderDialogRunner(std::move(previous));
+        } else {
+            QTimer::singleShot(0, this, [&] { look(QApplication::activeModalWidget()); });
+            if (dialog == u"메시지 제목"_s) {
+                auto* sms = qobject_cast<frmSMSSend*>(form);
+                TypeText(sms->Text1, u"안녕"_s);
+                Release(sms->pctMsgSave);
+            } else if (dialog == u"메시지 편집"_s) {
+                Release(form->findChild<PictureButton*>(u"pctInputMsg"_s));
+            } else {
+                Release(qobject_cast<frmMailSend*>(form)->pctMailSearch);
+            }
+        }
+        QCOMPARE(seen, QString());
+    }
+
     // Dialogs open centred on the main window, at the size they are shown
     // at, and inside the screen when they are larger than the room beside
     // the main window.
@@ -799,8 +961,14 @@ private slots:
     }
 };
 
-// The offscreen platform given a screen of 1,280 x 1,024 pixels at 96 dpi.
+// The offscreen platform given a screen of 1,280 x 1,024 pixels (or the
+// size TESSARO_TEST_SCREEN gives) at 96 dpi.
 int main(int argc, char* argv[]) {
+    const QList<QByteArray> given = qgetenv("TESSARO_TEST_SCREEN").split('x');
+    if (given.size() == 2 && given.at(0).toInt() > 0 && given.at(1).toInt() > 0) {
+        kScreenWidth = given.at(0).toInt();
+        kScreenHeight = given.at(1).toInt();
+    }
     const QString config =
         QDir::temp().filePath(u"tessaro-screen-%1.json"_s.arg(QCoreApplication::applicationPid()));
     QFile file(config);
