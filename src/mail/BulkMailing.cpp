@@ -32,6 +32,8 @@ namespace {
 
 const QString kMomentFormat = u"yyyy-MM-dd HH:mm:ss"_s;
 const QString kAccepted = u"메일전송완료"_s;
+// The contact ID of a recipient typed by hand.
+constexpr int kTypedContact = -1;
 
 QString NowText() {
     return Clock::Now().toString(kMomentFormat);
@@ -142,18 +144,60 @@ private:
     QString m_error;
 };
 
-// A notice for one sent recipient, or none when its number is no mobile number.
-void AddNotice(clsSendInfo& notices, const MailRecipient& recipient, const QString& text,
-               const QString& callback) {
+// A notice owed to a sent recipient whose number is a mobile number; its
+// text is laid out when the notices go, all in one read.
+struct NoticeDue {
+    QString number;
+    QString sendTime; // the moment the recipient's batch was done
+    int contactId;    // -1: typed by hand, its text goes as written
+};
+
+void AddNotice(QList<NoticeDue>& due, const MailRecipient& recipient) {
     const QString number = RecipientLists::CleanNumber(recipient.phone);
     if (CheckHandPhone(number) != 0) return;
-    auto notice = std::make_shared<clsSendObject>();
-    notice->SetSendTime(NowText());
-    notice->SetSendTarget(number);
-    notice->SetCallBackNo(callback);
-    const bool typed = recipient.id.toInt() == -1;
-    notice->SendMessage(MakeSMSPage(typed ? text : ReplaceMsgTag(recipient.id.toInt(), text)));
-    notices.Regist(notice);
+    due.append({number, NowText(), recipient.id.toInt()});
+}
+
+// The notices of due as they go. A contact's text has its merge fields
+// filled; when it names a field that is not fixed and the user's field
+// definitions cannot be read, the contact's notice would carry the bracket
+// and is held back: Withheld counts them, and Unread holds the database's
+// message. A typed number's text is never merged and goes as written.
+struct NoticeBatch {
+    int withheld = 0;
+    std::optional<QString> unread;
+};
+
+NoticeBatch BuildNotices(clsSendInfo& notices, const QList<NoticeDue>& due, const QString& text,
+                         const QString& callback) {
+    NoticeBatch out;
+    QList<int> ids;
+    for (const NoticeDue& d : due)
+        if (d.contactId != kTypedContact) ids.append(d.contactId);
+    std::optional<MergeFieldBatch> values;
+    if (!ids.isEmpty()) {
+        values.emplace(ids, text);
+        out.unread = values->UnreadDefinitions();
+    }
+    for (const NoticeDue& d : due) {
+        const bool typed = d.contactId == kTypedContact;
+        if (!typed && out.unread) {
+            ++out.withheld;
+            continue;
+        }
+        auto notice = std::make_shared<clsSendObject>();
+        notice->SetSendTime(d.sendTime);
+        notice->SetSendTarget(d.number);
+        notice->SetCallBackNo(callback);
+        notice->SendMessage(MakeSMSPage(typed ? text : values->Replace(d.contactId)));
+        notices.Regist(notice);
+    }
+    return out;
+}
+
+// The line a final message gains for notices held back.
+QString WithheldNote(int withheld) {
+    return withheld > 0 ? u"\r\n메일도착 알림 문자 %1건은 보내지 않았습니다."_s.arg(withheld) : QString();
 }
 
 bool AnyNumber(const MailRecipients& lists) {
@@ -201,7 +245,7 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
 
     result.sendTime = NowText();
     const QString smsTitle = u"메일알림 : "_s + TrimBlanks(input.subject);
-    clsSendInfo notices;
+    QList<NoticeDue> noticesDue;
     QString noticeText;
     QString callback;
     bool notice = false;
@@ -290,7 +334,7 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
             history.Add(done + j, (sent ? u"[전송] "_s : u"[실패] "_s) + recipient.name);
             if (!sent) continue;
             ++result.sent;
-            if (notice && !ending) AddNotice(notices, recipient, noticeText, callback);
+            if (notice && !ending) AddNotice(noticesDue, recipient);
         }
         done += size;
         if (ending || !lists) return ended(done);
@@ -320,8 +364,18 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         smtp->Set_FilePathIni();
         if (hooks.clearComposer) hooks.clearComposer();
     };
-    // The notices of the recipients whose mail went out.
+    // The notices of the recipients whose mail went out. Those that cannot
+    // be merged are held back, and the box says why, as the composer's send
+    // does; the final message then counts them.
+    int withheld = 0;
     const auto sendNotices = [&] {
+        clsSendInfo notices;
+        const NoticeBatch batch = BuildNotices(notices, noticesDue, noticeText, callback);
+        withheld = batch.withheld;
+        if (batch.unread) {
+            MsgInfo(*batch.unread);
+            if (IsEnding() || !smtp) return false;
+        }
         if (notices.Quant() == 0) return true;
         ProgressOpen(u"이메일 전송결과 SMS 전송중"_s);
         QString moment = NowText();
@@ -349,7 +403,8 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         MsgInfo(u"메일 전송을 취소했습니다."_s + u"\r\n"_s +
                 u"전송 %1건, 실패 %2건, 보내지 않음 %3건"_s.arg(result.sent)
                     .arg(done - result.sent)
-                    .arg(result.total - done));
+                    .arg(result.total - done) +
+                WithheldNote(withheld));
         result.dbError = history.Error();
         if (!result.dbError.isEmpty()) MsgInfo(result.dbError);
         return result;
@@ -364,10 +419,11 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
     clear();
     endGuards();
     if (result.sent == result.total)
-        MsgInfo(u"메일이 발송되었습니다."_s);
+        MsgInfo(u"메일이 발송되었습니다."_s + WithheldNote(withheld));
     else
         MsgInfo(u"%1건의 메일이 전송되었습니다. (실패건수 : %2)"_s.arg(result.sent)
-                    .arg(result.total - result.sent));
+                    .arg(result.total - result.sent) +
+                WithheldNote(withheld));
     result.dbError = history.Error();
     if (!result.dbError.isEmpty()) MsgInfo(result.dbError);
     return result;

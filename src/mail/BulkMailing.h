@@ -3,7 +3,9 @@
 // recipient of the composer's lists in batches of at most ten, one SMTP
 // connection per batch, through gSMTP. Each recipient's outcome is recorded
 // in tblMail/tblMailNo, and on request an SMS notice goes to the recipients
-// whose mail went out.
+// whose mail went out. A contact's notice that names an own field while the
+// user's field definitions cannot be read is not sent: a box gives the
+// database's reason, and the final message counts the notices held back.
 //
 // A recipient is sent when its batch's Send succeeded (the server answered
 // the data's end with 250, whatever became of QUIT) and the server accepted

@@ -413,6 +413,7 @@ QString clsSMTP::WaitReply(int limitMs) {
 
 void clsSMTP::DropConnection() {
     wskSendMail->abort();
+    m_greeted = false;
     m_received.clear();
     m_lineStart = m_searchFrom = 0;
 }
@@ -485,6 +486,7 @@ bool clsSMTP::Connect() {
     BusyScope busy(m_busy, m_releaseWhenIdle, this);
     const QString server = m_mailServer;
     const int port = m_smtpPort;
+    m_greeted = false;
     WriteLog(u"메일서버에 접속중...\r\n"_s);
     if (State() == kStateClosed) {
         DropConnection();
@@ -508,6 +510,7 @@ bool clsSMTP::Connect() {
     m_lastReply = WaitReply(m_replyLimitMs);
     if (m_lastReply == kSocketClosed) return false;
     if (ReplyCode(m_lastReply) == 220) {
+        m_greeted = true;
         WriteLog(kReplyArrow + m_lastReply);
         return true;
     }
@@ -581,6 +584,13 @@ QString clsSMTP::Send() {
         return kFailed + kInputError;
     }
     if (State() != kStateConnected) return kFailed + m_lastReply;
+    // A server that did not greet with 220 refuses the session (or is no
+    // SMTP server): the mail fails with its greeting, and QUIT follows.
+    if (!m_greeted) {
+        const QString greeting = m_lastReply;
+        Send_Quit();
+        return kFailed + greeting;
+    }
 
     // Every attachment is opened before the dialogue starts, so an unreadable
     // one never leaves a half-sent message.

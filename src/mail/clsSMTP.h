@@ -72,6 +72,9 @@ public:
     void Set_File2Body(const QString& Path);
     void Set_Subject(const QString& Subject) { m_subject = Subject; }
     void Set_AttachFile(const QString& Path) { m_attachList.append(Path); }
+    // True when connected and greeted with a well-formed 220. Any other
+    // greeting leaves the connection open and makes the next Send fail with
+    // that greeting as its reason, after QUIT.
     bool Connect();
     void Disconnect();
     void Send_Quit();
@@ -203,6 +206,8 @@ private:
     QString m_bodyType;
     QString m_boundary;
     QString m_lastReply;
+    // The server of the open connection greeted with a well-formed 220.
+    bool m_greeted = false;
     QList<RcptResult> m_rcptResults;
 
     // Reply bytes read and not yet taken; the current reply line starts at

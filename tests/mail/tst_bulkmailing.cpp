@@ -164,11 +164,12 @@ class tst_bulkmailing : public QObject {
     QString m_noticeText;
     int m_noticeAsks = 0;
 
-    void Settings(quint16 port, const QString& mail1 = u"sales"_s, const QString& server = u"127.0.0.1"_s) {
+    void Settings(quint16 port, const QString& mail1 = u"sales"_s, const QString& server = u"127.0.0.1"_s,
+                  const QString& mail2 = u"b.example"_s) {
         QVERIFY(ExecSql(u"DELETE FROM tblMailSet"_s));
-        QVERIFY(ExecSql(u"INSERT INTO tblMailSet (User_ID, mail1, mail2, SMTP, Port) VALUES ('u1', ?, "
-                        "'b.example', ?, ?)"_s,
-                        {mail1, server, QString::number(port)}));
+        QVERIFY(
+            ExecSql(u"INSERT INTO tblMailSet (User_ID, mail1, mail2, SMTP, Port) VALUES ('u1', ?, ?, ?, ?)"_s,
+                    {mail1, mail2, server, QString::number(port)}));
     }
 
     frmMailSend* Open() {
@@ -523,23 +524,31 @@ private slots:
     // cause, before anything is sent or written.
     void settingFaultSaidOnce_data() {
         QTest::addColumn<QString>("mail1");
+        QTest::addColumn<QString>("mail2");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("message");
+        const QString domain = u"b.example"_s;
         QTest::newRow("a blank after the sender")
-            << u"sales "_s << u"127.0.0.1"_s
+            << u"sales "_s << domain << u"127.0.0.1"_s
             << u"보내는분 주소(sales @b.example)에 공백이 있습니다. 메일설정을 확인하세요."_s;
         QTest::newRow("the whole address in the sender's first part")
-            << u"sales@b.example"_s << u"127.0.0.1"_s
+            << u"sales@b.example"_s << domain << u"127.0.0.1"_s
             << u"보내는분 주소(sales@b.example@b.example)가 올바른 메일 주소가 아닙니다. 메일설정을 확인하세요."_s;
-        QTest::newRow("no server") << u"sales"_s << u""_s << u"먼저 서버명을 설정하셔야 합니다."_s;
+        const QString label64 = QString(64, u'b') + u".example"_s;
+        QTest::newRow("a label of 64 characters in the sender's domain")
+            << u"sales"_s << label64 << u"127.0.0.1"_s
+            << u"보내는분 주소(sales@%1)가 올바른 메일 주소가 아닙니다. 메일설정을 확인하세요."_s.arg(
+                   label64);
+        QTest::newRow("no server") << u"sales"_s << domain << u""_s << u"먼저 서버명을 설정하셔야 합니다."_s;
     }
     void settingFaultSaidOnce() {
         QFETCH(QString, mail1);
+        QFETCH(QString, mail2);
         QFETCH(QString, server);
         QFETCH(QString, message);
         QTcpServer listener;
         QVERIFY(listener.listen(QHostAddress::LocalHost));
-        Settings(listener.serverPort(), mail1, server);
+        Settings(listener.serverPort(), mail1, server, mail2);
         frmMailSend* form = Open();
         QVERIFY(form);
         Compose(form, u"제목"_s);
@@ -625,6 +634,80 @@ private slots:
             QCOMPARE(n.sendTime, u"2024-03-10 15:00:00"_s);
         }
         QCOMPARE(Strings(u"SELECT Title FROM tblMail"_s), QStringList{u"  제목  "_s});
+    }
+
+    // The user's field definitions cannot be read (their table gone for a
+    // while): a contact's notice naming a field that is not fixed would go
+    // with its bracket, so it is not sent, and the boxes say why and which
+    // notices stayed behind; the mails went all the same. A typed number's
+    // notice is never merged and goes, and so do notices naming fixed fields
+    // only.
+    void noticesWithUnreadDefinitions_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("typed");          // a typed recipient and a refused one join the contacts
+        QTest::addColumn<QStringList>("notices"); // "target|text" as dispatched
+        QTest::addColumn<QStringList>("boxes");   // after the notice question
+        const QString reason = u"no such table: tblFreeField"_s;
+        QTest::newRow("an own field, contacts only")
+            << u"[성명]님 [회사코드] 메일 확인"_s << false << QStringList()
+            << QStringList{reason,
+                           u"메일이 발송되었습니다.\r\n메일도착 알림 문자 2건은 보내지 않았습니다."_s};
+        QTest::newRow("an own field, with a typed number and a refused address")
+            << u"[성명]님 [회사코드] 메일 확인"_s << true
+            << QStringList{u"01012345678|[성명]님 [회사코드] 메일 확인"_s}
+            << QStringList{reason, u"3건의 메일이 전송되었습니다. (실패건수 : 1)\r\n"
+                                   "메일도착 알림 문자 2건은 보내지 않았습니다."_s};
+        QTest::newRow("an unknown name may be an own field")
+            << u"[모름] 메일 확인"_s << false << QStringList()
+            << QStringList{reason,
+                           u"메일이 발송되었습니다.\r\n메일도착 알림 문자 2건은 보내지 않았습니다."_s};
+        QTest::newRow("fixed names only")
+            << u"[성명]님 메일 확인"_s << true
+            << QStringList{u"01012345679|홍길동님 메일 확인"_s, u"01012345678|[성명]님 메일 확인"_s,
+                           u"01033334444|김철수님 메일 확인"_s}
+            << QStringList{u"3건의 메일이 전송되었습니다. (실패건수 : 1)"_s};
+    }
+    void noticesWithUnreadDefinitions() {
+        QFETCH(QString, text);
+        QFETCH(bool, typed);
+        QFETCH(QStringList, notices);
+        QFETCH(QStringList, boxes);
+        QVERIFY(ExecSql(u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, handphone, email, User_ID) "
+                        "VALUES (202, 0, 0, 0, '김철수', '010-3333-4444', 'kim@m.example', 'u1')"_s));
+        QVERIFY(ExecSql(u"INSERT INTO tblFieldValue (ID, field0) VALUES (202, 'K9')"_s));
+        SmtpSink sink;
+        frmMailSend* form = OpenOnSink(sink, {u"--refuse"_s, u"refused@m.example"_s});
+        QVERIFY(form);
+        Compose(form, u"제목"_s);
+        QList<MailRecipient> rows{{u"201"_s, u"010 1234 5679"_s, u"홍길동"_s, u"hong@m.example"_s}};
+        if (typed) {
+            rows.append({u"-1"_s, u"010-1234-5678"_s, u"a@m.example"_s, u"a@m.example"_s});
+            rows.append({u"-1"_s, u"010-2222-3333"_s, u"refused@m.example"_s, u"refused@m.example"_s});
+        }
+        rows.append({u"202"_s, u"010-3333-4444"_s, u"김철수"_s, u"kim@m.example"_s});
+        form->Recipients()->AppendAll(rows);
+        QVERIFY(ExecSql(u"ALTER TABLE tblFreeField RENAME TO tblFreeFieldAway"_s));
+        m_noticeText = text;
+        m_boxes->expect(MsgResult::Yes);
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            m_boxes->expect(MsgResult::OK);
+        Release(form->pctTrans);
+
+        QCOMPARE(m_boxes->texts(), QStringList{u"수신자에게 메일도착을 알리겠습니까?"_s} + boxes);
+        QStringList dispatched;
+        for (const Notice& n : std::as_const(m_notices))
+            dispatched << n.target + u'|' + n.text;
+        QCOMPARE(dispatched, notices);
+        QCOMPARE(m_dispatch.size(), notices.isEmpty() ? 0 : 1);
+        // The mails themselves went and are recorded as sent.
+        QCOMPARE(sink.Mails().size(), 1);
+        const QStringList sent =
+            typed ? QStringList{u"[전송] 홍길동"_s, u"[전송] a@m.example"_s, u"[전송] 김철수"_s}
+                  : QStringList{u"[전송] 홍길동"_s, u"[전송] 김철수"_s};
+        QCOMPARE(
+            Strings(u"SELECT MailAddress FROM tblMailNo WHERE MailAddress LIKE '[전송]%' ORDER BY Layer"_s),
+            sent);
+        VerifyCleared(form);
     }
 
     // No transaction is open while the client waits: a write made meanwhile

@@ -172,6 +172,10 @@ private slots:
         QTest::newRow("255 characters typed") << long254 + u'd' << false << QString();
         QTest::newRow("a comment in the local part") << u"a(b)@m.example"_s << false << QString();
         QTest::newRow("a label starting with a hyphen") << u"user@-example.com"_s << false << QString();
+        const QString label63 = u"user@"_s + QString(63, u'b') + u".example"_s;
+        QTest::newRow("a label of 63 characters") << label63 << false << label63;
+        QTest::newRow("a label of 64 characters")
+            << u"user@"_s + QString(64, u'b') + u".example"_s << false << QString();
         QTest::newRow("a bracketed domain that is no address")
             << u"user@[x>,evil@evil.example]"_s << true << QString();
         QTest::newRow("a blank inside") << u"kim @b.example"_s << false << QString();

@@ -230,14 +230,20 @@ void tst_smtpdialogue::dialogue_data() {
                                                u"[R]◀ 221 bye\r\n"_s}
                                 << u"AA"_s;
 
-    QTest::newRow("greeting 554") << QByteArray("554 go away\r\n") << 2
-                                  << Script{u"HELO=503 bad sequence\r\n"_s, u"QUIT=221 bye\r\n"_s} << false
-                                  << u"[메일전송실패]503 bad sequence\r\n"_s
-                                  << QByteArray("HELO 127.0.0.1\r\nQUIT\r\n")
-                                  << QStringList{u"[R][Failed]◀ 554 go away\r\n"_s,
-                                                 u"[S]▷ HELO 127.0.0.1\r\n"_s, u"[R]◀ 503 bad sequence\r\n"_s,
-                                                 u"[S]▷ QUIT\r\n"_s, u"[R]◀ 221 bye\r\n"_s}
-                                  << u"NN"_s;
+    // A greeting other than a well-formed 220 fails the mail with its own
+    // text: no HELO, only QUIT.
+    const auto badGreeting = [](const char* name, const QByteArray& greeting) {
+        const QString text = QString::fromLatin1(greeting);
+        QTest::newRow(name) << greeting << 2 << Script{u"HELO=503 bad sequence\r\n"_s, u"QUIT=221 bye\r\n"_s}
+                            << false << u"[메일전송실패]"_s + text << QByteArray("QUIT\r\n")
+                            << QStringList{u"[R][Failed]◀ "_s + text, u"[S]▷ QUIT\r\n"_s,
+                                           u"[R]◀ 221 bye\r\n"_s}
+                            << u"NN"_s;
+    };
+    badGreeting("greeting 554", "554 go away\r\n");
+    badGreeting("greeting 2200", "2200 hi\r\n");
+    badGreeting("greeting lines disagree, 554 last", "220-welcome\r\n554 no service\r\n");
+    badGreeting("greeting lines disagree, 220 last", "554-no service\r\n220 ready\r\n");
 
     Script oneRefused = kHappy;
     oneRefused[3] = u"RCPT=550 no such user\r\n"_s;
@@ -278,6 +284,10 @@ void tst_smtpdialogue::dialogue_data() {
     QTest::newRow("an extra reply to HELO")
         << QByteArray("220 ready\r\n") << 2 << extraHelo << true << outOfOrder
         << QByteArray("HELO 127.0.0.1\r\n") << QStringList() << u"NN"_s;
+    Script extraMail = kHappy;
+    extraMail[1] = u"MAIL=250 ok\r\n250 extra\r\n"_s;
+    QTest::newRow("an extra reply to MAIL") << QByteArray("220 ready\r\n") << 2 << extraMail << true
+                                            << outOfOrder << heloMail << QStringList() << u"NN"_s;
     QTest::newRow("an extra reply after the greeting")
         << QByteArray("220 ready\r\n250 ok\r\n") << 2 << kHappy << true << outOfOrder << QByteArray()
         << QStringList() << u"NN"_s;
@@ -391,6 +401,30 @@ void tst_smtpdialogue::dialogue_data() {
         << QByteArray("220 ready\r\n") << 2 << mixedRcpt << true << u"메일전송완료"_s
         << heloMail + rcptTwo + "DATA\r\n" + Message(kToTwo) + "QUIT\r\n"
         << QStringList() << u"AR"_s;
+    // Lines that disagree are refused wherever they come, also when the
+    // last line carries the code the step accepts.
+    const QByteArray whole = heloMail + rcptTwo + "DATA\r\n" + Message(kToTwo) + "QUIT\r\n";
+    const auto acceptedLast = [&](const char* name, qsizetype step, const QString& reply,
+                                  const QString& result, const QByteArray& received,
+                                  const QString& outcomes) {
+        Script script = kHappy;
+        script[step] = script[step].section(u'=', 0, 0) + u'=' + reply;
+        QTest::newRow(name) << QByteArray("220 ready\r\n") << 2 << script << true << result << received
+                            << QStringList() << outcomes;
+    };
+    const QString failed = u"[메일전송실패]"_s;
+    acceptedLast("HELO answered 554 then 250", 0, u"554-no\r\n250 hello\r\n"_s,
+                 failed + u"554-no\r\n250 hello\r\n"_s, "HELO 127.0.0.1\r\nQUIT\r\n", u"NN"_s);
+    acceptedLast("MAIL answered 554 then 250", 1, u"554-no\r\n250 ok\r\n"_s,
+                 failed + u"554-no\r\n250 ok\r\n"_s, heloMail + "QUIT\r\n", u"NN"_s);
+    acceptedLast("RCPT answered 550 then 250", 2, u"550-no such user\r\n250 ok\r\n"_s, u"메일전송완료"_s,
+                 whole, u"RA"_s);
+    acceptedLast("DATA answered 554 then 354", 4, u"554-no\r\n354 go\r\n"_s,
+                 failed + u"554-no\r\n354 go\r\n"_s, heloMail + rcptTwo + "DATA\r\nQUIT\r\n", u"AA"_s);
+    acceptedLast("data's end answered 554 then 250", 5, u"554-rejected\r\n250 queued\r\n"_s,
+                 failed + u"554-rejected\r\n250 queued\r\n"_s, whole, u"AA"_s);
+    acceptedLast("QUIT answered 554 then 221", 6, u"554-no\r\n221 bye\r\n"_s,
+                 failed + u"SMTP 응답 순서 오류"_s, whole, u"AA"_s);
 }
 
 void tst_smtpdialogue::dialogue() {
@@ -414,6 +448,9 @@ void tst_smtpdialogue::dialogue() {
     QCOMPARE(smtp.Connect(), connected);
     const QString got = smtp.Send();
     QCOMPARE(got, result);
+    // A connection that ended: whatever the client wrote before has arrived
+    // once the peer sees the end.
+    if (smtp.State() == clsSMTP::kStateClosed) QVERIFY(peer.waitForClientClosed());
     QCOMPARE(Unrandom(peer.received(), smtp), received);
     QCOMPARE(Outcomes(smtp), outcomes);
     QVERIFY(boxes.boxes().isEmpty());
@@ -759,6 +796,12 @@ void tst_smtpdialogue::addresses_data() {
     QTest::newRow("label starting with a hyphen") << u"user@-example.com"_s << false;
     QTest::newRow("label ending with a hyphen") << u"user@example-.com"_s << false;
     QTest::newRow("inner label ending with a hyphen") << u"user@mail-.example.com"_s << false;
+    // A label holds 1 to 63 characters, wherever it stands.
+    QTest::newRow("first label of 63") << u"user@"_s + QString(63, u'b') + u".example"_s << true;
+    QTest::newRow("first label of 64") << u"user@"_s + QString(64, u'b') + u".example"_s << false;
+    QTest::newRow("last label of 63") << u"user@example."_s + QString(63, u'c') << true;
+    QTest::newRow("last label of 64") << u"user@example."_s + QString(64, u'c') << false;
+    QTest::newRow("one label of 64") << u"user@"_s + QString(64, u'b') << false;
     QTest::newRow("all-digit labels") << u"user@123.456.example"_s << true;
     QTest::newRow("literal of 255s and a 0") << u"user@[255.255.255.0]"_s << true;
     QTest::newRow("literal with a letter") << u"user@[1.2.A3.4]"_s << false;
