@@ -284,8 +284,15 @@ void frmExcelAdd::pctLoad_Release() {
     options.keepRows = true;
     options.missingMessage = u"해당 화일이 없습니다."_s;
     options.usedColumns = &used;
-    if (ReadWorkbookToGrid(this, FindForm(u"MDImain"_s), FG, hooks, options) == WorkbookLoadResult::Loaded)
+    const WorkbookLoadResult result = ReadWorkbookToGrid(this, FindForm(u"MDImain"_s), FG, hooks, options);
+    if (result == WorkbookLoadResult::Loaded) {
         Text1->setText(QString::number(FG->Rows() - 2));
+    } else if (result == WorkbookLoadResult::Failed) {
+        // A read that fails keeps the grid as it was, but its first step
+        // showed 0: the count says again how many of the rows still there
+        // are ticked, which is what a registration takes.
+        m_mapping->RecountChecked();
+    }
 }
 
 void frmExcelAdd::pctCancel_Release() {

@@ -352,7 +352,11 @@ void frmExcelSend::pctLoad_Release() {
     // among the main window's).
     QPointer<QWidget> main = FindForm(u"MDImain"_s);
     if (main) MouseBusy(main);
-    ReadWorkbookToGrid(this, nullptr, FG, hooks);
+    const WorkbookLoadResult result = ReadWorkbookToGrid(this, nullptr, FG, hooks);
+    // A read that fails keeps the grid as it was, but its first step showed
+    // 0: the count says again how many of the rows still there are ticked,
+    // which is what a send takes.
+    if (result == WorkbookLoadResult::Failed) m_mapping->RecountChecked();
     if (main) MouseNormal(main);
 }
 
