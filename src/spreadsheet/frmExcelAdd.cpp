@@ -270,6 +270,10 @@ void frmExcelAdd::pctLoad_Release() {
     int used = 0;
     WorkbookLoadHooks hooks;
     hooks.W1 = [this] { Text1->setText(u"0"_s); };
+    // A read that fails keeps the grid as it was, but W1 showed 0: the count
+    // says again how many of the rows still there are ticked, which is what
+    // a registration takes.
+    hooks.Failed = [this] { m_mapping->RecountChecked(); };
     hooks.W4 = [this, &used] {
         const int cols = FG->Cols();
         m_columnDataType.resize(cols, 0);
@@ -284,15 +288,8 @@ void frmExcelAdd::pctLoad_Release() {
     options.keepRows = true;
     options.missingMessage = u"해당 화일이 없습니다."_s;
     options.usedColumns = &used;
-    const WorkbookLoadResult result = ReadWorkbookToGrid(this, FindForm(u"MDImain"_s), FG, hooks, options);
-    if (result == WorkbookLoadResult::Loaded) {
+    if (ReadWorkbookToGrid(this, FindForm(u"MDImain"_s), FG, hooks, options) == WorkbookLoadResult::Loaded)
         Text1->setText(QString::number(FG->Rows() - 2));
-    } else if (result == WorkbookLoadResult::Failed) {
-        // A read that fails keeps the grid as it was, but its first step
-        // showed 0: the count says again how many of the rows still there
-        // are ticked, which is what a registration takes.
-        m_mapping->RecountChecked();
-    }
 }
 
 void frmExcelAdd::pctCancel_Release() {

@@ -306,8 +306,8 @@ private slots:
     }
 
     // After a read that fails the grid still holds the earlier workbook: the
-    // count box says how many of its rows are ticked, and the registration
-    // takes exactly those.
+    // count box says how many of its rows are ticked, from the failure's
+    // message on, and the registration takes exactly those.
     void failedReadCountsWhatStays_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
@@ -325,7 +325,14 @@ private slots:
         QCOMPARE(w->Text1->text(), u"2"_s);
 
         m_boxes->expect(MsgResult::OK);
-        LoadFixture(w, file);
+        {
+            // Behind the failure's message the count is already the grid's.
+            ReadWatch watch;
+            watch.boxNote = [w] { return u"count "_s + w->Text1->text(); };
+            LoadFixture(w, file);
+            QCOMPARE(watch.seen, (QStringList{u"read: pointer busy, 읽는중 on screen at 0%"_s,
+                                              u"box: no progress, count 2"_s}));
+        }
         QCOMPARE(m_boxes->texts(), QStringList{message});
         QCOMPARE(w->FG->Rows(), 5);
         QCOMPARE(w->FG->CellChecked(2, 0), int(FlexGrid::Unchecked));

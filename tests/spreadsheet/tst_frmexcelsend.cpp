@@ -264,8 +264,8 @@ private slots:
     }
 
     // After a read that fails the grid still holds the earlier workbook: the
-    // count box says how many of its rows are ticked, and the send takes
-    // exactly those.
+    // count box says how many of its rows are ticked, from the failure's
+    // message on, and the send takes exactly those.
     void failedReadCountsWhatStays_data() {
         QTest::addColumn<QString>("file");
         QTest::newRow("not a workbook") << u"not_a_workbook.xls"_s;
@@ -281,7 +281,14 @@ private slots:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, title.center());
         QCOMPARE(b.w->Text1->text(), u"7"_s);
 
-        b.load(file);
+        {
+            // Behind the failure's message the count is already the grid's.
+            ReadWatch watch;
+            watch.boxNote = [&b] { return u"count "_s + b.w->Text1->text(); };
+            b.load(file);
+            QCOMPARE(watch.seen, (QStringList{u"read: pointer busy, 읽는중 on screen at 0%"_s,
+                                              u"box: no progress, count 7"_s}));
+        }
         QCOMPARE(b.boxes.texts(), QStringList{u"선택하신 Excel 문서를 열지 못했습니다."_s});
         QCOMPARE(g->Rows(), 11);
         QCOMPARE(b.checks(), u"011011111"_s);
