@@ -45,8 +45,28 @@ StatDownload DownloadStatistics() {
     // then the waits say so and the download stops.
     ReplyResult part = RequestReply(packet, u"STR"_s, true, true);
     while (part.position != 0) {
+        bool stored = true;
+        QString endFlag = RecvSTR(part.position, first, yesterday, &stored);
+        if (!stored) {
+            // Every download starts after the newest stored day: a later part
+            // stored now would leave this part's days missing for good. The
+            // download ends as failed, so that the next one asks again from
+            // the first day missing. The rest of the answer is still read and
+            // set aside, so that none of it answers the next request.
+            outcome.failed = true;
+            int setAside = 0;
+            while (endFlag != u"E"_s) {
+                part = WaitNextPart(u"STR"_s);
+                if (part.position == 0) break;
+                endFlag = SetAsideSTR(part.position);
+                ++setAside;
+            }
+            WriteLog(u"[STR] the download ended at a part that could not be stored; "_s +
+                     QString::number(setAside) + u" later part(s) set aside, the next download asks again"_s);
+            break;
+        }
         ++outcome.parts;
-        if (RecvSTR(part.position, first, yesterday) == u"E") break;
+        if (endFlag == u"E"_s) break;
         part = WaitNextPart(u"STR"_s);
     }
     outcome.refused = part.refused;

@@ -17,6 +17,7 @@ struct StatDownload {
     bool requested = false; // an STQ went out (once or twice)
     int parts = 0;          // STR parts stored
     bool refused = false;   // a refusal (removed from the queue) ended it
+    bool failed = false;    // a part could not be stored, which ended it
 };
 
 // Brings the logged-in user's statistics up to yesterday (by Clock): when
@@ -27,7 +28,10 @@ struct StatDownload {
 // the next part awaited, until a part's EndFlag is "E", a wait runs out, a
 // refusal comes or the program is ending (parts that arrived before the
 // ending are stored first). The parts stored stay whatever ends the reading.
-// Today is never asked for.
+// A part that could not be stored ends the download as failed: the parts
+// after it are read until the last one and set aside, none of them stored,
+// so that the next download asks again from the first day missing. Nothing
+// is shown about it; the log says so. Today is never asked for.
 StatDownload DownloadStatistics();
 
 // One stored day and the values derived from it, all in 64 bits.

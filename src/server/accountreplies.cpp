@@ -67,7 +67,8 @@ int RecvCPR(int index) {
     return last - '0';
 }
 
-QString RecvSTR(int index, const QDate& first, const QDate& last) {
+QString RecvSTR(int index, const QDate& first, const QDate& last, bool* partStored) {
+    if (partStored) *partStored = true;
     const QByteArray frame = TakeEntry(index);
     const StrReply reply = ReadSTR(frame);
     if (reply.records.isEmpty()) return reply.endFlag;
@@ -127,6 +128,7 @@ QString RecvSTR(int index, const QDate& first, const QDate& last) {
                 WriteLog(u"[STR] day "_s + record.sendDate + u" not stored: "_s + error.text() +
                          u"; the part's transaction was rolled back"_s);
                 WriteLog(u"[STR] the part could not be stored"_s);
+                if (partStored) *partStored = false;
                 return reply.endFlag;
             }
             WriteLog(u"[STR] day "_s + record.sendDate + u" not stored, a row it had is kept: "_s +
@@ -134,8 +136,15 @@ QString RecvSTR(int index, const QDate& first, const QDate& last) {
         }
         release.exec();
     }
-    if (!transaction.commit()) WriteLog(u"[STR] the part could not be stored"_s);
+    if (!transaction.commit()) {
+        WriteLog(u"[STR] the part could not be stored"_s);
+        if (partStored) *partStored = false;
+    }
     return reply.endFlag;
+}
+
+QString SetAsideSTR(int index) {
+    return ReadSTR(TakeEntry(index)).endFlag;
 }
 
 QString RecvPMR(int index) {

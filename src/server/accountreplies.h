@@ -32,9 +32,15 @@ int RecvCPR(int index);
 // day that is not a real date ("yyyy-mm-dd"), or lies outside First..Last,
 // skips its record; a statement that fails skips its record too, keeping
 // the day's stored row. An error that rolls back the whole transaction stops
-// the part: none of it is stored, and the log says so. Returns the part's
-// EndFlag ("E" on the last part).
-QString RecvSTR(int index, const QDate& first, const QDate& last);
+// the part: none of it is stored, and the log says so; so does a commit that
+// fails. Returns the part's EndFlag ("E" on the last part); PartStored,
+// when given, is false for a part that could not be stored that way, true
+// otherwise (also for a part of skipped records only).
+QString RecvSTR(int index, const QDate& first, const QDate& last, bool* partStored = nullptr);
+
+// A part of the daily statistics that is not to be stored: the entry is
+// removed and its EndFlag returned.
+QString SetAsideSTR(int index);
 
 // One part of the payment history: one row per record goes to the payment
 // rows' receiver (the payment window's grid while it is loaded). Returns the

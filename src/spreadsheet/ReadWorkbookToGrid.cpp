@@ -93,6 +93,7 @@ WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, Flex
     const SheetContent sheet = ReadWorkbookSheet(path);
     if (sheet.status != SheetStatus::Ok) {
         reading.Close();
+        if (hooks.Failed) hooks.Failed();
         MsgInfo(FailureMessage(sheet.status, options));
         return WorkbookLoadResult::Failed;
     }

@@ -16,7 +16,7 @@ class QWidget;
 // The calling window's own steps, each optional.
 struct WorkbookLoadHooks {
     // After a file was chosen, before it is read. Its effect stays when the
-    // read then fails.
+    // read then fails, unless Failed undoes it.
     std::function<void()> W1;
     // After the grid has been reset to its header and an empty mapping row,
     // with column 0 turned into the check column.
@@ -28,6 +28,8 @@ struct WorkbookLoadHooks {
     // mapping here (MappingRow::SetMappingCells), which rebuilds the map
     // from the fresh, empty or kept, mapping row.
     std::function<void()> W4;
+    // After a read that failed, before its message: the grid is as it was.
+    std::function<void()> Failed;
 };
 
 struct WorkbookLoadOptions {
@@ -54,8 +56,9 @@ inline constexpr char16_t kWorkbookReadCaption[] = u"읽는중";
 // chosen file's read until the last window step the progress window shows,
 // its bar following the rows put into the grid; it is gone before a failure
 // message. A cancelled choice shows nothing and runs no step; a failed read
-// shows its message and leaves the grid as it was. The grid is never
-// narrowed: it is widened to the sheet's used columns + 1 when it has fewer.
+// runs Failed, shows its message and leaves the grid as it was. The grid is
+// never narrowed: it is widened to the sheet's used columns + 1 when it has
+// fewer.
 WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, FlexGrid* grid,
                                       const WorkbookLoadHooks& hooks,
                                       const WorkbookLoadOptions& options = {});

@@ -270,6 +270,10 @@ void frmExcelAdd::pctLoad_Release() {
     int used = 0;
     WorkbookLoadHooks hooks;
     hooks.W1 = [this] { Text1->setText(u"0"_s); };
+    // A read that fails keeps the grid as it was, but W1 showed 0: the count
+    // says again how many of the rows still there are ticked, which is what
+    // a registration takes.
+    hooks.Failed = [this] { m_mapping->RecountChecked(); };
     hooks.W4 = [this, &used] {
         const int cols = FG->Cols();
         m_columnDataType.resize(cols, 0);

@@ -347,6 +347,10 @@ void frmExcelSend::pctLoad_Release() {
     };
     hooks.W3 = [this](int row) { ApplyRowRule(row); };
     hooks.W4 = [this] { FinishLoad(); };
+    // A read that fails keeps the grid as it was, but W1 showed 0: the count
+    // says again how many of the rows still there are ticked, which is what
+    // a send takes.
+    hooks.Failed = [this] { m_mapping->RecountChecked(); };
     // The main window holds this one: it is made busy first and normal last,
     // so that each restores the states it found (this window's controls are
     // among the main window's).

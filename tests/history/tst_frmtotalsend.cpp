@@ -418,6 +418,74 @@ private slots:
         QCOMPARE(text.contains(u"[STR] the part could not be stored"_s), partLost);
     }
 
+    // A part rolled back whole ends the download: the parts after it are
+    // read and set aside, not stored, so that no stored day lies beyond the
+    // days it held. The user is told nothing and sees the days stored; the
+    // next search asks again from the first day missing and stores the rest.
+    void aPartNotStoredIsAskedForAgain_data() {
+        QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to the first STQ, 20 ms apart
+        QTest::addColumn<QStringList>("stored");       // "day total" after the first search
+        QTest::addColumn<QByteArray>("next");          // the second search's request
+        QTest::addColumn<QByteArray>("answer");        // and its answer
+
+        const QByteArray refused = Record("2024-02-05", 666, 0, 0, 666);
+        const QByteArray failing = Part('x', {Record("2024-02-04", 40, 1, 0, 39), refused});
+        QList<QByteArray> fourToNine = Three(4);
+        fourToNine << Three(7);
+        const QStringList three{u"2024-02-01 10"_s, u"2024-02-02 20"_s, u"2024-02-03 30"_s};
+        QTest::newRow("the second of three parts")
+            << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))} << three
+            << QByteArray("0035STQu1      2024-02-042024-03-09") << Part('E', fourToNine);
+        QTest::newRow("the first part, the rest in the same read")
+            << QList<QByteArray>{failing + Part('x', Three(7)) +
+                                 Part('E', {Record("2024-02-10", 1, 0, 0, 1)})}
+            << QStringList{} << kAllDays << Part('E', Three(1) + fourToNine);
+        QTest::newRow("the second part, the last arriving with it")
+            << QList<QByteArray>{Part('x', Three(1)), failing + Part('E', Three(7))} << three
+            << QByteArray("0035STQu1      2024-02-042024-03-09") << Part('E', fourToNine);
+    }
+    void aPartNotStoredIsAskedForAgain() {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QStringList, stored);
+        QFETCH(QByteArray, next);
+        QFETCH(QByteArray, answer);
+        const auto storedDays = [] {
+            QStringList out;
+            QSqlQuery q(gDBCon());
+            q.exec(u"SELECT SendDate, TotalQuant FROM tblStatistics ORDER BY SendDate"_s);
+            while (q.next())
+                out << q.value(0).toString() + u' ' + q.value(1).toString();
+            return out;
+        };
+        // A full disk, as the database meets it: the whole transaction goes.
+        QVERIFY(ExecSql(u"CREATE TRIGGER refuse BEFORE INSERT ON tblStatistics WHEN NEW.TotalQuant = 666 "
+                        "BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END"_s));
+        w->DtpDate1->setDate(QDate(2024, 2, 1));
+        m_peer->answerChunks("STQ", chunks, 20);
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
+        QCOMPARE(storedDays(), stored);
+        QCOMPARE(w->FG->Rows() - 1, stored.size());
+        QVERIFY(m_boxes->boxes().isEmpty());
+        QVERIFY(!w->DownloadRunning());
+        // Nothing of that answer is left to be taken by the next request.
+        QTest::qWait(60);
+        QCOMPARE(gRecvInfo->Quant(), 0);
+        QCOMPARE(storedDays(), stored);
+
+        // The disk has room again.
+        QVERIFY(ExecSql(u"DROP TRIGGER refuse"_s));
+        m_peer->clearFrames();
+        m_peer->answer("STQ", answer);
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{next});
+        QStringList all;
+        for (int d = 1; d <= 9; ++d)
+            all << u"2024-02-%1 %2"_s.arg(d, 2, 10, QChar(u'0')).arg(d * 10);
+        QCOMPARE(storedDays(), all);
+        QCOMPARE(w->FG->Rows() - 1, 9);
+    }
+
     // The parts of a request that got no answer arrive during the next
     // request's wait, before its own: every day is stored once, and the
     // totals are those of the days.

@@ -7,8 +7,10 @@
 #include "shell/database.h"
 #include "shell/lookups.h"
 #include "shell/mergefields.h"
+#include "shell/userfields.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -37,6 +39,8 @@ private slots:
     void blankPaddedDefinition();
     void unreadDefinitions_data();
     void unreadDefinitions();
+    void definitionsFailingWhenRead_data();
+    void definitionsFailingWhenRead();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -302,6 +306,40 @@ void TestLookups::unreadDefinitions() {
     QCOMPARE(batch.Replace(kHong), merged);
     QCOMPARE(batch.UnreadDefinitions(),
              unread ? std::optional<QString>(u"no such table: tblFreeField"_s) : std::nullopt);
+}
+
+// The definitions' statement compiles but fails when it runs, on its first
+// row or part way through the rows (here a view in place of the table, one
+// of whose values cannot be computed): a read that stops is no read, as
+// when the table is missing, and not the fields read before the stop.
+void TestLookups::definitionsFailingWhenRead_data() {
+    QTest::addColumn<QString>("failingCode"); // FieldCode of the row whose value fails
+    // u1's definitions are 3 가입일, 4 포인트, 5 회원등급, read in that order.
+    QTest::newRow("on the first row") << u"3"_s;
+    QTest::newRow("part way") << u"5"_s;
+}
+
+void TestLookups::definitionsFailingWhenRead() {
+    QFETCH(QString, failingCode);
+    DbTransaction tx; // rolled back at the end: the table comes back
+    QSqlQuery q(gDBCon());
+    QVERIFY(q.exec(u"ALTER TABLE tblFreeField RENAME TO tblFreeFieldStored"_s));
+    QVERIFY(q.exec(u"CREATE VIEW tblFreeField AS SELECT FieldCode, USER_ID, FieldName, "
+                   "CASE WHEN FieldCode = "_s +
+                   failingCode +
+                   u" THEN abs(-9223372036854775807 - 1) ELSE DataType END AS DataType, UsedString "
+                   "FROM tblFreeFieldStored"_s));
+    QSqlError error;
+    QCOMPARE(ReadUserFields(u"u1"_s, error), std::nullopt);
+    QCOMPARE(error.databaseText(), u"integer overflow"_s);
+    // Every definition stays unknown: no tag is merged with the fields read
+    // before the stop, and the batch says why.
+    const QString message = u"[성명] [가입일] [회원등급]"_s;
+    const QString merged = u"홍길동 [가입일] [회원등급]"_s;
+    QCOMPARE(ReplaceMsgTag(kHong, message), merged);
+    const MergeFieldBatch batch({kHong}, message);
+    QCOMPARE(batch.Replace(kHong), merged);
+    QCOMPARE(batch.UnreadDefinitions(), std::optional<QString>(u"integer overflow"_s));
 }
 
 QTEST_GUILESS_MAIN(TestLookups)

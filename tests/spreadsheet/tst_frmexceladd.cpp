@@ -305,6 +305,47 @@ private slots:
         QCOMPARE(w->Text1->text(), count);
     }
 
+    // After a read that fails the grid still holds the earlier workbook: the
+    // count box says how many of its rows are ticked, from the failure's
+    // message on, and the registration takes exactly those.
+    void failedReadCountsWhatStays_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a workbook")
+            << u"not_a_workbook.xls"_s << u"선택하신 Excel 문서를 열지 못했습니다."_s;
+        QTest::newRow("no such file") << u"no_such_workbook.xls"_s << u"해당 화일이 없습니다."_s;
+    }
+    void failedReadCountsWhatStays() {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        frmExcelAdd* w = Open();
+        LoadFixture(w, u"header_and_rows.xls"_s);
+        // The user unticks the header line.
+        QTest::mouseClick(w->FG->viewport(), Qt::LeftButton, {}, CellCentre(w->FG, 2, 0));
+        QCOMPARE(w->Text1->text(), u"2"_s);
+
+        m_boxes->expect(MsgResult::OK);
+        {
+            // Behind the failure's message the count is already the grid's.
+            ReadWatch watch;
+            watch.boxNote = [w] { return u"count "_s + w->Text1->text(); };
+            LoadFixture(w, file);
+            QCOMPARE(watch.seen, (QStringList{u"read: pointer busy, 읽는중 on screen at 0%"_s,
+                                              u"box: no progress, count 2"_s}));
+        }
+        QCOMPARE(m_boxes->texts(), QStringList{message});
+        QCOMPARE(w->FG->Rows(), 5);
+        QCOMPARE(w->FG->CellChecked(2, 0), int(FlexGrid::Unchecked));
+        QCOMPARE(w->Text1->text(), u"2"_s);
+
+        m_boxes->clear();
+        m_boxes->expect(MsgResult::OK);
+        QTest::mouseClick(w->pctInput, Qt::LeftButton);
+        QCOMPARE(m_boxes->texts(), QStringList{u"2건의 주소가 등록되었습니다."_s});
+        QCOMPARE(Column(u"SELECT Name FROM tblMyMdb WHERE User_ID = 'u1' AND Layer = 0 ORDER BY ID"_s),
+                 (QStringList{u"기존"_s, u"홍길동"_s, u"김철수"_s}));
+    }
+
     void cancelAfterLoad() {
         frmExcelAdd* w = Open();
         ChooseByClick(w, kEmpty);

@@ -247,12 +247,13 @@ private slots:
         b.load(file);
         QCOMPARE(b.boxes.texts(), QStringList{u"선택하신 Excel 문서를 열지 못했습니다."_s});
         QCOMPARE(b.boxes.boxes().constFirst().title, u"확인"_s);
-        // The grid keeps the earlier workbook (the count was reset by the
-        // load's first step, as after any failed read) and the window is not
+        // The grid keeps the earlier workbook, and the count box its ticked
+        // rows (all read but the one without a receiver); the window is not
         // left busy.
         QCOMPARE(b.w->FG->Rows(), 11);
         QCOMPARE(b.w->FG->TextMatrix(2, 1), u"이름"_s);
-        QCOMPARE(b.w->Text1->text(), u"0"_s);
+        QCOMPARE(b.checks(), u"111011111"_s);
+        QCOMPARE(b.w->Text1->text(), u"8"_s);
         QVERIFY(!IsMouseBusy(b.w));
         QVERIFY(b.w->pctLoad->isEnabled());
         b.boxes.clear();
@@ -260,6 +261,49 @@ private slots:
         QVERIFY2(b.boxes.boxes().isEmpty(), qPrintable(b.boxes.texts().join(u'|')));
         QCOMPARE(b.w->FG->Rows(), 4);
         QCOMPARE(b.w->FG->TextMatrix(2, 1), u"홍길동"_s);
+    }
+
+    // After a read that fails the grid still holds the earlier workbook: the
+    // count box says how many of its rows are ticked, from the failure's
+    // message on, and the send takes exactly those.
+    void failedReadCountsWhatStays_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("not a workbook") << u"not_a_workbook.xls"_s;
+        QTest::newRow("no such file") << u"no_such_workbook.xls"_s;
+    }
+    void failedReadCountsWhatStays() {
+        QFETCH(QString, file);
+        Bench b;
+        b.load(u"send_rows.xls"_s);
+        FlexGrid* g = b.w->FG;
+        // The user unticks the title line.
+        const QRect title = g->visualRect(g->model()->index(2 - g->FixedRows(), 0));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, title.center());
+        QCOMPARE(b.w->Text1->text(), u"7"_s);
+
+        {
+            // Behind the failure's message the count is already the grid's.
+            ReadWatch watch;
+            watch.boxNote = [&b] { return u"count "_s + b.w->Text1->text(); };
+            b.load(file);
+            QCOMPARE(watch.seen, (QStringList{u"read: pointer busy, 읽는중 on screen at 0%"_s,
+                                              u"box: no progress, count 7"_s}));
+        }
+        QCOMPARE(b.boxes.texts(), QStringList{u"선택하신 Excel 문서를 열지 못했습니다."_s});
+        QCOMPARE(g->Rows(), 11);
+        QCOMPARE(b.checks(), u"011011111"_s);
+        QCOMPARE(b.w->Text1->text(), u"7"_s);
+
+        b.boxes.clear();
+        Release(b.w->pctSend);
+        QCOMPARE(b.boxes.texts(), QStringList{Text(ExcelSendText::kSent)});
+        QCOMPARE(b.dispatch.calls, 1);
+        QStringList sent;
+        for (const clsSendObject& m : std::as_const(b.dispatch.messages))
+            sent << m.SendTarget();
+        QCOMPARE(sent, (QStringList{u"01012345678"_s, u"01012345678"_s, u"01122223333"_s, u"01633334444"_s,
+                                    u"01744445555"_s, u"01855556666"_s, u"01966667777"_s}));
+        QCOMPARE(QString::number(sent.size()), b.w->Text1->text());
     }
 
     void loadMapping_data() {

@@ -3,7 +3,8 @@
 // read through the sheet reader reads the file as before and notes the
 // pointer and the progress window at that moment ("read: ..."), and every
 // message box notes the progress window when it opens ("box: ...") before
-// the presenter installed earlier (a MsgBoxRecorder) answers it.
+// the presenter installed earlier (a MsgBoxRecorder) answers it, with
+// whatever else the test asks to note then.
 
 #include "platform/msgbox.h"
 #include "shell/FrmSending.h"
@@ -15,6 +16,8 @@
 #include <QProgressBar>
 #include <QStringList>
 #include <QWindow>
+
+#include <functional>
 
 // "읽는중 on screen at 0%" for a progress window the window system shows,
 // "읽는중 not on screen ..." for one shown but not yet exposed, "no progress"
@@ -49,7 +52,8 @@ public:
             return m_previousReader ? m_previousReader(path) : ReadFirstSheet(path);
         });
         m_previousPresenter = SetMsgBoxPresenter([this](const MsgBoxRequest& request) {
-            seen << QStringLiteral("box: ") + ProgressShown();
+            seen << QStringLiteral("box: ") + ProgressShown() +
+                        (boxNote ? QStringLiteral(", ") + boxNote() : QString());
             return m_previousPresenter ? m_previousPresenter(request) : MsgResult::OK;
         });
     }
@@ -61,6 +65,9 @@ public:
     ReadWatch& operator=(const ReadWatch&) = delete;
 
     QStringList seen;
+    // When set, what it tells is noted with each box too ("box: no
+    // progress, count 7"): what else the user sees behind the box.
+    std::function<QString()> boxNote;
 
 private:
     SheetReader m_previousReader;
