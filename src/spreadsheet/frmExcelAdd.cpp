@@ -288,8 +288,10 @@ void frmExcelAdd::pctLoad_Release() {
     options.keepRows = true;
     options.missingMessage = u"해당 화일이 없습니다."_s;
     options.usedColumns = &used;
+    // The count is what 주소록 등록 acts on: the ticked rows, earlier rows
+    // kept by the load included.
     if (ReadWorkbookToGrid(this, FindForm(u"MDImain"_s), FG, hooks, options) == WorkbookLoadResult::Loaded)
-        Text1->setText(QString::number(FG->Rows() - 2));
+        m_mapping->RecountChecked();
 }
 
 void frmExcelAdd::pctCancel_Release() {

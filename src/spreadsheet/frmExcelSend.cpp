@@ -384,7 +384,9 @@ void frmExcelSend::ApplyRowRule(int r) {
 void frmExcelSend::FinishLoad() {
     FG->SetRow(MappingRow::kMappingRow);
     const int cols = FG->Cols();
-    Text1->setText(QString::number(FG->Rows() - 2));
+    // The count is what 전송 acts on: the ticked rows, so a row left
+    // unticked for want of a receiver is not counted.
+    m_mapping->RecountChecked();
     QStringList cells;
     for (int i = 1; i < cols; ++i) {
         if (FG->TextMatrix(0, i).isEmpty()) FG->SetTextMatrix(0, i, QString::number(i) + u'.');

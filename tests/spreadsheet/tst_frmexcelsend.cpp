@@ -208,8 +208,9 @@ private slots:
         QCOMPARE(g->TextMatrix(row, 4), message);
         QCOMPARE(g->CellChecked(row, 0) == FlexGrid::Checked, checked);
         QCOMPARE(g->CellBackColor(row, 4), colour);
-        // Every row read is counted, the unchecked one too.
-        QCOMPARE(b.w->Text1->text(), u"9"_s);
+        // The count is what 전송 acts on: the eight ticked rows, not the
+        // row left unticked for want of a receiver.
+        QCOMPARE(b.w->Text1->text(), u"8"_s);
         QVERIFY(b.w->CheckFull->isChecked());
     }
 
@@ -396,7 +397,7 @@ private slots:
         b.load(u"send_rows.xls"_s);
         FlexGrid* g = b.w->FG;
         QCOMPARE(g->FixedCols(), 0);
-        QCOMPARE(b.w->Text1->text(), u"9"_s);
+        QCOMPARE(b.w->Text1->text(), u"8"_s);
         const auto clickBox = [g](int row) {
             g->scrollTo(g->model()->index(row - g->FixedRows(), 0));
             const QRect cell = g->visualRect(g->model()->index(row - g->FixedRows(), 0));
