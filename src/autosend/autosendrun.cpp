@@ -120,6 +120,8 @@ public:
     bool RowStands() const { return m_rowStands; }
     // The pages this sending recorded and did not take back.
     const QList<HandedOverPage>& Recorded() const { return m_recorded; }
+    // How many pages were taken back.
+    int Withdrawn() const { return m_withdrawn; }
 
 private:
     QList<HandedOverPage> Pages(const PacketHandOver& packet) const {
@@ -161,6 +163,7 @@ private:
                 return p.contactId == r.contactId && p.page == r.page;
             });
         });
+        m_withdrawn += int(pages.size());
         WriteLog(LogPrefix(m_name, m_sendDate) + QString::number(pages.size()) +
                  u" pages the server holds none of are owed again"_s);
         return error;
@@ -172,6 +175,7 @@ private:
     bool m_rowStands;
     const QList<Owed>& m_owed;
     QList<HandedOverPage> m_recorded;
+    int m_withdrawn = 0;
 };
 
 // Step 6: the date after the dispatch came back (not ending, the batch
@@ -180,7 +184,8 @@ private:
 // sending are owed again (the date is open again when nothing of it was
 // ever handed over). A sending with an unanswered packet counts as handed
 // over (logged), and so does one that a refusal stopped part-way. A sending
-// the database stopped leaves the date pending.
+// the database stopped, or one with pages the server holds none of (and no
+// refusal), leaves the date pending.
 void CloseDate(const QString& name, const QString& sendDate, const SendReport& report,
                const SendingRecord& record) {
     if (!record.RowStands()) return; // nothing recorded: the date is still open
@@ -201,7 +206,10 @@ void CloseDate(const QString& name, const QString& sendDate, const SendReport& r
     if (unanswered > 0)
         WriteLog(LogPrefix(name, sendDate) + QString::number(unanswered) + u" of "_s +
                  QString::number(report.packetsBuilt) + u" packets got no answer; the date counts as sent"_s);
-    if (!report.stopped) SetAutoSendDateDone(gUserID, name, sendDate);
+    // Pages the server holds none of are owed at the next start, unless a
+    // refusal ended the sending (the rest then stays unsent).
+    const bool owing = record.Withdrawn() > 0 && !report.refused;
+    if (!report.stopped && !owing) SetAutoSendDateDone(gUserID, name, sendDate);
 }
 
 } // namespace

@@ -37,9 +37,10 @@ using AutoSendDispatch =
 // between pages gets the rest of the text it began with (also when the
 // rule was changed since), and one never reached the whole present text.
 // A page that left, answered or not, is never sent again, unless the
-// server said it holds none of it (a refusal, or an asking for the packet
-// once more that stood): such pages are owed again at once, and their
-// failed copies go, so that they are not also sent again by hand. After
+// server said it holds none of it (an MCR "9", send the packet once more,
+// that stood): such pages are owed again at once, the date stays pending
+// for them, and their failed copies go, so that they are not also sent
+// again by hand. After
 // the sending the date is done; when nothing went out or every packet sent
 // was refused, the pages of the sending are owed again (the date is open
 // again when nothing of it was ever handed over), as after a balance
@@ -48,8 +49,8 @@ using AutoSendDispatch =
 // so does a sending that a refusal stopped part-way. A sending the
 // database stopped leaves the date pending. An empty batch (no valid
 // number) is recorded done once the dispatch has taken it. While the
-// program is ending nothing more is written or logged. A date already done
-// is not run.
+// program is ending nothing more is written or logged than what a reply
+// that came with the ending brings. A date already done is not run.
 // Returns 1 when the dispatch refused for lack of balance, else 0.
 int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
                  const AutoSendDispatch& dispatch = {});

@@ -149,15 +149,13 @@ ReplyResult Taken(int r, bool refusalTested) {
     ReplyResult result;
     result.ended = IsEnding();
     if (r == 0) return result;
-    // A reply or refusal taken during an ending is still applied: the queue
-    // and the database stay until the caller has done so.
-    if (result.ended) result.keep = std::make_shared<const EventWaitScope>();
     if (refusalTested && IsRefusal(r)) {
         gRecvInfo->Delete(r);
         result.refused = true;
         return result;
     }
     result.position = r;
+    if (result.ended) result.keep = std::make_shared<const EventWaitScope>();
     return result;
 }
 } // namespace

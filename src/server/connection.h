@@ -57,9 +57,9 @@ struct ReplyResult {
     int position = 0;     // queue position of the reply; 0 when none
     bool refused = false; // a refusal naming the reply came (and was removed)
     bool ended = false;   // the program is ending
-    // Set with a reply or refusal taken during an ending: the receive queue
-    // and the database stay while this result (or a copy) lives, so the
-    // caller can apply it.
+    // Set with a reply taken during an ending: the receive queue and the
+    // database stay while this result (or a copy) lives, so the caller can
+    // apply the reply.
     std::shared_ptr<const EventWaitScope> keep;
 };
 

@@ -251,9 +251,10 @@ private:
     // the way is applied to its page; when it answers a packet of this
     // sending that was given up, that packet counts as answered after all.
     // A reply that arrived before the program began ending is applied as
-    // well; then the sending stops. What the server holds none of (a
-    // refusal; an asking for the packet once more that stood) goes back to
-    // the companion record (handOver: what it recorded of the packet).
+    // well; then the sending stops. The numbers an MCR "9" (send the packet
+    // once more) leaves the server holding none of go back to the companion
+    // record when the asking stands (handOver: what it recorded of the
+    // packet).
     void Submit(const QByteArray& packet, const PacketKey& key, const PacketHandOver& handOver) {
         if (Ended()) return;
         if (IsConnected()) ++m_report.packetsSent;
@@ -262,7 +263,6 @@ private:
         QSet<int> named; // running numbers the packet's replies accepted
         ReplyResult reply = RequestOwnReply(packet, ReplyCode(), true, claim);
         if (reply.refused) {
-            Withdraw(handOver, named);
             if (!Ended()) Refused();
             return;
         }
@@ -273,7 +273,6 @@ private:
             // one more wait, whatever comes of it.
             reply = RequestOwnReply(packet, ReplyCode(), false, claim);
             if (reply.refused) {
-                Withdraw(handOver, named);
                 if (!Ended()) Refused();
                 return;
             }

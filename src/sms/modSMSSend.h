@@ -55,9 +55,9 @@ struct PacketHandOver {
     QString sendTime;
     QList<QPair<int, int>> recipients; // (batch position, running number)
     // Set when the record of these recipients is to be taken back: the
-    // server holds none of them (it refused the packet, or asked for it once
-    // more and the asking stood: a second "9", or the program ending before
-    // the second sending).
+    // server holds none of them (it asked for the packet once more, naming
+    // others or none, and the asking stood: a second "9", or the program
+    // ending before the second sending).
     bool withdrawn = false;
 };
 

@@ -825,9 +825,10 @@ private slots:
     }
 
     // Packet 1 is refused (NOS), so packet 2 is recorded and not sent; the
-    // user quits before packet 3. Nothing of the sending reached the server:
-    // the next start sends all fifty, once.
-    void refusedThenEndedIsOwedAgain() {
+    // user quits before packet 3. Packet 2 never left: the next start sends
+    // it and packet 3, once; the refused packet stays with the history's
+    // failed copies, as a refusal part-way leaves it.
+    void packetsBuiltAfterARefusalAreNotHandedOver() {
         BirthdaySetup(kOnePage);
         Start(
             QDateTime(QDate(2007, 3, 9), QTime(8, 0)),
@@ -841,10 +842,44 @@ private slots:
         QCOMPARE(PagesSent(1, 1).size(), 20);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
-        QCOMPARE(PagesSent(2).size(), 50);
         const QHash<QString, QStringList> later = PagesSent(2);
-        for (const QStringList& pages : later)
-            QCOMPARE(pages.size(), 1);
+        QCOMPARE(later.size(), 30);
+        for (int i = 21; i <= 50; ++i)
+            QCOMPARE(later.value(BirthdayNumber(i)), QStringList{MessageOf(kOnePage, BirthdayNumber(i))});
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // 150 contacts go as two MCQ: the first is accepted, the second asked
+    // for once more twice. The sending goes on to its end; the date stays
+    // pending for the 50 the server holds none of, and the next start sends
+    // them, once.
+    void secondNineOfOnePacketIsOwedAgain() {
+        m_peer->setNoDelay(true);
+        InstallAutoSend();
+        AddBirthdays(150);
+        QVERIFY(InsertSendRule(BirthdayRule(u"생일을 축하합니다"_s)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)),
+              [](const QByteArray& f, int packet) { return packet == 1 ? Acceptance(f) : SendAgain(f, 0); });
+        QVERIFY(!m_ended);
+        QCOMPARE(m_wire.size(), 3);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        // The accepted hundred and the fifty sent later make the 150, each
+        // once.
+        QSet<QString> numbers;
+        for (const auto& record : Records(m_wire.at(0).second))
+            numbers.insert(record.first);
+        QCOMPARE(numbers.size(), 100);
+        const QHash<QString, QStringList> later = PagesSent(2);
+        QCOMPARE(later.size(), 50);
+        for (auto it = later.cbegin(); it != later.cend(); ++it) {
+            QVERIFY(!numbers.contains(it.key()));
+            QCOMPARE(it->size(), 1);
+            numbers.insert(it.key());
+        }
+        QCOMPARE(numbers.size(), 150);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
