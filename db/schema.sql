@@ -11,7 +11,7 @@
 --   * dates are TEXT "yyyy-mm-dd", moments TEXT "yyyy-mm-dd hh:mm:ss";
 --   * tblFailMsg and tblAutoSend keep their column order exactly.
 
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 BEGIN TRANSACTION;
 
@@ -213,8 +213,12 @@ CREATE TABLE tblAutoSendPending (
 
 -- The pages of a rule's messages for a send date that were handed to the
 -- server: one row per contact (tblMyMdb.ID) and page position of its
--- message, written with the packet that carried it, and where that packet's
--- history rows stand (tblSendNo's SendTime and Layer).
+-- message, written with the packet that carried it, where that packet's
+-- history rows stand (tblSendNo's SendTime and Layer), and the contact's
+-- whole message as it began to go (pages laid out), so that a rule changed
+-- before the next start neither adds to a message that left whole nor
+-- finishes one with pages of another text. Message is NULL in rows kept
+-- by version 2.
 CREATE TABLE tblAutoSendTarget (
     User_ID TEXT COLLATE NOCASE NOT NULL,
     SendName TEXT NOT NULL,
@@ -223,6 +227,7 @@ CREATE TABLE tblAutoSendTarget (
     Page INTEGER NOT NULL,
     SendTime TEXT,
     Layer INTEGER,
+    Message TEXT,
     PRIMARY KEY (User_ID, SendName, SendDate, ID, Page)
 );
 

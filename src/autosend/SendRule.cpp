@@ -180,11 +180,11 @@ bool AutoSendDetailExists(const QString& userId, const QString& name, const QStr
 }
 
 bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
-                          int quantity, const QString& userId, QSqlError* error, bool pending) {
+                          int quantity, const QString& userId, AutoSendDateStart start, QSqlError* error) {
     return Execute(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID) "
                    "VALUES (?, ?, ?, ?, ?)"_s,
                    {sendDate, requestDate, name, quantity, userId}, error) &&
-           (!pending ||
+           (start == AutoSendDateStart::Done ||
             Execute(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES (?, ?, ?)"_s,
                     {userId, name, sendDate}, error));
 }
@@ -226,10 +226,10 @@ bool RecordHandedOver(const QString& userId, const QString& name, const QString&
                       const QList<HandedOverPage>& pages, QSqlError* error) {
     return EachPage(
         u"INSERT OR REPLACE INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, "
-        "SendTime, Layer) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+        "SendTime, Layer, Message) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
         pages,
         [&](const HandedOverPage& p) {
-            return QVariantList{userId, name, sendDate, p.contactId, p.page, p.sendTime, p.layer};
+            return QVariantList{userId, name, sendDate, p.contactId, p.page, p.sendTime, p.layer, p.message};
         },
         error);
 }
@@ -246,19 +246,36 @@ bool ForgetHandedOver(const QString& userId, const QString& name, const QString&
         error);
 }
 
-std::optional<QHash<int, int>> HandedOverPages(const QString& userId, const QString& name,
-                                               const QString& sendDate) {
+std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& userId, const QString& name,
+                                                                const QString& sendDate) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    // Every page row of a contact carries the same message (or none, in a
+    // record kept before messages were).
+    if (!Run(q,
+             u"SELECT ID, max(Page), max(Message) FROM tblAutoSendTarget WHERE User_ID = ? AND "
+             "SendName = ? AND SendDate = ? GROUP BY ID"_s,
+             {userId, name, sendDate}, nullptr))
+        return std::nullopt;
+    QHash<int, HandedOverMessage> handed;
+    while (q.next())
+        handed.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString()});
+    return handed;
+}
+
+std::optional<QList<PendingAutoSendDate>> PendingDatesBefore(const QString& userId, const QString& before) {
     QSqlQuery q(gDBCon());
     q.setForwardOnly(true);
     if (!Run(q,
-             u"SELECT ID, max(Page) FROM tblAutoSendTarget WHERE User_ID = ? AND SendName = ? AND "
-             "SendDate = ? GROUP BY ID"_s,
-             {userId, name, sendDate}, nullptr))
+             u"SELECT d.SendName, d.SendDate, d.SendQuant FROM tblAutoSendDetail d JOIN tblAutoSendPending p "
+             "ON p.User_ID = d.User_ID AND p.SendName = d.SendName AND p.SendDate = d.SendDate "
+             "WHERE d.User_ID = ? AND d.SendDate < ? ORDER BY d.SendName, d.SendDate"_s,
+             {userId, before}, nullptr))
         return std::nullopt;
-    QHash<int, int> pages;
+    QList<PendingAutoSendDate> dates;
     while (q.next())
-        pages.insert(q.value(0).toInt(), q.value(1).toInt());
-    return pages;
+        dates.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+    return dates;
 }
 
 bool RemoveAutoSendDetail(const QString& userId, const QString& name, const QString& sendDate,

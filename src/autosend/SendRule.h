@@ -113,12 +113,15 @@ bool SetRuleUseFlags(const QString& userId, const QList<QPair<QString, bool>>& f
 // ("yyyy-MM-dd"). A failing read counts as not (logged).
 bool AutoSendDetailExists(const QString& userId, const QString& name, const QString& sendDate);
 
+// How a date row starts: done, or pending while its sending is under way
+// (its messages not all handed over yet).
+enum class AutoSendDateStart { Done, Pending };
+
 // Records that userId's rule name was handed over for sendDate on
-// requestDate with quantity messages; pending when the sending is still
-// under way (its messages not all handed over yet).
+// requestDate with quantity messages.
 bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
-                          int quantity, const QString& userId, QSqlError* error = nullptr,
-                          bool pending = false);
+                          int quantity, const QString& userId, AutoSendDateStart start,
+                          QSqlError* error = nullptr);
 
 // What tblAutoSendDetail says of userId's rule name for sendDate.
 enum class AutoSendDateState {
@@ -140,29 +143,48 @@ struct HandedOverPage {
     int page = 1; // page position in the contact's message, 1 to 3
     QString sendTime;
     int layer = 0;
+    QString message; // the contact's whole message as it began to go, laid out in pages
 };
 
 // Records pages of userId's rule name for sendDate as handed over.
 bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
 
-// Takes that record back for pages the server refused: they are owed again.
+// Takes that record back for pages the server holds none of: they are owed
+// again.
 bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
 
-// Per contact, the last page position of its message handed over for
-// userId's rule name and sendDate (pages go out in order). Nothing, logged,
-// when the read fails.
-std::optional<QHash<int, int>> HandedOverPages(const QString& userId, const QString& name,
-                                               const QString& sendDate);
+// What a contact was handed over of its message for a date.
+struct HandedOverMessage {
+    int lastPage = 0; // the last page position handed over (pages go out in order)
+    QString message;  // the whole message it began with; null in a record written before it was kept
+};
+
+// Per contact, what was handed over for userId's rule name and sendDate.
+// Nothing, logged, when the read fails.
+std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& userId, const QString& name,
+                                                                const QString& sendDate);
+
+// A date whose sending was cut part-way and is still pending.
+struct PendingAutoSendDate {
+    QString name;
+    QString sendDate;
+    int quantity = 0; // the messages the sending was made of (SendQuant)
+};
+
+// userId's pending dates whose send date is earlier than before
+// ("yyyy-MM-dd"), by rule name and date. Nothing, logged, when the read fails.
+std::optional<QList<PendingAutoSendDate>> PendingDatesBefore(const QString& userId, const QString& before);
 
 // Removes the record of userId's rule name for sendDate: the date is open
 // again.
 bool RemoveAutoSendDetail(const QString& userId, const QString& name, const QString& sendDate,
                           QSqlError* error = nullptr);
 
-// Moves userId's detail rows of rule oldName, and the record of what they
-// handed over, to newName (a renamed rule keeps the dates it has already
-// handed over): two statements, so the caller holds a transaction.
+// Moves userId's detail rows of rule oldName, with the dates still pending
+// and the record of what they handed over, to newName (a renamed rule keeps
+// the dates it has already handed over): three statements, so the caller
+// holds a transaction.
 bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,
                            QSqlError* error = nullptr);

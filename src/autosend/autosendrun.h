@@ -7,6 +7,7 @@
 #include "sms/clsSendInfo.h"
 #include "sms/modSMSSend.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -28,25 +29,43 @@ using AutoSendDispatch =
 // What was handed over is recorded before it can reach the server: the date
 // row (tblAutoSendDetail), marked pending (tblAutoSendPending) until the
 // sending is over, goes in with the sending's first packet, and each
-// packet's pages (tblAutoSendTarget) with that packet, so that a
-// start after an ending in the middle of the sending (a disconnect push, the
-// server closing, the user quitting, the process killed) finds them. That
-// start runs the pending date again and sends each contact only the pages
-// whose packet never left; a page that left, answered or not, is never sent
-// again. After the sending the date is done; only what the server is known
-// to hold none of is taken back: when nothing went out or every packet sent
+// packet's pages (tblAutoSendTarget), with the whole message each contact
+// began with, go with that packet, so that a start after an ending in the
+// middle of the sending (a disconnect push, the server closing, the user
+// quitting, the process killed) finds them. That start runs the pending
+// date again: a contact whose whole message left is owed nothing, one cut
+// between pages gets the rest of the text it began with (also when the
+// rule was changed since), and one never reached the whole present text.
+// A page that left, answered or not, is never sent again, unless the
+// server said it holds none of it (an MCR "9", send the packet once more,
+// that stood): such pages are owed again at once, the date stays pending
+// for them, and their failed copies go, so that they are not also sent
+// again by hand. After
+// the sending the date is done; when nothing went out or every packet sent
 // was refused, the pages of the sending are owed again (the date is open
 // again when nothing of it was ever handed over), as after a balance
 // refusal. A sending with an unanswered packet counts as handed over (its
-// page stays in the history without an answer, and the log says so), and so
-// does a sending that a refusal stopped part-way. A sending the database
-// stopped leaves the date pending. An empty batch (no valid number) is
-// recorded done once the dispatch has taken it. While the program is ending
-// nothing is written or logged. A date already done is not run.
+// page stays in the history without an answer, and the log says so), and
+// so does a sending that a refusal stopped part-way. A sending the
+// database stopped leaves the date pending. An empty batch (no valid
+// number) is recorded done once the dispatch has taken it. While the
+// program is ending nothing more is written or logged than what a reply
+// that came with the ending brings. A date already done is not run.
 // Returns 1 when the dispatch refused for lack of balance, else 0.
 int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
                  const AutoSendDispatch& dispatch = {});
 
+// The start-up's word on userId's dates whose sending was cut part-way and
+// whose day passed before today: nothing is sent for them (a greeting late
+// is not what the rule asked), so each is closed, logged, and the user is
+// told in one box (information icon, title "확인") which rule, which date
+// and how many contacts did not get their whole message, one line each:
+// "자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게 메시지가 전송되지
+// 못했습니다.", then "발송일이 지나 전송하지 않습니다.". A date closed is
+// said once.
+void ClosePassedAutoSendDates(const QString& userId, const QDate& today);
+
 // Puts AutoSendRule (with dispatch, SendSMS when empty) in the start-up
-// work's rule slot.
+// work's rule slot and ClosePassedAutoSendDates in its slot for passed
+// dates.
 void InstallAutoSend(AutoSendDispatch dispatch = {});

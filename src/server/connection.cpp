@@ -19,6 +19,10 @@ clsRecvInfo* gRecvInfo = nullptr;
 QByteArray gRecvData;
 
 namespace {
+
+// What a wait gives when it gave up because the program is ending.
+constexpr int kWaitEnded = -1;
+
 // How long a logout may take to leave before the connection is closed.
 constexpr int kLogoutFlushMs = 1000;
 
@@ -97,8 +101,10 @@ int Found(bool found, int r) {
     return IsEnding() ? kWaitEnded : 0;
 }
 
-// The wait of the requesters: WaitReceive, with a reply that arrived before
-// an ending still given.
+// The wait of the requesters: the queue position of the oldest entry with
+// code, else of the oldest refusal naming it, looked for after every pass of
+// events; 0 after kReplyWaitTicks ticks; kWaitEnded for an ending, unless a
+// reply that arrived before it is found at the wait's last look.
 int WaitQueued(const QString& code) {
     int r = 0;
     const bool found = WaitFor(
@@ -219,11 +225,6 @@ bool WaitFor(const std::function<bool()>& done, int limitTicks) {
     }
     if (s) s->EndWait(&ticks);
     return held;
-}
-
-int WaitReceive(const QString& code) {
-    const int r = WaitQueued(code);
-    return IsEnding() ? kWaitEnded : r;
 }
 
 ReplyResult RequestReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,

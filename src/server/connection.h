@@ -49,16 +49,6 @@ bool IsConnected();
 // was already ending.
 bool WaitFor(const std::function<bool()>& done, int limitTicks);
 
-// What WaitReceive returns when it gave up because the program is ending.
-inline constexpr int kWaitEnded = -1;
-
-// Queue position of the oldest entry with code, else of the oldest refusal
-// naming code, searched after every pass of events; 0 after kReplyWaitTicks
-// ticks; kWaitEnded when the program is ending (at the start or during the
-// wait). The queue goes with the last wait of an ending, so a reply that
-// arrived before the ending is handed on by the requesters below only.
-int WaitReceive(const QString& code);
-
 // What a request came to. A caller that finds ended stops: the program is
 // ending, and nothing more may be sent, shown or logged as done on its
 // behalf. A reply (or refusal) that arrived before the ending is still

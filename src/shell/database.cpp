@@ -4,7 +4,10 @@
 #include "shell/apppath.h"
 
 #include <QFileInfo>
+#include <QList>
 #include <QSqlQuery>
+
+#include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,13 +25,17 @@ bool transactionOpen = false;
 // connection never touches the next one.
 int connectionGeneration = 0;
 
-// Brings a file of version 1 to version 2, in one transaction: all of it or
-// nothing. Version 2 records an automatic sending cut part-way: the dates
-// still owing messages (tblAutoSendPending) and the pages handed over
-// (tblAutoSendTarget), both empty, so every date a version-1 file recorded
-// stays done.
-bool UpgradeFromVersion1(QSqlDatabase& db) {
-    static const char* const kSteps[] = {
+// Brings a file of version 1 or 2 to the present version, in one
+// transaction: all of it or nothing.
+// - Version 2 records an automatic sending cut part-way: the dates still
+//   owing messages (tblAutoSendPending) and the pages handed over
+//   (tblAutoSendTarget), both empty, so every date a version-1 file
+//   recorded stays done.
+// - Version 3 keeps with each page handed over the contact's whole message
+//   as it began (tblAutoSendTarget.Message); rows kept by version 2 have
+//   none.
+bool Upgrade(QSqlDatabase& db, int from) {
+    static const char* const kToVersion2[] = {
         // A file of another program that only bears the number fails here.
         "SELECT 1 FROM tblAutoSendDetail, tblAutoSend, tblMyMdb, tblSend, tblSendNo, tblFailMsg LIMIT 0",
         "CREATE TABLE tblAutoSendPending (User_ID TEXT COLLATE NOCASE NOT NULL, SendName TEXT NOT NULL, "
@@ -36,11 +43,19 @@ bool UpgradeFromVersion1(QSqlDatabase& db) {
         "CREATE TABLE tblAutoSendTarget (User_ID TEXT COLLATE NOCASE NOT NULL, SendName TEXT NOT NULL, "
         "SendDate TEXT NOT NULL, ID INTEGER NOT NULL, Page INTEGER NOT NULL, SendTime TEXT, Layer INTEGER, "
         "PRIMARY KEY (User_ID, SendName, SendDate, ID, Page))",
-        "PRAGMA user_version = 2",
     };
+    static const char* const kToVersion3[] = {
+        "SELECT 1 FROM tblAutoSendDetail, tblAutoSend, tblMyMdb, tblSend, tblSendNo, tblFailMsg, "
+        "tblAutoSendPending, tblAutoSendTarget LIMIT 0",
+        "ALTER TABLE tblAutoSendTarget ADD COLUMN Message TEXT",
+        "PRAGMA user_version = 3",
+    };
+    QList<const char*> steps;
+    if (from == 1) steps.append(QList<const char*>(std::begin(kToVersion2), std::end(kToVersion2)));
+    steps.append(QList<const char*>(std::begin(kToVersion3), std::end(kToVersion3)));
     if (!db.transaction()) return false;
     QSqlQuery q(db);
-    for (const char* step : kSteps) {
+    for (const char* step : steps) {
         if (!q.exec(QString::fromLatin1(step))) {
             q.finish();
             db.rollback();
@@ -53,14 +68,14 @@ bool UpgradeFromVersion1(QSqlDatabase& db) {
 // The file must exist as a regular file (the driver would otherwise create an
 // empty database), must be an SQLite database (the driver opens lazily, so
 // only a statement finds out) and must carry the program's schema; a file of
-// the earlier version is brought up to it first.
+// an earlier version is brought up to it first.
 bool Probe(QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec(u"SELECT count(*) FROM sqlite_master"_s) || !q.next()) return false;
     if (!q.exec(u"PRAGMA user_version"_s) || !q.next()) return false;
     int version = q.value(0).toInt();
     q.finish();
-    if (version == 1 && UpgradeFromVersion1(db)) version = 2;
+    if ((version == 1 || version == 2) && Upgrade(db, version)) version = kDatabaseSchemaVersion;
     if (version != kDatabaseSchemaVersion) return false;
     // Write-ahead logging, foreign keys off (the tables declare none).
     q.exec(u"PRAGMA journal_mode=WAL"_s);

@@ -7,10 +7,10 @@
 #include <QSqlError>
 
 // The schema version the program expects (PRAGMA user_version of the file).
-// A file of version 1 is brought up to it when it opens.
-inline constexpr int kDatabaseSchemaVersion = 2;
+// A file of version 1 or 2 is brought up to it when it opens.
+inline constexpr int kDatabaseSchemaVersion = 3;
 
-// Opens gAppPath + "/Database/MyMdb.db", bringing a file of the earlier
+// Opens gAppPath + "/Database/MyMdb.db", bringing a file of an earlier
 // schema version up to this one. A missing file, one that is not an SQLite
 // database of the expected schema, or any other failure shows
 // "데이타베이스를 열지 못했습니다." (information icon, title "데이타베이스 연결")

@@ -36,10 +36,19 @@ void LogFailure(const QString& what, const QSqlQuery& query) {
     WriteLog(what + u" : "_s + query.lastError().text());
 }
 
+AutoSendPassedSlot& PassedSlot() {
+    static AutoSendPassedSlot slot;
+    return slot;
+}
+
 } // namespace
 
 void SetAutoSendRule(AutoSendRuleSlot rule) {
     RuleSlot() = std::move(rule);
+}
+
+void SetPassedAutoSendDates(AutoSendPassedSlot passed) {
+    PassedSlot() = std::move(passed);
 }
 
 bool PurgeSendHistory(const QString& userId) {
@@ -80,13 +89,16 @@ bool PurgeSendHistory(const QString& userId) {
 
 bool PurgeAutoSendLog() {
     QSqlQuery del(gDBCon());
-    del.prepare(u"DELETE FROM tblAutoSendDetail WHERE RequestDate < ?"_s);
+    // A pending date stays until its user has been told of it.
+    del.prepare(u"DELETE FROM tblAutoSendDetail WHERE RequestDate < ? AND NOT EXISTS (SELECT 1 FROM "
+                "tblAutoSendPending p WHERE p.User_ID = tblAutoSendDetail.User_ID AND p.SendName = "
+                "tblAutoSendDetail.SendName AND p.SendDate = tblAutoSendDetail.SendDate)"_s);
     del.addBindValue(FormatShortDate(Clock::Today().addDays(-2)));
     if (!del.exec()) {
         LogFailure(u"[Purge] tblAutoSendDetail"_s, del);
         return false;
     }
-    // What a date owed and handed over goes with its row.
+    // What a date handed over goes with its row.
     static const QString kOrphans[][2] = {
         {u"tblAutoSendPending"_s,
          u"DELETE FROM tblAutoSendPending WHERE NOT EXISTS (SELECT 1 FROM tblAutoSendDetail d WHERE "
@@ -113,6 +125,10 @@ void RunAutoSendRules(const QString& userId) {
 
     const QDateTime start = Clock::Now();
     QString requestTime = start.toString(kMomentFormat);
+    // One day for the whole start: a run that passes midnight does not move
+    // the later rules' dates.
+    const QDate today = start.date();
+    if (const AutoSendPassedSlot passed = PassedSlot()) passed(userId, today);
 
     // The names are read before the first sending, which writes to the file.
     QStringList names;
@@ -128,9 +144,6 @@ void RunAutoSendRules(const QString& userId) {
             names << rules.value(0).toString();
     }
 
-    // One day for the whole start: a run that passes midnight does not move
-    // the later rules' dates.
-    const QDate today = start.date();
     for (const QString& name : names) {
         for (int offset = 0; offset <= 2; ++offset) {
             // A sending's wait may have ended the program: no further rule runs.

@@ -4,6 +4,7 @@
 // the automatic-sending rules for today and the two following days. The
 // present moment comes from the platform clock.
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,11 @@ using AutoSendRuleSlot =
 // slot is empty the rule run does nothing.
 void SetAutoSendRule(AutoSendRuleSlot rule);
 
+// Closes and tells the user of userId's dates cut part-way whose day passed
+// before today; the rule run calls it first.
+using AutoSendPassedSlot = std::function<void(const QString& userId, const QDate& today)>;
+void SetPassedAutoSendDates(AutoSendPassedSlot passed);
+
 // Deletes userId's sending history (tblSendNo, tblSend, tblFailMsg) dated
 // AutoDel days before today or earlier, AutoDel being the user's tblUser
 // value. Nothing happens without a tblUser row or with AutoDel 0 or less. The
@@ -28,12 +34,14 @@ void SetAutoSendRule(AutoSendRuleSlot rule);
 bool PurgeSendHistory(const QString& userId);
 
 // Deletes, for every user, the automatic-sending log rows (tblAutoSendDetail)
-// requested before the day two days ago, with what they still owed and had
-// handed over (tblAutoSendPending, tblAutoSendTarget). False (and a log line)
-// on a failure.
+// requested before the day two days ago, with what they had handed over
+// (tblAutoSendTarget). A date still pending stays until the rule run has
+// told its user of it (its day passed) or finished it. False (and a log
+// line) on a failure.
 bool PurgeAutoSendLog();
 
-// Runs every enabled rule of userId, in stored order, for today and the next
+// First closes userId's pending dates whose day has passed (the slot for
+// passed dates). Then runs every enabled rule of userId, in stored order, for today and the next
 // two days (today read once, when the run starts), each date only when tblAutoSendDetail holds no row for the
 // rule and date that is done (a date left pending by a sending cut part-way runs again for what it owes).
 // One request time, the present moment, serves the whole run: the dispatch moves it on page by page and each

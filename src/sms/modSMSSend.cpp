@@ -15,6 +15,7 @@
 #include "sms/sendrecorder.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -218,7 +219,8 @@ private:
             // The caller's record of what is handed over goes with a packet
             // that is to leave; one built after a refusal, or with the
             // connection down, never leaves.
-            if (m_companion && !m_refused && IsConnected()) {
+            const bool recorded = m_companion && !m_refused && IsConnected();
+            if (recorded) {
                 const QSqlError error = m_companion(handOver);
                 if (error.isValid()) {
                     m_recorder.RollBack();
@@ -236,7 +238,8 @@ private:
                     : BuildMCQ(gUserID, m_sendTime, m_level, delivery, callBack, first->Page(page), packets,
                                packetNo, firstRunning, numbers);
             ++m_report.packetsBuilt;
-            if (!m_refused) Submit(packet, {m_sendTime, firstRunning, count});
+            if (!m_refused)
+                Submit(packet, {m_sendTime, firstRunning, count}, recorded ? handOver : PacketHandOver{});
             ++packetNo;
         }
         if (m_stop == Stop::None) m_sendTime = AddSeconds(m_sendTime, 1);
@@ -248,19 +251,23 @@ private:
     // the way is applied to its page; when it answers a packet of this
     // sending that was given up, that packet counts as answered after all.
     // A reply that arrived before the program began ending is applied as
-    // well; then the sending stops.
-    void Submit(const QByteArray& packet, const PacketKey& key) {
+    // well; then the sending stops. The numbers an MCR "9" (send the packet
+    // once more) leaves the server holding none of go back to the companion
+    // record when the asking stands (handOver: what it recorded of the
+    // packet).
+    void Submit(const QByteArray& packet, const PacketKey& key, const PacketHandOver& handOver) {
         if (Ended()) return;
         if (IsConnected()) ++m_report.packetsSent;
         const ReplyClaim claim{[&key](const QByteArray& frame) { return key.Names(ReadNamed(frame)); },
                                [this](int position) { ApplyOther(position); }};
+        QSet<int> named; // running numbers the packet's replies accepted
         ReplyResult reply = RequestOwnReply(packet, ReplyCode(), true, claim);
         if (reply.refused) {
             if (!Ended()) Refused();
             return;
         }
         int result = -1;
-        if (reply.position != 0) result = Handle(reply.position);
+        if (reply.position != 0) result = Handle(reply.position, named);
         if (m_kind == Kind::SameText && result == 9 && !IsEnding()) {
             // The server asks for the packet once more: one more sending and
             // one more wait, whatever comes of it.
@@ -270,8 +277,13 @@ private:
                 return;
             }
             result = -1;
-            if (reply.position != 0) result = Handle(reply.position);
+            if (reply.position != 0) result = Handle(reply.position, named);
         }
+        // Asked once more a second time, or with no second sending because
+        // the program is ending: the server holds none of the numbers that
+        // were not named. (After the second sending with no answer, the
+        // server may hold them.)
+        if (result == 9) Withdraw(handOver, named);
         if (Ended()) {
             if (result == 0) ++m_report.packetsAnswered;
             return;
@@ -287,6 +299,21 @@ private:
             ++m_report.packetsRefused;
         }
         m_unanswered.append(given);
+    }
+
+    // Hands the companion the recipients of handOver not named, to take its
+    // record of them back; the reply being applied keeps the database open
+    // during an ending.
+    void Withdraw(const PacketHandOver& handOver, const QSet<int>& named) {
+        if (!m_companion) return;
+        PacketHandOver back{handOver.page, handOver.sendTime, {}, true};
+        for (const auto& recipient : handOver.recipients)
+            if (!named.contains(recipient.second)) back.recipients.append(recipient);
+        if (back.recipients.isEmpty()) return;
+        const QSqlError error = m_companion(back);
+        if (error.isValid())
+            WriteLog(u"[SendSMS] the record of "_s + handOver.sendTime + u" not taken back: "_s +
+                     error.text());
     }
 
     // Before a packet's rows are written: the progress moves and what has
@@ -309,8 +336,14 @@ private:
         return !Ended();
     }
 
-    // The reply's handler: RecvSCR's or RecvMCR's result.
-    int Handle(int position) { return m_kind == Kind::PerRecipient ? RecvSCR(position) : RecvMCR(position); }
+    // The reply's handler: RecvSCR's or RecvMCR's result. The running
+    // numbers the reply names go to named.
+    int Handle(int position, QSet<int>& named) {
+        if (const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr)
+            for (const int k : ReadNamed(entry->RecvMessage()).runningNumbers)
+                named.insert(k);
+        return m_kind == Kind::PerRecipient ? RecvSCR(position) : RecvMCR(position);
+    }
 
     void ApplyOther(int position) {
         const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;

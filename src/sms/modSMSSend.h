@@ -54,6 +54,11 @@ struct PacketHandOver {
     int page = 1;
     QString sendTime;
     QList<QPair<int, int>> recipients; // (batch position, running number)
+    // Set when the record of these recipients is to be taken back: the
+    // server holds none of them (it asked for the packet once more, naming
+    // others or none, and the asking stood: a second "9", or the program
+    // ending before the second sending).
+    bool withdrawn = false;
 };
 
 // A record the caller keeps of what a sending handed over: SendSMS writes it
@@ -68,6 +73,12 @@ struct PacketHandOver {
 // that does not leave (built after a refusal, or with the connection down),
 // nor when nothing is recorded (a balance refusal, a sending under way, an
 // empty batch).
+//
+// It is called once more, with withdrawn set and no transaction open, for
+// the recipients of a packet that left and that the server holds none of
+// (those its replies did not name), while the reply is applied: also when
+// that reply came with the end of the program. Its error is logged; the
+// sending goes on.
 using SendCompanionRecord = std::function<QSqlError(const PacketHandOver& packet)>;
 
 // Results of SendSMS.

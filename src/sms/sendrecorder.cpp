@@ -25,6 +25,24 @@ QString WithoutDashes(const QString& number) {
     return digits;
 }
 
+bool DropFailedCopies(const QString& sendTime, const QList<int>& layers, QSqlError* error) {
+    QSqlQuery drop(gDBCon());
+    if (!drop.prepare(u"DELETE FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s)) {
+        if (error) *error = drop.lastError();
+        return false;
+    }
+    for (const int layer : layers) {
+        drop.bindValue(0, gUserID);
+        drop.bindValue(1, sendTime);
+        drop.bindValue(2, layer);
+        if (!drop.exec()) {
+            if (error) *error = drop.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
 SendRecorder::SendRecorder() : m_page(gDBCon()), m_count(gDBCon()), m_recipient(gDBCon()), m_copy(gDBCon()) {
     m_page.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
                    "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "

@@ -11,6 +11,7 @@
 // of one packet are one transaction, committed before the packet is sent, so
 // that the reply handler finds them and no transaction is open during a wait.
 
+#include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -27,6 +28,13 @@ QString AddSeconds(const QString& moment, int seconds);
 
 // The number as stored and sent: every "-" removed.
 QString WithoutDashes(const QString& number);
+
+// Deletes the logged-in user's failed copies (tblFailMsg) of the page
+// SendTime numbered Layers, one statement each, inside whatever transaction
+// the caller holds: recipients that are to be sent again another way, so
+// that the copy does not invite a second sending by hand. False, with the
+// database's error in *error, at the first failure.
+bool DropFailedCopies(const QString& sendTime, const QList<int>& layers, QSqlError* error = nullptr);
 
 class SendRecorder {
 public:

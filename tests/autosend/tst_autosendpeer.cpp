@@ -8,11 +8,14 @@
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "autosend/SendRule.h"
 #include "autosend/autosendrun.h"
+#include "autosend/frmSendSet.h"
 #include "platform/clock.h"
 #include "platform/cp949.h"
+#include "platform/flexgrid.h"
 #include "server/connection.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
@@ -22,9 +25,11 @@
 #include "shell/progress.h"
 #include "shell/startupwork.h"
 #include "shell/writelog.h"
+#include "sms/messagepages.h"
 
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -140,6 +145,48 @@ int Numbers(const QList<QPair<QByteArray, bool>>& frames) {
     return n;
 }
 
+// An MCR naming the first `named` recipients of an MCQ frame with result
+// digit 9: the server asks for the packet once more and holds none of the
+// others.
+QByteArray SendAgain(const QByteArray& f, int named) {
+    const int first = Field(f, 161, 7).toInt();
+    QByteArray body = "MCR" + QByteArray("xxxxxxxx") + Field(f, 16, 19) + Digits(named, 3);
+    for (int i = 0; i < named; ++i)
+        body += Digits(first + i, 7);
+    return Frame(body + '9');
+}
+
+const QByteArray kDisconnect = "0015DSCxxxxxxxx";
+
+// The birthday rule's messages: one page, and two pages whose second page
+// begins inside the run of fill characters, so that the page texts run
+// together make the whole message.
+const QString kOnePage = u"[성명]님 생일을 축하합니다"_s;
+const QString kOtherOnePage = u"[성명]님, 생일 축하드립니다"_s;
+QString TwoPages(QChar fill, const QString& end) {
+    return u"[성명]님 생일을 축하합니다. "_s + QString(60, fill) + end;
+}
+const QString kTwoPages = TwoPages(u'x', u" 행복한 하루 되세요"_s);
+const QString kOtherTwoPages = TwoPages(u'y', u" 저희를 아껴 주셔서 감사합니다."_s);
+
+// What the contact with number gets of message.
+QString MessageOf(const QString& message, const QString& number) {
+    QString text = message;
+    return text.replace(u"[성명]"_s, u"생일"_s + number.right(2));
+}
+
+// The daily rule 생일축하: the contacts of the folder 생일축하 on their
+// birthday, at 09:30.
+SendRule BirthdayRule(const QString& message) {
+    SendRule rule = BlankRule(u"생일축하"_s, EncodeSendTime(1, u"09"_s, u"30"_s));
+    rule.Target = u"생일 고객"_s;
+    rule.condition1 = u"그룹"_s;
+    rule.value1 = u"생일축하"_s;
+    rule.condition3 = u"생년월일"_s;
+    rule.message = message;
+    return rule;
+}
+
 } // namespace
 
 class TestAutoSendPeer : public QObject {
@@ -154,6 +201,132 @@ class TestAutoSendPeer : public QObject {
         return out;
     }
 
+    // Each sending frame on the wire with the start that sent it (1, 2 ...),
+    // and what the last start showed and whether it ended the program.
+    QList<QPair<int, QByteArray>> m_wire;
+    int m_start = 0;
+    QList<MsgBoxRequest> m_shown;
+    bool m_ended = false;
+
+    // How the peer answers a sending frame, given its number in the start
+    // (an empty answer: none).
+    using Answer = std::function<QByteArray(const QByteArray& frame, int packet)>;
+    // Runs before the packet numbered packet (over the start) leaves, the
+    // one before it answered.
+    using BeforePacket = std::function<void(int packet)>;
+
+    BeforePacket DisconnectBefore(int packet) {
+        return [this, packet](int next) {
+            if (next == packet) m_peer->send(kDisconnect);
+        };
+    }
+
+    // One start of the program on the same database: the file opened again
+    // when an ending closed it, a new connection, the clock at now, every
+    // rule run. The peer accepts each sending frame unless answer says
+    // otherwise.
+    void Start(const QDateTime& now, const Answer& answer = {}, const BeforePacket& before = {}) {
+        ++m_start;
+        m_shown.clear();
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        frmSocket::Unload();
+        frmSocket::Load()->Timer1->setInterval(5);
+        ConnectServer(m_peer->host(), m_peer->port());
+        QTRY_VERIFY(IsConnected());
+        Clock::SetNow(now);
+        int packets = 0;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (Field(f, 5, 3) != "SCQ" && Field(f, 5, 3) != "MCQ") return;
+            m_wire.append({m_start, f});
+            const QByteArray reply = answer ? answer(f, ++packets) : Acceptance(f);
+            if (!reply.isEmpty()) m_peer->send(reply);
+        });
+        EndProgramRecorder ending;
+        MsgBoxRecorder boxes;
+        boxes.allowAny(MsgResult::OK);
+        int progress = 0;
+        ProgressHooks hooks;
+        hooks.set = [&](qint64, qint64) {
+            if (before) before(++progress);
+        };
+        const ProgressHooks previous = SetProgressHooks(hooks);
+        RunAutoSendRules(gUserID);
+        SetProgressHooks(previous);
+        m_peer->onFrame([](const QByteArray&) {});
+        m_shown = boxes.boxes();
+        m_ended = ending.exits() > 0;
+    }
+
+    // Per number, the page texts the starts from first to last sent it, in
+    // order.
+    QHash<QString, QStringList> PagesSent(int first = 1, int last = 1000) const {
+        QHash<QString, QStringList> out;
+        for (const auto& [start, f] : m_wire)
+            if (start >= first && start <= last)
+                for (const auto& [number, text] : Records(f))
+                    out[number].append(text);
+        return out;
+    }
+
+    // Fifty birthday contacts (as AddBirthdays) and the rule 생일축하 with
+    // message, run by the real start-up work and dispatch.
+    void BirthdaySetup(const QString& message) {
+        m_peer->setNoDelay(true);
+        SetPushHandler(u"DSC"_s, RecvDSC);
+        InstallAutoSend();
+        AddBirthdays(50);
+        QVERIFY(InsertSendRule(BirthdayRule(message)));
+    }
+
+    // Each of the fifty birthday contacts got, over every start, exactly the
+    // message expected(number) says, each page once.
+    void EachGotOnce(const std::function<QString(const QString& number)>& expected) {
+        const QHash<QString, QStringList> sent = PagesSent();
+        QCOMPARE(sent.size(), 50);
+        for (int i = 1; i <= 50; ++i) {
+            const QString number = BirthdayNumber(i);
+            QCOMPARE(sent.value(number).join(QString()), expected(number));
+        }
+    }
+
+    // The user opens 자동발송 설정, clicks the rule 생일축하 in the list,
+    // takes message from the message library and presses 수정.
+    void ChangeRuleMessage(const QString& message) {
+        const RuleLibraryOpener previous = SetRuleLibraryOpener([message](const QString&) {
+            gMsgPageCount = 1;
+            gMsgPage[1] = message;
+            gMsgPage[2].clear();
+            gMsgPage[3].clear();
+            return 1;
+        });
+        {
+            MsgBoxRecorder boxes; // none is expected
+            frmSendSet window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            int row = 1;
+            while (row < window.FG->Rows() && window.FG->TextMatrix(row, 1) != u"생일축하"_s)
+                ++row;
+            QVERIFY(row < window.FG->Rows());
+            const QModelIndex cell = window.FG->model()->index(row - window.FG->FixedRows(), 1);
+            QTest::mouseClick(window.FG->viewport(), Qt::LeftButton, {},
+                              window.FG->visualRect(cell).center());
+            QCOMPARE(window.txtSendName->text(), u"생일축하"_s);
+            Release(window.pctInputMsg);
+            Release(window.pctChange);
+        }
+        SetRuleLibraryOpener(previous);
+        const std::optional<SendRule> rule = ReadSendRule(gUserID, u"생일축하"_s);
+        QVERIFY(rule);
+        QCOMPARE(rule->message, message);
+    }
+
+    static int Count(const QString& sql) {
+        QSqlQuery q(gDBCon());
+        if (!q.exec(sql) || !q.next()) return -1;
+        return q.value(0).toInt();
+    }
+
 private slots:
     void init() {
         m_home = std::make_unique<TestHome>();
@@ -162,6 +335,8 @@ private slots:
         gCallBackNo = u"02-123-4567"_s;
         gCashFlag = false;
         Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(8, 0)));
+        m_wire.clear();
+        m_start = 0;
         m_peer = std::make_unique<ScriptedPeer>();
         m_peer->onFrame([this](const QByteArray& f) {
             if (Field(f, 5, 3) == "SCQ" || Field(f, 5, 3) == "MCQ") m_peer->send(Acceptance(f));
@@ -173,6 +348,7 @@ private slots:
     }
     void cleanup() {
         SetAutoSendRule({});
+        SetPushHandler(u"DSC"_s, {});
         frmSocket::Unload();
         m_peer.reset();
         CloseDatabase();
@@ -512,6 +688,221 @@ private slots:
         QVERIFY(!q.next());
         QVERIFY(q.exec(u"SELECT count(*) FROM tblAutoSendPending"_s) && q.next());
         QCOMPARE(q.value(0).toInt(), 0);
+    }
+
+    // A sending cut part-way; before the next start the user changes the
+    // rule's message in 자동발송 설정. A contact whose whole message left is
+    // owed nothing more for the date, one cut between pages gets the rest
+    // of the text it began with, and one never reached the whole new text.
+    void ruleChangedWhileItsDatePends_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cutAfter"); // the packet (counted over pages) after whose answer
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("reached"); // numbers with a page at the first start
+        QTest::newRow("one page cut after packet 1, then two pages") << kOnePage << 1 << kOtherTwoPages << 20;
+        QTest::newRow("two pages cut between pages, then one page") << kTwoPages << 3 << kOtherOnePage << 50;
+        QTest::newRow("two pages cut inside page 2, then two other pages")
+            << kTwoPages << 4 << kOtherTwoPages << 50;
+    }
+    void ruleChangedWhileItsDatePends() {
+        QFETCH(QString, before);
+        QFETCH(int, cutAfter);
+        QFETCH(QString, after);
+        QFETCH(int, reached);
+        BirthdaySetup(before);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(cutAfter + 1));
+        QVERIFY(m_ended);
+        const QHash<QString, QStringList> first = PagesSent(1, 1);
+        QCOMPARE(first.size(), reached);
+
+        QVERIFY(OpenDatabase());
+        ChangeRuleMessage(after);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(!m_ended);
+        EachGotOnce([&](const QString& number) {
+            return MessageOf(first.contains(number) ? before : after, number);
+        });
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // A sending cut twice in a row (two pages each): the third start sends
+    // what is left, and no page goes twice.
+    void cutTwiceThenThirdStart_data() {
+        QTest::addColumn<int>("firstCut");  // the packet after whose answer the first start ends
+        QTest::addColumn<int>("secondCut"); // the same for the second start
+        QTest::newRow("after packet 1, then packet 1") << 1 << 1;
+        QTest::newRow("after packet 2, then packet 1") << 2 << 1;
+        QTest::newRow("after packet 1, then between pages") << 1 << 3;
+    }
+    void cutTwiceThenThirdStart() {
+        QFETCH(int, firstCut);
+        QFETCH(int, secondCut);
+        BirthdaySetup(kTwoPages);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(firstCut + 1));
+        QVERIFY(m_ended);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)), {}, DisconnectBefore(secondCut + 1));
+        QVERIFY(m_ended);
+        QVERIFY(!PagesSent(2, 2).isEmpty());
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 15)));
+        EachGotOnce([](const QString& number) { return MessageOf(kTwoPages, number); });
+    }
+
+    // A sending for today cut part-way; the next start is on the following
+    // day, when the date no longer runs. The user is told once which rule,
+    // which date and how many contacts did not get their whole message;
+    // nothing is sent for it, and the start after says nothing.
+    void passedDateIsToldOnce_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("cutAfter");
+        QTest::addColumn<int>("owed");
+        QTest::newRow("one page, cut after packet 1") << kOnePage << 1 << 30;
+        QTest::newRow("two pages, cut between pages") << kTwoPages << 3 << 50;
+        QTest::newRow("two pages, cut inside page 2") << kTwoPages << 4 << 30;
+    }
+    void passedDateIsToldOnce() {
+        QFETCH(QString, message);
+        QFETCH(int, cutAfter);
+        QFETCH(int, owed);
+        BirthdaySetup(message);
+        Start(QDateTime(QDate(2007, 3, 10), QTime(8, 0)), {}, DisconnectBefore(cutAfter + 1));
+        QVERIFY(m_ended);
+        const qsizetype sent = m_wire.size();
+
+        Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.at(0).text, u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s +
+                                         QString::number(owed) + u"명에게 메시지가 전송되지 못했습니다."_s +
+                                         u'\r' + u"발송일이 지나 전송하지 않습니다."_s);
+        QCOMPARE(m_shown.at(0).title, u"확인"_s);
+        QCOMPARE(m_shown.at(0).icon, MsgIcon::Information);
+        QCOMPARE(m_wire.size(), sent);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll())
+                    .contains(u"[AutoSend] 생일축하 2007-03-10: the date has passed; "_s +
+                              QString::number(owed) + u" of 50 contacts did not get their message"_s));
+
+        Start(QDateTime(QDate(2007, 3, 11), QTime(8, 5)));
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(m_wire.size(), sent);
+    }
+
+    // The server answers the sending's one MCQ with result 9 ("send the
+    // packet once more"), naming the numbers it took: with a disconnect
+    // notice in the same read (no second send), or a second 9 after the
+    // second send. It holds none of the others: they are owed again and go
+    // at the next start, once, and no failed copy invites a resend by hand.
+    void notAcceptedPacketIsOwedAgain_data() {
+        QTest::addColumn<int>("named");
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("9 and a DSC in one read") << 0 << true;
+        QTest::newRow("9 naming 20 of 50 and a DSC in one read") << 20 << true;
+        QTest::newRow("9, sent again, 9 again") << 0 << false;
+    }
+    void notAcceptedPacketIsOwedAgain() {
+        QFETCH(int, named);
+        QFETCH(bool, disconnect);
+        BirthdaySetup(u"생일을 축하합니다"_s);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int) {
+            return SendAgain(f, named) + (disconnect ? kDisconnect : QByteArray());
+        });
+        QCOMPARE(m_ended, disconnect);
+        QCOMPARE(m_wire.size(), disconnect ? 1 : 2);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        const QHash<QString, QStringList> later = PagesSent(2);
+        QCOMPARE(later.size(), 50 - named);
+        for (int i = 1; i <= 50; ++i)
+            QCOMPARE(later.value(BirthdayNumber(i)).size(), i <= named ? 0 : 1);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // Packet 1 is refused (NOS), so packet 2 is recorded and not sent; the
+    // user quits before packet 3. Packet 2 never left: the next start sends
+    // it and packet 3, once; the refused packet stays with the history's
+    // failed copies, as a refusal part-way leaves it.
+    void packetsBuiltAfterARefusalAreNotHandedOver() {
+        BirthdaySetup(kOnePage);
+        Start(
+            QDateTime(QDate(2007, 3, 9), QTime(8, 0)),
+            [](const QByteArray&, int packet) {
+                return packet == 1 ? QByteArray("0010NOSSCR") : QByteArray();
+            },
+            [](int packet) {
+                if (packet == 3) EndProgram();
+            });
+        QVERIFY(m_ended);
+        QCOMPARE(PagesSent(1, 1).size(), 20);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        const QHash<QString, QStringList> later = PagesSent(2);
+        QCOMPARE(later.size(), 30);
+        for (int i = 21; i <= 50; ++i)
+            QCOMPARE(later.value(BirthdayNumber(i)), QStringList{MessageOf(kOnePage, BirthdayNumber(i))});
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // 150 contacts go as two MCQ: the first is accepted, the second asked
+    // for once more twice. The sending goes on to its end; the date stays
+    // pending for the 50 the server holds none of, and the next start sends
+    // them, once.
+    void secondNineOfOnePacketIsOwedAgain() {
+        m_peer->setNoDelay(true);
+        InstallAutoSend();
+        AddBirthdays(150);
+        QVERIFY(InsertSendRule(BirthdayRule(u"생일을 축하합니다"_s)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)),
+              [](const QByteArray& f, int packet) { return packet == 1 ? Acceptance(f) : SendAgain(f, 0); });
+        QVERIFY(!m_ended);
+        QCOMPARE(m_wire.size(), 3);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        // The accepted hundred and the fifty sent later make the 150, each
+        // once.
+        QSet<QString> numbers;
+        for (const auto& record : Records(m_wire.at(0).second))
+            numbers.insert(record.first);
+        QCOMPARE(numbers.size(), 100);
+        const QHash<QString, QStringList> later = PagesSent(2);
+        QCOMPARE(later.size(), 50);
+        for (auto it = later.cbegin(); it != later.cend(); ++it) {
+            QVERIFY(!numbers.contains(it.key()));
+            QCOMPARE(it->size(), 1);
+            numbers.insert(it.key());
+        }
+        QCOMPARE(numbers.size(), 150);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // The database refuses the record of packet 2: the sending stops there,
+    // says why, and the date stays pending, so the next start sends the
+    // rest, once.
+    void databaseStopsTheSendingPartWay() {
+        BirthdaySetup(kOnePage);
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON tblAutoSendTarget WHEN NEW.ID = "
+                       "(SELECT ID FROM tblMyMdb WHERE Name = '생일21') BEGIN SELECT RAISE(ABORT, 'disk is "
+                       "full'); END"_s));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)));
+        QVERIFY(!m_ended);
+        QCOMPARE(PagesSent(1, 1).size(), 20);
+        QCOMPARE(m_shown.size(), 1);
+        QVERIFY(m_shown.at(0).text.contains(u"disk is full"_s));
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
+        QVERIFY(q.exec(u"DROP TRIGGER refuse"_s));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        EachGotOnce([](const QString& number) { return MessageOf(kOnePage, number); });
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
     void schedulerMovesTheTimeFromRuleToRule() {

@@ -189,33 +189,47 @@ private slots:
             QVERIFY(InsertSendRule(BlankRule(name)));
         QCOMPARE(Names(ListSendRules(u"userA"_s)), (QStringList{u"b+"_s, u"a+"_s, u"c+"_s}));
 
-        QVERIFY(InsertAutoSendDetail(u"2024-03-10"_s, u"2024-03-09"_s, u"a"_s, 3, u"userA"_s));
-        QVERIFY(InsertAutoSendDetail(u"2024-03-10"_s, u"2024-03-09"_s, u"Birthday"_s, 1, u"userB"_s));
+        QVERIFY(InsertAutoSendDetail(u"2024-03-10"_s, u"2024-03-09"_s, u"a"_s, 3, u"userA"_s,
+                                     AutoSendDateStart::Pending));
+        QVERIFY(InsertAutoSendDetail(u"2024-03-10"_s, u"2024-03-09"_s, u"Birthday"_s, 1, u"userB"_s,
+                                     AutoSendDateStart::Done));
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"a"_s, u"2024-03-10"_s), AutoSendDateState::Pending);
+        QCOMPARE(ReadAutoSendDateState(u"userB"_s, u"Birthday"_s, u"2024-03-10"_s), AutoSendDateState::Done);
         QVERIFY(AutoSendDetailExists(u"userA"_s, u"a"_s, u"2024-03-10"_s));
         QVERIFY(!AutoSendDetailExists(u"userA"_s, u"a"_s, u"2024-03-11"_s));
         // A date is recorded once per rule.
-        QVERIFY(!InsertAutoSendDetail(u"2024-03-10"_s, u"2024-03-10"_s, u"a"_s, 3, u"userA"_s));
+        QVERIFY(!InsertAutoSendDetail(u"2024-03-10"_s, u"2024-03-10"_s, u"a"_s, 3, u"userA"_s,
+                                      AutoSendDateStart::Done));
 
         // What a date handed over goes with its rule: renamed and deleted.
+        // Per contact: its last page handed over and the message it began with.
         const auto Handed = [](const QString& name) {
-            return HandedOverPages(u"userA"_s, name, u"2024-03-10"_s).value_or(QHash<int, int>{{-1, -1}});
+            QHash<int, QString> out{{-1, QString()}};
+            if (const auto read = HandedOverMessages(u"userA"_s, name, u"2024-03-10"_s)) {
+                out.clear();
+                for (auto it = read->cbegin(); it != read->cend(); ++it)
+                    out.insert(it.key(), QString::number(it->lastPage) + u' ' + it->message);
+            }
+            return out;
         };
         QVERIFY(RecordHandedOver(u"userA"_s, u"a"_s, u"2024-03-10"_s,
-                                 {{370, 1, u"2024-03-09 08:00:00"_s, 1},
-                                  {371, 1, u"2024-03-09 08:00:00"_s, 2},
-                                  {370, 2, u"2024-03-09 08:00:01"_s, 1}}));
+                                 {{370, 1, u"2024-03-09 08:00:00"_s, 1, u"가나다"_s},
+                                  {371, 1, u"2024-03-09 08:00:00"_s, 2, u"it's 'quoted'"_s},
+                                  {370, 2, u"2024-03-09 08:00:01"_s, 1, u"가나다"_s}}));
         QVERIFY(RecordHandedOver(u"userB"_s, u"Birthday"_s, u"2024-03-10"_s,
-                                 {{9, 1, u"2024-03-09 08:00:00"_s, 1}}));
-        QCOMPARE(Handed(u"a"_s), (QHash<int, int>{{370, 2}, {371, 1}}));
+                                 {{9, 1, u"2024-03-09 08:00:00"_s, 1, u"x"_s}}));
+        const QHash<int, QString> handed{{370, u"2 가나다"_s}, {371, u"1 it's 'quoted'"_s}};
+        QCOMPARE(Handed(u"a"_s), handed);
         QVERIFY(RenameAutoSendDetails(u"userA"_s, u"a"_s, u"d"_s));
         QVERIFY(AutoSendDetailExists(u"userA"_s, u"d"_s, u"2024-03-10"_s));
-        QCOMPARE(Handed(u"d"_s), (QHash<int, int>{{370, 2}, {371, 1}}));
-        QCOMPARE(Handed(u"a"_s), (QHash<int, int>()));
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"d"_s, u"2024-03-10"_s), AutoSendDateState::Pending);
+        QCOMPARE(Handed(u"d"_s), handed);
+        QCOMPARE(Handed(u"a"_s), (QHash<int, QString>()));
         QVERIFY(RenameAutoSendDetails(u"userA"_s, u"d"_s, u"a"_s));
         // A refused page is owed again.
-        QVERIFY(
-            ForgetHandedOver(u"userA"_s, u"a"_s, u"2024-03-10"_s, {{370, 2, u"2024-03-09 08:00:01"_s, 1}}));
-        QCOMPARE(Handed(u"a"_s), (QHash<int, int>{{370, 1}, {371, 1}}));
+        QVERIFY(ForgetHandedOver(u"userA"_s, u"a"_s, u"2024-03-10"_s,
+                                 {{370, 2, u"2024-03-09 08:00:01"_s, 1, {}}}));
+        QCOMPARE(Handed(u"a"_s), (QHash<int, QString>{{370, u"1 가나다"_s}, {371, u"1 it's 'quoted'"_s}}));
 
         QVERIFY(DeleteSendRule(u"userA"_s, u"a"_s));
         QCOMPARE(Names(ListSendRules(u"userA"_s)), (QStringList{u"b+"_s, u"c+"_s}));

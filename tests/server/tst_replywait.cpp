@@ -43,8 +43,8 @@ private slots:
     void init();
     void cleanup();
 
-    void waitReceive_data();
-    void waitReceive();
+    void waitForAReply_data();
+    void waitForAReply();
     void nestedWaitsKeepTheirOwnLimit_data();
     void nestedWaitsKeepTheirOwnLimit();
 
@@ -88,32 +88,36 @@ void tst_replywait::connectTo(ScriptedPeer& peer) {
     QTRY_VERIFY(IsConnected());
 }
 
-void tst_replywait::waitReceive_data() {
+void tst_replywait::waitForAReply_data() {
     QTest::addColumn<QList<QByteArray>>("queued"); // before the wait
     QTest::addColumn<QByteArray>("arriving");      // at the wait's third tick
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("refused");
     QTest::addColumn<int>("ticks"); // the wait's length in ticks
 
     QTest::newRow("two SCR: the older")
-        << QList<QByteArray>{"0009SCR01", "0009SCR02"} << QByteArray() << u"SCR"_s << 1 << 0;
+        << QList<QByteArray>{"0009SCR01", "0009SCR02"} << QByteArray() << u"SCR"_s << 1 << false << 0;
     QTest::newRow("a reply beats a refusal naming it")
-        << QList<QByteArray>{"0010NOSCHR", "0009CHR01"} << QByteArray() << u"CHR"_s << 2 << 0;
-    QTest::newRow("a refusal alone") << QList<QByteArray>{"0010NOSCHR"} << QByteArray() << u"CHR"_s << 1 << 0;
+        << QList<QByteArray>{"0010NOSCHR", "0009CHR01"} << QByteArray() << u"CHR"_s << 2 << false << 0;
+    QTest::newRow("a refusal alone") << QList<QByteArray>{"0010NOSCHR"} << QByteArray() << u"CHR"_s << 0
+                                     << true << 0;
     QTest::newRow("a refusal of another reply does not end the wait")
-        << QList<QByteArray>{"0010NOSLIR"} << QByteArray("0009SCR01") << u"SCR"_s << 2 << 3;
+        << QList<QByteArray>{"0010NOSLIR"} << QByteArray("0009SCR01") << u"SCR"_s << 2 << false << 3;
     QTest::newRow("a reply arriving during the wait")
-        << QList<QByteArray>{} << QByteArray("0009CHR01") << u"CHR"_s << 1 << 3;
-    QTest::newRow("nothing: 0 after 30 ticks") << QList<QByteArray>{} << QByteArray() << u"CHR"_s << 0 << 30;
+        << QList<QByteArray>{} << QByteArray("0009CHR01") << u"CHR"_s << 1 << false << 3;
+    QTest::newRow("nothing: 0 after 30 ticks")
+        << QList<QByteArray>{} << QByteArray() << u"CHR"_s << 0 << false << 30;
     QTest::newRow("other codes only: 0 after 30 ticks")
-        << QList<QByteArray>{"0009CHR01"} << QByteArray("0010NOSSCR") << u"LIR"_s << 0 << 30;
+        << QList<QByteArray>{"0009CHR01"} << QByteArray("0010NOSSCR") << u"LIR"_s << 0 << false << 30;
 }
 
-void tst_replywait::waitReceive() {
+void tst_replywait::waitForAReply() {
     QFETCH(QList<QByteArray>, queued);
     QFETCH(QByteArray, arriving);
     QFETCH(QString, code);
     QFETCH(int, position);
+    QFETCH(bool, refused);
     QFETCH(int, ticks);
 
     for (const QByteArray& f : queued)
@@ -123,7 +127,9 @@ void tst_replywait::waitReceive() {
     connect(m_socket->Timer1, &QTimer::timeout, &feeder, [&] {
         if (tickSpy.count() == 3 && !arriving.isEmpty()) m_socket->Receive(arriving);
     });
-    QCOMPARE(WaitReceive(code), position);
+    const ReplyResult r = WaitNextPart(code);
+    QCOMPARE(r.position, position);
+    QCOMPARE(r.refused, refused);
     QCOMPARE(tickSpy.count(), ticks);
     QVERIFY(!m_socket->Timer1->isActive());
 }
@@ -152,7 +158,7 @@ void tst_replywait::nestedWaitsKeepTheirOwnLimit() {
                 &actor,
                 [&] {
                     innerStartTick = static_cast<int>(tickSpy.count());
-                    innerResult = WaitReceive(u"BBB"_s);
+                    innerResult = WaitNextPart(u"BBB"_s).position;
                 },
                 Qt::QueuedConnection);
         } else if (innerStartTick > 0 && innerAnsweredAt > 0 && tick == innerStartTick + innerAnsweredAt) {
@@ -160,7 +166,7 @@ void tst_replywait::nestedWaitsKeepTheirOwnLimit() {
             m_socket->Receive("0007BBB");
         }
     });
-    QCOMPARE(WaitReceive(u"AAA"_s), 0);
+    QCOMPARE(WaitNextPart(u"AAA"_s).position, 0);
     QVERIFY(innerStartTick >= 5);
     QCOMPARE(innerResult, innerPosition);
     // Neither restarted by the inner wait nor stopped with it: the outer wait
@@ -319,7 +325,6 @@ void tst_replywait::endingDuringAWait() {
     // While ending: waits return at once and say so, no box opens, no
     // handler runs.
     const qsizetype ticksBefore = tickSpy.count();
-    QCOMPARE(WaitReceive(u"CHR"_s), kWaitEnded);
     QVERIFY(RequestReply(kCHQ, u"CHR"_s, true, true).ended);
     QVERIFY(WaitNextPart(u"CHR"_s).ended);
     QCOMPARE(peer.frames().size(), 1);

@@ -58,6 +58,8 @@ private slots:
         QTest::newRow("folder in its place") << 3;
         QTest::newRow("database without the schema") << 4;
         QTest::newRow("version 1 without the schema") << 5;
+        QTest::newRow("version 2 without the schema") << 6;
+        QTest::newRow("a later version") << 7;
     }
     void refusesWhatIsNotItsDatabase() {
         QFETCH(int, kind);
@@ -69,16 +71,18 @@ private slots:
             content = QByteArray("this is not a database file\n").repeated(200);
         } else if (kind == 3) {
             QVERIFY(QDir().mkdir(db));
-        } else if (kind == 4 || kind == 5) {
+        } else if (kind >= 4) {
             // A valid SQLite file made elsewhere: one table, user_version 0,
-            // or 1 (the version brought up on opening, which it cannot be).
+            // 1 or 2 (versions brought up on opening, which it cannot be), or
+            // one after the program's.
             {
                 QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
                 other.setDatabaseName(db);
                 QVERIFY(other.open());
                 QSqlQuery q(other);
                 QVERIFY(q.exec(u"CREATE TABLE t (a TEXT)"_s));
-                if (kind == 5) QVERIFY(q.exec(u"PRAGMA user_version = 1"_s));
+                const int version = kind == 7 ? kDatabaseSchemaVersion + 1 : kind - 4;
+                QVERIFY(q.exec(u"PRAGMA user_version = "_s + QString::number(version)));
                 other.close();
             }
             QSqlDatabase::removeDatabase(u"other"_s);
@@ -112,9 +116,16 @@ private slots:
     }
 
     // A file of version 1 (before the automatic sending recorded what each
-    // packet handed over) opens: it is brought up to the present version,
-    // its rows kept, every date it recorded still done.
+    // packet handed over) or 2 (before it kept the message each contact
+    // began with) opens: it is brought up to the present version, its rows
+    // kept, every date it recorded as it was.
+    void earlierVersionIsBroughtUp_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 1") << 1;
+        QTest::newRow("version 2") << 2;
+    }
     void earlierVersionIsBroughtUp() {
+        QFETCH(int, version);
         TestHome home;
         {
             QSqlDatabase old = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
@@ -122,8 +133,19 @@ private slots:
             QVERIFY(old.open());
             QSqlQuery q(old);
             QVERIFY(q.exec(u"DROP TABLE tblAutoSendTarget"_s));
-            QVERIFY(q.exec(u"DROP TABLE tblAutoSendPending"_s));
-            QVERIFY(q.exec(u"PRAGMA user_version = 1"_s));
+            if (version == 1) {
+                QVERIFY(q.exec(u"DROP TABLE tblAutoSendPending"_s));
+            } else {
+                // Version 2's table, with a date cut part-way.
+                QVERIFY(q.exec(u"CREATE TABLE tblAutoSendTarget (User_ID TEXT COLLATE NOCASE NOT NULL, "
+                               "SendName TEXT NOT NULL, SendDate TEXT NOT NULL, ID INTEGER NOT NULL, Page "
+                               "INTEGER NOT NULL, SendTime TEXT, Layer INTEGER, PRIMARY KEY (User_ID, "
+                               "SendName, SendDate, ID, Page))"_s));
+                QVERIFY(q.exec(u"INSERT INTO tblAutoSendPending VALUES ('userA', '생일', '2007-03-10')"_s));
+                QVERIFY(q.exec(u"INSERT INTO tblAutoSendTarget VALUES ('userA', '생일', '2007-03-10', 7, 1, "
+                               "'2007-03-09 08:00:00', 1)"_s));
+            }
+            QVERIFY(q.exec(u"PRAGMA user_version = "_s + QString::number(version)));
             QVERIFY(q.exec(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, "
                            "User_ID) VALUES ('2007-03-10', '2007-03-09', '생일', 50, 'userA')"_s));
             q.finish();
@@ -140,21 +162,54 @@ private slots:
         QVERIFY(q.exec(u"SELECT SendDate, SendQuant FROM tblAutoSendDetail"_s) && q.next());
         QCOMPARE(q.value(0).toString() + u' ' + q.value(1).toString(), u"2007-03-10 50"_s);
         QVERIFY(!q.next());
-        // Nothing owed, nothing handed over part-way: the date is done.
-        QCOMPARE(CountRows(u"tblAutoSendPending"_s), 0);
-        QCOMPARE(CountRows(u"tblAutoSendTarget"_s), 0);
-        QVERIFY(q.exec(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) "
+        // Version 1 owed nothing and handed over nothing part-way: the date
+        // is done. Version 2's record stands, without the messages it never
+        // kept.
+        QCOMPARE(CountRows(u"tblAutoSendPending"_s), version == 1 ? 0 : 1);
+        QVERIFY(q.exec(u"SELECT count(*), count(Message) FROM tblAutoSendTarget"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), version == 1 ? 0 : 1);
+        QCOMPARE(q.value(1).toInt(), 0);
+        QVERIFY(q.exec(u"INSERT OR REPLACE INTO tblAutoSendPending (User_ID, SendName, SendDate) "
                        "VALUES ('userA', '생일', '2007-03-11')"_s));
         QVERIFY(
-            q.exec(u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, SendTime, Layer) "
-                   "VALUES ('userA', '생일', '2007-03-11', 7, 1, '2007-03-10 08:00:00', 1)"_s));
+            q.exec(u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, SendTime, "
+                   "Layer, Message) VALUES ('userA', '생일', '2007-03-11', 7, 1, '2007-03-10 08:00:00', 1, "
+                   "'축하')"_s));
         q.finish();
         CloseDatabase();
         // Opened again, it is the present version as it stands.
         QVERIFY(OpenDatabase());
-        QCOMPARE(CountRows(u"tblAutoSendPending"_s), 1);
-        QCOMPARE(CountRows(u"tblAutoSendTarget"_s), 1);
+        QCOMPARE(CountRows(u"tblAutoSendPending"_s), version == 1 ? 1 : 2);
+        QCOMPARE(CountRows(u"tblAutoSendTarget"_s), version == 1 ? 1 : 2);
         CloseDatabase();
+    }
+
+    // An upgrade that fails part-way (here a version-1 file that already
+    // holds a table of the name the upgrade creates second) is undone whole:
+    // the file is refused and left byte for byte as it was.
+    void failedUpgradeLeavesTheFileAsItWas() {
+        TestHome home;
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
+            old.setDatabaseName(home.databaseFile());
+            QVERIFY(old.open());
+            QSqlQuery q(old);
+            QVERIFY(q.exec(u"DROP TABLE tblAutoSendTarget"_s));
+            QVERIFY(q.exec(u"DROP TABLE tblAutoSendPending"_s));
+            QVERIFY(q.exec(u"CREATE TABLE tblAutoSendTarget (a TEXT)"_s));
+            QVERIFY(q.exec(u"PRAGMA user_version = 1"_s));
+            q.finish();
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(u"old"_s);
+        const QByteArray before = ReadAll(home.databaseFile());
+
+        MsgBoxRecorder rec;
+        rec.expect(MsgResult::OK);
+        QVERIFY(!OpenDatabase());
+        QCOMPARE(rec.texts(), QStringList{u"데이타베이스를 열지 못했습니다."_s});
+        QCOMPARE(ReadAll(home.databaseFile()), before);
+        QVERIFY(!QFile::exists(home.databaseFile() + u"-wal"_s));
     }
 
     void transactionCommitsOrRollsBack_data() {

@@ -136,7 +136,8 @@ private slots:
     }
 
     // Rows requested before the day two days ago go, for every user, with
-    // the record of what they handed over.
+    // the record of what they handed over; a date still pending (u1's d0
+    // and d4) stays until the rule run has told its user of it.
     void autoSendLogPurge() {
         const QVariantList rows{u"u1"_s, u"2024-03-07"_s, u"u2"_s, u"2024-03-07"_s, u"u1"_s, u"2024-03-08"_s,
                                 u"u2"_s, u"2024-03-08"_s, u"u1"_s, u"2024-03-10"_s};
@@ -145,21 +146,23 @@ private slots:
                 Exec(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID) "
                      "VALUES (?, ?, 'R', 1, ?)"_s,
                      {u"d"_s + QString::number(i), rows.at(i + 1), rows.at(i)}));
-        // What each date owed and handed over (one contact) goes with its row.
-        for (qsizetype i = 0; i < rows.size(); i += 2) {
+        // What each date handed over (one contact) goes with its row.
+        for (qsizetype i = 0; i < rows.size(); i += 2)
             QVERIFY(Exec(u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page) "
                          "VALUES (?, 'R', ?, 7, 1)"_s,
                          {rows.at(i), u"d"_s + QString::number(i)}));
-            QVERIFY(Exec(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES (?, 'R', ?)"_s,
-                         {rows.at(i), u"d"_s + QString::number(i)}));
-        }
+        for (const QString& date : {u"d0"_s, u"d4"_s})
+            QVERIFY(
+                Exec(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES ('u1', 'R', ?)"_s,
+                     {date}));
         QVERIFY(PurgeAutoSendLog());
-        QCOMPARE(Rows(u"SELECT User_ID || ' ' || RequestDate FROM tblAutoSendDetail"_s),
-                 (QStringList{u"u1 2024-03-08"_s, u"u1 2024-03-10"_s, u"u2 2024-03-08"_s}));
+        QCOMPARE(
+            Rows(u"SELECT User_ID || ' ' || RequestDate FROM tblAutoSendDetail"_s),
+            (QStringList{u"u1 2024-03-07"_s, u"u1 2024-03-08"_s, u"u1 2024-03-10"_s, u"u2 2024-03-08"_s}));
         QCOMPARE(Rows(u"SELECT User_ID || ' ' || SendDate FROM tblAutoSendTarget"_s),
-                 (QStringList{u"u1 d4"_s, u"u1 d8"_s, u"u2 d6"_s}));
+                 (QStringList{u"u1 d0"_s, u"u1 d4"_s, u"u1 d8"_s, u"u2 d6"_s}));
         QCOMPARE(Rows(u"SELECT User_ID || ' ' || SendDate FROM tblAutoSendPending"_s),
-                 (QStringList{u"u1 d4"_s, u"u1 d8"_s, u"u2 d6"_s}));
+                 (QStringList{u"u1 d0"_s, u"u1 d4"_s}));
     }
 
     void ruleRun_data() {
