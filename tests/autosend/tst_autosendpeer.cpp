@@ -732,12 +732,10 @@ private slots:
     // told once how many did not get the rest, and the date closes.
     void begunContactOutOfReachIsTold_data() {
         QTest::addColumn<QString>("change");
-        QTest::newRow("numbers removed")
-            << u"UPDATE tblMyMdb SET handphone = '' WHERE Layer = 0 AND Name IN "
-               "('생일01', '생일02', '생일03', '생일04', '생일05')"_s;
-        QTest::newRow("contacts deleted")
-            << u"DELETE FROM tblMyMdb WHERE Layer = 0 AND Name IN "
-               "('생일01', '생일02', '생일03', '생일04', '생일05')"_s;
+        QTest::newRow("numbers removed") << u"UPDATE tblMyMdb SET handphone = '' WHERE Layer = 0 AND Name IN "
+                                            "('생일01', '생일02', '생일03', '생일04', '생일05')"_s;
+        QTest::newRow("contacts deleted") << u"DELETE FROM tblMyMdb WHERE Layer = 0 AND Name IN "
+                                             "('생일01', '생일02', '생일03', '생일04', '생일05')"_s;
     }
     void begunContactOutOfReachIsTold() {
         QFETCH(QString, change);
