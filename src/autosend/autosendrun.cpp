@@ -12,6 +12,7 @@
 #include "sms/sendrecorder.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -38,6 +39,13 @@ int PageCount(const QString& message) {
     clsSendObject item;
     item.SendMessage(message);
     return item.MsgCount();
+}
+
+// The first line of a box telling that count contacts of a rule's date did
+// not get their message.
+QString CutLine(const QString& name, const QString& sendDate, int count) {
+    return u"자동발송 '"_s + name + u"'의 "_s + sendDate + u" 발송이 중단되어 "_s + QString::number(count) +
+           u"명에게 메시지가 전송되지 못했습니다."_s;
 }
 
 // What one message of the batch owes its contact.
@@ -98,6 +106,30 @@ void BuildBatch(const QList<RuleMessage>& messages, const QHash<int, HandedOverM
         batch.Regist(item);
         owed.append({m.ID, begun.lastPage + 1, message});
     }
+}
+
+// The contacts an earlier start began whose message is not whole and whom
+// the rule no longer reaches (its conditions changed, the number is no
+// longer valid, the contact was deleted): the rest of their message cannot
+// go.
+int OutOfReach(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessage>& messages) {
+    QSet<int> reached;
+    for (const RuleMessage& m : messages)
+        reached.insert(m.ID);
+    int count = 0;
+    for (auto it = handed.cbegin(); it != handed.cend(); ++it)
+        if (!reached.contains(it.key()) && !it->message.isEmpty() && it->lastPage < PageCount(it->message))
+            ++count;
+    return count;
+}
+
+// Once the date is closed, the user is told of the contacts left with part
+// of their message, and the log keeps it: said once, as the date closes once.
+void TellOutOfReach(const QString& name, const QString& sendDate, int count) {
+    if (count == 0 || ReadAutoSendDateState(gUserID, name, sendDate) != AutoSendDateState::Done) return;
+    WriteLog(LogPrefix(name, sendDate) + QString::number(count) +
+             u" contacts the rule no longer reaches did not get the rest of their message"_s);
+    MsgInfo(CutLine(name, sendDate, count) + u'\r' + u"대상에서 빠져 나머지를 전송하지 않습니다."_s);
 }
 
 // Step 4: the record of what went, written by the dispatch with each packet
@@ -238,10 +270,12 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     clsSendInfo batch;
     QList<Owed> owed;
     BuildBatch(*messages, *handed, SendDate + u' ' + evaluation.timeOfDay, batch, owed);
+    const int outOfReach = OutOfReach(*handed, *messages);
     const bool resumed = state == AutoSendDateState::Pending;
     if (resumed && batch.Quant() == 0) {
-        // Everything was handed over by an earlier start.
+        // Everything that can still go was handed over by an earlier start.
         SetAutoSendDateDone(gUserID, SendName, SendDate);
+        TellOutOfReach(SendName, SendDate, outOfReach);
         return 0;
     }
 
@@ -263,6 +297,7 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
         return 0;
     }
     CloseDate(SendName, SendDate, report, record);
+    TellOutOfReach(SendName, SendDate, outOfReach);
     return 0;
 }
 
@@ -285,8 +320,7 @@ void ClosePassedAutoSendDates(const QString& userId, const QDate& today) {
         if (!SetAutoSendDateDone(userId, d.name, d.sendDate)) continue; // told at the next start
         WriteLog(LogPrefix(d.name, d.sendDate) + u"the date has passed; "_s + QString::number(owed) +
                  u" of "_s + QString::number(d.quantity) + u" contacts did not get their message"_s);
-        lines.append(u"자동발송 '"_s + d.name + u"'의 "_s + d.sendDate + u" 발송이 중단되어 "_s +
-                     QString::number(owed) + u"명에게 메시지가 전송되지 못했습니다."_s);
+        lines.append(CutLine(d.name, d.sendDate, owed));
     }
     if (lines.isEmpty()) return;
     lines.append(u"발송일이 지나 전송하지 않습니다."_s);

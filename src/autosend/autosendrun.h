@@ -36,6 +36,12 @@ using AutoSendDispatch =
 // date again: a contact whose whole message left is owed nothing, one cut
 // between pages gets the rest of the text it began with (also when the
 // rule was changed since), and one never reached the whole present text.
+// A contact begun and not whole that the rule no longer reaches (changed
+// conditions, a number no longer valid, the contact deleted) cannot get the
+// rest: once the date closes, the user is told how many in one box
+// ("자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게 메시지가 전송되지
+// 못했습니다.", then "대상에서 빠져 나머지를 전송하지 않습니다.") and the log
+// keeps it.
 // A page that left, answered or not, is never sent again, unless the
 // server said it holds none of it (an MCR "9", send the packet once more,
 // that stood): such pages are owed again at once, the date stays pending

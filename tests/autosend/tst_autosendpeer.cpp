@@ -726,6 +726,58 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
+    // A two-page greeting cut between its pages; before the next start some
+    // of the contacts it began can no longer be reached (their number
+    // removed, or the contact deleted). The others get page 2; the user is
+    // told once how many did not get the rest, and the date closes.
+    void begunContactOutOfReachIsTold_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("numbers removed") << u"UPDATE tblMyMdb SET handphone = '' WHERE Layer = 0 AND Name IN "
+                                            "('생일01', '생일02', '생일03', '생일04', '생일05')"_s;
+        QTest::newRow("contacts deleted") << u"DELETE FROM tblMyMdb WHERE Layer = 0 AND Name IN "
+                                             "('생일01', '생일02', '생일03', '생일04', '생일05')"_s;
+    }
+    void begunContactOutOfReachIsTold() {
+        QFETCH(QString, change);
+        BirthdaySetup(kTwoPages);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(4));
+        QVERIFY(m_ended);
+        const QHash<QString, QStringList> first = PagesSent(1, 1);
+        QCOMPARE(first.size(), 50);
+
+        QVERIFY(OpenDatabase());
+        QSqlQuery q(gDBCon());
+        QVERIFY2(q.exec(change), qPrintable(q.lastError().text()));
+        QCOMPARE(q.numRowsAffected(), 5);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QVERIFY(!m_ended);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.at(0).text, u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 5명에게 메시지가 "
+                                     "전송되지 못했습니다."_s +
+                                         u'\r' + u"대상에서 빠져 나머지를 전송하지 않습니다."_s);
+        QCOMPARE(m_shown.at(0).title, u"확인"_s);
+        // The five kept page 1 alone; the others got page 2 once.
+        const QHash<QString, QStringList> sent = PagesSent();
+        for (int i = 1; i <= 50; ++i) {
+            const QString number = BirthdayNumber(i);
+            if (i <= 5)
+                QCOMPARE(sent.value(number), first.value(number));
+            else
+                QCOMPARE(sent.value(number).join(QString()), MessageOf(kTwoPages, number));
+        }
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll())
+                    .contains(u"[AutoSend] 생일축하 2007-03-10: 5 contacts the rule no longer reaches "
+                              "did not get the rest of their message"_s));
+
+        const qsizetype wire = m_wire.size();
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(m_wire.size(), wire);
+    }
+
     // A sending cut twice in a row (two pages each): the third start sends
     // what is left, and no page goes twice.
     void cutTwiceThenThirdStart_data() {
