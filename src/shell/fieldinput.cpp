@@ -68,7 +68,8 @@ bool IsDigitText(const QString& text) {
 }
 
 // A text box's one validator. Telephone fields: every change, typed or set
-// by code, leaves the number re-dashed with the caret at the end. The line
+// by code, leaves a number of digits, dashes and blanks re-dashed with the
+// caret at the end; a number in a form of its own stays as written. The line
 // edit runs this on each change before it reports the text, so its listeners
 // see only the dashed form. A length limit answers Invalid, which the line
 // edit enforces on typed input only.
@@ -78,7 +79,7 @@ public:
         : QValidator(parent), m_format(format), m_maxLength(maxLength) {}
 
     State validate(QString& input, int& pos) const override {
-        if (m_format) {
+        if (m_format && TakesTelephoneLayout(input)) {
             input = m_format(input);
             pos = int(input.size());
         }
