@@ -204,8 +204,8 @@ void ContactBrowser::SetUserFieldColumns(const QList<UserFieldDef>& fields) {
 }
 
 void ContactBrowser::ShowCode(const QList<ContactListRow>& rows) {
-    // The user-field registration window shows the numbers dashed; the
-    // others as stored.
+    // The user-field registration window shows the numbers dashed (one in a
+    // form of its own as written); the others as stored.
     const bool dash = m_variant == RegistVariant::UserField && m_policy == PanelPolicy::Registration;
     FG->setUpdatesEnabled(false);
     FG->SetRows(1);
@@ -228,9 +228,10 @@ void ContactBrowser::ShowCode(const QList<ContactListRow>& rows) {
         if (m_policy != PanelPolicy::Registration) break;
         FG->SetTextMatrix(r, ColId, QString::number(row.id));
         FG->SetTextMatrix(r, ColName, row.name);
-        FG->SetTextMatrix(r, ColHandPhone, dash ? FormatHandPhone(row.handphone) : row.handphone);
+        FG->SetTextMatrix(r, ColHandPhone,
+                          dash ? LayOutTelephone(row.handphone, &FormatHandPhone) : row.handphone);
         FG->SetTextMatrix(r, ColFolder, row.folderName);
-        FG->SetTextMatrix(r, ColPhone, dash ? FormatTelNo(row.phone1) : row.phone1);
+        FG->SetTextMatrix(r, ColPhone, dash ? LayOutTelephone(row.phone1, &FormatTelNo) : row.phone1);
         FG->SetTextMatrix(r, ColOffName, row.offname);
         FG->SetTextMatrix(r, ColOffPosition, row.offposition);
         FG->SetTextMatrix(r, ColSex, SexCell(row.sex));

@@ -20,15 +20,6 @@
 
 namespace {
 
-constexpr const char* kFlagsProperty = "tessaroFieldFlags";
-constexpr const char* kEnteredProperty = "tessaroFieldEntered";
-constexpr const char* kMouseEnteredProperty = "tessaroFieldMouseEntered";
-// A masked box showing a stored text its mask cannot take: the mask set
-// aside, the text shown, whether the box is watched for edits.
-constexpr const char* kHeldMaskProperty = "tessaroHeldMask";
-constexpr const char* kHeldTextProperty = "tessaroHeldText";
-constexpr const char* kHeldWatchedProperty = "tessaroHeldWatched";
-
 void SetBackground(QWidget* field, const QColor& color) {
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, color);
@@ -68,7 +59,8 @@ bool IsDigitText(const QString& text) {
 }
 
 // A text box's one validator. Telephone fields: every change, typed or set
-// by code, leaves the number re-dashed with the caret at the end. The line
+// by code, leaves a number of digits, dashes and blanks re-dashed with the
+// caret at the end; a number in a form of its own stays as written. The line
 // edit runs this on each change before it reports the text, so its listeners
 // see only the dashed form. A length limit answers Invalid, which the line
 // edit enforces on typed input only.
@@ -78,7 +70,7 @@ public:
         : QValidator(parent), m_format(format), m_maxLength(maxLength) {}
 
     State validate(QString& input, int& pos) const override {
-        if (m_format) {
+        if (m_format && TakesTelephoneLayout(input)) {
             input = m_format(input);
             pos = int(input.size());
         }
@@ -100,21 +92,15 @@ public:
     }
 
     void bind(QWidget* field, FieldFlags flags, FieldOptions options) {
-        field->setProperty(kFlagsProperty, uint(flags.toInt()));
-        if (options.onEnter)
-            m_onEnter.insert(field, std::move(options.onEnter));
-        else
-            m_onEnter.remove(field);
+        if (!m_fields.contains(field))
+            connect(field, &QObject::destroyed, this, [this, field] { m_fields.remove(field); });
+        // A field bound again keeps whether it holds the focus.
+        BoundField& bound = m_fields[field];
+        bound.flags = flags;
+        bound.onEnter = std::move(options.onEnter);
         field->installEventFilter(this);
         if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
             combo->lineEdit()->installEventFilter(this);
-        if (!m_watched.contains(field)) {
-            m_watched.insert(field);
-            connect(field, &QObject::destroyed, this, [this, field] {
-                m_watched.remove(field);
-                m_onEnter.remove(field);
-            });
-        }
         if (flags & FieldFlag::DigitsOnly) SetInputMode(field, InputMode::Off);
         if (auto* edit = qobject_cast<QLineEdit*>(field)) {
             if (auto* old = dynamic_cast<const FieldValidator*>(edit->validator())) {
@@ -140,11 +126,17 @@ public:
         }
     }
 
+    FieldFlags flags(const QWidget* field) const {
+        const auto it = m_fields.constFind(field);
+        return it == m_fields.cend() ? FieldFlags() : it->flags;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         QWidget* field = boundField(watched);
         if (!field) return false;
-        const FieldFlags flags = BoundFlags(field);
+        BoundField& bound = m_fields[field];
+        const FieldFlags flags = bound.flags;
         switch (event->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
@@ -155,13 +147,13 @@ protected:
             const bool activation = reason == Qt::ActiveWindowFocusReason;
             if (event->type() == QEvent::FocusOut) {
                 if (activation) break;
-                field->setProperty(kEnteredProperty, false);
-                field->setProperty(kMouseEnteredProperty, false);
+                bound.entered = false;
+                bound.mouseEntered = false;
                 if (flags & FieldFlag::FocusColours) uncolour(field);
             } else {
-                if (activation && field->property(kEnteredProperty).toBool()) break;
-                field->setProperty(kEnteredProperty, true);
-                field->setProperty(kMouseEnteredProperty, reason == Qt::MouseFocusReason);
+                if (activation && bound.entered) break;
+                bound.entered = true;
+                bound.mouseEntered = reason == Qt::MouseFocusReason;
                 m_entering = field; // completed in focusChanged, after the field's own handling
             }
             break;
@@ -176,8 +168,8 @@ protected:
             if (!edit || edit->inputMask().isEmpty() || watched != field ||
                 static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
                 break;
-            const bool entered = field->property(kMouseEnteredProperty).toBool();
-            field->setProperty(kMouseEnteredProperty, false);
+            const bool entered = bound.mouseEntered;
+            bound.mouseEntered = false;
             if (!edit->hasFocus()) break;
             if (ShowsOnlyItsMask(*edit)) {
                 edit->setCursorPosition(0);
@@ -195,7 +187,7 @@ protected:
                 if (enter || code == Qt::Key_Escape) {
                     QPointer<QWidget> guard(field);
                     if (enter) {
-                        const auto action = m_onEnter.value(field);
+                        const std::function<void()> action = bound.onEnter; // it may rebind the field
                         if (action) action();
                     }
                     if (guard) EnterToTab(guard, code);
@@ -217,6 +209,14 @@ protected:
     }
 
 private:
+    // What the binder keeps of one bound field.
+    struct BoundField {
+        FieldFlags flags;
+        std::function<void()> onEnter; // the field's own Enter action, if any
+        bool entered = false;          // the field has entered and not left since
+        bool mouseEntered = false;     // it entered by a click not yet handled
+    };
+
     explicit FieldBinder(QObject* parent) : QObject(parent) {}
 
     // The bound field an object belongs to: itself, or the combo box whose
@@ -224,9 +224,9 @@ private:
     QWidget* boundField(QObject* object) const {
         auto* widget = qobject_cast<QWidget*>(object);
         if (!widget) return nullptr;
-        if (widget->property(kFlagsProperty).isValid()) return widget;
+        if (m_fields.contains(widget)) return widget;
         if (auto* combo = qobject_cast<QComboBox*>(widget->parentWidget());
-            combo && combo->lineEdit() == widget && combo->property(kFlagsProperty).isValid())
+            combo && combo->lineEdit() == widget && m_fields.contains(combo))
             return combo;
         return nullptr;
     }
@@ -252,7 +252,7 @@ private:
             if (!field) {
                 m_coloured.removeAll(field);
             } else if (!holdsFocus(field)) {
-                field->setProperty(kEnteredProperty, false);
+                if (const auto it = m_fields.find(field.data()); it != m_fields.end()) it->entered = false;
                 uncolour(field);
             }
         }
@@ -263,7 +263,7 @@ private:
         QWidget* field = boundField(now);
         if (!field || field != m_entering) return;
         m_entering = nullptr;
-        const FieldFlags flags = BoundFlags(field);
+        const FieldFlags flags = this->flags(field);
         if (flags & FieldFlag::FocusColours) colour(field);
         if (!(flags & FieldFlag::DigitsOnly)) {
             if (flags & FieldFlag::Hangul)
@@ -273,8 +273,7 @@ private:
         }
     }
 
-    QHash<QWidget*, std::function<void()>> m_onEnter;
-    QSet<QWidget*> m_watched;
+    QHash<const QWidget*, BoundField> m_fields; // every bound field, dropped when destroyed
     QPointer<QWidget> m_entering;
     QList<QPointer<QWidget>> m_coloured;
     bool m_focusHooked = false;
@@ -367,18 +366,25 @@ public:
         return *shown;
     }
 
-    static bool holds(const QLineEdit* box) { return box->property(kHeldMaskProperty).isValid(); }
+    bool holds(const QLineEdit* box) const { return m_held.contains(box); }
 
     void show(QLineEdit* box, const QString& text) {
-        if (!box->property(kHeldWatchedProperty).toBool()) {
-            box->setProperty(kHeldWatchedProperty, true);
+        if (!m_watched.contains(box)) {
+            m_watched.insert(box);
             box->installEventFilter(this);
             connect(box, &QLineEdit::textChanged, this,
                     [this, box](const QString& now) { changed(box, now); });
+            connect(box, &QObject::destroyed, this, [this, box] {
+                m_watched.remove(box);
+                m_held.remove(box);
+            });
         }
         const QScopedValueRollback busy(m_busy, true);
-        if (!holds(box)) box->setProperty(kHeldMaskProperty, box->inputMask());
-        box->setProperty(kHeldTextProperty, text);
+        // Shown again over a shown text, the box keeps the mask it had first.
+        if (const auto it = m_held.find(box); it != m_held.end())
+            it->text = text;
+        else
+            m_held.insert(box, {box->inputMask(), text});
         box->setInputMask(QString());
         box->setText(text);
         // A text longer than the box shows its start.
@@ -387,11 +393,11 @@ public:
 
     // The mask back on Box, holding Text.
     void restore(QLineEdit* box, const QString& text) {
-        if (!holds(box)) return;
+        const auto it = m_held.constFind(box);
+        if (it == m_held.cend()) return;
         const QScopedValueRollback busy(m_busy, true);
-        const QString mask = box->property(kHeldMaskProperty).toString();
-        box->setProperty(kHeldMaskProperty, QVariant());
-        box->setProperty(kHeldTextProperty, QVariant());
+        const QString mask = it->mask;
+        m_held.erase(it);
         box->setInputMask(mask);
         box->setText(text);
     }
@@ -418,6 +424,12 @@ protected:
     }
 
 private:
+    // A box showing a stored text: the mask set aside, the text shown.
+    struct Held {
+        QString mask;
+        QString text;
+    };
+
     explicit UnmaskedText(QObject* parent) : QObject(parent) {}
 
     static bool IsEditingKey(const QKeyEvent& key) {
@@ -435,10 +447,13 @@ private:
     // Another text set by the program (or pasted through the box's menu, or
     // dropped) while the stored one shows: the mask takes it.
     void changed(QLineEdit* box, const QString& now) {
-        if (m_busy || !holds(box) || now == box->property(kHeldTextProperty).toString()) return;
+        const auto it = m_held.constFind(box);
+        if (m_busy || it == m_held.cend() || now == it->text) return;
         restore(box, now);
     }
 
+    QHash<const QLineEdit*, Held> m_held; // the boxes showing a stored text
+    QSet<const QLineEdit*> m_watched;     // the boxes whose edits are watched
     bool m_busy = false;
 };
 
@@ -531,7 +546,7 @@ void BindField(QWidget* field, FieldFlags flags, FieldOptions options) {
 
 FieldFlags BoundFlags(const QWidget* field) {
     if (!field) return {};
-    return FieldFlags::fromInt(field->property(kFlagsProperty).toUInt());
+    return FieldBinder::instance().flags(field);
 }
 
 void ShowInMask(QLineEdit* box, const std::optional<QString>& masked, const QString& stored) {
@@ -540,12 +555,12 @@ void ShowInMask(QLineEdit* box, const std::optional<QString>& masked, const QStr
         UnmaskedText::instance().show(box, stored);
         return;
     }
-    if (UnmaskedText::holds(box))
+    if (UnmaskedText::instance().holds(box))
         UnmaskedText::instance().restore(box, masked.value_or(QString()));
     else
         box->setText(masked.value_or(QString()));
 }
 
 bool ShowsUnmaskedText(const QLineEdit* box) {
-    return box && UnmaskedText::holds(box);
+    return box && UnmaskedText::instance().holds(box);
 }

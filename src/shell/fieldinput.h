@@ -20,8 +20,8 @@ enum class FieldFlag : unsigned {
     Latin = 0x04,        // ASCII text: asks Latin input on focus
     EnterMoves = 0x08,   // Enter: next field, Escape: previous field
     DigitsOnly = 0x10,   // only digits, Backspace and Enter typed; no input method
-    MobileNumber = 0x20, // text re-dashed by FormatHandPhone on every change
-    TelNumber = 0x40,    // text re-dashed by FormatTelNo on every change
+    MobileNumber = 0x20, // text re-dashed by FormatHandPhone on every change (LayOutTelephone)
+    TelNumber = 0x40,    // text re-dashed by FormatTelNo on every change (LayOutTelephone)
 };
 Q_DECLARE_FLAGS(FieldFlags, FieldFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(FieldFlags)

@@ -42,6 +42,16 @@ QString FormatTelNo(const QString& number) {
     return t;
 }
 
+bool TakesTelephoneLayout(QStringView text) {
+    for (const QChar c : text)
+        if (!IsAsciiDigit(c) && c != u'-' && c != u' ') return false;
+    return true;
+}
+
+QString LayOutTelephone(const QString& text, QString (*layout)(const QString&)) {
+    return layout && TakesTelephoneLayout(text) ? layout(text) : text;
+}
+
 bool IsHandPhonePrefix(QStringView head) {
     if (head.size() < 3 || head.at(0) != u'0' || head.at(1) != u'1') return false;
     switch (head.at(2).unicode()) {

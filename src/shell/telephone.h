@@ -7,6 +7,18 @@
 QString FormatHandPhone(const QString& number);
 QString FormatTelNo(const QString& number);
 
+// The dash layout rewrites only a number written with ASCII digits, "-" and
+// " " (the empty text included). Any other text is a number in a form of its
+// own ("+82-10-1234-5678", "(02) 555-1234", "010.1234.5678"), which
+// re-dashing would turn into a wrong number: it is shown and stored as
+// written. Every telephone box, grid and import of the address book asks
+// this one test before it lays a number out, so the rule is the same
+// everywhere. The mobile check and the sending paths keep their own rules.
+bool TakesTelephoneLayout(QStringView text);
+// Text through Layout (FormatHandPhone, FormatTelNo or a window's own rule)
+// when it takes the layout; otherwise Text as it stands.
+QString LayOutTelephone(const QString& text, QString (*layout)(const QString&));
+
 // 0 valid; -1 not 10 or 11 bytes or not all ASCII digits; -2 prefix not one of
 // 010 011 016 017 018 019 013. The number is tested as given.
 int CheckHandPhone(const QString& number);

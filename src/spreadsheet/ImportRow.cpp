@@ -16,6 +16,14 @@ QString WithoutDashesAndBlanks(QString text) {
     return text;
 }
 
+// A telephone cell: a number of digits, dashes and blanks loses its dashes
+// and blanks and is laid out by Layout; a number in a form of its own is
+// kept as written, trimmed at its ends as every text cell.
+QString ImportTelephone(const QString& cell, QString (*layout)(const QString&)) {
+    if (!TakesTelephoneLayout(cell)) return TrimBlanks(cell);
+    return layout(WithoutDashesAndBlanks(cell));
+}
+
 bool AllAsciiDigits(const QString& text) {
     for (QChar c : text)
         if (c < u'0' || c > u'9') return false;
@@ -35,19 +43,19 @@ void ParseImportRow(ImportRow& row, const QStringList& cells, const QList<int>& 
     auto cell = [&](int field) { return cells.value(column(field)); };
 
     row.Name = TrimBlanks(column(kImportNameField) >= 1 ? cell(kImportNameField) : QString());
-    const QString mobile =
-        WithoutDashesAndBlanks(column(kImportMobileField) >= 1 ? cell(kImportMobileField) : QString());
-    row.handphone = mobile.isEmpty() ? u"000-000-0000"_s : FormatHandPhone(mobile);
+    const QString mobile = ImportTelephone(
+        column(kImportMobileField) >= 1 ? cell(kImportMobileField) : QString(), &FormatHandPhone);
+    row.handphone = mobile.isEmpty() ? u"000-000-0000"_s : mobile;
 
     for (int n = 3; n <= kImportFixedFields; ++n) {
         if (column(n) < 1) continue;
         const QString v = cell(n);
         switch (n) {
         case 3:
-            row.phone1 = FormatTelNo(WithoutDashesAndBlanks(v));
+            row.phone1 = ImportTelephone(v, &FormatTelNo);
             break;
         case 4:
-            row.phone2 = FormatTelNo(WithoutDashesAndBlanks(v));
+            row.phone2 = ImportTelephone(v, &FormatTelNo);
             break;
         case 5:
             row.post = WithoutDashesAndBlanks(v);
@@ -92,7 +100,7 @@ void ParseImportRow(ImportRow& row, const QStringList& cells, const QList<int>& 
             row.offposition = TrimBlanks(v);
             break;
         case 19:
-            row.fax = FormatTelNo(WithoutDashesAndBlanks(v));
+            row.fax = ImportTelephone(v, &FormatTelNo);
             break;
         }
     }

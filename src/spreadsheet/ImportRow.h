@@ -51,7 +51,9 @@ void ClearImportRow(ImportRow& row);
 // are always read: the name without leading and trailing blanks, the mobile
 // without "-" and " ", then "000-000-0000" when nothing is left, else dashed
 // by FormatHandPhone. Telephones and fax lose "-" and " " and are dashed by
-// FormatTelNo; post codes lose "-" and " "; other texts lose their leading
+// FormatTelNo. A number in a form of its own (anything but digits, dashes
+// and blanks: "+82-10-…", "(02) 555-1234") is not laid out but kept as
+// written, trimmed at its ends. Post codes lose "-" and " "; other texts lose their leading
 // and trailing blanks; dates stay as read; the flags are true only for the
 // exact texts "남"/"남자", "양"/"양력" and "미혼". namekey comes from the
 // name (1 when empty); Lavel is FolderLavel + 1.

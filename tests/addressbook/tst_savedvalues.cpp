@@ -147,6 +147,10 @@ private slots:
     void detailGridFollowsDefinitions();
     void unreadDefinitionsStopTheSave_data();
     void unreadDefinitionsStopTheSave();
+    void storedTelephonesKeptAsWritten_data();
+    void storedTelephonesKeptAsWritten();
+    void typedTelephoneIsJudged_data();
+    void typedTelephoneIsJudged();
 
 private:
     Editor open(const QString& which);
@@ -799,6 +803,140 @@ void TestSavedValues::unreadDefinitionsStopTheSave() {
         QCOMPARE(FieldValue(kHong, 0), u"메모값"_s);
         QCOMPARE(FieldValue(kHong, 2), atTheLayout ? u"12"_s : u"77"_s);
     }
+    QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::storedTelephonesKeptAsWritten_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("stored"); // in handphone, phone1, phone2 and fax
+    QTest::addColumn<QString>("mobile"); // handphone after 수정
+    QTest::addColumn<QString>("tel");    // phone1, phone2 and fax after 수정
+    QTest::addColumn<bool>("edit");      // 직위 changed before 수정
+    struct Form {
+        const char* name;
+        QString stored, mobile, tel;
+    };
+    const QString longOdd = u"+82-2-555-1234 내선 305 (평일 09:00-18:00, 점심시간 제외 / 담당: 영업2팀)"_s;
+    const QList<Form> forms{
+        {"international", u"+82-10-1234-5678"_s, u"+82-10-1234-5678"_s, u"+82-10-1234-5678"_s},
+        {"bracket", u"02)555-1234"_s, u"02)555-1234"_s, u"02)555-1234"_s},
+        {"dots", u"010.1234.5678"_s, u"010.1234.5678"_s, u"010.1234.5678"_s},
+        {"brackets and blank", u"(02) 555-1234"_s, u"(02) 555-1234"_s, u"(02) 555-1234"_s},
+        {"signs", u"-_-"_s, u"-_-"_s, u"-_-"_s},
+        {"long", longOdd, longOdd, longOdd},
+        // A number of digits alone takes the dashes, as it always did.
+        {"digits", u"0212345678"_s, u"021-234-5678"_s, u"02-1234-5678"_s},
+    };
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s, u"view"_s})
+        for (const Form& f : forms)
+            for (const bool edit : {false, true})
+                if (window != u"view"_s || !edit) // the viewer saves nothing
+                    QTest::addRow("%s, %s%s", qPrintable(window), f.name, edit ? ", 직위 changed" : "")
+                        << window << f.stored << f.mobile << f.tel << edit;
+}
+
+// 주소 등록 (both windows) and 상세 조회 (both windows) opened on a contact
+// whose telephone columns hold numbers in forms of their own: the boxes show
+// them as written, and 수정, with another field changed or none, stores them
+// so; every other column stays byte for byte.
+void TestSavedValues::storedTelephonesKeptAsWritten() {
+    QFETCH(QString, window);
+    QFETCH(QString, stored);
+    QFETCH(QString, mobile);
+    QFETCH(QString, tel);
+    QFETCH(bool, edit);
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    // A first save leaves the contact in the forms the window stores.
+    showContact(e, kHong);
+    if (e.change) save(e.change, u"수정하시겠습니까?"_s);
+    const QString setPhones =
+        u"UPDATE tblMyMdb SET handphone = ?, phone1 = ?, phone2 = ?, fax = ?, offposition = ? WHERE ID = ?"_s;
+    QVERIFY(ExecSql(setPhones, {mobile, tel, tel, tel, edit ? u"부장"_s : u"과장"_s, kHong}));
+    const QStringList expected = StoredRows(kHong);
+    QCOMPARE(expected.size(), 2);
+    QVERIFY(ExecSql(setPhones, {stored, stored, stored, stored, u"과장"_s, kHong}));
+    showContact(e, kHong);
+    ContactEditPanel* p = e.panel;
+    QCOMPARE(p->txtHandPhone->text(), mobile);
+    for (QLineEdit* box : {p->Txtphone1, p->Txtphone2, p->Txtfax})
+        QCOMPARE(box->text(), tel);
+    if (window == u"user fields"_s) { // its list shows the numbers dashed
+        const int row = GridRowOf(e.browser->FG, kHong);
+        QCOMPARE(e.browser->FG->TextMatrix(row, ContactBrowser::ColHandPhone), mobile);
+        QCOMPARE(e.browser->FG->TextMatrix(row, ContactBrowser::ColPhone), tel);
+    }
+    if (!e.change) return;
+    if (edit) {
+        e.showTab(e.companyTab);
+        QTest::mouseClick(p->Txtoffposi, Qt::LeftButton);
+        QTRY_VERIFY(p->Txtoffposi->hasFocus());
+        p->Txtoffposi->selectAll();
+        TypeText(p->Txtoffposi, u"부장"_s);
+    }
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(StoredRows(kHong), expected);
+    QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::typedTelephoneIsJudged_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("stored"); // phone1 before
+    QTest::addColumn<bool>("append");    // typed at the end, else over the whole text
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message"); // "" saved
+    QTest::addColumn<QString>("saved");   // phone1 afterwards
+    const QString retype = u"다시 입력하세요"_s;
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s}) {
+        QTest::addRow("%s, digits over a written form", qPrintable(window))
+            << window << u"(02) 555-1234"_s << false << u"0212345678"_s << u"02-1234-5678"_s << u""_s
+            << u"02-1234-5678"_s;
+        QTest::addRow("%s, a digit after a written form", qPrintable(window))
+            << window << u"+82-10-1234-5678"_s << true << u"9"_s << u"+82-10-1234-56789"_s << u""_s
+            << u"+82-10-1234-56789"_s;
+        QTest::addRow("%s, too short after a written form", qPrintable(window))
+            << window << u"-_-"_s << true << u"1"_s << u"-_-1"_s << retype << u"-_-"_s;
+        QTest::addRow("%s, too short over a written form", qPrintable(window))
+            << window << u"02)555-1234"_s << false << u"02123"_s << u"02-123"_s << retype << u"02)555-1234"_s;
+    }
+}
+
+// Typing into a telephone box that shows a number in a form of its own: a
+// number of digits alone typed over it takes the dashes, a digit added keeps
+// the written form, and the length check judges what the box then holds.
+void TestSavedValues::typedTelephoneIsJudged() {
+    QFETCH(QString, window);
+    QFETCH(QString, stored);
+    QFETCH(bool, append);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    QFETCH(QString, saved);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET phone1 = ? WHERE ID = ?"_s, {stored, kHong}));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    QLineEdit* box = e.panel->Txtphone1;
+    e.showTab(0); // the page with the name and the numbers
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    if (append)
+        QTest::keyClick(box, Qt::Key_End);
+    else
+        box->selectAll();
+    TypeText(box, typed);
+    QCOMPARE(box->text(), shown);
+    m_h->boxes().clear();
+    if (message.isEmpty()) {
+        save(e.change, u"수정하시겠습니까?"_s);
+    } else {
+        m_h->boxes().expect(MsgResult::OK);
+        Release(e.change);
+        QCOMPARE(m_h->boxes().texts(), QStringList{message});
+        QTRY_VERIFY(box->hasFocus());
+    }
+    QCOMPARE(Stored(kHong, u"phone1"_s), saved);
     QCOMPARE(m_h->boxes().pending(), 0);
 }
 

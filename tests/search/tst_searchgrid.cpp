@@ -121,6 +121,9 @@ private slots:
                  u"INSERT INTO tblMyMdb (ID, pID, Layer, Name, sex, lunar, User_ID) "
                  "VALUES (503, 4, 0, '마바', NULL, NULL, 'userA')"_s,
                  u"INSERT INTO tblFieldValue (ID, field0, field4) VALUES (501, ' 10 ', '긴 이름 값')"_s,
+                 // Numbers in forms of their own, listed as written.
+                 u"UPDATE tblMyMdb SET handphone = '+82-10-1234-5678', phone1 = '(02) 555-1234', "
+                 "phone2 = '010.1234.5678', fax = '-_-' WHERE ID = 502"_s,
              })
             QVERIFY2(q.exec(sql), qPrintable(sql));
 
@@ -145,6 +148,10 @@ private slots:
             {u"501", u"집 전 화      ", u"02-1234-5678"},
             {u"501", u"전화번호2    ", u"031-123-4567"},
             {u"501", u"팩 스        ", u"031-123-4567"},
+            {u"502", u"휴 대 폰     ", u"+82-10-1234-5678"},
+            {u"502", u"집 전 화      ", u"(02) 555-1234"},
+            {u"502", u"전화번호2    ", u"010.1234.5678"},
+            {u"502", u"팩 스        ", u"-_-"},
             {u"501", u" 그   룹     ", u"빈폴더"},
             {u"501", u"성별  ", u"남"},
             {u"502", u"성별  ", u"여"},

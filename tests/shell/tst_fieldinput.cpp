@@ -318,6 +318,14 @@ private slots:
         QTest::newRow("telephone typed") << false << true << u"0311234567"_s << u"031-123-4567"_s;
         QTest::newRow("mobile set by code with dashes elsewhere")
             << true << false << u"0-1012-345678"_s << u"010-1234-5678"_s;
+        // A number in a form of its own stays as written, typed or set.
+        QTest::newRow("mobile typed with a country code")
+            << true << true << u"+82-10-1234-5678"_s << u"+82-10-1234-5678"_s;
+        QTest::newRow("fax set by code with brackets")
+            << false << false << u"(02) 555-1234"_s << u"(02) 555-1234"_s;
+        QTest::newRow("telephone typed with dots")
+            << false << true << u"010.1234.5678"_s << u"010.1234.5678"_s;
+        QTest::newRow("fax set by code, signs") << false << false << u"-_-"_s << u"-_-"_s;
     }
     void telephoneFields() {
         QFETCH(bool, mobile);

@@ -114,6 +114,29 @@ private slots:
         }
     }
 
+    // Only a number of digits, dashes and blanks is laid out; any other
+    // text, which the layout would turn into a wrong number, stays as it is.
+    void layOutTelephone_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("hand");
+        QTest::addColumn<QString>("tel");
+        QTest::newRow("digits") << u"0212345678"_s << u"021-234-5678"_s << u"02-1234-5678"_s;
+        QTest::newRow("digits, dashes and blanks")
+            << u" 010-1234-5678 "_s << u"010-1234-5678"_s << u"010-1234-5678"_s;
+        QTest::newRow("empty") << QString() << QString() << QString();
+        for (const QString& odd :
+             {u"+82-10-1234-5678"_s, u"02)555-1234"_s, u"010.1234.5678"_s, u"(02) 555-1234"_s, u"-_-"_s,
+              u"０２１２３４５６７８"_s, u"02-1234-5678\t"_s})
+            QTest::newRow(qPrintable(u"[%1]"_s.arg(odd))) << odd << odd << odd;
+    }
+    void layOutTelephone() {
+        QFETCH(QString, input);
+        QFETCH(QString, hand);
+        QFETCH(QString, tel);
+        QCOMPARE(LayOutTelephone(input, &FormatHandPhone), hand);
+        QCOMPARE(LayOutTelephone(input, &FormatTelNo), tel);
+    }
+
     void checkHandPhone_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<int>("result");

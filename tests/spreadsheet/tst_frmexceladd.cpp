@@ -559,6 +559,30 @@ private slots:
         QCOMPARE(FindFolderNode(w->TV, kRoot)->text(0), u"u1(4)"_s);
     }
 
+    // Telephone cells in forms of their own are stored as written (trimmed
+    // at their ends, as every text cell); a number of digits, dashes and
+    // blanks is stored laid out.
+    void registerTelephonesAsWritten() {
+        frmExcelAdd* w = Open();
+        LoadFixture(w, u"import_telephones.xls"_s);
+        QCOMPARE(w->Text1->text(), u"8"_s);
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctInput);
+        QCOMPARE(m_boxes->texts(), QStringList{u"8건의 주소가 등록되었습니다."_s});
+        const QString longOdd =
+            u"+82-2-555-1234 내선 305 (평일 09:00-18:00, 점심시간 제외 / 담당: 영업2팀)"_s;
+        const QStringList forms = {u"+82-10-9999-8888"_s, u"02)555-1234"_s, u"010.1234.5678"_s,
+                                   u"(02) 555-1234"_s,    u"-_-"_s,         longOdd,
+                                   u"02-1234-5678"_s,     u"031-234-5678"_s};
+        QStringList expected;
+        for (int n = 0; n < forms.size(); ++n)
+            expected
+                << u"전화%1|010-1111-%2|%3|%3|%3"_s.arg(n + 1).arg(n + 1, 4, 10, QChar(u'0')).arg(forms[n]);
+        QCOMPARE(Column(u"SELECT Name, handphone, phone1, phone2, fax FROM tblMyMdb "
+                        "WHERE User_ID = 'u1' AND Layer = 0 AND pID = 3 ORDER BY ID"_s),
+                 expected);
+    }
+
     void refusals_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");

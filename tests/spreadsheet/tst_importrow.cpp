@@ -60,6 +60,11 @@ private slots:
         QTest::newRow("offpost") << 15 << u"135 - 080"_s << u"135080"_s;
         QTest::newRow("offposition") << 18 << u" 과장 "_s << u"과장"_s;
         QTest::newRow("fax") << 19 << u"02-1234-5678"_s << u"02-1234-5678"_s;
+        // A number in a form of its own is kept as written, trimmed at its ends.
+        QTest::newRow("phone1 with a country code") << 3 << u"+82-10-9999-8888"_s << u"+82-10-9999-8888"_s;
+        QTest::newRow("phone2 with brackets") << 4 << u" (02) 555-1234 "_s << u"(02) 555-1234"_s;
+        QTest::newRow("fax of signs") << 19 << u"-_-"_s << u"-_-"_s;
+        QTest::newRow("mobile with dots") << 2 << u"010.1234.5678"_s << u"010.1234.5678"_s;
     }
     void parseRow() {
         QFETCH(int, field);
