@@ -71,7 +71,7 @@ public:
 
     State validate(QString& input, int& pos) const override {
         if (m_format && TakesTelephoneLayout(input)) {
-            input = m_format(input);
+            input = LayOutTelephone(input, m_format);
             pos = int(input.size());
         }
         if (m_maxLength > 0 && input.size() > m_maxLength) return Invalid;

@@ -49,7 +49,13 @@ bool TakesTelephoneLayout(QStringView text) {
 }
 
 QString LayOutTelephone(const QString& text, QString (*layout)(const QString&)) {
-    return layout && TakesTelephoneLayout(text) ? layout(text) : text;
+    if (!layout || !TakesTelephoneLayout(text)) return text;
+    // A blank between digits separates groups as a dash does: both go before
+    // the digits are grouped anew ("02 555 1234" is 02-555-1234, not
+    // "02- 55-5 1234").
+    QString digits = text;
+    digits.remove(u' ');
+    return layout(digits.isEmpty() ? text : digits);
 }
 
 bool IsHandPhonePrefix(QStringView head) {

@@ -123,6 +123,9 @@ private slots:
         QTest::newRow("digits") << u"0212345678"_s << u"021-234-5678"_s << u"02-1234-5678"_s;
         QTest::newRow("digits, dashes and blanks")
             << u" 010-1234-5678 "_s << u"010-1234-5678"_s << u"010-1234-5678"_s;
+        // Blanks between the digits are separators like dashes, not
+        // characters to be cut into the groups.
+        QTest::newRow("blanks inside") << u"02 555 1234"_s << u"025-551-234"_s << u"02-555-1234"_s;
         QTest::newRow("empty") << QString() << QString() << QString();
         for (const QString& odd :
              {u"+82-10-1234-5678"_s, u"02)555-1234"_s, u"010.1234.5678"_s, u"(02) 555-1234"_s, u"-_-"_s,
