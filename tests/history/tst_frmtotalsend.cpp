@@ -438,6 +438,9 @@ private slots:
         const QString text = QString::fromUtf8(log.readAll());
         QVERIFY(text.contains(u"copy refused"_s));
         QCOMPARE(text.contains(u"[STR] the part could not be stored"_s), partLost);
+        // Said only of a day that has its row still.
+        QCOMPARE(text.contains(u"[STR] day 2024-02-01 not stored, a row it had is kept: copy refused"_s),
+                 !partLost);
     }
 
     // A part that could not be stored whole ends the download: the parts
