@@ -45,9 +45,9 @@ StatDownload DownloadStatistics() {
     // then the waits say so and the download stops.
     ReplyResult part = RequestReply(packet, u"STR"_s, true, true);
     while (part.position != 0) {
-        bool stored = true;
-        QString endFlag = RecvSTR(part.position, first, yesterday, &stored);
-        if (!stored) {
+        const StrPart received = RecvSTR(part.position, first, yesterday);
+        QString endFlag = received.endFlag;
+        if (!received.stored) {
             // Every download starts after the newest stored day: a later part
             // stored now would leave this part's days missing for good. The
             // download ends as failed, so that the next one asks again from

@@ -23,11 +23,11 @@ struct StatDownload {
 // Brings the logged-in user's statistics up to yesterday (by Clock): when
 // yesterday is after the last stored day, one STQ asks for every day from
 // the day after it to yesterday (sent once more after a first wait that ran
-// out). Each STR part is stored by RecvSTR (one transaction per part; only
-// the days asked for, each once, a later copy replacing it) and
-// the next part awaited, until a part's EndFlag is "E", a wait runs out, a
-// refusal comes or the program is ending (parts that arrived before the
-// ending are stored first). The parts stored stay whatever ends the reading.
+// out). Each STR part is stored by RecvSTR (one transaction per part, all
+// of it or none; only the days asked for, each once, a later copy replacing
+// it) and the next part awaited, until a part's EndFlag is "E", a wait runs
+// out, a refusal comes or the program is ending (parts that arrived before
+// the ending are stored first). The parts stored stay whatever ends the reading.
 // A part that could not be stored ends the download as failed: the parts
 // after it are read until the last one and set aside, none of them stored,
 // so that the next download asks again from the first day missing. Nothing

@@ -67,15 +67,28 @@ int RecvCPR(int index) {
     return last - '0';
 }
 
-QString RecvSTR(int index, const QDate& first, const QDate& last, bool* partStored) {
-    if (partStored) *partStored = true;
+StrPart RecvSTR(int index, const QDate& first, const QDate& last) {
     const QByteArray frame = TakeEntry(index);
     const StrReply reply = ReadSTR(frame);
-    if (reply.records.isEmpty()) return reply.endFlag;
+    StrPart part{reply.endFlag, true};
+    if (reply.records.isEmpty()) return part;
 
     const QString from = first.toString(u"yyyy-MM-dd"_s);
     const QString to = last.toString(u"yyyy-MM-dd"_s);
     DbTransaction transaction;
+    // Every download starts after the newest stored day: a part stored with
+    // a day missing would leave that day missing for good. So the part goes
+    // in whole or not at all, and the download asks for it again.
+    const auto notStored = [&](const QString& why) {
+        WriteLog(u"[STR] "_s + why);
+        WriteLog(u"[STR] the part could not be stored"_s);
+        transaction.rollback();
+        part.stored = false;
+        return part;
+    };
+    if (!transaction.isActive())
+        return notStored(u"the part's transaction could not begin: "_s +
+                         DatabaseErrorText(gDBCon().lastError()));
     // A day already stored (a duplicated part, a late part of an earlier
     // request) is replaced, so each day is stored once per user. The removal
     // and the insert of a day are one step: when either fails, the day keeps
@@ -91,26 +104,28 @@ QString RecvSTR(int index, const QDate& first, const QDate& last, bool* partStor
     QSqlQuery insert(gDBCon());
     insert.prepare(u"INSERT INTO tblStatistics(SendDate, TotalQuant, ErrorQuant, CancelQuant, SendQuant, "
                    u"User_Id) VALUES (?, ?, ?, ?, ?, ?)"_s);
+    QSqlQuery kept(gDBCon());
+    kept.setForwardOnly(true);
+    kept.prepare(u"SELECT 1 FROM tblStatistics WHERE User_Id = ? AND SendDate = ?"_s);
     for (const StatRecord& record : reply.records) {
-        if (!IsRealDay(record.sendDate)) {
-            WriteLog(u"[STR] day \""_s + record.sendDate + u"\" is not a date; record skipped"_s);
+        const QString& day = record.sendDate;
+        if (!IsRealDay(day)) {
+            WriteLog(u"[STR] day \""_s + day + u"\" is not a date; record skipped"_s);
             continue;
         }
-        if (record.sendDate < from || record.sendDate > to) {
-            WriteLog(u"[STR] day "_s + record.sendDate + u" lies outside "_s + from + u".."_s + to +
+        if (day < from || day > to) {
+            WriteLog(u"[STR] day "_s + day + u" lies outside "_s + from + u".."_s + to +
                      u"; record skipped"_s);
             continue;
         }
-        if (!savepoint.exec()) {
-            WriteLog(u"[STR] day "_s + record.sendDate + u" not stored: "_s + savepoint.lastError().text());
-            continue;
-        }
+        const QString lost = u"day "_s + day + u" could not be stored: "_s;
+        if (!savepoint.exec()) return notStored(lost + DatabaseErrorText(savepoint.lastError()));
         remove.addBindValue(gUserID);
-        remove.addBindValue(record.sendDate);
+        remove.addBindValue(day);
         bool stored = remove.exec();
         QSqlError error = remove.lastError();
         if (stored) {
-            insert.addBindValue(record.sendDate);
+            insert.addBindValue(day);
             insert.addBindValue(record.totalQuant);
             insert.addBindValue(record.errorQuant);
             insert.addBindValue(record.cancelQuant);
@@ -120,27 +135,34 @@ QString RecvSTR(int index, const QDate& first, const QDate& last, bool* partStor
             error = insert.lastError();
         }
         if (!stored) {
+            const QString reason = DatabaseErrorText(error);
             // Some errors roll back the whole transaction (a trigger's
-            // RAISE(ROLLBACK), a full disk), the savepoint with it: the part's
-            // earlier days are undone, and the rest would go in one by one
-            // outside any transaction. The part stops there, stored nowhere.
-            if (!rollbackTo.exec()) {
-                WriteLog(u"[STR] day "_s + record.sendDate + u" not stored: "_s + error.text() +
-                         u"; the part's transaction was rolled back"_s);
-                WriteLog(u"[STR] the part could not be stored"_s);
-                if (partStored) *partStored = false;
-                return reply.endFlag;
-            }
-            WriteLog(u"[STR] day "_s + record.sendDate + u" not stored, a row it had is kept: "_s +
-                     error.text());
+            // RAISE(ROLLBACK), a full disk), the savepoint with it: the
+            // part's earlier days are undone.
+            if (!rollbackTo.exec())
+                return notStored(lost + reason + u"; the part's transaction was rolled back"_s);
+            // Undone alone, the day has the row it had before, if any: a
+            // day stored earlier keeps its figures; a day without one is
+            // missing.
+            kept.addBindValue(gUserID);
+            kept.addBindValue(day);
+            if (!kept.exec())
+                return notStored(lost + reason + u"; its stored row could not be read: "_s +
+                                 DatabaseErrorText(kept.lastError()));
+            const bool hadRow = kept.next();
+            const QSqlError readError = kept.lastError();
+            kept.finish();
+            if (readError.isValid())
+                return notStored(lost + reason + u"; its stored row could not be read: "_s +
+                                 DatabaseErrorText(readError));
+            if (!hadRow) return notStored(lost + reason);
+            WriteLog(u"[STR] day "_s + day + u" not stored, a row it had is kept: "_s + reason);
         }
-        release.exec();
+        if (!release.exec()) return notStored(lost + DatabaseErrorText(release.lastError()));
     }
-    if (!transaction.commit()) {
-        WriteLog(u"[STR] the part could not be stored"_s);
-        if (partStored) *partStored = false;
-    }
-    return reply.endFlag;
+    if (!transaction.commit())
+        return notStored(u"the part could not be committed: "_s + DatabaseErrorText(gDBCon().lastError()));
+    return part;
 }
 
 QString SetAsideSTR(int index) {

@@ -26,17 +26,23 @@ inline constexpr int kCprLengthMismatch = -1;
 // length digits differ from the frame's length in bytes (or there is no entry).
 int RecvCPR(int index);
 
+// What became of one part of the daily statistics.
+struct StrPart {
+    QString endFlag;    // "E" on the last part
+    bool stored = true; // false: none of the part is stored
+};
+
 // One part of the daily statistics asked for the days First to Last: each
 // day of the part goes into tblStatistics under gUserID, replacing the row
 // the user already has for that day, the whole part in one transaction. A
 // day that is not a real date ("yyyy-mm-dd"), or lies outside First..Last,
-// skips its record; a statement that fails skips its record too, keeping
-// the day's stored row. An error that rolls back the whole transaction stops
-// the part: none of it is stored, and the log says so; so does a commit that
-// fails. Returns the part's EndFlag ("E" on the last part); PartStored,
-// when given, is false for a part that could not be stored that way, true
-// otherwise (also for a part of skipped records only).
-QString RecvSTR(int index, const QDate& first, const QDate& last, bool* partStored = nullptr);
+// skips its record. A day whose statements fail keeps the row it had, when
+// it had one; a day that had none is missing, and then nothing of the part
+// is stored, so that no stored day lies beyond a missing one; so too when
+// the transaction cannot begin, is rolled back whole or its commit fails.
+// The log names the day and the database's reason. A part of skipped
+// records only counts as stored.
+StrPart RecvSTR(int index, const QDate& first, const QDate& last);
 
 // A part of the daily statistics that is not to be stored: the entry is
 // removed and its EndFlag returned.

@@ -48,6 +48,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -131,6 +132,27 @@ bool DocumentHas(const PrintDoc& doc, const QString& text) {
             if (cell.text == text) return true;
     return false;
 }
+
+// Another program's connection to the same database file, which can hold
+// its write lock.
+class LockHolder {
+public:
+    LockHolder() {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, Name());
+        db.setDatabaseName(gDBCon().databaseName());
+        db.open();
+    }
+    ~LockHolder() {
+        Release();
+        QSqlDatabase::database(Name(), false).close();
+        QSqlDatabase::removeDatabase(Name());
+    }
+    bool Take() { return QSqlQuery(QSqlDatabase::database(Name(), false)).exec(u"BEGIN IMMEDIATE"_s); }
+    void Release() { QSqlDatabase::database(Name(), false).rollback(); }
+
+private:
+    static QString Name() { return u"another program"_s; }
+};
 
 } // namespace
 
@@ -416,39 +438,83 @@ private slots:
         const QString text = QString::fromUtf8(log.readAll());
         QVERIFY(text.contains(u"copy refused"_s));
         QCOMPARE(text.contains(u"[STR] the part could not be stored"_s), partLost);
+        // Said only of a day that has its row still.
+        QCOMPARE(text.contains(u"[STR] day 2024-02-01 not stored, a row it had is kept: copy refused"_s),
+                 !partLost);
     }
 
-    // A part rolled back whole ends the download: the parts after it are
-    // read and set aside, not stored, so that no stored day lies beyond the
-    // days it held. The user is told nothing and sees the days stored; the
-    // next search asks again from the first day missing and stores the rest.
+    // A part that could not be stored whole ends the download: the parts
+    // after it are read and set aside, not stored, so that no stored day
+    // lies beyond the days it held. That is so whether the whole transaction
+    // was rolled back (a full disk), one day's statement was undone alone
+    // (the day had no row to keep) or the commit failed. The user is told
+    // nothing and sees the days stored; the log names the day and the
+    // database's reason; the next search asks again from the first day
+    // missing and stores the rest, each day once.
     void aPartNotStoredIsAskedForAgain_data() {
+        QTest::addColumn<QStringList>("failure");      // statements that make the part fail
         QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to the first STQ, 20 ms apart
         QTest::addColumn<QStringList>("stored");       // "day total" after the first search
         QTest::addColumn<QByteArray>("next");          // the second search's request
         QTest::addColumn<QByteArray>("answer");        // and its answer
+        QTest::addColumn<QString>("logged");           // a line of the log
+
+        // A full disk, as the database meets it: the whole transaction goes.
+        const QStringList diskFull{
+            u"CREATE TRIGGER refuse BEFORE INSERT ON tblStatistics WHEN NEW.TotalQuant = "
+            "666 BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END"_s};
+        // An error that undoes the day's statement alone.
+        const QStringList dayRefused{
+            u"CREATE TRIGGER refuse BEFORE INSERT ON tblStatistics WHEN NEW.SendDate = "
+            "'2024-02-05' BEGIN SELECT RAISE(ABORT, 'day refused'); END"_s};
+        // Every statement succeeds; the commit does not (a claim on a row that
+        // never comes, checked when the transaction ends).
+        const QStringList commitFails{
+            u"PRAGMA foreign_keys = ON"_s, u"CREATE TABLE owner (id INTEGER PRIMARY KEY)"_s,
+            u"CREATE TABLE claim (owner INTEGER REFERENCES owner(id) DEFERRABLE INITIALLY DEFERRED)"_s,
+            u"CREATE TRIGGER refuse AFTER INSERT ON tblStatistics WHEN NEW.TotalQuant = 666 "
+            "BEGIN INSERT INTO claim VALUES (1); END"_s};
+        const QString partLost =
+            u"[STR] day 2024-02-05 could not be stored: disk full; the part's transaction was rolled back"_s;
 
         const QByteArray refused = Record("2024-02-05", 666, 0, 0, 666);
         const QByteArray failing = Part('x', {Record("2024-02-04", 40, 1, 0, 39), refused});
         QList<QByteArray> fourToNine = Three(4);
         fourToNine << Three(7);
         const QStringList three{u"2024-02-01 10"_s, u"2024-02-02 20"_s, u"2024-02-03 30"_s};
+        const QByteArray fromTheFourth = "0035STQu1      2024-02-042024-03-09";
         QTest::newRow("the second of three parts")
-            << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))} << three
-            << QByteArray("0035STQu1      2024-02-042024-03-09") << Part('E', fourToNine);
+            << diskFull << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))} << three
+            << fromTheFourth << Part('E', fourToNine) << partLost;
         QTest::newRow("the first part, the rest in the same read")
+            << diskFull
             << QList<QByteArray>{failing + Part('x', Three(7)) +
                                  Part('E', {Record("2024-02-10", 1, 0, 0, 1)})}
-            << QStringList{} << kAllDays << Part('E', Three(1) + fourToNine);
+            << QStringList{} << kAllDays << Part('E', Three(1) + fourToNine) << partLost;
         QTest::newRow("the second part, the last arriving with it")
-            << QList<QByteArray>{Part('x', Three(1)), failing + Part('E', Three(7))} << three
-            << QByteArray("0035STQu1      2024-02-042024-03-09") << Part('E', fourToNine);
+            << diskFull << QList<QByteArray>{Part('x', Three(1)), failing + Part('E', Three(7))} << three
+            << fromTheFourth << Part('E', fourToNine) << partLost;
+        QTest::newRow("one day's statement undone, the second of three parts")
+            << dayRefused << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))} << three
+            << fromTheFourth << Part('E', fourToNine)
+            << u"[STR] day 2024-02-05 could not be stored: day refused"_s;
+        QTest::newRow("one day's statement undone, the first part, the rest in the same read")
+            << dayRefused
+            << QList<QByteArray>{failing + Part('x', Three(7)) +
+                                 Part('E', {Record("2024-02-10", 1, 0, 0, 1)})}
+            << QStringList{} << kAllDays << Part('E', Three(1) + fourToNine)
+            << u"[STR] day 2024-02-05 could not be stored: day refused"_s;
+        QTest::newRow("the commit of the second of three parts fails")
+            << commitFails << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))} << three
+            << fromTheFourth << Part('E', fourToNine) << u"FOREIGN KEY constraint failed"_s;
     }
     void aPartNotStoredIsAskedForAgain() {
+        QFETCH(QStringList, failure);
         QFETCH(QList<QByteArray>, chunks);
         QFETCH(QStringList, stored);
         QFETCH(QByteArray, next);
         QFETCH(QByteArray, answer);
+        QFETCH(QString, logged);
         const auto storedDays = [] {
             QStringList out;
             QSqlQuery q(gDBCon());
@@ -457,9 +523,8 @@ private slots:
                 out << q.value(0).toString() + u' ' + q.value(1).toString();
             return out;
         };
-        // A full disk, as the database meets it: the whole transaction goes.
-        QVERIFY(ExecSql(u"CREATE TRIGGER refuse BEFORE INSERT ON tblStatistics WHEN NEW.TotalQuant = 666 "
-                        "BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END"_s));
+        for (const QString& statement : failure)
+            QVERIFY2(ExecSql(statement), qPrintable(statement));
         w->DtpDate1->setDate(QDate(2024, 2, 1));
         m_peer->answerChunks("STQ", chunks, 20);
         Release(w->pctSearch);
@@ -472,8 +537,14 @@ private slots:
         QTest::qWait(60);
         QCOMPARE(gRecvInfo->Quant(), 0);
         QCOMPARE(storedDays(), stored);
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(logged), qPrintable(text));
+        QVERIFY2(text.contains(u"[STR] the part could not be stored"_s), qPrintable(text));
+        QVERIFY(!text.contains(u"a row it had is kept"_s)); // no day had one
 
-        // The disk has room again.
+        // The cause is gone.
         QVERIFY(ExecSql(u"DROP TRIGGER refuse"_s));
         m_peer->clearFrames();
         m_peer->answer("STQ", answer);
@@ -484,6 +555,57 @@ private slots:
             all << u"2024-02-%1 %2"_s.arg(d, 2, 10, QChar(u'0')).arg(d * 10);
         QCOMPARE(storedDays(), all);
         QCOMPARE(w->FG->Rows() - 1, 9);
+    }
+
+    // Another program holds the database past the wait for its lock while
+    // the first part is stored: none of that part goes in (its days had no
+    // row to keep, and the log says they could not be stored), the part
+    // after it, arriving once the lock is free, is set aside, and the next
+    // search asks for every day again.
+    void aPartLockedOutIsAskedForAgain() {
+        QVERIFY(ExecSql(u"PRAGMA busy_timeout = 50"_s)); // the wait for the lock, shortened
+        LockHolder other;
+        QVERIFY(other.Take());
+        QTimer poll;
+        poll.setInterval(1);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            // The part is stored on this thread: once the log names its first
+            // day, storing it is over.
+            QFile log(gLogFile);
+            if (!log.open(QIODevice::ReadOnly) || !log.readAll().contains("[STR] day 2024-02-01")) return;
+            poll.stop();
+            other.Release();
+            m_peer->send(Part('E', Three(4)));
+        });
+        bool answered = false;
+        m_peer->onFrame([&](const QByteArray&) {
+            if (std::exchange(answered, true)) return; // the next search is answered below
+            m_peer->send(Part('x', Three(1)));
+            poll.start();
+        });
+        w->DtpDate1->setDate(QDate(2024, 2, 1));
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
+        QVERIFY(!poll.isActive());
+        QCOMPARE(StoredDays(), QStringList{});
+        QVERIFY(m_boxes->boxes().isEmpty());
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(u"[STR] day 2024-02-01 could not be stored: database is locked"_s),
+                 qPrintable(text));
+        QVERIFY(!text.contains(u"a row it had is kept"_s));
+        QTest::qWait(60);
+        QCOMPARE(gRecvInfo->Quant(), 0);
+
+        m_peer->clearFrames();
+        m_peer->answer("STQ", Part('E', Three(1) + Three(4)));
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
+        QStringList six;
+        for (int d = 1; d <= 6; ++d)
+            six << u"u1 2024-02-%1"_s.arg(d, 2, 10, QChar(u'0'));
+        QCOMPARE(StoredDays(), six);
     }
 
     // The parts of a request that got no answer arrive during the next

@@ -164,7 +164,9 @@ void tst_accountreplies::statisticsPart() {
     QFETCH(QString, endFlag);
     QFETCH(QStringList, rows);
     Queue(frame);
-    QCOMPARE(RecvSTR(2, QDate(2024, 2, 1), QDate(2024, 3, 31)), endFlag);
+    const StrPart part = RecvSTR(2, QDate(2024, 2, 1), QDate(2024, 3, 31));
+    QCOMPARE(part.endFlag, endFlag);
+    QVERIFY(part.stored); // skipped records leave nothing missing
     QCOMPARE(Queued(), 1);
 
     QSqlQuery q(gDBCon());
