@@ -256,7 +256,7 @@ private slots:
         QFETCH(ValuesFault, fault);
         QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[이름]님 [메모] 확인 바랍니다"_s)));
         // 메모 is userA's field2; the contacts in ID order are 101, 102,
-        // 106, 109 and 110, and the read stops at 109.
+        // 106, 109 and 110, and part-way the read stops at 109.
         for (const int id : {101, 102, 106, 109, 110})
             QVERIFY(
                 ExecSql(u"INSERT INTO tblFieldValue (ID, field2) VALUES (?, ?)"_s, {id, u"M%1"_s.arg(id)}));

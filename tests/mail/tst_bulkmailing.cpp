@@ -756,7 +756,7 @@ private slots:
         SmtpSink sink;
         frmMailSend* form = OpenOnSink(sink);
         QVERIFY(form);
-        // The read returns 201 to 203, then stops.
+        // Part-way, the read returns 201 to 203, then stops.
         QVERIFY(BreakValuesRead(fault, 204));
         QCOMPARE(mailing(form, 2), QStringList{u"01012345678|[이름]님 [회사코드] 메일 확인 바랍니다"_s});
         QCOMPARE(m_boxes->texts(),

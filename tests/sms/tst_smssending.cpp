@@ -312,7 +312,7 @@ private slots:
             QCOMPARE(w->Recipients()->Add(ids.at(i), names.at(i), u"010-2000-000%1"_s.arg(i)),
                      RecipientLists::AddResult::Added);
         }
-        // The read returns the first three contacts, then stops.
+        // Part-way, the read returns the first three contacts, then stops.
         QVERIFY(BreakValuesRead(fault, ids.at(3)));
         w->Text1->setFocus();
         TypeText(w->Text1, u"[이름]님 [등급] 확인 바랍니다"_s);
