@@ -245,7 +245,7 @@ QList<RuleMessage> RuleMessages(const QList<RuleRecipient>& recipients, const QS
     for (const RuleRecipient& r : recipients)
         ids << r.ID;
     const MergeFieldBatch batch(ids, text);
-    if (unread) *unread = batch.UnreadDefinitions();
+    if (unread) *unread = batch.Unread();
 
     QList<RuleMessage> out;
     out.reserve(recipients.size());

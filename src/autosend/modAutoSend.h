@@ -71,6 +71,8 @@ struct RuleMessage {
 // recipient whose number is no mobile number is left out. Unread, when
 // given, gets the database's message when the message names a field that is
 // not fixed and the user's field definitions cannot be read (the messages
-// then keep its bracket), else nothing.
+// then keep its bracket), or when the contacts' values cannot be read, even
+// part-way (the messages then hold "**" for every field); else nothing.
+// Messages with Unread set must not be sent.
 QList<RuleMessage> RuleMessages(const QList<RuleRecipient>& recipients, const QString& message,
                                 std::optional<QString>* unread = nullptr);

@@ -160,9 +160,11 @@ void AddNotice(QList<NoticeDue>& due, const MailRecipient& recipient) {
 
 // The notices of due as they go. A contact's text has its merge fields
 // filled; when it names a field that is not fixed and the user's field
-// definitions cannot be read, the contact's notice would carry the bracket
-// and is held back: Withheld counts them, and Unread holds the database's
-// message. A typed number's text is never merged and goes as written.
+// definitions cannot be read, the contact's notice would carry the bracket,
+// and when the contacts' values cannot be read (even part-way) it would
+// carry "**" for every field: it is held back, Withheld counts them, and
+// Unread holds the database's message. A typed number's text is never
+// merged and goes as written.
 struct NoticeBatch {
     int withheld = 0;
     std::optional<QString> unread;
@@ -177,7 +179,7 @@ NoticeBatch BuildNotices(clsSendInfo& notices, const QList<NoticeDue>& due, cons
     std::optional<MergeFieldBatch> values;
     if (!ids.isEmpty()) {
         values.emplace(ids, text);
-        out.unread = values->UnreadDefinitions();
+        out.unread = values->Unread();
     }
     for (const NoticeDue& d : due) {
         const bool typed = d.contactId == kTypedContact;

@@ -321,15 +321,30 @@ MergeFieldBatch::MergeFieldBatch(const QList<int>& contactIds, const QString& me
     m_values.reserve(seen.size() * m_width);
     QSqlQuery rows(db);
     rows.setForwardOnly(true);
-    if (!rows.prepare(BatchStatement(columns, joinFields))) return;
+    // A read that fails at any point is no read: the contacts it did not
+    // return would get "**" for every field, their names included. None is
+    // kept, and the batch says why.
+    const auto failed = [&] {
+        m_unread = DatabaseErrorText(rows.lastError());
+        m_rowOf.clear();
+        m_values.clear();
+    };
+    if (!rows.prepare(BatchStatement(columns, joinFields))) {
+        failed();
+        return;
+    }
     rows.addBindValue(gUserID);
     rows.addBindValue(QString::fromLatin1(idList));
-    if (!rows.exec()) return;
+    if (!rows.exec()) {
+        failed();
+        return;
+    }
     while (rows.next()) {
         m_rowOf.insert(rows.value(0).toInt(), m_values.size() / m_width);
         for (int c = 1; c <= m_width; ++c)
             m_values.append(TrimBlanks(rows.value(c).toString()));
     }
+    if (rows.lastError().isValid()) failed();
 }
 
 QString MergeFieldBatch::Replace(int contactId) const {

@@ -34,8 +34,10 @@ QString ReplaceMsgTag(int contactId, const QString& message);
 // ReplaceMsgTag(id, message) gives for the database as it was when the batch
 // was read. The user's field definitions are read only for a name that is
 // not fixed; when they cannot be read, no name is an own field (its bracket
-// stays as written) and UnreadDefinitions() tells why: a sending stops
-// rather than send the bracket.
+// stays as written) and Unread() tells why: a sending stops rather than send
+// the bracket. So it does when the contacts' values cannot be read, at the
+// start or part-way through the rows: none is kept, as each contact would
+// get "**" for every field.
 // What a bracketed merge-field name stands for: one of the fixed names or the
 // user's own field in column OwnColumn of the value table (-1: a field beyond
 // the table's seven columns, which never has a value). Date: an own date
@@ -50,9 +52,10 @@ class MergeFieldBatch {
 public:
     MergeFieldBatch(const QList<int>& contactIds, const QString& message);
     QString Replace(int contactId) const;
-    // The database's message when the message names a field that is not
-    // fixed and the user's definitions could not be read; nothing otherwise.
-    const std::optional<QString>& UnreadDefinitions() const { return m_unread; }
+    // The database's message when what the message needs could not be
+    // read: the user's definitions, for a field that is not fixed, or the
+    // contacts' values; nothing otherwise.
+    const std::optional<QString>& Unread() const { return m_unread; }
 
 private:
     // A piece of the message: text as it stands (Literal), or a field drawn

@@ -229,7 +229,7 @@ std::optional<QString> BuildComposerBatch(clsSendInfo& batch, const RecipientLis
         for (int i = 0; i < lists.Count(); ++i)
             ids.append(lists.Id(i));
         values.emplace(ids, text);
-        if (values->UnreadDefinitions()) return values->UnreadDefinitions();
+        if (values->Unread()) return values->Unread();
     }
     SendObjectPtr common;
     for (int i = 0; i < lists.Count(); ++i) {

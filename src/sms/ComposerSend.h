@@ -128,6 +128,8 @@ ComposerPlan PlanComposerSend(const ComposerForm& form, RecipientLists& lists);
 // contact (-1 for a typed number), through MakeSMSPage. Nothing when the
 // batch is built; the database's message, with nothing added to the batch,
 // when the message names a field that is not fixed and the user's field
-// definitions cannot be read (the recipients would get the bracket).
+// definitions cannot be read (the recipients would get the bracket), or
+// when the contacts' values cannot be read, even part-way (they would get
+// "**" for every field).
 std::optional<QString> BuildComposerBatch(clsSendInfo& batch, const RecipientLists& lists,
                                           const ComposerPlan& plan);

@@ -512,9 +512,9 @@ void frmSMSSend::pctTrans_Release() {
     int result;
     {
         clsSendInfo batch;
-        // Own fields that cannot be read would reach every recipient as
-        // their brackets: nothing is sent, the recipients and the text that
-        // names them stay.
+        // Own fields or contacts' values that cannot be read would reach
+        // the recipients as brackets or "**": nothing is sent, the
+        // recipients and the text that names them stay.
         if (const std::optional<QString> unread = BuildComposerBatch(batch, *m_recipients, plan)) {
             MsgInfo(*unread);
             normal();

@@ -4,6 +4,8 @@
 
 #include "autosendfixture.h"
 #include "testhome.h"
+#include "uiactions.h"
+#include "valuesreadfault.h"
 
 #include "autosend/SendRule.h"
 #include "autosend/autosendrun.h"
@@ -242,6 +244,42 @@ private slots:
         QCOMPARE(m_recorder.calls.size(), 1);
         QCOMPARE(m_recorder.calls.first().items.value(0),
                  u"2007-03-10 09:30:00|01012345678|02-123-4567|** Carol님"_s);
+        QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
+    }
+
+    // The contacts' values cannot be read, from the start or part-way
+    // through the rows: every contact the read did not return would get
+    // "**" for each field, its name included, so nothing is handed over or
+    // recorded, the log says why, and the next start sends the date whole.
+    void unreadValuesWait_data() { AddValuesFaultRows(); }
+    void unreadValuesWait() {
+        QFETCH(ValuesFault, fault);
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[이름]님 [메모] 확인 바랍니다"_s)));
+        // 메모 is userA's field2; the contacts in ID order are 101, 102,
+        // 106, 109 and 110, and part-way the read stops at 109.
+        for (const int id : {101, 102, 106, 109, 110})
+            QVERIFY(
+                ExecSql(u"INSERT INTO tblFieldValue (ID, field2) VALUES (?, ?)"_s, {id, u"M%1"_s.arg(id)}));
+        QVERIFY(BreakValuesRead(fault, 109));
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QVERIFY(m_recorder.calls.isEmpty());
+        QVERIFY(Details().isEmpty());
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"인사 2007-03-10: "_s + ValuesFaultReason(fault)));
+
+        QVERIFY(MendValuesRead(fault));
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(m_recorder.calls.size(), 1);
+        const QString at = u"2007-03-10 09:30:00|"_s;
+        const QString cb = u"|02-123-4567|"_s;
+        QCOMPARE(m_recorder.calls.first().items,
+                 (QStringList{at + u"01012345678"_s + cb + u"arol님 M109 확인 바랍니다"_s,
+                              at + u"0185551234"_s + cb + u"'Brien님 M110 확인 바랍니다"_s,
+                              at + u"0112345678"_s + cb + u"철수님 M102 확인 바랍니다"_s,
+                              at + u"0161234567"_s + cb + u"민호님 M106 확인 바랍니다"_s,
+                              at + u"01012345678"_s + cb + u"길동님 M101 확인 바랍니다"_s}));
         QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
     }
 

@@ -8,6 +8,7 @@
 #include "smtpsink.h"
 #include "testhome.h"
 #include "uiactions.h"
+#include "valuesreadfault.h"
 
 #include "mail/MailRecipients.h"
 #include "mail/OpenMailSend.h"
@@ -708,6 +709,71 @@ private slots:
             Strings(u"SELECT MailAddress FROM tblMailNo WHERE MailAddress LIKE '[전송]%' ORDER BY Layer"_s),
             sent);
         VerifyCleared(form);
+    }
+
+    // The contacts' values behind the notice cannot be read, from the start
+    // or part-way through the rows: every contact the read did not return
+    // would get "**" for each field, its name included. The contacts'
+    // notices are held back, the boxes say why and how many, a typed
+    // number's notice (never merged) goes; the mails went all the same. A
+    // mailing once the table is readable notifies every contact with its
+    // own values.
+    void noticesWithUnreadValues_data() { AddValuesFaultRows(); }
+    void noticesWithUnreadValues() {
+        QFETCH(ValuesFault, fault);
+        const QStringList names{u"홍길동"_s, u"김철수"_s, u"이민호"_s, u"박영희"_s, u"최수진"_s};
+        for (int i = 1; i < names.size(); ++i) {
+            QVERIFY(ExecSql(u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, User_ID) "
+                            "VALUES (?, 0, 0, 0, ?, 'u1')"_s,
+                            {201 + i, names.at(i)}));
+            QVERIFY(ExecSql(u"INSERT INTO tblFieldValue (ID, field0) VALUES (?, ?)"_s,
+                            {201 + i, u"K%1"_s.arg(i)}));
+        }
+        QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field0 = 'K0' WHERE ID = 201"_s));
+        // The notices dispatched by a mailing to the five contacts and a
+        // typed number, the notice question answered Yes and Boxes more
+        // boxes OK.
+        const auto mailing = [&](frmMailSend* form, int boxes) {
+            Compose(form, u"제목"_s);
+            QList<MailRecipient> rows;
+            for (int i = 0; i < names.size(); ++i)
+                rows.append({QString::number(201 + i), u"010-2000-000%1"_s.arg(i), names.at(i),
+                             u"c%1@m.example"_s.arg(i)});
+            rows.append({u"-1"_s, u"010-1234-5678"_s, u"a@m.example"_s, u"a@m.example"_s});
+            form->Recipients()->AppendAll(rows);
+            m_noticeText = u"[이름]님 [회사코드] 메일 확인 바랍니다"_s;
+            m_boxes->clear();
+            m_notices.clear();
+            m_boxes->expect(MsgResult::Yes);
+            for (int i = 0; i < boxes; ++i)
+                m_boxes->expect(MsgResult::OK);
+            Release(form->pctTrans);
+            QStringList dispatched;
+            for (const Notice& n : std::as_const(m_notices))
+                dispatched << n.target + u'|' + n.text;
+            return dispatched;
+        };
+        SmtpSink sink;
+        frmMailSend* form = OpenOnSink(sink);
+        QVERIFY(form);
+        // Part-way, the read returns 201 to 203, then stops.
+        QVERIFY(BreakValuesRead(fault, 204));
+        QCOMPARE(mailing(form, 2), QStringList{u"01012345678|[이름]님 [회사코드] 메일 확인 바랍니다"_s});
+        QCOMPARE(m_boxes->texts(),
+                 (QStringList{u"수신자에게 메일도착을 알리겠습니까?"_s, ValuesFaultReason(fault),
+                              u"메일이 발송되었습니다.\r\n메일도착 알림 문자 5건은 보내지 않았습니다."_s}));
+        QCOMPARE(sink.Mails().size(), 1);
+        VerifyCleared(form);
+
+        QVERIFY(MendValuesRead(fault));
+        QStringList merged;
+        for (int i = 0; i < names.size(); ++i)
+            merged << u"0102000000%1|%2님 K%1 메일 확인 바랍니다"_s.arg(i).arg(names.at(i).mid(1));
+        QCOMPARE(mailing(form, 1),
+                 merged + QStringList{u"01012345678|[이름]님 [회사코드] 메일 확인 바랍니다"_s});
+        QCOMPARE(m_boxes->texts(),
+                 (QStringList{u"수신자에게 메일도착을 알리겠습니까?"_s, u"메일이 발송되었습니다."_s}));
+        QCOMPARE(sink.Mails().size(), 2);
     }
 
     // No transaction is open while the client waits: a write made meanwhile

@@ -278,7 +278,7 @@ void TestLookups::blankPaddedDefinition() {
     QCOMPARE(ReplaceMsgTag(kHong, message), merged);
     const MergeFieldBatch batch({kPark, kHong}, message);
     QCOMPARE(batch.Replace(kHong), merged);
-    QCOMPARE(batch.UnreadDefinitions(), std::nullopt);
+    QCOMPARE(batch.Unread(), std::nullopt);
 }
 
 // The definitions cannot be read (their table gone for a while): no name is
@@ -304,7 +304,7 @@ void TestLookups::unreadDefinitions() {
     QCOMPARE(ReplaceMsgTag(kHong, message), merged);
     const MergeFieldBatch batch({kHong}, message);
     QCOMPARE(batch.Replace(kHong), merged);
-    QCOMPARE(batch.UnreadDefinitions(),
+    QCOMPARE(batch.Unread(),
              unread ? std::optional<QString>(u"no such table: tblFreeField"_s) : std::nullopt);
 }
 
@@ -339,7 +339,7 @@ void TestLookups::definitionsFailingWhenRead() {
     QCOMPARE(ReplaceMsgTag(kHong, message), merged);
     const MergeFieldBatch batch({kHong}, message);
     QCOMPARE(batch.Replace(kHong), merged);
-    QCOMPARE(batch.UnreadDefinitions(), std::optional<QString>(u"integer overflow"_s));
+    QCOMPARE(batch.Unread(), std::optional<QString>(u"integer overflow"_s));
 }
 
 QTEST_GUILESS_MAIN(TestLookups)

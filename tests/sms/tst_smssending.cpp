@@ -6,6 +6,7 @@
 #include "msgboxrecorder.h"
 #include "testhome.h"
 #include "uiactions.h"
+#include "valuesreadfault.h"
 
 #include "platform/clock.h"
 #include "platform/cp949.h"
@@ -285,6 +286,54 @@ private slots:
         QVERIFY(w->pctTrans->isEnabled() && w->Text1->isEnabled());
         QCOMPARE(w->Text1->toPlainText(), u"안녕"_s);
         QCOMPARE(w->Recipients()->Phones(), QStringList{u"01099990000"_s});
+    }
+
+    // The contacts' values behind a merge cannot be read, from the start or
+    // part-way through the rows: every contact the read did not return would
+    // get "**" for each field, its name included. Nothing goes, the box gives
+    // the database's reason, the text and recipients stay; once the table is
+    // readable, 전송 again sends each contact its own values.
+    void unreadValuesSendNothing_data() { AddValuesFaultRows(); }
+    void unreadValuesSendNothing() {
+        QFETCH(ValuesFault, fault);
+        QVERIFY(ExecSql(
+            u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('alice', '등급', 1)"_s));
+        const QStringList names{u"홍길동"_s, u"김철수"_s, u"이민호"_s, u"박영희"_s, u"최수진"_s};
+        QList<int> ids{m_contact};
+        for (int i = 1; i < names.size(); ++i) {
+            QVERIFY(ExecSql(u"INSERT INTO tblMyMdb (pID, Layer, Lavel, Name, User_ID) "
+                            "VALUES (1, 0, 1, ?, 'alice')"_s,
+                            {names.at(i)}));
+            ids << QueryInt(u"SELECT max(ID) FROM tblMyMdb"_s);
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            QVERIFY(ExecSql(u"INSERT INTO tblFieldValue (ID, field0) VALUES (?, ?)"_s,
+                            {ids.at(i), u"G%1"_s.arg(i)}));
+            QCOMPARE(w->Recipients()->Add(ids.at(i), names.at(i), u"010-2000-000%1"_s.arg(i)),
+                     RecipientLists::AddResult::Added);
+        }
+        // Part-way, the read returns the first three contacts, then stops.
+        QVERIFY(BreakValuesRead(fault, ids.at(3)));
+        w->Text1->setFocus();
+        TypeText(w->Text1, u"[이름]님 [등급] 확인 바랍니다"_s);
+        Release(w->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{ValuesFaultReason(fault)});
+        QVERIFY(Requests().isEmpty());
+        QCOMPARE(Column(u"SELECT count(*) FROM tblSend"_s), QStringList{u"0"_s});
+        QCOMPARE(w->Text1->toPlainText(), u"[이름]님 [등급] 확인 바랍니다"_s);
+        QCOMPARE(w->txtQuant->text(), u"5"_s);
+        QVERIFY(w->pctTrans->isEnabled() && w->Text1->isEnabled());
+
+        QVERIFY(MendValuesRead(fault));
+        m_boxes->clear();
+        Release(w->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{kDone});
+        const QList<QByteArray> requests = Requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().mid(74, 3), QByteArray("005"));
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(ScqRecordText(requests.first(), i),
+                     Padded(names.at(i).mid(1) + u"님 G%1 확인 바랍니다"_s.arg(i), 80));
     }
 
     // Without the balance the engine's message is the only one; nothing goes out.
