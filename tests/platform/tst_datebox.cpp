@@ -115,10 +115,8 @@ private slots:
     // Parts typed one after another while the box keeps the focus, in any
     // order: the day typed is kept while the month or year typed after it
     // changes, and the date the box holds, read at any moment, is a real
-    // date: the month's last day where the day typed is past it. Steps:
-    // "d31" clicks into the day and types 31 (y year, M month); "M+" clicks
-    // into the month and steps it with the Up key; "leave" clicks the next
-    // field; "enter" presses Enter in the box.
+    // date: the month's last day where the day typed is past it. Steps as
+    // TypeDateParts takes them; "leave" clicks the next field.
     void typedParts_data() {
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QStringList>("steps");
@@ -195,20 +193,9 @@ private slots:
             if (step == u"leave"_s) {
                 QTest::mouseClick(next, Qt::LeftButton);
                 QVERIFY(next->hasFocus());
-                continue;
+            } else {
+                QVERIFY(TypeDateParts(box, {step}));
             }
-            if (step == u"enter"_s) {
-                QTest::keyClick(box, Qt::Key_Return);
-                continue;
-            }
-            const QDateTimeEdit::Section part = step.at(0) == u'y'   ? QDateTimeEdit::YearSection
-                                                : step.at(0) == u'M' ? QDateTimeEdit::MonthSection
-                                                                     : QDateTimeEdit::DaySection;
-            QVERIFY(ClickIntoDatePart(box, part, 1));
-            if (step.mid(1) == u"+"_s)
-                QTest::keyClick(box, Qt::Key_Up);
-            else
-                QTest::keyClicks(box, step.mid(1));
         }
         if (shown.isValid()) {
             QCOMPARE(box->date(), shown);
