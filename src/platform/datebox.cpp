@@ -46,7 +46,13 @@ bool DateBoxTyping::eventFilter(QObject* watched, QEvent* event) {
         EndPart();
         return false;
     case QEvent::FocusOut:
-        if (watched == m_box) FinishEdit();
+        if (watched != m_box) return false;
+        // A box losing the focus as it is destroyed is a date box no more
+        // (only its widget part is left): nothing of it can be read.
+        if (qobject_cast<QDateEdit*>(watched))
+            FinishEdit();
+        else
+            EndEdit();
         return false;
     default:
         return false;

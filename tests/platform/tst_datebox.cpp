@@ -9,6 +9,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -205,6 +206,27 @@ private slots:
         QVERIFY(next->hasFocus());
         QCOMPARE(box->date(), date);
         QCOMPARE(box->text(), date.toString(u"yyyy-MM-dd"_s));
+    }
+
+    // A work window closed inside the main window while its date box has
+    // the focus, a part half typed: the box goes with it, and the date
+    // box's typing with the box.
+    void focusedBoxDestroyed() {
+        QWidget main;
+        auto* layout = new QVBoxLayout(&main);
+        auto* work = new QWidget(&main);
+        layout->addWidget(work);
+        auto* box = new QDateEdit(work);
+        (new QVBoxLayout(work))->addWidget(box);
+        SetupDateBox(box);
+        box->setDate(QDate(2024, 3, 10));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(TypeDateParts(box, {u"d3"_s}));
+        QVERIFY(box->hasFocus());
+        QPointer<QDateEdit> gone(box);
+        delete work;
+        QVERIFY(!gone);
     }
 };
 
