@@ -11,6 +11,7 @@
 #include "shell/placement.h"
 #include "ui_frmMailSet.h"
 
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -93,10 +94,16 @@ frmMailSet::~frmMailSet() = default;
 void frmMailSet::Command3_Click() {
     IdleCount = 0;
     frmSMTP* chooser = Form<frmSMTP>();
+    m_chooser = chooser;
     chooser->SetTarget(txtSMTP);
     chooser->show();
     chooser->raise();
     chooser->activateWindow();
+}
+
+void frmMailSet::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && m_chooser) UnloadForm(m_chooser);
 }
 
 void frmMailSet::pctSave_Release() {

@@ -1,11 +1,13 @@
 #pragma once
 // "메일설정": the user's sender address, SMTP server and port. Save stores
 // the one row of the user and hands the values to gSMTP at once; the "..."
-// button opens the SMTP server chooser, which fills the server box. A
-// separate window beside the main window, one instance.
+// button opens the SMTP server chooser, which fills the server box and
+// closes with this window. A separate window beside the main window, one
+// instance.
 
 #include "shell/windowprocs.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -15,6 +17,7 @@ class frmMailSet;
 }
 
 class PictureButton;
+class frmSMTP;
 class QLineEdit;
 class QPushButton;
 
@@ -35,12 +38,18 @@ public:
     PictureButton* pctSave;
     PictureButton* pctCancel;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void Command3_Click();
     void pctSave_Release();
     void pctCancel_Release();
 
     std::unique_ptr<Ui::frmMailSet> ui;
+    // The chooser this window opened: it fills this window's box, so it
+    // does not outlive it.
+    QPointer<frmSMTP> m_chooser;
 };
 
 // Makes frmMailSet reachable from the menu item "메일 설정" of every menu bar

@@ -8,126 +8,162 @@
 #include <QLineEdit>
 #include <QValidator>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-
-// The part being typed into a box: its section, and the digits typed into
-// it so far ("" when no part is being typed).
-constexpr const char* kTypedSection = "tessaroTypedSection";
-constexpr const char* kTypedDigits = "tessaroTypedDigits";
-
-void EndPart(QDateEdit* box) {
-    box->setProperty(kTypedDigits, QString());
-}
 
 // The box's own text box: its one line edit.
 QLineEdit* TextOf(const QDateEdit* box) {
     return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// One object watches the keys of every date box, and the clicks and focus
-// changes that end a part being typed.
-class DigitTyping : public QObject {
-public:
-    static DigitTyping& instance() {
-        static DigitTyping* typing = new DigitTyping(QCoreApplication::instance());
-        return *typing;
+} // namespace
+
+DateBoxTyping::DateBoxTyping(QDateEdit* box) : QObject(box), m_box(box) {
+    setObjectName(u"dateBoxTyping"_s);
+    box->installEventFilter(this);
+    if (QLineEdit* edit = TextOf(box)) edit->installEventFilter(this);
+    connect(box, &QDateTimeEdit::dateChanged, this, [this] {
+        if (!m_ownChange) m_typedDay = 0;
+    });
+}
+
+DateBoxTyping* DateBoxTyping::Of(const QDateEdit* box) {
+    return box ? box->findChild<DateBoxTyping*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool DateBoxTyping::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // The box passes its keys to its text box, and a key this filter
+        // hands to the box comes back here.
+        if (watched != m_box || m_ownChange) return false;
+        return TypeKey(*static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        // The caret moved or the date was stepped: the next digit starts a
+        // part anew.
+        EndPart();
+        return false;
+    case QEvent::FocusOut:
+        if (watched != m_box) return false;
+        // A box losing the focus as it is destroyed is a date box no more
+        // (only its widget part is left): nothing of it can be read.
+        if (qobject_cast<QDateEdit*>(watched))
+            FinishEdit();
+        else
+            EndEdit();
+        return false;
+    default:
+        return false;
     }
+}
 
-    void watch(QDateEdit* box) {
-        // Once, however often set up.
-        box->removeEventFilter(this);
-        box->installEventFilter(this);
-        if (QLineEdit* edit = TextOf(box)) {
-            edit->removeEventFilter(this);
-            edit->installEventFilter(this);
-        }
+// A key pressed in the box. The first digit typed into a part, wherever the
+// caret stands in it, starts the part anew: the part is selected so the digit
+// replaces it (a part always shows all its digits, so a digit put in beside
+// them would make a three-digit month, or join a day left half typed). The
+// next digits complete the part. A digit the part cannot take is never the
+// start of another value: a day past the month's end ("31" in February, where
+// the box has already written the "3" as "03") holds as the month's last day
+// and is kept as the day typed; any other is refused. True when the key was
+// dealt with here.
+bool DateBoxTyping::TypeKey(const QKeyEvent& key) {
+    const QString text = key.text();
+    const bool digit = text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9' &&
+                       !(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    const QDateTimeEdit::Section section = m_box->currentSection();
+    QLineEdit* edit = TextOf(m_box);
+    if (!digit || m_box->isReadOnly() || section == QDateTimeEdit::NoSection || !edit || !edit->validator()) {
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+            FinishEdit();
+        else
+            EndPart();
+        return false;
     }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* box = qobject_cast<QDateEdit*>(watched);
-        if (!box) box = qobject_cast<QDateEdit*>(watched->parent());
-        if (!box) return false;
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (watched != box) return false; // the box passes its keys to its text box
-            return TypeKey(box, *static_cast<QKeyEvent*>(event));
-        case QEvent::MouseButtonPress:
-        case QEvent::FocusOut:
-        case QEvent::Wheel:
-            // The caret moved, the date was stepped or the user went on:
-            // the next digit starts a part anew.
-            EndPart(box);
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
-    explicit DigitTyping(QObject* parent) : QObject(parent) {}
-
-    // A digit typed into a box. The first digit typed into a part, wherever
-    // the caret stands in it, starts the part anew: the part is selected so
-    // the digit replaces it (a part always shows all its digits, so a digit
-    // put in beside them would make a three-digit month, or join a day left
-    // half typed). The next digits complete the part. A digit the part
-    // cannot take is never the start of another value: a day past the
-    // month's end ("31" in February, where the box has already written the
-    // "3" as "03") gives the month's last day; any other is refused. True
-    // when the key was dealt with here.
-    static bool TypeKey(QDateEdit* box, const QKeyEvent& key) {
-        const QString text = key.text();
-        const bool digit = text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9' &&
-                           !(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
-        const QDateTimeEdit::Section section = box->currentSection();
-        QLineEdit* edit = TextOf(box);
-        if (!digit || box->isReadOnly() || section == QDateTimeEdit::NoSection || !edit ||
-            !edit->validator()) {
-            EndPart(box);
-            return false;
-        }
-        const QString digits = box->property(kTypedDigits).toString();
-        if (digits.isEmpty() || box->property(kTypedSection).toInt() != int(section)) {
-            // A new part (also one the box moved on to after a complete one).
-            if (!edit->hasSelectedText()) box->setSelectedSection(section);
-            box->setProperty(kTypedSection, int(section));
-            box->setProperty(kTypedDigits, text);
-            return false;
-        }
-        QString typed = edit->text();
-        int pos = edit->cursorPosition();
-        if (edit->hasSelectedText()) {
-            pos = edit->selectionStart();
-            typed.remove(pos, edit->selectedText().size());
-        }
-        typed.insert(pos, text);
-        ++pos;
-        if (edit->validator()->validate(typed, pos) != QValidator::Invalid) {
-            box->setProperty(kTypedDigits, digits + text);
-            return false;
-        }
-        const int wanted = (digits + text).toInt();
-        const QDate date = box->date();
-        if (section == QDateTimeEdit::DaySection && digits.size() == 1 && wanted <= 31 &&
-            wanted > date.daysInMonth()) {
-            const QDate last(date.year(), date.month(), date.daysInMonth());
-            if (last >= box->minimumDate() && last <= box->maximumDate()) {
-                box->setDate(last);
-                box->setSelectedSection(section);
-            }
-        }
-        // The part is complete: the next digit starts it anew.
-        EndPart(box);
+    if (m_digits.isEmpty() || m_section != section) {
+        // A new part (also one the box moved on to after a complete one).
+        if (!edit->hasSelectedText()) m_box->setSelectedSection(section);
+        m_section = section;
+        m_digits = text;
+        Forward(key);
         return true;
     }
-};
+    QString typed = edit->text();
+    int pos = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        pos = edit->selectionStart();
+        typed.remove(pos, edit->selectedText().size());
+    }
+    typed.insert(pos, text);
+    ++pos;
+    if (edit->validator()->validate(typed, pos) != QValidator::Invalid) {
+        m_digits += text;
+        Forward(key);
+        return true;
+    }
+    const int wanted = (m_digits + text).toInt();
+    const QDate date = m_box->date();
+    if (section == QDateTimeEdit::DaySection && m_digits.size() == 1 && wanted <= 31 &&
+        wanted > date.daysInMonth()) {
+        const QDate last(date.year(), date.month(), date.daysInMonth());
+        if (last >= m_box->minimumDate() && last <= m_box->maximumDate()) {
+            m_ownChange = true;
+            m_box->setDate(last);
+            m_box->setSelectedSection(section);
+            m_ownChange = false;
+            m_typedDay = wanted;
+        }
+    }
+    // The part is complete: the next digit starts it anew.
+    EndPart();
+    return true;
+}
 
-} // namespace
+// Hands a digit the box takes to the box, then notes what it made of it.
+void DateBoxTyping::Forward(const QKeyEvent& key) {
+    m_ownChange = true;
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(m_box, &copy);
+    if (m_section == QDateTimeEdit::DaySection) {
+        if (const int day = m_digits.toInt(); day >= 1 && day <= 31) m_typedDay = day;
+    } else {
+        TakeTypedDay();
+    }
+    m_ownChange = false;
+}
+
+// A month or year typed after the day: the box's date takes the day typed
+// again, or the month's last day where the month has no such day. Only once
+// the box shows a whole date, so a part half typed ("1" of a month) is left
+// for its next digit.
+void DateBoxTyping::TakeTypedDay() {
+    if (m_typedDay == 0) return;
+    const QDate date = m_box->date();
+    if (m_box->text() != date.toString(m_box->displayFormat())) return;
+    const QDate wanted(date.year(), date.month(), qMin(m_typedDay, date.daysInMonth()));
+    if (wanted == date || wanted < m_box->minimumDate() || wanted > m_box->maximumDate()) return;
+    const QDateTimeEdit::Section section = m_box->currentSection();
+    m_box->setDate(wanted);
+    m_box->setSelectedSection(section);
+}
+
+// The user ends the edit (leaves the box, or Enter): before the box tells the
+// window, a part left half typed is completed, as the box itself would, and
+// the date takes the day typed. The date the box then holds is the one it
+// ends with.
+void DateBoxTyping::FinishEdit() {
+    m_ownChange = true;
+    m_box->interpretText();
+    TakeTypedDay();
+    m_ownChange = false;
+    EndEdit();
+}
 
 void SetupDateBox(QDateEdit* box) {
     if (!box) return;
     box->setDisplayFormat(ShortDateFormat());
     box->setCalendarPopup(true);
-    DigitTyping::instance().watch(box);
+    // Once, however often set up.
+    if (!DateBoxTyping::Of(box)) new DateBoxTyping(box);
 }

@@ -9,10 +9,63 @@
 // it, and a complete part moves the typing on to the next one. A part left
 // unfinished is completed when the box loses the focus, as the box always
 // does. A digit the part being typed cannot take never starts another value
-// there: a day past the month's end ("31" typed into February) gives the
-// month's last day, as the box itself does for "31" in November; any other
-// such digit is refused. A typed date is that date, or the box says no.
+// there; any such digit is refused ("3" then "5" in a day leaves 3).
+//
+// The parts may be typed in any order. The box always holds a real date, so
+// a window reading it at any moment gets one: a day past the month's end
+// ("31" typed into February) holds as the month's last day. Until the user
+// ends the edit (leaves the box or presses Enter), the day typed is kept, and
+// a month or year typed after it takes it again where it has that day: "31"
+// in February then month 03 is 03-31; "29" in February 2024, year 2023, then
+// 2024 again is 2024-02-29. The date the box ends with is the date typed, or
+// the last day of its month. A date changed otherwise (stepped, picked from
+// the calendar, set by the window) drops the day typed.
+
+#include <QDateTimeEdit>
+#include <QObject>
 
 class QDateEdit;
+class QKeyEvent;
 
 void SetupDateBox(QDateEdit* box);
+
+// What the user is typing into one date box, and the filter of the box's
+// keys, clicks and focus that keeps it. One per box, a child of it, made by
+// SetupDateBox.
+class DateBoxTyping : public QObject {
+    Q_OBJECT
+public:
+    explicit DateBoxTyping(QDateEdit* box);
+
+    // The box's typing state, null for a box not set up.
+    static DateBoxTyping* Of(const QDateEdit* box);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool TypeKey(const QKeyEvent& key);
+    void Forward(const QKeyEvent& key);
+    void TakeTypedDay();
+    void FinishEdit();
+    // The part is complete or the caret moved: the next digit starts a part.
+    void EndPart() { m_digits.clear(); }
+    // The user went on: the date the box holds is the one it ends with.
+    void EndEdit() {
+        EndPart();
+        m_typedDay = 0;
+    }
+
+    QDateEdit* const m_box;
+    // The part being typed into and the digits typed into it so far ("" when
+    // no part is being typed).
+    QDateTimeEdit::Section m_section = QDateTimeEdit::NoSection;
+    QString m_digits;
+    // The day the user typed in this edit, past the month's end or not (0:
+    // none). A month or year typed later takes it again where it can.
+    int m_typedDay = 0;
+    // True while a typed key, the completion of a part left half typed or
+    // the day typed taken again is being worked: date changes then are the typing's
+    // own and keep the day typed.
+    bool m_ownChange = false;
+};

@@ -33,6 +33,7 @@
 #include "sms/IndexBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
@@ -140,6 +141,10 @@ private slots:
     void storedValuesShownAsTheyStand();
     void editedValueTakesTheMask_data();
     void editedValueTakesTheMask();
+    void oddDateEnteredAndLeftIsKept_data();
+    void oddDateEnteredAndLeftIsKept();
+    void keyInTheViewLeavesTheStoredValue_data();
+    void keyInTheViewLeavesTheStoredValue();
     void kindChangeKeepsTheLoadedValue_data();
     void kindChangeKeepsTheLoadedValue();
     void detailDateSlotTakesDates_data();
@@ -588,6 +593,88 @@ void TestSavedValues::editedValueTakesTheMask() {
     save(e.change, u"수정하시겠습니까?"_s);
     QCOMPARE(column == u"field1"_s ? FieldValue(kHong, 1) : Stored(kHong, column), stored);
     QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::oddDateEnteredAndLeftIsKept_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("column"); // birthday, or field1 the own date
+    QTest::addColumn<bool>("byTab");     // left by Tab, else by a click on another box
+    for (const QString& window : {u"detail"_s, u"user fields"_s})
+        for (const QString& column : {u"birthday"_s, u"field1"_s})
+            for (bool byTab : {false, true})
+                QTest::addRow("%s, %s, %s", qPrintable(window), qPrintable(column), byTab ? "Tab" : "click")
+                    << window << column << byTab;
+}
+
+// A date the mask cannot show ("2007-4-17"), clicked into and left without
+// a key typed: no date message as the box is left, and 수정 stores it as it
+// stands.
+void TestSavedValues::oddDateEnteredAndLeftIsKept() {
+    QFETCH(QString, window);
+    QFETCH(QString, column);
+    QFETCH(bool, byTab);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET birthday = '2007-4-17' WHERE ID = ?"_s, {kHong}));
+    QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field1 = '2007-4-17' WHERE ID = ?"_s, {kHong}));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    const bool own = column == u"field1"_s;
+    QLineEdit* box = own ? e.slotsOfFields->mskDay[1] : e.panel->Mskbirthday;
+    QLineEdit* other = own ? e.slotsOfFields->txtfield[0] : e.panel->mskweddingday;
+    e.showTab(own ? e.fieldTab : e.personalTab);
+    QVERIFY(box->isVisible() && other->isVisible());
+    m_h->boxes().clear();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    if (byTab)
+        QTest::keyClick(box, Qt::Key_Tab);
+    else
+        QTest::mouseClick(other, Qt::LeftButton);
+    QTRY_VERIFY(!box->hasFocus());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_h->boxes().texts(), QStringList());
+    QCOMPARE(box->displayText(), u"2007-4-17"_s);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(own ? FieldValue(kHong, 1) : Stored(kHong, column), u"2007-4-17"_s);
+    QCOMPARE(box->displayText(), u"2007-4-17"_s);
+}
+
+void TestSavedValues::keyInTheViewLeavesTheStoredValue_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("key");
+    struct Value {
+        QString column, stored;
+    };
+    for (const Value& v : {Value{u"post"_s, u"12345"_s}, Value{u"weddingday"_s, u"1999-3-7 (음력)"_s}})
+        for (const auto& [name, key] : {std::pair{"5", Qt::Key_5}, std::pair{"Backspace", Qt::Key_Backspace},
+                                        std::pair{"Delete", Qt::Key_Delete}})
+            QTest::addRow("%s, %s", qPrintable(v.column), name) << v.column << v.stored << int(key);
+}
+
+// The read-only 상세 조회 shows a value its mask cannot take as stored; a key
+// pressed in the box changes nothing of what it shows.
+void TestSavedValues::keyInTheViewLeavesTheStoredValue() {
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(int, key);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET "_s + column + u" = ? WHERE ID = ?"_s, {stored, kHong}));
+    const Editor e = open(u"view"_s);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    QLineEdit* box = column == u"post"_s ? e.panel->mskPost : e.panel->mskweddingday;
+    QVERIFY(box->isVisible() && box->isReadOnly());
+    QCOMPARE(box->displayText(), stored);
+    // Clicked, the box takes no focus: the key goes where the focus is.
+    QTest::mouseClick(box, Qt::LeftButton);
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : e.window, Qt::Key(key), Qt::NoModifier);
+    QCOMPARE(e.panel->CurContactID, QString::number(kHong));
+    QCOMPARE(box->displayText(), stored);
+    // A key that reaches the box itself changes nothing either.
+    QTest::keyClick(box, Qt::Key(key), Qt::NoModifier);
+    QCOMPARE(box->displayText(), stored);
+    QCOMPARE(Stored(kHong, column), stored);
 }
 
 void TestSavedValues::kindChangeKeepsTheLoadedValue_data() {

@@ -579,6 +579,38 @@ private slots:
         QCOMPARE(w->lblListCount->text(), QString::number(listed.size()) + u" 건"_s);
     }
 
+    // The rule's date typed part by part in any order, then the preview
+    // pressed while the box still has the focus: the preview is for the date
+    // typed, or the last day of its month.
+    void typedDateIsPreviewed_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("day past February's end") << QStringList{u"M02"_s, u"d31"_s} << u"2020-02-29"_s;
+        QTest::newRow("day first, then a longer month")
+            << QStringList{u"M02"_s, u"d30"_s, u"M03"_s} << u"2020-03-30"_s;
+        QTest::newRow("29, a common year, then the leap year again")
+            << QStringList{u"M02"_s, u"d29"_s, u"y2021"_s, u"y2020"_s} << u"2020-02-29"_s;
+        QTest::newRow("29, then a common year")
+            << QStringList{u"M02"_s, u"d29"_s, u"y2021"_s} << u"2021-02-28"_s;
+    }
+    void typedDateIsPreviewed() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, date);
+        SendRule rule = BlankRule(u"매일"_s);
+        rule.condition1 = u"회사명"_s;
+        rule.value1 = u"abc corp"_s;
+        QVERIFY(InsertSendRule(rule));
+        Open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->chkView->setChecked(true);
+        QVERIFY(TypeDateParts(w->DTPDate, steps));
+        Release(w->pctView[0]);
+        QVERIFY(w->DTPDate->hasFocus());
+        QCOMPARE(Column(w->FG1, 1), QStringList(3, date));
+        QCOMPARE(w->DTPDate->text(), date);
+    }
+
     void rowWrittenDuringThePreviewBoxStays() {
         Open();
         TypeRule(u"Birthday"_s);

@@ -110,7 +110,8 @@ private slots:
     void cancelChangesNothing();
     void refusedDuringAMailing();
     void chooser();
-    void chooserAfterTheWindowClosed();
+    void chooserClosesWithTheWindow_data();
+    void chooserClosesWithTheWindow();
 
     void historyRange();
     void historyOtherBounds();
@@ -452,15 +453,28 @@ void tst_mailwindows::chooser() {
     QTRY_VERIFY(!IsLoaded<frmSMTP>());
 }
 
-void tst_mailwindows::chooserAfterTheWindowClosed() {
+void tst_mailwindows::chooserClosesWithTheWindow_data() {
+    QTest::addColumn<bool>("byCancel"); // 취소, else the window's own close
+    QTest::newRow("취소") << true;
+    QTest::newRow("the window closed") << false;
+}
+
+// The chooser belongs to the settings window that opened it: closed with
+// it, it never stays behind to fill a box that is gone.
+void tst_mailwindows::chooserClosesWithTheWindow() {
+    QFETCH(bool, byCancel);
     QPointer<frmMailSet> form = OpenSettings();
     QTest::mouseClick(form->Command3, Qt::LeftButton);
-    frmSMTP* chooser = Form<frmSMTP>();
+    QPointer<frmSMTP> chooser = Form<frmSMTP>();
     QVERIFY(QTest::qWaitForWindowExposed(chooser));
-    Release(form->pctCancel);
+    if (byCancel)
+        Release(form->pctCancel);
+    else
+        QVERIFY(form->close());
     QTRY_VERIFY(!form);
-    DoubleClickCell(chooser->FG, 7, 1);
-    QTRY_VERIFY(!IsLoaded<frmSMTP>());
+    QVERIFY(!chooser || !chooser->isVisible());
+    QTRY_VERIFY(!chooser);
+    QVERIFY(!IsLoaded<frmSMTP>());
     QVERIFY(MailSetRows().isEmpty());
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -111,6 +112,121 @@ private slots:
         QVERIFY(next->hasFocus());
         QCOMPARE(box->date(), date);
         QCOMPARE(box->text(), date.toString(u"yyyy-MM-dd"_s));
+    }
+    // Parts typed one after another while the box keeps the focus, in any
+    // order: the day typed is kept while the month or year typed after it
+    // changes, and the date the box holds, read at any moment, is a real
+    // date: the month's last day where the day typed is past it. Steps as
+    // TypeDateParts takes them; "leave" clicks the next field.
+    void typedParts_data() {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QDate>("shown"); // held and shown once the steps are done (null: a part half typed)
+        QTest::addColumn<QDate>("date");  // once the box is left
+
+        const QDate feb2024(2024, 2, 10);
+        QTest::newRow("day first, then a longer month")
+            << feb2024 << QStringList{u"d31"_s, u"M03"_s} << QDate(2024, 3, 31) << QDate(2024, 3, 31);
+        QTest::newRow("day first, month still February")
+            << feb2024 << QStringList{u"d31"_s} << QDate(2024, 2, 29) << QDate(2024, 2, 29);
+        QTest::newRow("day first, then a shorter month")
+            << QDate(2024, 3, 10) << QStringList{u"d31"_s, u"M04"_s} << QDate(2024, 4, 30)
+            << QDate(2024, 4, 30);
+        QTest::newRow("day first, through February and back")
+            << QDate(2024, 1, 10) << QStringList{u"d31"_s, u"M02"_s, u"M01"_s} << QDate(2024, 1, 31)
+            << QDate(2024, 1, 31);
+        QTest::newRow("29 in February, then a common year")
+            << feb2024 << QStringList{u"d29"_s, u"y2023"_s} << QDate(2023, 2, 28) << QDate(2023, 2, 28);
+        QTest::newRow("29 in February, a common year, then a leap year again")
+            << feb2024 << QStringList{u"d29"_s, u"y2023"_s, u"y2024"_s} << QDate(2024, 2, 29)
+            << QDate(2024, 2, 29);
+        QTest::newRow("month first, then the day, the leap year last")
+            << QDate(2023, 1, 10) << QStringList{u"M02"_s, u"d29"_s, u"y2024"_s} << QDate(2024, 2, 29)
+            << QDate(2024, 2, 29);
+        QTest::newRow("year, month and day in order, a common year")
+            << QDate(2024, 5, 10) << QStringList{u"y2023"_s, u"M02"_s, u"d29"_s} << QDate(2023, 2, 28)
+            << QDate(2023, 2, 28);
+        QTest::newRow("30 in a leap February's year, then a common year, then March")
+            << feb2024 << QStringList{u"d30"_s, u"y2025"_s, u"M03"_s} << QDate(2025, 3, 30)
+            << QDate(2025, 3, 30);
+        // A month left at one digit is completed as the box is left or
+        // Enter is pressed, and takes the day typed.
+        QTest::newRow("day first, a month of one digit, then the box left")
+            << feb2024 << QStringList{u"d31"_s, u"M1"_s} << QDate() << QDate(2024, 1, 31);
+        QTest::newRow("day first, a month of one digit, then Enter")
+            << feb2024 << QStringList{u"d31"_s, u"M1"_s, u"enter"_s} << QDate(2024, 1, 31)
+            << QDate(2024, 1, 31);
+        // The date the box ended with is the user's: typing again later
+        // starts from it.
+        QTest::newRow("the box left between the day and the month")
+            << feb2024 << QStringList{u"d31"_s, u"leave"_s, u"M03"_s} << QDate(2024, 3, 29)
+            << QDate(2024, 3, 29);
+        QTest::newRow("Enter between the day and the month")
+            << feb2024 << QStringList{u"d31"_s, u"enter"_s, u"M03"_s} << QDate(2024, 3, 29)
+            << QDate(2024, 3, 29);
+        // A date stepped is the box's own, not the day typed before it.
+        QTest::newRow("the month stepped after the day, then a year")
+            << feb2024 << QStringList{u"d31"_s, u"M+"_s, u"y2025"_s} << QDate(2025, 3, 29)
+            << QDate(2025, 3, 29);
+        // A second digit that makes no day is refused; the first stands.
+        QTest::newRow("3 then 5 into a day") << QDate(2024, 3, 10) << QStringList{u"d35"_s, u"leave"_s}
+                                             << QDate(2024, 3, 3) << QDate(2024, 3, 3);
+    }
+
+    void typedParts() {
+        QFETCH(QDate, start);
+        QFETCH(QStringList, steps);
+        QFETCH(QDate, shown);
+        QFETCH(QDate, date);
+
+        QWidget window;
+        auto* box = new QDateEdit(&window);
+        auto* next = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        SetupDateBox(box);
+        box->setDate(start);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        for (const QString& step : steps) {
+            if (step == u"leave"_s) {
+                QTest::mouseClick(next, Qt::LeftButton);
+                QVERIFY(next->hasFocus());
+            } else {
+                QVERIFY(TypeDateParts(box, {step}));
+            }
+        }
+        if (shown.isValid()) {
+            QCOMPARE(box->date(), shown);
+            QCOMPARE(box->text(), shown.toString(u"yyyy-MM-dd"_s));
+        }
+        QTest::mouseClick(next, Qt::LeftButton);
+        QVERIFY(next->hasFocus());
+        QCOMPARE(box->date(), date);
+        QCOMPARE(box->text(), date.toString(u"yyyy-MM-dd"_s));
+    }
+
+    // A work window closed inside the main window while its date box has
+    // the focus, a part half typed: the box goes with it, and the date
+    // box's typing with the box.
+    void focusedBoxDestroyed() {
+        QWidget main;
+        auto* layout = new QVBoxLayout(&main);
+        auto* work = new QWidget(&main);
+        layout->addWidget(work);
+        auto* box = new QDateEdit(work);
+        (new QVBoxLayout(work))->addWidget(box);
+        SetupDateBox(box);
+        box->setDate(QDate(2024, 3, 10));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(TypeDateParts(box, {u"d3"_s}));
+        QVERIFY(box->hasFocus());
+        QPointer<QDateEdit> gone(box);
+        delete work;
+        QVERIFY(!gone);
     }
 };
 

@@ -4,13 +4,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -243,21 +248,24 @@ private slots:
     void longRunWrapsInsideTheBox() {
         QFETCH(QString, text);
         QString shown;
-        QRect screen, frame, inside, labelRect, needed;
+        QRect screen, frame, inside, labelRect, needed, shownRoom;
         QTimer poll;
         poll.setInterval(5);
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             poll.stop();
-            const auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s);
-            if (label) {
-                shown = label->text();
-                labelRect = QRect(label->mapTo(box, QPoint(0, 0)), label->size());
-                // The room the text takes at the label's width, wrapped as
-                // the label wraps it.
-                needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
-                                                           Qt::TextWordWrap, shown);
+            // The text as the user sees it: in the box's text area, which
+            // lays it out as it shows it.
+            const auto* area = box->findChild<QTextEdit*>(u"msgboxText"_s);
+            if (area && area->isVisible()) {
+                shown = area->toPlainText();
+                labelRect = QRect(area->mapTo(box, QPoint(0, 0)), area->size());
+                // The room the laid-out text takes, against the room shown.
+                const QTextDocument* laidOut = area->document();
+                needed = QRect(0, 0, int(std::ceil(laidOut->idealWidth())),
+                               int(std::ceil(laidOut->size().height())));
+                shownRoom = QRect(QPoint(0, 0), area->viewport()->size());
             }
             screen = box->screen()->availableGeometry();
             frame = box->frameGeometry();
@@ -268,11 +276,62 @@ private slots:
         QCOMPARE(PresentMessageBox({text, MsgButtons::OKOnly, MsgIcon::Exclamation, u"확인"_s}),
                  MsgResult::OK);
         QVERIFY(!shown.isEmpty());
-        QCOMPARE(shown.remove(QChar(0x200B)), MsgBoxDisplayText(text));
+        QCOMPARE(shown, MsgBoxDisplayText(text));
         QVERIFY2(screen.contains(frame), qPrintable(u"%1 outside %2"_s.arg(Rect(frame), Rect(screen))));
-        QVERIFY2(needed.width() <= labelRect.width() && needed.height() <= labelRect.height(),
-                 qPrintable(u"text needs %1, label %2"_s.arg(Rect(needed), Rect(labelRect))));
+        QVERIFY2(shownRoom.contains(needed),
+                 qPrintable(u"text needs %1, shown in %2"_s.arg(Rect(needed), Rect(shownRoom))));
         QVERIFY(inside.contains(labelRect));
+    }
+
+    // Ctrl+C on a box with a long address copies the message as written:
+    // the wrapping inside the box adds nothing to it. Pressed on the box as
+    // it opens (the focus on its button), or after the user has selected
+    // the whole text in it.
+    void copyTakesTheTextAsWritten_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("selected");
+        const QString address = QString(64, u'a') + u'@' + QString(190, u'b') + u".example"_s;
+        const QString refused = u"이메일 주소(%1)가 올바른 메일 주소가 아닙니다."_s.arg(address);
+        QTest::newRow("refused address, on the box") << refused << false;
+        QTest::newRow("refused address, selected") << refused << true;
+        QTest::newRow("address alone, on the box") << address << false;
+        QTest::newRow("two lines, on the box") << address + u"\r\n"_s + QString(120, u'가') << false;
+    }
+    void copyTakesTheTextAsWritten() {
+        QFETCH(QString, text);
+        QFETCH(bool, selected);
+        QGuiApplication::clipboard()->setText(u"before"_s);
+        QRect screen, frame;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            screen = box->screen()->availableGeometry();
+            frame = box->frameGeometry();
+            QWidget* target = box;
+            if (selected) {
+                // The text the user sees, clicked into and selected whole.
+                QWidget* shown = nullptr;
+                const auto widgets = box->findChildren<QWidget*>();
+                for (QWidget* w : widgets)
+                    if (w->isVisible() &&
+                        (w->objectName() == u"qt_msgbox_label"_s || w->objectName() == u"msgboxText"_s))
+                        shown = w;
+                QVERIFY(shown);
+                QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(5, 5));
+                target = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
+                QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+            }
+            QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        QCOMPARE(PresentMessageBox({text, MsgButtons::OKOnly, MsgIcon::Exclamation, u"확인"_s}),
+                 MsgResult::OK);
+        QCOMPARE(QGuiApplication::clipboard()->text(), MsgBoxDisplayText(text));
+        QVERIFY2(screen.contains(frame), qPrintable(u"%1 outside %2"_s.arg(Rect(frame), Rect(screen))));
     }
 
     // A prompt reaches its responder with its texts and gives back what was

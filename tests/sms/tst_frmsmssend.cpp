@@ -114,7 +114,8 @@ private slots:
         QVERIFY(ExecSql(u"INSERT INTO tblUser (User_ID, CallBackNumber) VALUES ('alice', '02-123-4567')"_s));
         QVERIFY(ExecSql(
             u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('alice', '회원번호', 3)"_s));
-        QVERIFY(ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('bob', '등급', 3)"_s));
+        QVERIFY(
+            ExecSql(u"INSERT INTO tblFreeField (USER_ID, FieldName, DataType) VALUES ('bob', '등급', 3)"_s));
         w = Form<frmSMSSend>();
         w->show();
         w->activateWindow();
@@ -427,6 +428,42 @@ private slots:
         QCOMPARE(Boxes().size(), 2);
     }
 
+    // The reservation date typed part by part in any order, then left for
+    // the hour box: the box ends with the date typed, or the last day of its
+    // month, and a date in the past is refused as the box is left.
+    void typedReservationDate_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("day first, then a longer month")
+            << QStringList{u"d31"_s, u"M03"_s} << QDate(2024, 3, 31) << false;
+        QTest::newRow("29, a common year, then the leap year again")
+            << QStringList{u"d29"_s, u"y2025"_s, u"y2024"_s} << QDate(2024, 2, 29) << false;
+        QTest::newRow("month, day, then a longer month")
+            << QStringList{u"M04"_s, u"d31"_s, u"M05"_s} << QDate(2024, 5, 31) << false;
+        QTest::newRow("month first, the day, a leap year last")
+            << QStringList{u"y2025"_s, u"M02"_s, u"d29"_s, u"y2028"_s} << QDate(2028, 2, 29) << false;
+        QTest::newRow("year, month and day in order, a common year")
+            << QStringList{u"y2025"_s, u"M02"_s, u"d29"_s} << QDate(2025, 2, 28) << false;
+        QTest::newRow("a past February's last day")
+            << QStringList{u"y2023"_s, u"d31"_s} << QDate(2024, 2, 5) << true;
+    }
+    void typedReservationDate() {
+        QFETCH(QStringList, steps);
+        QFETCH(QDate, date);
+        QFETCH(bool, refused);
+        Clock::SetNow(QDateTime(QDate(2024, 2, 5), QTime(9, 0)));
+        QTest::mouseClick(w->Option1, Qt::LeftButton);
+        QCOMPARE(w->DTPicker1->date(), QDate(2024, 2, 5));
+        QVERIFY(TypeDateParts(w->DTPicker1, steps));
+        QTest::mouseClick(w->txtReservHour, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), w->txtReservHour);
+        QCOMPARE(w->DTPicker1->date(), date);
+        QCOMPARE(w->DTPicker1->text(), date.toString(u"yyyy-MM-dd"_s));
+        QCOMPARE(Boxes(),
+                 refused ? QStringList{u"현재보다 과거입니다. 다시 설정해주세요!"_s} : QStringList());
+    }
+
     // Letters, Enter and a pasted text with a letter never get in.
     void reservationKeys() {
         QTest::mouseClick(w->Option1, Qt::LeftButton);
@@ -711,7 +748,7 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(SavedMessages().isEmpty());
         QVERIFY(ExecSql(u"CREATE TRIGGER refuse BEFORE INSERT ON tblMyMsg "
-                     "BEGIN SELECT RAISE(ABORT, 'insert refused by test'); END"_s));
+                        "BEGIN SELECT RAISE(ABORT, 'insert refused by test'); END"_s));
         w->Text1->setPlainText(u"본문"_s);
         WithPrompt([](FrmAddMsg& d) { QTest::keyClick(d.Text1, Qt::Key_Return); },
                    [this] { Release(w->pctMsgSave); });

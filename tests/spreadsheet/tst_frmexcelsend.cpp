@@ -597,6 +597,40 @@ private slots:
         }
     }
 
+    // The reservation date typed part by part in any order, then 전송
+    // pressed while the box still has the focus: the sending is reserved
+    // for the date typed, or the last day of its month.
+    void typedReservationDate_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("day first, then a longer month")
+            << QStringList{u"d31"_s, u"M03"_s} << u"2024-03-31 10:30:00"_s;
+        QTest::newRow("day past February's end") << QStringList{u"d31"_s} << u"2024-02-29 10:30:00"_s;
+        QTest::newRow("29, a common year, then the leap year again")
+            << QStringList{u"d29"_s, u"y2025"_s, u"y2024"_s} << u"2024-02-29 10:30:00"_s;
+        QTest::newRow("month, day, then a longer month")
+            << QStringList{u"M04"_s, u"d31"_s, u"M05"_s} << u"2024-05-31 10:30:00"_s;
+        QTest::newRow("year, month and day in order, a common year")
+            << QStringList{u"y2025"_s, u"M02"_s, u"d29"_s} << u"2025-02-28 10:30:00"_s;
+    }
+    void typedReservationDate() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, moment);
+        Bench b;
+        Clock::SetNow(QDateTime(QDate(2024, 2, 5), QTime(9, 0)));
+        b.fill(GoodRows(2), {u"1"_s, u"2"_s, u""_s, u"4"_s});
+        QTest::mouseClick(b.w->Option1, Qt::LeftButton);
+        b.w->txtReservHour->setText(u"10"_s);
+        b.w->txtReservMin->setText(u"30"_s);
+        QVERIFY(TypeDateParts(b.w->DTPicker1, steps));
+        Release(b.w->pctSend);
+        QCOMPARE(b.dispatch.calls, 1);
+        QCOMPARE(b.dispatch.messages.size(), 2);
+        for (const clsSendObject& m : std::as_const(b.dispatch.messages))
+            QCOMPARE(m.sendTime(), moment);
+        QCOMPARE(b.w->DTPicker1->text(), moment.left(10));
+    }
+
     void levelAndMoment_data() {
         QTest::addColumn<bool>("reserved");
         QTest::addColumn<QString>("hour");

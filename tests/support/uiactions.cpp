@@ -77,6 +77,26 @@ bool ClickIntoDatePart(QDateTimeEdit* box, QDateTimeEdit::Section part, int offs
     return edit->cursorPosition() == target && !edit->hasSelectedText() && box->hasFocus();
 }
 
+bool TypeDateParts(QDateTimeEdit* box, const QStringList& steps) {
+    for (const QString& step : steps) {
+        if (step == u"enter"_s) {
+            QTest::keyClick(box, Qt::Key_Return);
+            continue;
+        }
+        const QChar letter = step.isEmpty() ? QChar() : step.at(0);
+        const QDateTimeEdit::Section part = letter == u'y'   ? QDateTimeEdit::YearSection
+                                            : letter == u'M' ? QDateTimeEdit::MonthSection
+                                            : letter == u'd' ? QDateTimeEdit::DaySection
+                                                             : QDateTimeEdit::NoSection;
+        if (!ClickIntoDatePart(box, part, 1)) return false;
+        if (step.mid(1) == u"+"_s)
+            QTest::keyClick(box, Qt::Key_Up);
+        else
+            QTest::keyClicks(box, step.mid(1));
+    }
+    return true;
+}
+
 bool ExecSql(const QString& sql, const QVariantList& values) {
     QSqlQuery q(gDBCon());
     if (!q.prepare(sql)) return false;

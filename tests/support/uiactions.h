@@ -30,6 +30,12 @@ void TypeText(QWidget* w, const QString& text);
 // the box puts the caret there.
 bool ClickIntoDatePart(QDateTimeEdit* box, QDateTimeEdit::Section part, int offset);
 
+// Types into the parts of the date box as a user does, the focus staying in
+// it: "d31" clicks into the day and types 31 (y the year, M the month), "M+"
+// clicks into the month and steps it with the Up key, "enter" presses Enter.
+// False when a click does not reach its part.
+bool TypeDateParts(QDateTimeEdit* box, const QStringList& steps);
+
 // Runs Sql on the open database with Values bound in order; false when it
 // could not be prepared or run.
 bool ExecSql(const QString& sql, const QVariantList& values = {});
