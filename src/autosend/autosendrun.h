@@ -8,9 +8,12 @@
 #include "sms/modSMSSend.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // What hands a batch over: SendSMS's signature (batch, level, send time by
 // reference, title, report, the record written with each packet that
@@ -70,6 +73,14 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
 // 못했습니다.", then "발송일이 지나 전송하지 않습니다.". A date closed is
 // said once.
 void ClosePassedAutoSendDates(const QString& userId, const QDate& today);
+
+// What deleting userId's rule name leaves unsaid: for each of its pending
+// dates where contacts hold part of their message (a sending cut between
+// pages), the line "자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게
+// 메시지가 전송되지 못했습니다.". Nothing, with the database's error in
+// *error, when the record cannot be read.
+std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& name,
+                                          QSqlError* error = nullptr);
 
 // Puts AutoSendRule (with dispatch, SendSMS when empty) in the start-up
 // work's rule slot and ClosePassedAutoSendDates in its slot for passed
