@@ -11,7 +11,7 @@
 --   * dates are TEXT "yyyy-mm-dd", moments TEXT "yyyy-mm-dd hh:mm:ss";
 --   * tblFailMsg and tblAutoSend keep their column order exactly.
 
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;
 
 BEGIN TRANSACTION;
 
@@ -217,8 +217,10 @@ CREATE TABLE tblAutoSendPending (
 -- history rows stand (tblSendNo's SendTime and Layer), and the contact's
 -- whole message as it began to go (pages laid out), so that a rule changed
 -- before the next start neither adds to a message that left whole nor
--- finishes one with pages of another text. Message is NULL in rows kept
--- by version 2.
+-- finishes one with pages of another text, and the number the page went
+-- to (digits only), so that the rest of a message goes only where its first
+-- pages went. Message is NULL in rows kept by version 2; HandPhone is NULL
+-- in rows kept before version 4 whose history row was gone.
 CREATE TABLE tblAutoSendTarget (
     User_ID TEXT COLLATE NOCASE NOT NULL,
     SendName TEXT NOT NULL,
@@ -228,6 +230,7 @@ CREATE TABLE tblAutoSendTarget (
     SendTime TEXT,
     Layer INTEGER,
     Message TEXT,
+    HandPhone TEXT,
     PRIMARY KEY (User_ID, SendName, SendDate, ID, Page)
 );
 

@@ -226,10 +226,11 @@ bool RecordHandedOver(const QString& userId, const QString& name, const QString&
                       const QList<HandedOverPage>& pages, QSqlError* error) {
     return EachPage(
         u"INSERT OR REPLACE INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, "
-        "SendTime, Layer, Message) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+        "SendTime, Layer, Message, HandPhone) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
         pages,
         [&](const HandedOverPage& p) {
-            return QVariantList{userId, name, sendDate, p.contactId, p.page, p.sendTime, p.layer, p.message};
+            return QVariantList{userId,     name,    sendDate,  p.contactId, p.page,
+                                p.sendTime, p.layer, p.message, p.number};
         },
         error);
 }
@@ -247,20 +248,37 @@ bool ForgetHandedOver(const QString& userId, const QString& name, const QString&
 }
 
 std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& userId, const QString& name,
-                                                                const QString& sendDate) {
+                                                                const QString& sendDate, QSqlError* error) {
     QSqlQuery q(gDBCon());
     q.setForwardOnly(true);
-    // Every page row of a contact carries the same message (or none, in a
-    // record kept before messages were).
+    // Every page row of a contact carries the same message and number (or
+    // none, in a record kept before they were).
     if (!Run(q,
-             u"SELECT ID, max(Page), max(Message) FROM tblAutoSendTarget WHERE User_ID = ? AND "
-             "SendName = ? AND SendDate = ? GROUP BY ID"_s,
-             {userId, name, sendDate}, nullptr))
+             u"SELECT ID, Page, Message, HandPhone FROM tblAutoSendTarget WHERE User_ID = ? AND "
+             "SendName = ? AND SendDate = ? ORDER BY ID, Page"_s,
+             {userId, name, sendDate}, error))
         return std::nullopt;
     QHash<int, HandedOverMessage> handed;
-    while (q.next())
-        handed.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString()});
+    while (q.next()) {
+        HandedOverMessage& h = handed[q.value(0).toInt()];
+        // Pages come in order: a page right after the run continues it.
+        if (q.value(1).toInt() == h.lastPage + 1) ++h.lastPage;
+        if (h.message.isNull()) h.message = q.value(2).toString();
+        if (h.number.isNull()) h.number = q.value(3).toString();
+    }
+    if (q.lastError().isValid()) {
+        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
+        if (error) *error = q.lastError();
+        return std::nullopt;
+    }
     return handed;
+}
+
+bool SetAutoSendQuantity(const QString& userId, const QString& name, const QString& sendDate, int quantity,
+                         QSqlError* error) {
+    return Execute(
+        u"UPDATE tblAutoSendDetail SET SendQuant = ? WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
+        {quantity, userId, name, sendDate}, error);
 }
 
 std::optional<QList<PendingAutoSendDate>> PendingDatesBefore(const QString& userId, const QString& before) {
@@ -275,6 +293,27 @@ std::optional<QList<PendingAutoSendDate>> PendingDatesBefore(const QString& user
     QList<PendingAutoSendDate> dates;
     while (q.next())
         dates.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+    return dates;
+}
+
+std::optional<QList<PendingAutoSendDate>> PendingDatesOf(const QString& userId, const QString& name,
+                                                         QSqlError* error) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    if (!Run(q,
+             u"SELECT d.SendName, d.SendDate, d.SendQuant FROM tblAutoSendDetail d JOIN tblAutoSendPending p "
+             "ON p.User_ID = d.User_ID AND p.SendName = d.SendName AND p.SendDate = d.SendDate "
+             "WHERE d.User_ID = ? AND d.SendName = ? ORDER BY d.SendDate"_s,
+             {userId, name}, error))
+        return std::nullopt;
+    QList<PendingAutoSendDate> dates;
+    while (q.next())
+        dates.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+    if (q.lastError().isValid()) {
+        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
+        if (error) *error = q.lastError();
+        return std::nullopt;
+    }
     return dates;
 }
 

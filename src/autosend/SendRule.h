@@ -144,6 +144,7 @@ struct HandedOverPage {
     QString sendTime;
     int layer = 0;
     QString message; // the contact's whole message as it began to go, laid out in pages
+    QString number;  // the number the page went to, "-" and blanks removed
 };
 
 // Records pages of userId's rule name for sendDate as handed over.
@@ -157,25 +158,41 @@ bool ForgetHandedOver(const QString& userId, const QString& name, const QString&
 
 // What a contact was handed over of its message for a date.
 struct HandedOverMessage {
-    int lastPage = 0; // the last page position handed over (pages go out in order)
-    QString message;  // the whole message it began with; null in a record written before it was kept
+    // How far the contact got: the pages from page 1 on handed over with no
+    // page missing between them. A page taken back (the server held none of
+    // it) ends the run there, whatever later page stands: the message goes
+    // on from the first page not handed over.
+    int lastPage = 0;
+    QString message; // the whole message it began with; null in a record written before it was kept
+    QString number;  // the number its pages went to; null in a record written before it was kept
 };
 
 // Per contact, what was handed over for userId's rule name and sendDate.
-// Nothing, logged, when the read fails.
+// Nothing, logged (and the database's error in *error), when the read fails.
 std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& userId, const QString& name,
-                                                                const QString& sendDate);
+                                                                const QString& sendDate,
+                                                                QSqlError* error = nullptr);
+
+// Sets the count of contacts a pending date's sending is made of (SendQuant)
+// to what the latest start knows.
+bool SetAutoSendQuantity(const QString& userId, const QString& name, const QString& sendDate, int quantity,
+                         QSqlError* error = nullptr);
 
 // A date whose sending was cut part-way and is still pending.
 struct PendingAutoSendDate {
     QString name;
     QString sendDate;
-    int quantity = 0; // the messages the sending was made of (SendQuant)
+    int quantity = 0; // the contacts its latest start's sending was made of (SendQuant)
 };
 
 // userId's pending dates whose send date is earlier than before
 // ("yyyy-MM-dd"), by rule name and date. Nothing, logged, when the read fails.
 std::optional<QList<PendingAutoSendDate>> PendingDatesBefore(const QString& userId, const QString& before);
+
+// userId's pending dates of rule name, by date. Nothing, logged (and the
+// database's error in *error), when the read fails.
+std::optional<QList<PendingAutoSendDate>> PendingDatesOf(const QString& userId, const QString& name,
+                                                         QSqlError* error = nullptr);
 
 // Removes the record of userId's rule name for sendDate: the date is open
 // again.

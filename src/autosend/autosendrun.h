@@ -8,9 +8,12 @@
 #include "sms/modSMSSend.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // What hands a batch over: SendSMS's signature (batch, level, send time by
 // reference, title, report, the record written with each packet that
@@ -35,18 +38,22 @@ using AutoSendDispatch =
 // quitting, the process killed) finds them. That start runs the pending
 // date again: a contact whose whole message left is owed nothing, one cut
 // between pages gets the rest of the text it began with (also when the
-// rule was changed since), and one never reached the whole present text.
-// A contact begun and not whole that the rule no longer reaches (changed
-// conditions, a number no longer valid, the contact deleted) cannot get the
-// rest: once the date closes, the user is told how many in one box
+// rule was changed since), from its first page not handed over and only at
+// the number its first pages went to, and one never reached the whole
+// present text. A contact begun and not whole that the rule no longer
+// reaches there (changed conditions, a number no longer valid or changed,
+// the contact deleted) cannot get the rest: once the date closes, the user
+// is told how many in one box
 // ("자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게 메시지가 전송되지
 // 못했습니다.", then "대상에서 빠져 나머지를 전송하지 않습니다.") and the log
 // keeps it.
 // A page that left, answered or not, is never sent again, unless the
 // server said it holds none of it (an MCR "9", send the packet once more,
-// that stood): such pages are owed again at once, the date stays pending
-// for them, and their failed copies go, so that they are not also sent
-// again by hand. After
+// naming others or none, that stood: a second "9", or any ending before the
+// packet left once more): such pages are owed again, the later pages of
+// their messages stay out of the sending, the date stays pending for them,
+// and their failed copies go, so that they are not also sent again by
+// hand. A number any reply named is held by the server. After
 // the sending the date is done; when nothing went out or every packet sent
 // was refused, the pages of the sending are owed again (the date is open
 // again when nothing of it was ever handed over), as after a balance
@@ -65,11 +72,20 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
 // whose day passed before today: nothing is sent for them (a greeting late
 // is not what the rule asked), so each is closed, logged, and the user is
 // told in one box (information icon, title "확인") which rule, which date
-// and how many contacts did not get their whole message, one line each:
+// and how many contacts did not get their whole message (as the record and
+// the rule at the date's latest start know them), one line each:
 // "자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게 메시지가 전송되지
 // 못했습니다.", then "발송일이 지나 전송하지 않습니다.". A date closed is
 // said once.
 void ClosePassedAutoSendDates(const QString& userId, const QDate& today);
+
+// What deleting userId's rule name leaves unsaid: for each of its pending
+// dates where contacts hold part of their message (a sending cut between
+// pages), the line "자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게
+// 메시지가 전송되지 못했습니다.". Nothing, with the database's error in
+// *error, when the record cannot be read.
+std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& name,
+                                          QSqlError* error = nullptr);
 
 // Puts AutoSendRule (with dispatch, SendSMS when empty) in the start-up
 // work's rule slot and ClosePassedAutoSendDates in its slot for passed

@@ -386,6 +386,7 @@ void frmSendSet::pctDelete_Release() {
     if (row > 0) FG->RemoveItem(row);
     txtRow->clear();
     ClearEditor();
+    if (!deleted.notice.isEmpty()) MsgInfo(deleted.notice);
 }
 
 void frmSendSet::pctSave_Release() {

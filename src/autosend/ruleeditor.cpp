@@ -1,8 +1,10 @@
 #include "autosend/ruleeditor.h"
 
+#include "autosend/autosendrun.h"
 #include "autosend/modAutoSend.h"
 #include "shell/database.h"
 #include "shell/userfields.h"
+#include "shell/writelog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,7 +29,7 @@ bool TimeValid(const RuleEditorValues& v) {
 }
 
 RuleStoreResult Failed(const QSqlError& error) {
-    return {false, error};
+    return {false, error, {}};
 }
 
 // Runs change inside one transaction; nothing stays of it on a failure.
@@ -37,7 +39,7 @@ template <class Change> RuleStoreResult InTransaction(Change change) {
     QSqlError error;
     if (!change(error)) return Failed(error);
     if (!transaction.commit()) return Failed(gDBCon().lastError());
-    return {true, {}};
+    return {true, {}, {}};
 }
 
 } // namespace
@@ -213,7 +215,7 @@ QString RuleScheduleText(const SendRule& rule) {
 RuleStoreResult InputRule(const RuleEditorValues& values, const QString& userId) {
     QSqlError error;
     if (!InsertSendRule(RuleFromEditor(values, userId), &error)) return Failed(error);
-    return {true, {}};
+    return {true, {}, {}};
 }
 
 RuleStoreResult ChangeRule(const RuleEditorValues& values, const QString& userId, const QString& loadedName) {
@@ -226,7 +228,16 @@ RuleStoreResult ChangeRule(const RuleEditorValues& values, const QString& userId
 }
 
 RuleStoreResult DeleteRule(const QString& userId, const QString& name) {
-    return InTransaction([&](QSqlError& error) { return DeleteSendRule(userId, name, &error); });
+    QSqlError error;
+    const std::optional<QStringList> cut = CutDatesOfRule(userId, name, &error);
+    if (!cut) return Failed(error);
+    RuleStoreResult deleted =
+        InTransaction([&](QSqlError& failure) { return DeleteSendRule(userId, name, &failure); });
+    if (!deleted.ok || cut->isEmpty()) return deleted;
+    for (const QString& line : *cut)
+        WriteLog(u"[AutoSend] the rule was deleted: "_s + line);
+    deleted.notice = cut->join(u'\r') + u'\r' + u"자동발송이 삭제되어 나머지를 전송하지 않습니다."_s;
+    return deleted;
 }
 
 RuleStoreResult SaveUseFlags(const QString& userId, const QList<QPair<QString, bool>>& flags) {

@@ -101,6 +101,7 @@ QString RuleScheduleText(const SendRule& rule);
 struct RuleStoreResult {
     bool ok = false;
     QSqlError error;
+    QString notice; // what the user is told once it is stored (empty: nothing)
 };
 
 // Input: the editor's rule stored as a new rule of userId.
@@ -109,7 +110,12 @@ RuleStoreResult InputRule(const RuleEditorValues& values, const QString& userId)
 // inserted and, when the name changed, the loaded rule's detail rows moved
 // to the new name. Nothing changes on a failure.
 RuleStoreResult ChangeRule(const RuleEditorValues& values, const QString& userId, const QString& loadedName);
-// Delete: the rule and its detail rows in one transaction.
+// Delete: the rule and its detail rows in one transaction. When a date of
+// the rule was cut with contacts holding part of their message, the notice
+// tells them per date ("자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게
+// 메시지가 전송되지 못했습니다.", then "자동발송이 삭제되어 나머지를 전송하지
+// 않습니다."), and the log keeps it; a record that cannot be read stops the
+// delete with the database's error.
 RuleStoreResult DeleteRule(const QString& userId, const QString& name);
 // The on/off boxes of the list in one transaction.
 RuleStoreResult SaveUseFlags(const QString& userId, const QList<QPair<QString, bool>>& flags);

@@ -91,7 +91,8 @@ HistoryRequestOutcome CancelSendings(const QString& userId, const QStringList& k
                 DropReply(position, u"a further answer for a sending answered already"_s);
             else
                 outcome.states[sending] = CancelState(position);
-        }};
+        },
+        {}};
     RequestEach(
         keys, progress, [&userId](const QString& key) { return BuildCCQ(userId, key); },
         [&](int index, const QByteArray& frame) {

@@ -32,8 +32,6 @@ namespace {
 
 const QString kMomentFormat = u"yyyy-MM-dd HH:mm:ss"_s;
 const QString kAccepted = u"메일전송완료"_s;
-// The contact ID of a recipient typed by hand.
-constexpr int kTypedContact = -1;
 
 QString NowText() {
     return Clock::Now().toString(kMomentFormat);
@@ -149,7 +147,7 @@ private:
 struct NoticeDue {
     QString number;
     QString sendTime; // the moment the recipient's batch was done
-    int contactId;    // -1: typed by hand, its text goes as written
+    int contactId;    // kTypedContactId: typed by hand, its text goes as written
 };
 
 void AddNotice(QList<NoticeDue>& due, const MailRecipient& recipient) {
@@ -175,14 +173,14 @@ NoticeBatch BuildNotices(clsSendInfo& notices, const QList<NoticeDue>& due, cons
     NoticeBatch out;
     QList<int> ids;
     for (const NoticeDue& d : due)
-        if (d.contactId != kTypedContact) ids.append(d.contactId);
+        if (d.contactId != kTypedContactId) ids.append(d.contactId);
     std::optional<MergeFieldBatch> values;
     if (!ids.isEmpty()) {
         values.emplace(ids, text);
         out.unread = values->Unread();
     }
     for (const NoticeDue& d : due) {
-        const bool typed = d.contactId == kTypedContact;
+        const bool typed = d.contactId == kTypedContactId;
         if (!typed && out.unread) {
             ++out.withheld;
             continue;

@@ -1,6 +1,6 @@
 #pragma once
 // The recipients of a bulk mail: four parallel lists, lstID (contact ID as
-// text, "-1" for an address typed by hand), lstPhone (mobile number as it
+// text, kTypedId for an address typed by hand), lstPhone (mobile number as it
 // came, possibly empty), lstName (what the user sees) and lstMail (the
 // address mailed to). Entry i of each is recipient i. The lists are one table
 // model, each list a view of one column, so they cannot fall out of step.
@@ -10,13 +10,15 @@
 // already, and both entries stay. HoldsAddress answers whether an address is
 // listed, compared exactly (case and blanks count).
 
+#include "sms/typedcontact.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QString>
 
 struct MailRecipient {
-    QString id;    // contact ID as text; "-1" typed by hand
+    QString id;    // contact ID as text; MailRecipients::kTypedId typed by hand
     QString phone; // mobile number, in any writing, possibly empty
     QString name;  // display name
     QString mail;  // e-mail address
@@ -31,7 +33,7 @@ public:
     enum Column { IdColumn = 0, PhoneColumn = 1, NameColumn = 2, MailColumn = 3, ColumnCount = 4 };
 
     // The contact ID of an address typed by hand.
-    static inline const QString kTypedId = QStringLiteral("-1");
+    static inline const QString kTypedId = QString::number(kTypedContactId);
 
     explicit MailRecipients(QObject* parent = nullptr);
 

@@ -97,7 +97,7 @@ QList<MailRecipient> MarkedWorkbookRecipients(const QList<QStringList>& gridRows
         if (row.value(0) != on) continue;
         const QString mail = FieldCell(row, fieldColumnMap, kMailField);
         if (mail.isEmpty()) continue;
-        out.append(MailRecipient{u"-1"_s, FieldCell(row, fieldColumnMap, kPhoneField),
+        out.append(MailRecipient{MailRecipients::kTypedId, FieldCell(row, fieldColumnMap, kPhoneField),
                                  FieldCell(row, fieldColumnMap, kNameField), mail});
     }
     return out;

@@ -51,7 +51,7 @@ inline constexpr int kMailField = 3;
 // row, nor with exactly one whose mobile cell is empty.
 bool WorkbookAddable(const QList<QStringList>& gridRows, const QList<int>& fieldColumnMap);
 // The marked data rows (from row 2) that have an address in the column of
-// the mail field, as recipients with the ID "-1". An unmapped field reads as
+// the mail field, as recipients with the ID MailRecipients::kTypedId. An unmapped field reads as
 // empty, so with the mail field unmapped nothing is taken.
 QList<MailRecipient> MarkedWorkbookRecipients(const QList<QStringList>& gridRows,
                                               const QList<int>& fieldColumnMap);

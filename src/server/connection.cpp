@@ -22,6 +22,32 @@ namespace {
 
 // What a wait gives when it gave up because the program is ending.
 constexpr int kWaitEnded = -1;
+int ClaimQueued(const QString& code, const ReplyClaim& claim, bool beforeSend);
+
+// What a wait gives when the claim's takeOwn applied the own reply.
+constexpr int kWaitTaken = -2;
+
+// A wait of RequestOwnReply under way whose claim takes its own reply.
+struct OwnWait {
+    const QString* code;
+    const ReplyClaim* claim;
+    bool taken = false;
+};
+QList<OwnWait*>& OwnWaits() {
+    static QList<OwnWait*> waits;
+    return waits;
+}
+
+// Looks for the wait's own reply among the queued ones (applying those of
+// other requests on the way) and, when found, has the claim take it.
+bool TakeOwn(OwnWait& wait) {
+    if (wait.taken) return true;
+    const int r = ClaimQueued(*wait.code, *wait.claim, false);
+    if (r == 0) return false;
+    wait.taken = true;
+    wait.claim->takeOwn(r);
+    return true;
+}
 
 // How long a logout may take to leave before the connection is closed.
 constexpr int kLogoutFlushMs = 1000;
@@ -116,16 +142,30 @@ int WaitQueued(const QString& code) {
     return Found(found, r);
 }
 
-// WaitQueued for a request whose replies name what they answer.
+// WaitQueued for a request whose replies name what they answer. With the
+// claim's takeOwn, the own reply is applied where it is found (here, or
+// ahead of a push) and the wait gives kWaitTaken.
 int WaitOwnReply(const QString& code, const ReplyClaim& claim) {
     int r = 0;
+    OwnWait own{&code, &claim};
+    if (claim.takeOwn) OwnWaits().append(&own);
     const bool found = WaitFor(
-        [&r, &code, &claim] {
-            r = ClaimQueued(code, claim, false);
+        [&r, &code, &claim, &own] {
+            if (claim.takeOwn) {
+                if (TakeOwn(own)) {
+                    r = kWaitTaken;
+                    return true;
+                }
+            } else {
+                r = ClaimQueued(code, claim, false);
+            }
             if (r == 0 && gRecvInfo) r = gRecvInfo->SearchNOS(code);
             return r != 0;
         },
         kReplyWaitTicks);
+    if (claim.takeOwn) OwnWaits().removeOne(&own);
+    // Taken ahead of a push whose ending closed the wait before its look.
+    if (!found && own.taken) return kWaitTaken;
     return Found(found, r);
 }
 
@@ -148,6 +188,10 @@ ReplyResult Taken(int r, bool refusalTested) {
     if (r == kWaitEnded) return Ended();
     ReplyResult result;
     result.ended = IsEnding();
+    if (r == kWaitTaken) {
+        result.taken = true;
+        return result;
+    }
     if (r == 0) return result;
     if (refusalTested && IsRefusal(r)) {
         gRecvInfo->Delete(r);
@@ -187,7 +231,9 @@ bool IsConnected() {
 void SendPacket(const QByteArray& packet) {
     if (!IsConnected() || packet.isEmpty()) return;
     WriteLog(u"[Send]▶ "_s + cp949::Decode(MaskPasswords(packet)));
-    frmSocket::Instance()->wsClient->write(packet);
+    QTcpSocket* socket = frmSocket::Instance()->wsClient;
+    socket->write(packet);
+    socket->flush();
 }
 
 void LogOut() {
@@ -265,8 +311,16 @@ ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, 
     return Taken(r, true);
 }
 
+void TakeOwnRepliesBeforePush() {
+    const QList<OwnWait*> waits = OwnWaits();
+    for (OwnWait* wait : waits) {
+        if (IsEnding()) return;
+        if (OwnWaits().contains(wait)) TakeOwn(*wait);
+    }
+}
+
 void ApplyQueuedReplies(const QString& replyCode, const ReplyClaim& claim) {
-    const ReplyClaim noneOwn{[](const QByteArray&) { return false; }, claim.applyOther};
+    const ReplyClaim noneOwn{[](const QByteArray&) { return false; }, claim.applyOther, {}};
     ClaimQueued(replyCode, noneOwn, true);
 }
 

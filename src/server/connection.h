@@ -32,6 +32,9 @@ void ConnectServer(const QString& host, int port);
 
 // Sends the packet's bytes when connected, after the line "[Send]▶ " with the
 // packet decoded and its password fields masked; otherwise nothing at all.
+// The bytes are handed to the system at once (not at the next pass of
+// events), so a close read later cannot drop a packet the caller counts as
+// gone.
 void SendPacket(const QByteArray& packet);
 
 // When connected: sends the logout "0015LOQ" + ID8 of gUserID, lets the bytes
@@ -57,6 +60,7 @@ struct ReplyResult {
     int position = 0;     // queue position of the reply; 0 when none
     bool refused = false; // a refusal naming the reply came (and was removed)
     bool ended = false;   // the program is ending
+    bool taken = false;   // the claim's takeOwn applied the own reply already (no position)
     // Set with a reply taken during an ending: the receive queue and the
     // database stay while this result (or a copy) lives, so the caller can
     // apply the reply.
@@ -80,6 +84,12 @@ struct ReplyClaim {
     // Applies another request's reply at the queue position and removes it
     // (a late answer to an earlier packet still counts for that packet).
     std::function<void(int position)> applyOther;
+    // When set, the own reply is applied (and removed) by this the moment it
+    // is found, instead of being given back by position: at the wait's look,
+    // and also as it arrives ahead of a push (a disconnect notice), so that
+    // what the reply says is written before the push's handler (its box,
+    // the ending) can run. The request's result then has taken set.
+    std::function<void(int position)> takeOwn;
 };
 
 // RequestReply for a reply that names what it answers: the requester takes
@@ -90,6 +100,12 @@ struct ReplyClaim {
 // within its limit; a refusal naming replyCode is removed and reported.
 ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
                             const ReplyClaim& claim);
+
+// The frame cutter's call before it hands a push to its handler: each wait
+// of RequestOwnReply under way whose claim has takeOwn takes its own reply
+// if it is queued (replies of other requests queued before it are applied
+// on the way). A reply that arrived before a push is so applied before it.
+void TakeOwnRepliesBeforePush();
 
 // After the last request of a series: the queued replies of replyCode that
 // no request takes any more go to claim.applyOther, in arrival order (late

@@ -127,14 +127,22 @@ void frmSocket::CutPackets() {
         // only what came before it.
         if (!gRecvInfo || IsEnding()) continue;
         const QString cmd = QString::fromLatin1(gRecvData.mid(4, 3));
-        gRecvInfo->Regist(std::make_shared<clsRecvMsg>(gRecvData, cmd));
-        const int index = gRecvInfo->CurrentIndex();
+        const RecvMsgPtr entry = std::make_shared<clsRecvMsg>(gRecvData, cmd);
+        gRecvInfo->Regist(entry);
         const PushHandler handler = PushHandlerFor(cmd);
         if (!handler) continue;
         // The packet leaves the buffer before it is handed on: a receiver run
         // inside the handler (a message box) starts after it.
         RecvBuffer.remove(0, at);
         at = 0;
+        // A reply that came before the push is applied before it.
+        TakeOwnRepliesBeforePush();
+        if (!self || g_instance != this || IsEnding()) return;
+        // The push's position after what was taken before it.
+        int index = gRecvInfo ? gRecvInfo->Quant() : 0;
+        while (index > 0 && gRecvInfo->Search(index) != entry)
+            --index;
+        if (index == 0) continue;
         handler(index);
         if (!self || g_instance != this || IsEnding()) return;
     }

@@ -25,7 +25,7 @@ bool transactionOpen = false;
 // connection never touches the next one.
 int connectionGeneration = 0;
 
-// Brings a file of version 1 or 2 to the present version, in one
+// Brings a file of version 1, 2 or 3 to the present version, in one
 // transaction: all of it or nothing.
 // - Version 2 records an automatic sending cut part-way: the dates still
 //   owing messages (tblAutoSendPending) and the pages handed over
@@ -34,6 +34,10 @@ int connectionGeneration = 0;
 // - Version 3 keeps with each page handed over the contact's whole message
 //   as it began (tblAutoSendTarget.Message); rows kept by version 2 have
 //   none.
+// - Version 4 keeps with each page handed over the number it went to
+//   (tblAutoSendTarget.HandPhone), so that the rest of a message goes only
+//   where its first pages went; rows kept before take it from the history
+//   row of the page where it still stands, else have none.
 bool Upgrade(QSqlDatabase& db, int from) {
     static const char* const kToVersion2[] = {
         // A file of another program that only bears the number fails here.
@@ -50,9 +54,19 @@ bool Upgrade(QSqlDatabase& db, int from) {
         "ALTER TABLE tblAutoSendTarget ADD COLUMN Message TEXT",
         "PRAGMA user_version = 3",
     };
+    static const char* const kToVersion4[] = {
+        "SELECT 1 FROM tblAutoSendDetail, tblAutoSend, tblMyMdb, tblSend, tblSendNo, tblFailMsg, "
+        "tblAutoSendPending, tblAutoSendTarget LIMIT 0",
+        "ALTER TABLE tblAutoSendTarget ADD COLUMN HandPhone TEXT",
+        "UPDATE tblAutoSendTarget SET HandPhone = (SELECT n.HandPhone FROM tblSendNo n WHERE "
+        "n.User_ID = tblAutoSendTarget.User_ID AND n.SendTime = tblAutoSendTarget.SendTime AND "
+        "n.Layer = tblAutoSendTarget.Layer)",
+        "PRAGMA user_version = 4",
+    };
     QList<const char*> steps;
     if (from == 1) steps.append(QList<const char*>(std::begin(kToVersion2), std::end(kToVersion2)));
-    steps.append(QList<const char*>(std::begin(kToVersion3), std::end(kToVersion3)));
+    if (from <= 2) steps.append(QList<const char*>(std::begin(kToVersion3), std::end(kToVersion3)));
+    steps.append(QList<const char*>(std::begin(kToVersion4), std::end(kToVersion4)));
     if (!db.transaction()) return false;
     QSqlQuery q(db);
     for (const char* step : steps) {
@@ -75,7 +89,8 @@ bool Probe(QSqlDatabase& db) {
     if (!q.exec(u"PRAGMA user_version"_s) || !q.next()) return false;
     int version = q.value(0).toInt();
     q.finish();
-    if ((version == 1 || version == 2) && Upgrade(db, version)) version = kDatabaseSchemaVersion;
+    if (version >= 1 && version < kDatabaseSchemaVersion && Upgrade(db, version))
+        version = kDatabaseSchemaVersion;
     if (version != kDatabaseSchemaVersion) return false;
     // Write-ahead logging, foreign keys off (the tables declare none).
     q.exec(u"PRAGMA journal_mode=WAL"_s);

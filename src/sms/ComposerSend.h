@@ -125,7 +125,7 @@ ComposerPlan PlanComposerSend(const ComposerForm& form, RecipientLists& lists);
 // each with the delivery time, the recipient's number, the callback number
 // and the text laid out in pages: the plan's message without its carriage
 // returns (line feeds stay), its merge fields filled for the recipient's
-// contact (-1 for a typed number), through MakeSMSPage. Nothing when the
+// contact (kTypedContactId for a typed number), through MakeSMSPage. Nothing when the
 // batch is built; the database's message, with nothing added to the batch,
 // when the message names a field that is not fixed and the user's field
 // definitions cannot be read (the recipients would get the bracket), or

@@ -123,7 +123,8 @@ RecipientLists::AddResult RecipientLists::Add(int id, const QString& name, const
     if (m_listed.contains(key)) return AddResult::Duplicate;
     // An append moves no row that is there, so with nothing attached to the
     // model (lists that only build a batch) the notices can be left out.
-    static const QMetaMethod aboutToInsert = QMetaMethod::fromSignal(&QAbstractItemModel::rowsAboutToBeInserted);
+    static const QMetaMethod aboutToInsert =
+        QMetaMethod::fromSignal(&QAbstractItemModel::rowsAboutToBeInserted);
     static const QMetaMethod inserted = QMetaMethod::fromSignal(&QAbstractItemModel::rowsInserted);
     const bool observed = isSignalConnected(aboutToInsert) || isSignalConnected(inserted);
     const int row = Count();
@@ -136,7 +137,7 @@ RecipientLists::AddResult RecipientLists::Add(int id, const QString& name, const
 
 RecipientLists::AddResult RecipientLists::AddTyped(const QString& number) {
     const QString phone = CleanNumber(number);
-    return Add(kTypedId, phone, phone);
+    return Add(kTypedContactId, phone, phone);
 }
 
 int RecipientLists::RemoveAt(int index) {

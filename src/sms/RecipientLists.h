@@ -1,6 +1,6 @@
 #pragma once
 // The recipients of the SMS composer: three parallel lists, lstID (contact ID,
-// -1 for a number typed by hand), lstName (what the user sees) and lstPhone
+// kTypedContactId for a number typed by hand), lstName (what the user sees) and lstPhone
 // (the number sent to). Entry i of each is recipient i; the lists are one
 // table model, so they cannot fall out of step, and the composer shows each
 // column in a list view of that name.
@@ -8,6 +8,8 @@
 // Every way a number comes in goes through Add: "-" and blanks are removed,
 // the number must be a valid mobile number and not listed yet. So lstPhone
 // holds digits only and no number twice, and Count() is what txtQuant shows.
+
+#include "sms/typedcontact.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -59,9 +61,6 @@ public:
         Duplicate,     // the number is listed already
     };
 
-    // The contact ID of a number typed by hand.
-    static constexpr int kTypedId = -1;
-
     explicit RecipientLists(QObject* parent = nullptr);
 
     // The number as listed: every "-" and every blank (U+0020) removed.
@@ -70,7 +69,8 @@ public:
     // Appends (id, name, CleanNumber(number)) when the clean number passes
     // CheckHandPhone and is not listed yet; otherwise changes nothing.
     AddResult Add(int id, const QString& name, const QString& number);
-    // A number typed by hand: ID -1, listed under its clean number as name.
+    // A number typed by hand: ID kTypedContactId, listed under its clean
+    // number as name.
     AddResult AddTyped(const QString& number);
 
     // Removes entry index from the three lists. Returns the entry to select

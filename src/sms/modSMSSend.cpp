@@ -111,7 +111,8 @@ struct PacketKey {
     QString sendTime;
     int firstRunning = 0;
     int count = 0;
-    bool refused = false; // answered with a result code that is no acceptance
+    bool refused = false;    // answered with a result code that is no acceptance
+    bool heldInPart = false; // refused, yet its replies accepted some numbers
 
     bool Names(const NamedInReply& named) const {
         if (named.sendTime != sendTime) return false;
@@ -147,9 +148,20 @@ private:
     int PerPacket() const { return m_kind == Kind::PerRecipient ? kMaxScqRecords : kMaxMcqNumbers; }
     QString ReplyCode() const { return m_kind == Kind::PerRecipient ? u"SCR"_s : u"MCR"_s; }
 
+    // Whether the message at batch position j goes with page: it has the
+    // page, and no earlier page of it was taken back in this sending (the
+    // rest of a message follows only the pages before it).
+    bool Carries(int j, int page) {
+        const SendObjectPtr m = m_info.Search(j);
+        return m && m->MsgCount() >= page && !m_takenBack.contains(j);
+    }
+
     void RunPage(int page) {
         const SendObjectPtr first = m_info.Search(1);
-        const int recipients = m_info.PageCount(page);
+        int recipients = 0;
+        for (int j = 1; j <= m_info.Quant(); ++j)
+            if (Carries(j, page)) ++recipients;
+        if (recipients == 0) return; // every message that had it was taken back
         const int packets = (recipients + PerPacket() - 1) / PerPacket();
         const QString delivery = first->sendTime();
         const QString pageText = m_kind == Kind::PerRecipient ? m_message : first->Page(page);
@@ -176,13 +188,12 @@ private:
             QString callBack;
             const int firstRunning = running;
             int count = 0;
-            PacketHandOver handOver{page, m_sendTime, {}};
+            PacketHandOver handOver{page, m_sendTime, {}, HandOverStep::Leaving};
             if (packetNo > 1) {
                 // The next message that has this page, if any.
                 while (j <= m_info.Quant()) {
-                    const SendObjectPtr m = m_info.Search(j);
-                    if (m && m->MsgCount() >= page) break;
-                    if (m) callBack = m->CallBackNo();
+                    if (Carries(j, page)) break;
+                    if (const SendObjectPtr m = m_info.Search(j)) callBack = m->CallBackNo();
                     ++j;
                 }
                 if (j > m_info.Quant()) break;
@@ -191,7 +202,7 @@ private:
             }
             while (j <= m_info.Quant() && count < PerPacket()) {
                 const SendObjectPtr m = m_info.Search(j);
-                if (m && m->MsgCount() >= page) {
+                if (Carries(j, page)) {
                     const QString text = m->Page(page);
                     if (m_kind == Kind::PerRecipient)
                         records.append({running, m->SendTarget(), m->CallBackNo(), text});
@@ -246,45 +257,48 @@ private:
         ProgressClose();
     }
 
+    // What became of one packet's recipients while its replies came.
+    struct OwnReply {
+        PacketHandOver handOver;          // what the caller's record holds of it (no recipients: nothing)
+        QSet<int> named;                  // running numbers any of its replies accepted
+        QList<QPair<int, int>> takenBack; // recipients whose record is taken back
+        int result = -1;                  // the handler's result for the last reply taken
+    };
+
     // Sends one packet, waits for its own reply (one resend after a run-out)
     // and hands the reply to its handler. A reply of another packet met on
     // the way is applied to its page; when it answers a packet of this
     // sending that was given up, that packet counts as answered after all.
     // A reply that arrived before the program began ending is applied as
-    // well; then the sending stops. The numbers an MCR "9" (send the packet
-    // once more) leaves the server holding none of go back to the companion
-    // record when the asking stands (handOver: what it recorded of the
-    // packet).
+    // well; then the sending stops. An MCR "9" (send the packet once more)
+    // takes the caller's record of the numbers no reply named back at once;
+    // they are recorded again just before the packet leaves once more, so
+    // the record never claims a sending that did not leave (handOver: what
+    // the record holds of the packet).
     void Submit(const QByteArray& packet, const PacketKey& key, const PacketHandOver& handOver) {
         if (Ended()) return;
         if (IsConnected()) ++m_report.packetsSent;
+        OwnReply own{handOver, {}, {}, -1};
         const ReplyClaim claim{[&key](const QByteArray& frame) { return key.Names(ReadNamed(frame)); },
-                               [this](int position) { ApplyOther(position); }};
-        QSet<int> named; // running numbers the packet's replies accepted
+                               [this](int position) { ApplyOther(position); },
+                               [this, &own](int position) { TakeOwn(position, own); }};
         ReplyResult reply = RequestOwnReply(packet, ReplyCode(), true, claim);
         if (reply.refused) {
-            if (!Ended()) Refused();
+            if (!Ended()) Refused(!own.named.isEmpty());
             return;
         }
-        int result = -1;
-        if (reply.position != 0) result = Handle(reply.position, named);
-        if (m_kind == Kind::SameText && result == 9 && !IsEnding()) {
+        if (m_kind == Kind::SameText && own.result == 9 && ReadyToSendAgain(own)) {
             // The server asks for the packet once more: one more sending and
             // one more wait, whatever comes of it.
+            own.result = -1;
             reply = RequestOwnReply(packet, ReplyCode(), false, claim);
             if (reply.refused) {
-                if (!Ended()) Refused();
+                if (!Ended()) Refused(!own.named.isEmpty());
                 return;
             }
-            result = -1;
-            if (reply.position != 0) result = Handle(reply.position, named);
         }
-        // Asked once more a second time, or with no second sending because
-        // the program is ending: the server holds none of the numbers that
-        // were not named. (After the second sending with no answer, the
-        // server may hold them.)
-        if (result == 9) Withdraw(handOver, named);
-        if (Ended()) {
+        const int result = own.result;
+        if (Ended() || m_stop != Stop::None) {
             if (result == 0) ++m_report.packetsAnswered;
             return;
         }
@@ -297,23 +311,80 @@ private:
         if (result > 0) {
             given.refused = true;
             ++m_report.packetsRefused;
+            // A "9" that stood after naming some numbers: the server holds
+            // those.
+            given.heldInPart = result == 9 && !own.named.isEmpty();
+            if (given.heldInPart) ++m_report.packetsHeldInPart;
         }
         m_unanswered.append(given);
     }
 
-    // Hands the companion the recipients of handOver not named, to take its
-    // record of them back; the reply being applied keeps the database open
-    // during an ending.
-    void Withdraw(const PacketHandOver& handOver, const QSet<int>& named) {
-        if (!m_companion) return;
-        PacketHandOver back{handOver.page, handOver.sendTime, {}, true};
-        for (const auto& recipient : handOver.recipients)
-            if (!named.contains(recipient.second)) back.recipients.append(recipient);
+    // The packet's own reply, applied the moment it is found: the numbers it
+    // names go to own.named, and on a "9" the record of those no reply named
+    // is taken back before anything else can run.
+    void TakeOwn(int position, OwnReply& own) {
+        own.result = Handle(position, own.named);
+        if (own.result == 9) TakeBack(own);
+    }
+
+    // Hands the companion the recipients of the packet that no reply named
+    // and whose record still stands, to take that record back, and deletes
+    // their failed copies, in one transaction.
+    void TakeBack(OwnReply& own) {
+        if (!m_companion || own.handOver.recipients.isEmpty()) return;
+        PacketHandOver back{own.handOver.page, own.handOver.sendTime, {}, HandOverStep::TakenBack};
+        QList<int> layers;
+        for (const auto& recipient : std::as_const(own.handOver.recipients))
+            if (!own.named.contains(recipient.second) && !own.takenBack.contains(recipient)) {
+                back.recipients.append(recipient);
+                layers.append(recipient.second);
+            }
         if (back.recipients.isEmpty()) return;
-        const QSqlError error = m_companion(back);
-        if (error.isValid())
-            WriteLog(u"[SendSMS] the record of "_s + handOver.sendTime + u" not taken back: "_s +
-                     error.text());
+        QSqlError error;
+        {
+            DbTransaction transaction;
+            error = m_companion(back);
+            if (!error.isValid()) DropFailedCopies(back.sendTime, layers, &error);
+            if (!error.isValid() && !transaction.commit()) error = gDBCon().lastError();
+        }
+        if (error.isValid()) {
+            WriteLog(u"[SendSMS] the record of "_s + back.sendTime + u" not taken back: "_s + error.text());
+            return;
+        }
+        for (const auto& recipient : std::as_const(back.recipients)) {
+            own.takenBack.append(recipient);
+            m_takenBack.insert(recipient.first);
+        }
+    }
+
+    // Before the packet leaves once more: what has arrived is handled, and
+    // only while the program goes on and the connection stands are the
+    // recipients taken back recorded again (with their failed copies), with
+    // no event between that and the sending. False when the packet is not
+    // to leave again: the take-back stands.
+    bool ReadyToSendAgain(OwnReply& own) {
+        if (IsEnding() || !HandleArrived() || !IsConnected()) return false;
+        if (own.takenBack.isEmpty()) return true;
+        const PacketHandOver again{own.handOver.page, own.handOver.sendTime, own.takenBack,
+                                   HandOverStep::Leaving};
+        m_recorder.BeginPacket();
+        const QSqlError error = m_companion(again);
+        if (error.isValid()) {
+            m_recorder.RollBack();
+            Fail(u"the sending's record"_s, error);
+            return false;
+        }
+        for (const auto& [position, layer] : std::as_const(own.takenBack))
+            if (const SendObjectPtr m = m_info.Search(position))
+                m_recorder.AddCopy(again.sendTime, layer, *m, m->Page(again.page));
+        if (!m_recorder.CommitPacket()) {
+            Fail(u"the sending's record"_s);
+            return false;
+        }
+        for (const auto& recipient : std::as_const(own.takenBack))
+            m_takenBack.remove(recipient.first);
+        own.takenBack.clear();
+        return true;
     }
 
     // Before a packet's rows are written: the progress moves and what has
@@ -328,6 +399,15 @@ private:
             // leaves it to the outermost wait).
             const EventWaitScope scope;
             ProgressSet(packetNo, packets);
+        }
+        return HandleArrived();
+    }
+
+    // Handles what has already arrived (a disconnect push, the server
+    // closing). False when the program is ending.
+    bool HandleArrived() {
+        {
+            const EventWaitScope scope;
             // The connection's notices first, then the receivers they queued
             // (the frames read, the close).
             QCoreApplication::processEvents();
@@ -355,6 +435,7 @@ private:
         for (qsizetype i = 0; i < m_unanswered.size(); ++i) {
             if (m_unanswered.at(i).Names(named)) {
                 if (m_unanswered.at(i).refused) --m_report.packetsRefused;
+                if (m_unanswered.at(i).heldInPart) --m_report.packetsHeldInPart;
                 m_unanswered.removeAt(i);
                 ++m_report.packetsAnswered;
                 return;
@@ -369,10 +450,13 @@ private:
         return true;
     }
 
-    void Refused() {
+    // A refusal (NOS) of the packet; heldInPart when a reply of it had
+    // accepted some numbers before.
+    void Refused(bool heldInPart) {
         m_refused = true;
         m_report.refused = true;
         ++m_report.packetsRefused;
+        if (heldInPart) ++m_report.packetsHeldInPart;
         WriteLog(u"[SendSMS] "_s + ReplyCode() + u" refused (NOS) at "_s + m_sendTime +
                  u": the rest of the sending is recorded and not sent"_s);
     }
@@ -401,6 +485,7 @@ private:
     const SendCompanionRecord& m_companion;
     SendRecorder m_recorder;
     QList<PacketKey> m_unanswered; // packets of this sending given up so far
+    QSet<int> m_takenBack;         // batch positions whose record was taken back: their later pages stay
     bool m_refused = false;
     Stop m_stop = Stop::None;
 };

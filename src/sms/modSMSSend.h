@@ -17,14 +17,15 @@
 
 // What became of one sending at the server.
 struct SendReport {
-    int packetsBuilt = 0;    // packets made from recorded rows
-    int packetsSent = 0;     // of those, the ones that went out on the connection
-    int packetsAnswered = 0; // of those, the ones accepted: an SCR applied or an MCR with result 0
-    int packetsRefused = 0;  // of those, the ones refused: a NOS, or an MCR result other than acceptance
-    bool refused = false;    // the server refused a packet (NOS): nothing more was sent
-    bool stopped = false;    // the database failed: nothing more was recorded or sent
-    QString stopError;       // the database's text of that failure
-    bool ended = false;      // the program ended during the sending (data mismatch)
+    int packetsBuilt = 0;      // packets made from recorded rows
+    int packetsSent = 0;       // of those, the ones that went out on the connection
+    int packetsAnswered = 0;   // of those, the ones accepted: an SCR applied or an MCR with result 0
+    int packetsRefused = 0;    // of those, the ones refused: a NOS, or an MCR result other than acceptance
+    int packetsHeldInPart = 0; // of the refused, the ones whose replies accepted some numbers all the same
+    bool refused = false;      // the server refused a packet (NOS): nothing more was sent
+    bool stopped = false;      // the database failed: nothing more was recorded or sent
+    QString stopError;         // the database's text of that failure
+    bool ended = false;        // the program ended during the sending (data mismatch)
 
     // True when every packet built was accepted and nothing stopped the
     // sending: only then may a caller report success.
@@ -47,38 +48,50 @@ void ShowSendOutcome(int result, const SendReport& report, const QString& comple
 // stopped by the database, or ended).
 QString SendFailureText(const SendReport& report);
 
-// One packet about to leave: the page position it carries, that page's
+// What the caller's record is asked to do with the recipients of a packet.
+enum class HandOverStep {
+    // The packet is about to leave (or to leave once more, after the server
+    // asked for it again): record them as handed over.
+    Leaving,
+    // The server holds none of them (it asked for the packet once more and
+    // named others or none of them): take their record back.
+    TakenBack,
+};
+
+// The recipients of one packet: the page position it carries, that page's
 // SendTime, and per recipient its position in the batch (1-based) and its
 // running number (Layer).
 struct PacketHandOver {
     int page = 1;
     QString sendTime;
     QList<QPair<int, int>> recipients; // (batch position, running number)
-    // Set when the record of these recipients is to be taken back: the
-    // server holds none of them (it asked for the packet once more, naming
-    // others or none, and the asking stood: a second "9", or the program
-    // ending before the second sending).
-    bool withdrawn = false;
+    HandOverStep step = HandOverStep::Leaving;
 };
 
-// A record the caller keeps of what a sending handed over: SendSMS writes it
-// in the transaction of each packet that is to leave, with that packet's
-// rows (the page row with the first), before the packet leaves, so that it
-// stands whenever the server may have been given the packet. Before a
-// packet's rows are written, what has already arrived is handled: an end of
-// the program that came first stops the sending, and a packet whose rows
-// are written goes out with no event in between. It returns the
-// statement's error (no error: written); an error rolls the transaction back
-// and stops the sending as a failing row does. It is not called for a packet
-// that does not leave (built after a refusal, or with the connection down),
-// nor when nothing is recorded (a balance refusal, a sending under way, an
-// empty batch).
+// A record the caller keeps of what a sending handed over, written through
+// this in a transaction the engine holds, with rows of its own:
 //
-// It is called once more, with withdrawn set and no transaction open, for
-// the recipients of a packet that left and that the server holds none of
-// (those its replies did not name), while the reply is applied: also when
-// that reply came with the end of the program. Its error is logged; the
-// sending goes on.
+// - Leaving: with the rows of each packet that is to leave (the page row
+//   with the first), before the packet leaves, so that it stands whenever
+//   the server may have been given the packet. Before the rows are written,
+//   what has already arrived is handled: an end of the program that came
+//   first stops the sending, and a packet whose rows are written goes out
+//   with no event in between. Not called for a packet that does not leave
+//   (built after a refusal, or with the connection down), nor when nothing
+//   is recorded (a balance refusal, a sending under way, an empty batch).
+//   Also for the recipients of a packet sent once more after a take-back,
+//   with their failed copies written again, just before it leaves again.
+// - TakenBack: the moment a reply asks for a packet once more ("9"), for
+//   its recipients no reply of it named, with their failed copies deleted
+//   (they are owed again another way, so the history must not also invite
+//   a resend by hand), before any event can run: also when the program ends
+//   before the packet could leave again. Later pages of those recipients'
+//   messages do not go in this sending.
+//
+// It returns the statement's error (no error: written). An error when
+// Leaving rolls the transaction back and stops the sending as a failing row
+// does; an error when TakenBack is logged, the record then stands as it was
+// and the sending goes on.
 using SendCompanionRecord = std::function<QSqlError(const PacketHandOver& packet)>;
 
 // Results of SendSMS.

@@ -91,6 +91,12 @@ void SendRecorder::AddRecipient(const QString& sendTime, int layer, const clsSen
     if (!m_recipient.exec())
         WriteLog(u"[SendSMS] tblSendNo "_s + sendTime + u" "_s + QString::number(layer) + u": "_s +
                  m_recipient.lastError().text());
+    AddCopy(sendTime, layer, message, pageText);
+}
+
+void SendRecorder::AddCopy(const QString& sendTime, int layer, const clsSendObject& message,
+                           const QString& pageText) {
+    const QString handPhone = WithoutDashes(message.SendTarget());
     m_copy.bindValue(0, gUserID);
     m_copy.bindValue(1, layer);
     m_copy.bindValue(2, sendTime);

@@ -56,6 +56,10 @@ public:
     // page as sent is PageText. A failing row is skipped; the sending goes on.
     void AddRecipient(const QString& sendTime, int layer, const clsSendObject& message,
                       const QString& pageText);
+    // The copy row alone, as AddRecipient writes it: for a recipient whose
+    // copy was deleted when the server asked for its packet once more, and
+    // which goes once more.
+    void AddCopy(const QString& sendTime, int layer, const clsSendObject& message, const QString& pageText);
     // Adds the packet's Count recipients to its page row (TotCount and,
     // failed until answered, ErrCount), in the packet's transaction: the page
     // counts the recipients of the packets written, also when the sending

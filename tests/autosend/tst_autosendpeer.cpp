@@ -145,11 +145,11 @@ int Numbers(const QList<QPair<QByteArray, bool>>& frames) {
     return n;
 }
 
-// An MCR naming the first `named` recipients of an MCQ frame with result
-// digit 9: the server asks for the packet once more and holds none of the
-// others.
-QByteArray SendAgain(const QByteArray& f, int named) {
-    const int first = Field(f, 161, 7).toInt();
+// An MCR naming `named` recipients of an MCQ frame, from its `from`th on
+// (0: its first), with result digit 9: the server asks for the packet once
+// more and holds none of the others.
+QByteArray SendAgain(const QByteArray& f, int named, int from = 0) {
+    const int first = Field(f, 161, 7).toInt() + from;
     QByteArray body = "MCR" + QByteArray("xxxxxxxx") + Field(f, 16, 19) + Digits(named, 3);
     for (int i = 0; i < named; ++i)
         body += Digits(first + i, 7);
@@ -157,6 +157,33 @@ QByteArray SendAgain(const QByteArray& f, int named) {
 }
 
 const QByteArray kDisconnect = "0015DSCxxxxxxxx";
+
+// The numbers of an SCQ or MCQ frame that the server holds after answering
+// it with reply: those an SCR or MCR names, none after a refusal, and every
+// one when no answer came (the server may hold them).
+QSet<QString> HeldBy(const QByteArray& f, const QByteArray& reply) {
+    const QList<QPair<QString, QString>> records = Records(f);
+    QSet<QString> held;
+    if (reply.isEmpty()) {
+        for (const auto& record : records)
+            held.insert(record.first);
+        return held;
+    }
+    const QByteArray code = Field(reply, 5, 3);
+    if (code == "SCR") {
+        for (int i = 0; i < Field(reply, 36, 3).toInt(); ++i) {
+            const int k = Field(reply, 39 + 9 * i, 7).toInt();
+            if (k >= 1 && k <= records.size()) held.insert(records.at(k - 1).first);
+        }
+    } else if (code == "MCR") {
+        const int first = Field(f, 161, 7).toInt();
+        for (int i = 0; i < Field(reply, 35, 3).toInt(); ++i) {
+            const int k = Field(reply, 38 + 7 * i, 7).toInt() - first;
+            if (k >= 0 && k < records.size()) held.insert(records.at(k).first);
+        }
+    }
+    return held;
+}
 
 // The birthday rule's messages: one page, and two pages whose second page
 // begins inside the run of fill characters, so that the page texts run
@@ -168,6 +195,13 @@ QString TwoPages(QChar fill, const QString& end) {
 }
 const QString kTwoPages = TwoPages(u'x', u" 행복한 하루 되세요"_s);
 const QString kOtherTwoPages = TwoPages(u'y', u" 저희를 아껴 주셔서 감사합니다."_s);
+// Three pages, the second and third beginning inside the fill; the name
+// stands on page 2 too, so that a sending of pages 2 and 3 goes per contact.
+const QString kThreePages = u"[성명]님 생일을 축하합니다. "_s + QString(60, u'z') + u" [성명]님, "_s +
+                            QString(80, u'z') + u" 행복한 하루 되세요"_s;
+// Two pages alike for every contact (no merge field): one MCQ per page.
+const QString kAlikeTwoPages =
+    u"고객님의 생일을 축하합니다. "_s + QString(60, u'w') + u" 저희를 아껴 주셔서 감사합니다."_s;
 
 // What the contact with number gets of message.
 QString MessageOf(const QString& message, const QString& number) {
@@ -202,8 +236,16 @@ class TestAutoSendPeer : public QObject {
     }
 
     // Each sending frame on the wire with the start that sent it (1, 2 ...),
-    // and what the last start showed and whether it ended the program.
+    // the numbers of it the server holds after its answer, and what the
+    // last start showed and whether it ended the program.
     QList<QPair<int, QByteArray>> m_wire;
+    QList<QSet<QString>> m_held;
+    // The packet (counted over the start) after whose answer the peer
+    // closes the connection at once; 0: none.
+    int m_closeAfter = 0;
+    // The text of a box while which the program is killed: the database is
+    // put back as it stood then once the start is over; empty: none.
+    QString m_killAt;
     int m_start = 0;
     QList<MsgBoxRequest> m_shown;
     bool m_ended = false;
@@ -238,12 +280,30 @@ class TestAutoSendPeer : public QObject {
         m_peer->onFrame([&](const QByteArray& f) {
             if (Field(f, 5, 3) != "SCQ" && Field(f, 5, 3) != "MCQ") return;
             m_wire.append({m_start, f});
-            const QByteArray reply = answer ? answer(f, ++packets) : Acceptance(f);
+            ++packets;
+            const QByteArray reply = answer ? answer(f, packets) : Acceptance(f);
+            m_held.append(HeldBy(f, reply));
             if (!reply.isEmpty()) m_peer->send(reply);
+            if (packets == m_closeAfter) m_peer->closeConnection();
         });
         EndProgramRecorder ending;
         MsgBoxRecorder boxes;
         boxes.allowAny(MsgResult::OK);
+        // A kill while the box is up: the database files as they stand then.
+        const QString file = m_home->databaseFile();
+        const QString snapshot = file + u".killed"_s;
+        bool killed = false;
+        MsgBoxPresenter recorder;
+        recorder = SetMsgBoxPresenter([&](const MsgBoxRequest& request) {
+            if (!killed && !m_killAt.isEmpty() && request.text == m_killAt) {
+                killed = true;
+                for (const QString& suffix : {QString(), u"-wal"_s}) {
+                    QFile::remove(snapshot + suffix);
+                    if (QFile::exists(file + suffix)) QFile::copy(file + suffix, snapshot + suffix);
+                }
+            }
+            return recorder(request);
+        });
         int progress = 0;
         ProgressHooks hooks;
         hooks.set = [&](qint64, qint64) {
@@ -252,9 +312,56 @@ class TestAutoSendPeer : public QObject {
         const ProgressHooks previous = SetProgressHooks(hooks);
         RunAutoSendRules(gUserID);
         SetProgressHooks(previous);
+        SetMsgBoxPresenter(recorder);
         m_peer->onFrame([](const QByteArray&) {});
         m_shown = boxes.boxes();
         m_ended = ending.exits() > 0;
+        m_closeAfter = 0;
+        m_killAt.clear();
+        if (killed) {
+            CloseDatabase();
+            QFile::remove(file + u"-shm"_s);
+            for (const QString& suffix : {QString(), u"-wal"_s}) {
+                QFile::remove(file + suffix);
+                if (QFile::exists(snapshot + suffix))
+                    QVERIFY(QFile::rename(snapshot + suffix, file + suffix));
+            }
+        }
+    }
+
+    // Per number, the page texts the server holds after every start, in the
+    // order they went.
+    QHash<QString, QStringList> PagesHeld() const {
+        QHash<QString, QStringList> out;
+        for (qsizetype i = 0; i < m_wire.size(); ++i)
+            for (const auto& [number, text] : Records(m_wire.at(i).second))
+                if (m_held.at(i).contains(number)) out[number].append(text);
+        return out;
+    }
+
+    // Each of the count birthday contacts holds, over every start, exactly
+    // the message expected(number) says, each page once and in order.
+    void EachHeldOnce(const std::function<QString(const QString& number)>& expected, int count = 50) {
+        const QHash<QString, QStringList> held = PagesHeld();
+        QCOMPARE(held.size(), count);
+        for (int i = 1; i <= count; ++i) {
+            const QString number = BirthdayNumber(i);
+            QCOMPARE(held.value(number).join(QString()), expected(number));
+        }
+    }
+
+    // count more birthday contacts in the folder 생일축하, numbered after
+    // the first (already ones).
+    static void AddMoreBirthdays(int already, int count) {
+        QSqlQuery q(gDBCon());
+        q.prepare(u"INSERT INTO tblMyMdb (pID, Layer, Name, handphone, birthday, lunar, User_ID) "
+                  "VALUES (900, 0, ?, ?, '1980-03-10', 1, 'userA')"_s);
+        for (int i = already + 1; i <= already + count; ++i) {
+            const QString number = BirthdayNumber(i);
+            q.bindValue(0, u"생일"_s + number.right(2));
+            q.bindValue(1, number);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
     }
 
     // Per number, the page texts the starts from first to last sent it, in
@@ -336,6 +443,7 @@ private slots:
         gCashFlag = false;
         Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(8, 0)));
         m_wire.clear();
+        m_held.clear();
         m_start = 0;
         m_peer = std::make_unique<ScriptedPeer>();
         m_peer->onFrame([this](const QByteArray& f) {
@@ -955,6 +1063,304 @@ private slots:
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         EachGotOnce([](const QString& number) { return MessageOf(kOnePage, number); });
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // A two-page text alike for all goes as one MCQ per page. The server
+    // asks for page 1's packet once more twice, naming no number: it holds
+    // none of page 1, so page 2 must not go either (it would reach every
+    // contact alone). The next start sends the whole text, each page once
+    // and in order; no failed copy invites a second way.
+    void nineOnAFirstPageHoldsBackItsLaterPages() {
+        BirthdaySetup(kAlikeTwoPages);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)),
+              [](const QByteArray& f, int packet) { return packet <= 2 ? SendAgain(f, 0) : Acceptance(f); });
+        QVERIFY(!m_ended);
+        // Page 1 and its second sending, nothing of page 2.
+        QCOMPARE(m_wire.size(), 2);
+        QCOMPARE(m_wire.at(0).second, m_wire.at(1).second);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        EachHeldOnce([](const QString&) { return kAlikeTwoPages; });
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // One MCQ of fifty, answered "9" naming the first twenty, sent again and
+    // answered "9" again. The twenty named are held by the server and are
+    // never sent again; the thirty others go at the next start, once.
+    void nineNamingSomeThatStands_data() {
+        QTest::addColumn<int>("namedAgain"); // numbers the second "9" names, after the twenty
+        QTest::newRow("the second 9 names none") << 0;
+        QTest::newRow("the second 9 names ten more") << 10;
+    }
+    void nineNamingSomeThatStands() {
+        QFETCH(int, namedAgain);
+        BirthdaySetup(u"생일을 축하합니다"_s);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            return packet == 1 ? SendAgain(f, 20) : SendAgain(f, namedAgain, 20);
+        });
+        QCOMPARE(m_wire.size(), 2);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        EachHeldOnce([](const QString&) { return u"생일을 축하합니다"_s; });
+        const QHash<QString, QStringList> later = PagesSent(2);
+        QCOMPARE(later.size(), 30 - namedAgain);
+        for (int i = 1; i <= 20 + namedAgain; ++i)
+            QVERIFY(!later.contains(BirthdayNumber(i)));
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // The server answers "9" naming no number and the sending ends before
+    // the packet can leave once more: the server closes right after, or the
+    // program is killed while the box of a disconnect notice read with the
+    // "9", or of the close, is up. The server holds none of the fifty: they
+    // are owed and go at the next start, once, with no failed copy left.
+    void nineThenAnEndBeforeTheSecondSending_data() {
+        QTest::addColumn<bool>("notice"); // a disconnect notice with the "9", else a close after it
+        QTest::addColumn<QString>("killAt");
+        QTest::newRow("9, then the server closes") << false << QString();
+        QTest::newRow("9, then a close; killed while its box is up")
+            << false << u"서버로부터 접속이 중지되었습니다."_s;
+        QTest::newRow("9 with a DSC; killed while its box is up") << true << u"연결이 끊어졌습니다."_s;
+    }
+    void nineThenAnEndBeforeTheSecondSending() {
+        QFETCH(bool, notice);
+        QFETCH(QString, killAt);
+        BirthdaySetup(u"생일을 축하합니다"_s);
+        m_closeAfter = notice ? 0 : 1;
+        m_killAt = killAt;
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int) {
+            return SendAgain(f, 0) + (notice ? kDisconnect : QByteArray());
+        });
+        QVERIFY(m_ended);
+        QCOMPARE(m_wire.size(), 1);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        EachHeldOnce([](const QString&) { return u"생일을 축하합니다"_s; });
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // A two-page greeting cut between its pages; before the next start the
+    // number of one contact it began is changed. The rest goes only where
+    // the first page went: the new number gets nothing, the user is told
+    // once, and the others get page 2.
+    void begunContactWhoseNumberChanged() {
+        BirthdaySetup(kTwoPages);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(4));
+        QVERIFY(m_ended);
+        QCOMPARE(PagesSent(1, 1).size(), 50);
+        QVERIFY(OpenDatabase());
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"UPDATE tblMyMdb SET handphone = '010-5999-0001' WHERE Name = '생일01'"_s));
+        QCOMPARE(q.numRowsAffected(), 1);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.at(0).text, u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 1명에게 메시지가 "
+                                     "전송되지 못했습니다."_s +
+                                         u'\r' + u"대상에서 빠져 나머지를 전송하지 않습니다."_s);
+        const QHash<QString, QStringList> sent = PagesSent();
+        QVERIFY(!sent.contains(u"01059990001"_s));
+        QCOMPARE(sent.value(BirthdayNumber(1)).size(), 1);
+        for (int i = 2; i <= 50; ++i)
+            QCOMPARE(sent.value(BirthdayNumber(i)).join(QString()), MessageOf(kTwoPages, BirthdayNumber(i)));
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        const qsizetype wire = m_wire.size();
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(m_wire.size(), wire);
+    }
+
+    // The box of a passed date counts the contacts that did not get their
+    // whole message as the record and the rule at the date's last start
+    // knew them: ten contacts added between two cuts on the day (twenty of
+    // sixty left without), and a record of a two-page text kept before
+    // messages were (fifty without a whole greeting, twenty of them with
+    // page 1).
+    void passedDateCountsWhatTheLastStartKnew_data() {
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<int>("owed");
+        QTest::newRow("ten added, cut twice on the day") << true << 20;
+        QTest::newRow("a record without messages, two pages") << false << 50;
+    }
+    void passedDateCountsWhatTheLastStartKnew() {
+        QFETCH(bool, added);
+        QFETCH(int, owed);
+        BirthdaySetup(added ? kOnePage : kTwoPages);
+        Start(QDateTime(QDate(2007, 3, 10), QTime(8, 0)), {}, DisconnectBefore(2));
+        QVERIFY(m_ended);
+        QCOMPARE(PagesSent(1, 1).size(), 20);
+        QVERIFY(OpenDatabase());
+        if (added) {
+            AddMoreBirthdays(50, 10);
+            Start(QDateTime(QDate(2007, 3, 10), QTime(8, 5)), {}, DisconnectBefore(2));
+            QVERIFY(m_ended);
+            QCOMPARE(PagesSent(2, 2).size(), 20);
+            QVERIFY(OpenDatabase());
+        } else {
+            QSqlQuery q(gDBCon());
+            QVERIFY(q.exec(u"UPDATE tblAutoSendTarget SET Message = NULL, HandPhone = NULL"_s));
+        }
+        const qsizetype wire = m_wire.size();
+        Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.at(0).text, u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s +
+                                         QString::number(owed) + u"명에게 메시지가 전송되지 못했습니다."_s +
+                                         u'\r' + u"발송일이 지나 전송하지 않습니다."_s);
+        QCOMPARE(m_wire.size(), wire);
+    }
+
+    // A date cut and started again the same day is resumed, not told as
+    // passed.
+    void dateCutAndRestartedTheSameDayResumes() {
+        BirthdaySetup(kOnePage);
+        Start(QDateTime(QDate(2007, 3, 10), QTime(8, 0)), {}, DisconnectBefore(2));
+        QVERIFY(m_ended);
+        QVERIFY(OpenDatabase());
+        Start(QDateTime(QDate(2007, 3, 10), QTime(8, 5)));
+        QVERIFY(m_shown.isEmpty());
+        EachGotOnce([](const QString& number) { return MessageOf(kOnePage, number); });
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // A three-page greeting cut between pages 1 and 2; the rule changed; the
+    // second start cut inside page 2; a third start: every contact gets the
+    // text it began with, every page once and in order.
+    void threePagesCutTwiceWithTheRuleChanged() {
+        BirthdaySetup(kThreePages);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(4));
+        QVERIFY(m_ended);
+        QCOMPARE(PagesSent(1, 1).size(), 50);
+        QVERIFY(OpenDatabase());
+        ChangeRuleMessage(kOtherTwoPages);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)), {}, DisconnectBefore(2));
+        QVERIFY(m_ended);
+        QCOMPARE(PagesSent(2, 2).size(), 20);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 15)));
+        EachGotOnce([](const QString& number) { return MessageOf(kThreePages, number); });
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // A two-page greeting cut inside page 2 (twenty contacts whole, thirty
+    // with page 1 alone); contacts are deleted before the next start. Only
+    // those left with half a message are told, also when nothing else is
+    // left to send.
+    void deletedContactsAfterACutInsidePage2_data() {
+        QTest::addColumn<int>("from"); // the first and last contact deleted
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("told");
+        QTest::newRow("five served contacts deleted") << 1 << 5 << 0;
+        QTest::newRow("the thirty with half a message deleted") << 21 << 50 << 30;
+    }
+    void deletedContactsAfterACutInsidePage2() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, told);
+        BirthdaySetup(kTwoPages);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(5));
+        QVERIFY(m_ended);
+        QVERIFY(OpenDatabase());
+        QSqlQuery q(gDBCon());
+        q.prepare(u"DELETE FROM tblMyMdb WHERE Layer = 0 AND Name = ?"_s);
+        for (int i = from; i <= to; ++i) {
+            q.bindValue(0, u"생일"_s + BirthdayNumber(i).right(2));
+            QVERIFY(q.exec());
+        }
+        const qsizetype wire = m_wire.size();
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QVERIFY(!m_ended);
+        if (told == 0) {
+            QVERIFY(m_shown.isEmpty());
+        } else {
+            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(m_shown.at(0).text, u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s +
+                                             QString::number(told) +
+                                             u"명에게 메시지가 전송되지 못했습니다."_s + u'\r' +
+                                             u"대상에서 빠져 나머지를 전송하지 않습니다."_s);
+            QCOMPARE(m_wire.size(), wire);
+        }
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(m_shown.isEmpty());
+    }
+
+    // 150 contacts as two MCQ: the first answered "9" naming forty, sent
+    // again and answered "9" again; the second refused (NOS). The sixty the
+    // server holds none of go at the next start, once; the forty never
+    // again; the refused fifty keep their failed copies and are not sent
+    // again by the rule (one way to them, not two).
+    void nineThatStandsAndARefusal() {
+        m_peer->setNoDelay(true);
+        InstallAutoSend();
+        AddBirthdays(150);
+        QVERIFY(InsertSendRule(BirthdayRule(u"생일을 축하합니다"_s)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [](const QByteArray& f, int packet) {
+            return packet == 1 ? SendAgain(f, 40) : packet == 2 ? SendAgain(f, 0) : QByteArray("0010NOSMCR");
+        });
+        QCOMPARE(m_wire.size(), 3);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 50);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        // The first packet's sixty not named, each once.
+        const QList<QPair<QString, QString>> first = Records(m_wire.at(0).second);
+        QCOMPARE(first.size(), 100);
+        const QHash<QString, QStringList> later = PagesSent(2);
+        QCOMPARE(later.size(), 60);
+        for (qsizetype i = 0; i < first.size(); ++i)
+            QCOMPARE(later.value(first.at(i).first).size(), i < 40 ? 0 : 1);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 50);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // 150 contacts as two MCQ: the first gets no answer, the second is
+    // answered "9" twice. Only the second packet's failed copies go; the
+    // first's stay, for a resend by hand.
+    void nineOnOnePacketKeepsTheOtherPacketsCopies() {
+        m_peer->setNoDelay(true);
+        InstallAutoSend();
+        AddBirthdays(150);
+        QVERIFY(InsertSendRule(BirthdayRule(u"생일을 축하합니다"_s)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)),
+              [](const QByteArray& f, int packet) { return packet <= 2 ? QByteArray() : SendAgain(f, 0); });
+        QCOMPARE(m_wire.size(), 4);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg WHERE Layer <= 100"_s), 100);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 100);
+    }
+
+    // Deleting the rule while one of its dates is cut between pages: the
+    // user is told how many contacts were left with part of their message.
+    void deletingARuleWithACutDateTellsIt() {
+        BirthdaySetup(kTwoPages);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(5));
+        QVERIFY(m_ended);
+        QVERIFY(OpenDatabase());
+        MsgBoxRecorder boxes;
+        boxes.expect(MsgResult::Yes);
+        boxes.expect(MsgResult::OK);
+        {
+            frmSendSet window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            int row = 1;
+            while (row < window.FG->Rows() && window.FG->TextMatrix(row, 1) != u"생일축하"_s)
+                ++row;
+            QVERIFY(row < window.FG->Rows());
+            const QModelIndex cell = window.FG->model()->index(row - window.FG->FixedRows(), 1);
+            QTest::mouseClick(window.FG->viewport(), Qt::LeftButton, {},
+                              window.FG->visualRect(cell).center());
+            Release(window.pctDelete);
+        }
+        QCOMPARE(boxes.texts(),
+                 (QStringList{u"정말 삭제하시겠습니까?"_s,
+                              u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 30명에게 "
+                              "메시지가 전송되지 못했습니다."_s +
+                                  u'\r' + u"자동발송이 삭제되어 나머지를 전송하지 않습니다."_s}));
+        QVERIFY(!ReadSendRule(gUserID, u"생일축하"_s));
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget"_s), 0);
     }
 
     void schedulerMovesTheTimeFromRuleToRule() {

@@ -60,7 +60,7 @@ struct Recorder {
             calls << h;
             // One packet per page position, every message that has the page.
             for (int page = 1; result == kSendRecorded && companion && page <= 3; ++page) {
-                PacketHandOver packet{page, sendTime, {}};
+                PacketHandOver packet{page, sendTime, {}, HandOverStep::Leaving};
                 for (int i = 1; i <= batch.Quant(); ++i)
                     if (batch.Search(i)->MsgCount() >= page)
                         packet.recipients.append({i, int(packet.recipients.size()) + 1});

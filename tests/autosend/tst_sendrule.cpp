@@ -202,23 +202,26 @@ private slots:
                                       AutoSendDateStart::Done));
 
         // What a date handed over goes with its rule: renamed and deleted.
-        // Per contact: its last page handed over and the message it began with.
+        // Per contact: how far it got, the message it began with and the
+        // number its pages went to.
         const auto Handed = [](const QString& name) {
             QHash<int, QString> out{{-1, QString()}};
             if (const auto read = HandedOverMessages(u"userA"_s, name, u"2024-03-10"_s)) {
                 out.clear();
                 for (auto it = read->cbegin(); it != read->cend(); ++it)
-                    out.insert(it.key(), QString::number(it->lastPage) + u' ' + it->message);
+                    out.insert(it.key(),
+                               QString::number(it->lastPage) + u' ' + it->message + u' ' + it->number);
             }
             return out;
         };
         QVERIFY(RecordHandedOver(u"userA"_s, u"a"_s, u"2024-03-10"_s,
-                                 {{370, 1, u"2024-03-09 08:00:00"_s, 1, u"가나다"_s},
-                                  {371, 1, u"2024-03-09 08:00:00"_s, 2, u"it's 'quoted'"_s},
-                                  {370, 2, u"2024-03-09 08:00:01"_s, 1, u"가나다"_s}}));
+                                 {{370, 1, u"2024-03-09 08:00:00"_s, 1, u"가나다"_s, u"01037000001"_s},
+                                  {371, 1, u"2024-03-09 08:00:00"_s, 2, u"it's 'quoted'"_s, u"01037100001"_s},
+                                  {370, 2, u"2024-03-09 08:00:01"_s, 1, u"가나다"_s, u"01037000001"_s}}));
         QVERIFY(RecordHandedOver(u"userB"_s, u"Birthday"_s, u"2024-03-10"_s,
-                                 {{9, 1, u"2024-03-09 08:00:00"_s, 1, u"x"_s}}));
-        const QHash<int, QString> handed{{370, u"2 가나다"_s}, {371, u"1 it's 'quoted'"_s}};
+                                 {{9, 1, u"2024-03-09 08:00:00"_s, 1, u"x"_s, u"01099990000"_s}}));
+        const QHash<int, QString> handed{{370, u"2 가나다 01037000001"_s},
+                                         {371, u"1 it's 'quoted' 01037100001"_s}};
         QCOMPARE(Handed(u"a"_s), handed);
         QVERIFY(RenameAutoSendDetails(u"userA"_s, u"a"_s, u"d"_s));
         QVERIFY(AutoSendDetailExists(u"userA"_s, u"d"_s, u"2024-03-10"_s));
@@ -228,8 +231,18 @@ private slots:
         QVERIFY(RenameAutoSendDetails(u"userA"_s, u"d"_s, u"a"_s));
         // A refused page is owed again.
         QVERIFY(ForgetHandedOver(u"userA"_s, u"a"_s, u"2024-03-10"_s,
-                                 {{370, 2, u"2024-03-09 08:00:01"_s, 1, {}}}));
-        QCOMPARE(Handed(u"a"_s), (QHash<int, QString>{{370, u"1 가나다"_s}, {371, u"1 it's 'quoted'"_s}}));
+                                 {{370, 2, u"2024-03-09 08:00:01"_s, 1, {}, {}}}));
+        QCOMPARE(Handed(u"a"_s), (QHash<int, QString>{{370, u"1 가나다 01037000001"_s},
+                                                      {371, u"1 it's 'quoted' 01037100001"_s}}));
+        // A page taken back ends the run, whatever later page stands: the
+        // message goes on from it.
+        QVERIFY(ForgetHandedOver(u"userA"_s, u"a"_s, u"2024-03-10"_s,
+                                 {{371, 1, u"2024-03-09 08:00:00"_s, 2, {}, {}}}));
+        QVERIFY(
+            RecordHandedOver(u"userA"_s, u"a"_s, u"2024-03-10"_s,
+                             {{371, 2, u"2024-03-09 08:00:01"_s, 2, u"it's 'quoted'"_s, u"01037100001"_s}}));
+        QCOMPARE(Handed(u"a"_s), (QHash<int, QString>{{370, u"1 가나다 01037000001"_s},
+                                                      {371, u"0 it's 'quoted' 01037100001"_s}}));
 
         QVERIFY(DeleteSendRule(u"userA"_s, u"a"_s));
         QCOMPARE(Names(ListSendRules(u"userA"_s)), (QStringList{u"b+"_s, u"c+"_s}));

@@ -123,6 +123,7 @@ private slots:
         QTest::addColumn<int>("version");
         QTest::newRow("version 1") << 1;
         QTest::newRow("version 2") << 2;
+        QTest::newRow("version 3") << 3;
     }
     void earlierVersionIsBroughtUp() {
         QFETCH(int, version);
@@ -136,14 +137,25 @@ private slots:
             if (version == 1) {
                 QVERIFY(q.exec(u"DROP TABLE tblAutoSendPending"_s));
             } else {
-                // Version 2's table, with a date cut part-way.
+                // Version 2's table (version 3's with the message), with a
+                // date cut part-way: contact 7's page 1 went to the history's
+                // page row, contact 8's to a row deleted since.
                 QVERIFY(q.exec(u"CREATE TABLE tblAutoSendTarget (User_ID TEXT COLLATE NOCASE NOT NULL, "
                                "SendName TEXT NOT NULL, SendDate TEXT NOT NULL, ID INTEGER NOT NULL, Page "
-                               "INTEGER NOT NULL, SendTime TEXT, Layer INTEGER, PRIMARY KEY (User_ID, "
-                               "SendName, SendDate, ID, Page))"_s));
+                               "INTEGER NOT NULL, SendTime TEXT, Layer INTEGER, "_s +
+                               (version == 3 ? u"Message TEXT, "_s : QString()) +
+                               u"PRIMARY KEY (User_ID, SendName, SendDate, ID, Page))"_s));
                 QVERIFY(q.exec(u"INSERT INTO tblAutoSendPending VALUES ('userA', '생일', '2007-03-10')"_s));
+                const QString message = version == 3 ? u", NULL"_s : QString();
                 QVERIFY(q.exec(u"INSERT INTO tblAutoSendTarget VALUES ('userA', '생일', '2007-03-10', 7, 1, "
-                               "'2007-03-09 08:00:00', 1)"_s));
+                               "'2007-03-09 08:00:00', 1"_s +
+                               message + u")"_s));
+                QVERIFY(q.exec(u"INSERT INTO tblAutoSendTarget VALUES ('userA', '생일', '2007-03-10', 8, 1, "
+                               "'2007-03-09 08:00:00', 2"_s +
+                               message + u")"_s));
+                QVERIFY(q.exec(u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, "
+                               "ReturnCode) VALUES ('userA', '2007-03-09 08:00:00', 1, '2', '01050000007', "
+                               "'02')"_s));
             }
             QVERIFY(q.exec(u"PRAGMA user_version = "_s + QString::number(version)));
             QVERIFY(q.exec(u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, "
@@ -167,8 +179,13 @@ private slots:
         // kept.
         QCOMPARE(CountRows(u"tblAutoSendPending"_s), version == 1 ? 0 : 1);
         QVERIFY(q.exec(u"SELECT count(*), count(Message) FROM tblAutoSendTarget"_s) && q.next());
-        QCOMPARE(q.value(0).toInt(), version == 1 ? 0 : 1);
+        QCOMPARE(q.value(0).toInt(), version == 1 ? 0 : 2);
         QCOMPARE(q.value(1).toInt(), 0);
+        // The number each page went to, where the history still tells it.
+        QVERIFY(q.exec(u"SELECT group_concat(ID || ':' || ifnull(HandPhone, '-'), ' ') FROM "
+                       "(SELECT ID, HandPhone FROM tblAutoSendTarget ORDER BY ID)"_s) &&
+                q.next());
+        QCOMPARE(q.value(0).toString(), version == 1 ? QString() : u"7:01050000007 8:-"_s);
         QVERIFY(q.exec(u"INSERT OR REPLACE INTO tblAutoSendPending (User_ID, SendName, SendDate) "
                        "VALUES ('userA', '생일', '2007-03-11')"_s));
         QVERIFY(
@@ -180,7 +197,7 @@ private slots:
         // Opened again, it is the present version as it stands.
         QVERIFY(OpenDatabase());
         QCOMPARE(CountRows(u"tblAutoSendPending"_s), version == 1 ? 1 : 2);
-        QCOMPARE(CountRows(u"tblAutoSendTarget"_s), version == 1 ? 1 : 2);
+        QCOMPARE(CountRows(u"tblAutoSendTarget"_s), version == 1 ? 1 : 3);
         CloseDatabase();
     }
 

@@ -802,6 +802,67 @@ private slots:
         QCOMPARE(Pages(), QStringList{T0 + u" 3 0 3 3 0"_s});
     }
 
+    // A "9" takes the caller's record of the numbers no reply named back at
+    // once (with their failed copies), records them again just before the
+    // packet leaves once more, and takes them back again when the "9"
+    // stands: their later pages then stay out of the sending. Without a
+    // record (the composer) the sending goes on as before.
+    void nineTakesTheRecordBack_data() {
+        QTest::addColumn<bool>("record");
+        QTest::newRow("with a record") << true;
+        QTest::newRow("without a record") << false;
+    }
+    void nineTakesTheRecordBack() {
+        QFETCH(bool, record);
+        clsSendInfo info;
+        Fill(info, u"3x2"_s, true);
+        m_autoAnswer = false;
+        int packets = 0;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            ++packets;
+            m_peer->send(packets == 1   ? Mcr(f.mid(15, 19), {1}, '9')
+                         : packets == 2 ? Mcr(f.mid(15, 19), {}, '9')
+                                        : Mcr(f.mid(15, 19), Layers(f), '0'));
+        });
+        QStringList calls;
+        const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
+            QStringList recipients;
+            for (const auto& [position, layer] : packet.recipients)
+                recipients << u"%1:%2"_s.arg(position).arg(layer);
+            calls << u"%1 page %2 %3, %4 copies"_s
+                         .arg(packet.step == HandOverStep::Leaving ? u"leaving"_s : u"taken back"_s)
+                         .arg(packet.page)
+                         .arg(recipients.join(u' '))
+                         .arg(Count(u"tblFailMsg"_s));
+            return QSqlError();
+        };
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(
+            SendSMS(info, u"1"_s, sendTime, u"text"_s, &report, record ? companion : SendCompanionRecord()),
+            0);
+        Settle();
+        QCOMPARE(report.packetsRefused, 1);
+        QCOMPARE(report.packetsHeldInPart, 1);
+        if (record) {
+            QCOMPARE(
+                calls,
+                (QStringList{u"leaving page 1 1:1 2:2 3:3, 3 copies"_s,
+                             u"taken back page 1 2:2 3:3, 2 copies"_s, u"leaving page 1 2:2 3:3, 0 copies"_s,
+                             u"taken back page 1 2:2 3:3, 2 copies"_s, u"leaving page 2 1:1, 1 copies"_s}));
+            QCOMPARE(Summaries(),
+                     (QStringList{u"MCQ "_s + T0 + u" 1/1 n3 r1"_s, u"MCQ "_s + T0 + u" 1/1 n3 r1"_s,
+                                  u"MCQ "_s + T1 + u" 1/1 n1 r1"_s}));
+            QCOMPARE(Pages(), (QStringList{T0 + u" 3 2 1 3 0"_s, T1 + u" 1 0 1 1 0"_s}));
+        } else {
+            QCOMPARE(Summaries(),
+                     (QStringList{u"MCQ "_s + T0 + u" 1/1 n3 r1"_s, u"MCQ "_s + T0 + u" 1/1 n3 r1"_s,
+                                  u"MCQ "_s + T1 + u" 1/1 n3 r1"_s}));
+            QCOMPARE(Pages(), (QStringList{T0 + u" 3 2 1 3 2"_s, T1 + u" 3 0 3 3 0"_s}));
+        }
+    }
+
     void mismatchEndsAtOnce() {
         EndProgramRecorder ending;
         clsSendInfo info;
