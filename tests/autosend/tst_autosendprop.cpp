@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <set>
 #include <vector>
@@ -722,7 +723,12 @@ private slots:
     // next day, when the date has passed.
     void resumeRule_data() {
         QTest::addColumn<uint>("seed");
-        for (uint seed = 1; seed <= 24; ++seed)
+        std::vector<uint> seeds(40);
+        std::iota(seeds.begin(), seeds.end(), 1u);
+        // Histories found to end with a contact neither served nor told, or
+        // with a box that tells of nobody.
+        seeds.insert(seeds.end(), {65u, 82u, 89u, 283u});
+        for (const uint seed : seeds)
             QTest::addRow("seed %u", seed) << seed;
     }
     void resumeRule() {
