@@ -284,16 +284,12 @@ void CloseDate(const QString& name, const QString& sendDate, const SendReport& r
                const SendingRecord& record) {
     if (!record.RowStands()) return; // nothing recorded: the date is still open
     if (!MayHaveBeenAccepted(report)) {
+        // The date stays pending, even when nothing of it was ever handed
+        // over: the next start of the day sends it whole, and once the day
+        // has passed the user is told who did not get it.
         ForgetHandedOver(gUserID, name, sendDate, record.Recorded());
-        const std::optional<QHash<int, HandedOverMessage>> left = HandedOverMessages(gUserID, name, sendDate);
-        if (left && left->isEmpty()) {
-            WriteLog(LogPrefix(name, sendDate) +
-                     u"nothing of the sending reached the server; the date is open again"_s);
-            RemoveAutoSendDetail(gUserID, name, sendDate);
-        } else {
-            WriteLog(LogPrefix(name, sendDate) +
-                     u"nothing of the sending reached the server; its messages are owed again"_s);
-        }
+        WriteLog(LogPrefix(name, sendDate) +
+                 u"nothing of the sending reached the server; its messages are owed again"_s);
         return;
     }
     const int unanswered = report.packetsSent - report.packetsAnswered - report.packetsRefused;
@@ -346,7 +342,16 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     if (!RuleRunsOn(*rule, date)) return 0; // also a rule whose stored send time is damaged
     const RuleEvaluation evaluation = EvaluateRule(*rule, date);
     PublishRuleResults(evaluation);
-    if (evaluation.recipients.isEmpty()) return 0; // tried again at the next start
+    if (evaluation.recipients.isEmpty()) {
+        // Tried again at the next start, unless an earlier start began the
+        // date: then nothing more can go, and the contacts it left with part
+        // of their message are told.
+        if (state == AutoSendDateState::Pending && !evaluation.refused) {
+            SetAutoSendDateDone(gUserID, SendName, SendDate);
+            TellOutOfReach(SendName, SendDate, OutOfReach(*handed, {}, PresentPageCount(evaluation.message)));
+        }
+        return 0;
+    }
 
     const std::optional<QList<RuleMessage>> messages = MergeMessages(evaluation, SendName, SendDate);
     if (!messages) return 0;
@@ -397,7 +402,9 @@ void ClosePassedAutoSendDates(const QString& userId, const QDate& today) {
         if (!SetAutoSendDateDone(userId, d.name, d.sendDate)) continue; // told at the next start
         WriteLog(LogPrefix(d.name, d.sendDate) + u"the date has passed; "_s + QString::number(*owed) +
                  u" of "_s + QString::number(d.quantity) + u" contacts did not get their message"_s);
-        lines.append(CutLine(d.name, d.sendDate, *owed));
+        // Every contact got its whole message (the sending was cut after its
+        // last page): closed without a word.
+        if (*owed > 0) lines.append(CutLine(d.name, d.sendDate, *owed));
     }
     if (lines.isEmpty()) return;
     lines.append(u"발송일이 지나 전송하지 않습니다."_s);

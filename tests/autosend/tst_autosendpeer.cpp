@@ -1255,6 +1255,8 @@ private slots:
         QTest::addColumn<int>("told");
         QTest::newRow("five served contacts deleted") << 1 << 5 << 0;
         QTest::newRow("the thirty with half a message deleted") << 21 << 50 << 30;
+        // The rule then reaches nobody at all.
+        QTest::newRow("every contact deleted") << 1 << 50 << 30;
     }
     void deletedContactsAfterACutInsidePage2() {
         QFETCH(int, from);

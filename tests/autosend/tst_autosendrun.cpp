@@ -3,6 +3,7 @@
 // scheduler with the run installed in its slot.
 
 #include "autosendfixture.h"
+#include "msgboxrecorder.h"
 #include "testhome.h"
 #include "uiactions.h"
 #include "valuesreadfault.h"
@@ -155,8 +156,9 @@ private slots:
     }
 
     // A packet that went out and was not refused may have been accepted: the
-    // date is done. Only a sending of which nothing went out, or whose every
-    // packet sent was refused, is tried again.
+    // date is done. A sending of which nothing went out, or whose every
+    // packet sent was refused, keeps its date pending: the next start of the
+    // day sends it again, and once the day has passed the user is told.
     void whatIsRecorded_data() {
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("built");
@@ -164,18 +166,19 @@ private slots:
         QTest::addColumn<int>("answered");
         QTest::addColumn<int>("refused");
         QTest::addColumn<int>("returned");
-        QTest::addColumn<bool>("recorded");
-        QTest::newRow("accepted") << kSendRecorded << 2 << 2 << 2 << 0 << 0 << true;
-        QTest::newRow("partly accepted") << kSendRecorded << 2 << 2 << 1 << 0 << 0 << true;
-        QTest::newRow("accepted, then refused") << kSendRecorded << 2 << 2 << 1 << 1 << 0 << true;
-        QTest::newRow("sent, no answer") << kSendRecorded << 2 << 2 << 0 << 0 << 0 << true;
-        QTest::newRow("one unanswered, one refused") << kSendRecorded << 2 << 2 << 0 << 1 << 0 << true;
+        QTest::addColumn<AutoSendDateState>("state");
+        using S = AutoSendDateState;
+        QTest::newRow("accepted") << kSendRecorded << 2 << 2 << 2 << 0 << 0 << S::Done;
+        QTest::newRow("partly accepted") << kSendRecorded << 2 << 2 << 1 << 0 << 0 << S::Done;
+        QTest::newRow("accepted, then refused") << kSendRecorded << 2 << 2 << 1 << 1 << 0 << S::Done;
+        QTest::newRow("sent, no answer") << kSendRecorded << 2 << 2 << 0 << 0 << 0 << S::Done;
+        QTest::newRow("one unanswered, one refused") << kSendRecorded << 2 << 2 << 0 << 1 << 0 << S::Done;
         QTest::newRow("the first packet refused, the rest not sent")
-            << kSendRecorded << 2 << 1 << 0 << 1 << 0 << false;
-        QTest::newRow("every packet refused") << kSendRecorded << 2 << 2 << 0 << 2 << 0 << false;
-        QTest::newRow("nothing went out") << kSendRecorded << 2 << 0 << 0 << 0 << 0 << false;
-        QTest::newRow("balance refused") << kSendNoCash << 0 << 0 << 0 << 0 << 1 << false;
-        QTest::newRow("another sending under way") << kSendBusy << 0 << 0 << 0 << 0 << 0 << false;
+            << kSendRecorded << 2 << 1 << 0 << 1 << 0 << S::Pending;
+        QTest::newRow("every packet refused") << kSendRecorded << 2 << 2 << 0 << 2 << 0 << S::Pending;
+        QTest::newRow("nothing went out") << kSendRecorded << 2 << 0 << 0 << 0 << 0 << S::Pending;
+        QTest::newRow("balance refused") << kSendNoCash << 0 << 0 << 0 << 0 << 1 << S::Open;
+        QTest::newRow("another sending under way") << kSendBusy << 0 << 0 << 0 << 0 << 0 << S::Open;
     }
     void whatIsRecorded() {
         QFETCH(int, result);
@@ -184,7 +187,7 @@ private slots:
         QFETCH(int, answered);
         QFETCH(int, refused);
         QFETCH(int, returned);
-        QFETCH(bool, recorded);
+        QFETCH(AutoSendDateState, state);
         QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"안녕"_s)));
         m_recorder.result = result;
         m_recorder.built = built;
@@ -194,7 +197,18 @@ private slots:
         QString requestTime = u"2007-03-09 08:00:00"_s;
         QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), returned);
         QCOMPARE(m_recorder.calls.size(), 1);
-        QCOMPARE(Details(), recorded ? QStringList{u"2007-03-10 2007-03-09 인사 5"_s} : QStringList());
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), state);
+        QCOMPARE(Details(), state == AutoSendDateState::Open
+                                ? QStringList()
+                                : QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
+        if (state != AutoSendDateState::Pending) return;
+        // The day after: nobody got the greeting, and the user is told so once.
+        MsgBoxRecorder boxes;
+        boxes.expect(MsgResult::OK);
+        ClosePassedAutoSendDates(u"userA"_s, QDate(2007, 3, 11));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().contains(u"5명에게"_s));
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
     }
 
     // A stored send time that is no day code, hour and minute (another
