@@ -15,14 +15,20 @@
 #include "sms/sendrecorder.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// How long a packet the server asked for once more ("9") waits before it
+// leaves again, handling what arrives meanwhile.
+constexpr int kPauseBeforeSendingAgainMs = 100;
 
 bool sendingUnderWay = false;
 
@@ -363,7 +369,7 @@ private:
     // no event between that and the sending. False when the packet is not
     // to leave again: the take-back stands.
     bool ReadyToSendAgain(OwnReply& own) {
-        if (IsEnding() || !HandleArrived() || !IsConnected()) return false;
+        if (IsEnding() || !PauseBeforeSendingAgain() || !HandleArrived() || !IsConnected()) return false;
         if (own.takenBack.isEmpty()) return true;
         const PacketHandOver again{own.handOver.page, own.handOver.sendTime, own.takenBack,
                                    HandOverStep::Leaving};
@@ -401,6 +407,27 @@ private:
             ProgressSet(packetNo, packets);
         }
         return HandleArrived();
+    }
+
+    // A server that asks for a packet once more and then goes away (closes,
+    // or sends its disconnect notice just behind the "9") must be seen
+    // before the packet leaves again: a packet written into a connection the
+    // server is closing would count as handed over, and its numbers would
+    // never be sent. So the second sending waits a moment, handling what
+    // arrives. False when the program is ending.
+    bool PauseBeforeSendingAgain() {
+        const EventWaitScope scope;
+        bool over = false;
+        QTimer pause;
+        pause.setSingleShot(true);
+        pause.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&pause, &QTimer::timeout, [&over] { over = true; });
+        pause.start(kPauseBeforeSendingAgainMs);
+        // Each pass blocks until something happens; the pause's own timeout
+        // is such a thing, so the loop ends on time.
+        while (!over && !IsEnding() && IsConnected())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return !Ended();
     }
 
     // Handles what has already arrived (a disconnect push, the server

@@ -241,8 +241,9 @@ class TestAutoSendPeer : public QObject {
     QList<QPair<int, QByteArray>> m_wire;
     QList<QSet<QString>> m_held;
     // The packet (counted over the start) after whose answer the peer
-    // closes the connection at once; 0: none.
+    // closes the connection, m_closeDelayMs later (0: at once); 0: none.
     int m_closeAfter = 0;
+    int m_closeDelayMs = 0;
     // The text of a box while which the program is killed: the database is
     // put back as it stood then once the start is over; empty: none.
     QString m_killAt;
@@ -284,7 +285,12 @@ class TestAutoSendPeer : public QObject {
             const QByteArray reply = answer ? answer(f, packets) : Acceptance(f);
             m_held.append(HeldBy(f, reply));
             if (!reply.isEmpty()) m_peer->send(reply);
-            if (packets == m_closeAfter) m_peer->closeConnection();
+            if (packets == m_closeAfter) {
+                if (m_closeDelayMs > 0)
+                    QTimer::singleShot(m_closeDelayMs, m_peer.get(), [this] { m_peer->closeConnection(); });
+                else
+                    m_peer->closeConnection();
+            }
         });
         EndProgramRecorder ending;
         MsgBoxRecorder boxes;
@@ -317,6 +323,7 @@ class TestAutoSendPeer : public QObject {
         m_shown = boxes.boxes();
         m_ended = ending.exits() > 0;
         m_closeAfter = 0;
+        m_closeDelayMs = 0;
         m_killAt.clear();
         if (killed) {
             CloseDatabase();
@@ -1119,16 +1126,20 @@ private slots:
     void nineThenAnEndBeforeTheSecondSending_data() {
         QTest::addColumn<bool>("notice"); // a disconnect notice with the "9", else a close after it
         QTest::addColumn<QString>("killAt");
-        QTest::newRow("9, then the server closes") << false << QString();
+        QTest::addColumn<int>("closeDelayMs");
+        QTest::newRow("9, then the server closes") << false << QString() << 0;
+        QTest::newRow("9, then the server closes 1 ms later") << false << QString() << 1;
         QTest::newRow("9, then a close; killed while its box is up")
-            << false << u"서버로부터 접속이 중지되었습니다."_s;
-        QTest::newRow("9 with a DSC; killed while its box is up") << true << u"연결이 끊어졌습니다."_s;
+            << false << u"서버로부터 접속이 중지되었습니다."_s << 0;
+        QTest::newRow("9 with a DSC; killed while its box is up") << true << u"연결이 끊어졌습니다."_s << 0;
     }
     void nineThenAnEndBeforeTheSecondSending() {
         QFETCH(bool, notice);
         QFETCH(QString, killAt);
+        QFETCH(int, closeDelayMs);
         BirthdaySetup(u"생일을 축하합니다"_s);
         m_closeAfter = notice ? 0 : 1;
+        m_closeDelayMs = closeDelayMs;
         m_killAt = killAt;
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int) {
             return SendAgain(f, 0) + (notice ? kDisconnect : QByteArray());
