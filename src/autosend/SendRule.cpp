@@ -281,30 +281,20 @@ bool SetAutoSendQuantity(const QString& userId, const QString& name, const QStri
         {quantity, userId, name, sendDate}, error);
 }
 
-std::optional<QList<PendingAutoSendDate>> PendingDatesBefore(const QString& userId, const QString& before) {
-    QSqlQuery q(gDBCon());
-    q.setForwardOnly(true);
-    if (!Run(q,
-             u"SELECT d.SendName, d.SendDate, d.SendQuant FROM tblAutoSendDetail d JOIN tblAutoSendPending p "
-             "ON p.User_ID = d.User_ID AND p.SendName = d.SendName AND p.SendDate = d.SendDate "
-             "WHERE d.User_ID = ? AND d.SendDate < ? ORDER BY d.SendName, d.SendDate"_s,
-             {userId, before}, nullptr))
-        return std::nullopt;
-    QList<PendingAutoSendDate> dates;
-    while (q.next())
-        dates.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
-    return dates;
-}
+namespace {
 
-std::optional<QList<PendingAutoSendDate>> PendingDatesOf(const QString& userId, const QString& name,
-                                                         QSqlError* error) {
+// userId's pending dates that the condition on d (its date or its rule's
+// name, bound to value) selects, in the order given.
+std::optional<QList<PendingAutoSendDate>> PendingDates(const QString& userId, const QString& condition,
+                                                       const QString& value, QSqlError* error) {
     QSqlQuery q(gDBCon());
     q.setForwardOnly(true);
     if (!Run(q,
              u"SELECT d.SendName, d.SendDate, d.SendQuant FROM tblAutoSendDetail d JOIN tblAutoSendPending p "
              "ON p.User_ID = d.User_ID AND p.SendName = d.SendName AND p.SendDate = d.SendDate "
-             "WHERE d.User_ID = ? AND d.SendName = ? ORDER BY d.SendDate"_s,
-             {userId, name}, error))
+             "WHERE d.User_ID = ? AND "_s +
+                 condition,
+             {userId, value}, error))
         return std::nullopt;
     QList<PendingAutoSendDate> dates;
     while (q.next())
@@ -317,11 +307,15 @@ std::optional<QList<PendingAutoSendDate>> PendingDatesOf(const QString& userId, 
     return dates;
 }
 
-bool RemoveAutoSendDetail(const QString& userId, const QString& name, const QString& sendDate,
-                          QSqlError* error) {
-    return Execute(u"DELETE FROM tblAutoSendDetail WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
-                   {userId, name, sendDate}, error) &&
-           SetAutoSendDateDone(userId, name, sendDate, error);
+} // namespace
+
+std::optional<QList<PendingAutoSendDate>> PendingDatesBefore(const QString& userId, const QString& before) {
+    return PendingDates(userId, u"d.SendDate < ? ORDER BY d.SendName, d.SendDate"_s, before, nullptr);
+}
+
+std::optional<QList<PendingAutoSendDate>> PendingDatesOf(const QString& userId, const QString& name,
+                                                         QSqlError* error) {
+    return PendingDates(userId, u"d.SendName = ? ORDER BY d.SendDate"_s, name, error);
 }
 
 bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,

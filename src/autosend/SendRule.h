@@ -194,11 +194,6 @@ std::optional<QList<PendingAutoSendDate>> PendingDatesBefore(const QString& user
 std::optional<QList<PendingAutoSendDate>> PendingDatesOf(const QString& userId, const QString& name,
                                                          QSqlError* error = nullptr);
 
-// Removes the record of userId's rule name for sendDate: the date is open
-// again.
-bool RemoveAutoSendDetail(const QString& userId, const QString& name, const QString& sendDate,
-                          QSqlError* error = nullptr);
-
 // Moves userId's detail rows of rule oldName, with the dates still pending
 // and the record of what they handed over, to newName (a renamed rule keeps
 // the dates it has already handed over): three statements, so the caller

@@ -48,13 +48,7 @@ int PageCount(const QString& message) {
 // for the message of a contact whose record kept none (it went by the text
 // of its start, which is all there is to go by).
 int PresentPageCount(const QString& ruleMessage) {
-    QString text = ruleMessage;
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    text.truncate(end);
-    text.remove(u'\n');
-    return PageCount(MakeSMSPage(text));
+    return PageCount(MakeSMSPage(RuleText(ruleMessage)));
 }
 
 // Whether the contact's whole message left; presentPages stands in for a

@@ -231,14 +231,19 @@ std::optional<RuleEvaluation> GetAutoSendList(const QString& SendDate, const QSt
     return evaluation;
 }
 
-QList<RuleMessage> RuleMessages(const QList<RuleRecipient>& recipients, const QString& message,
-                                std::optional<QString>* unread) {
+QString RuleText(const QString& message) {
     QString text = message;
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == u' ')
         --end;
     text.truncate(end);
     text.remove(u'\n');
+    return text;
+}
+
+QList<RuleMessage> RuleMessages(const QList<RuleRecipient>& recipients, const QString& message,
+                                std::optional<QString>* unread) {
+    const QString text = RuleText(message);
 
     QList<int> ids;
     ids.reserve(recipients.size());

@@ -65,6 +65,10 @@ struct RuleMessage {
     QString text;   // the message filled for the contact and laid out in pages
 };
 
+// The rule's message as it goes out, before its merge fields are filled:
+// blanks at its end cut, line feeds removed (a line break goes as CR).
+QString RuleText(const QString& message);
+
 // The messages of a rule's recipients, in their order: the message with its
 // trailing blanks cut and every line feed removed (carriage returns stay),
 // its merge fields filled per contact and laid out in 80-byte pages. A
