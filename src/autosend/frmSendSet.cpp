@@ -472,6 +472,10 @@ void frmSendSet::LoadRule(const QString& name) {
 }
 
 void frmSendSet::AddPreview(const Preview& preview) {
+    if (preview.unread) {
+        MsgInfo(*preview.unread);
+        return;
+    }
     // One repaint for the whole preview instead of one per cell.
     FG1->setUpdatesEnabled(false);
     int r = FG1->Rows();

@@ -248,7 +248,9 @@ Preview PreviewRecipients(const QList<RuleRecipient>& recipients, const QDate& d
     Preview preview;
     preview.found = int(recipients.size());
     const QString day = date.toString(kDateFormat);
-    for (const RuleMessage& m : RuleMessages(recipients, message))
+    const QList<RuleMessage> messages = RuleMessages(recipients, message, &preview.unread);
+    if (preview.unread) return preview;
+    for (const RuleMessage& m : messages)
         preview.rows << PreviewRow{m.NAME, day, m.text};
     return preview;
 }

@@ -129,6 +129,9 @@ struct PreviewRow {
 struct Preview {
     QList<PreviewRow> rows;
     int found = 0; // contacts found, the skipped ones included
+    // The database's reason when the contacts' merge values cannot be read:
+    // then no row is listed, since each would show "**" for its values.
+    std::optional<QString> unread;
 };
 // The preview of a rule's recipients for date with message: what each
 // contact with a mobile number would receive.

@@ -7,6 +7,7 @@
 #include "msgboxrecorder.h"
 #include "testhome.h"
 #include "uiactions.h"
+#include "valuesreadfault.h"
 
 #include "autosend/frmSendSet.h"
 #include "platform/clock.h"
@@ -577,6 +578,37 @@ private slots:
         Release(w->pctView[0]);
         QCOMPARE(Column(w->FG1, 0), listed);
         QCOMPARE(w->lblListCount->text(), QString::number(listed.size()) + u" 건"_s);
+    }
+
+    // The contacts' values behind the merge cannot be read, at once or
+    // part-way: the preview says why and lists nobody, rather than a "**"
+    // for each value; read again, it lists each contact's own message.
+    void previewWithUnreadValues_data() { AddValuesFaultRows(); }
+    void previewWithUnreadValues() {
+        QFETCH(ValuesFault, fault);
+        SendRule rule = BlankRule(u"인사"_s);
+        rule.condition1 = u"회사명"_s;
+        rule.value1 = u"abc corp"_s;
+        rule.message = u"[성명]님 [메모] 확인"_s;
+        QVERIFY(InsertSendRule(rule));
+        // 메모 is userA's field2; part-way the read stops at 371.
+        for (const int id : {370, 371, 373})
+            QVERIFY(
+                ExecSql(u"INSERT INTO tblFieldValue (ID, field2) VALUES (?, ?)"_s, {id, u"M%1"_s.arg(id)}));
+        QVERIFY(BreakValuesRead(fault, 371));
+        Open();
+        w->chkView->setChecked(true);
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctView[0]);
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY2(m_boxes->texts().first().contains(ValuesFaultReason(fault)),
+                 qPrintable(m_boxes->texts().first()));
+        QCOMPARE(w->FG1->Rows(), 1);
+
+        QVERIFY(MendValuesRead(fault));
+        Release(w->pctView[0]);
+        QCOMPARE(Column(w->FG1, 0), (QStringList{u"c370"_s, u"c371"_s, u"c373"_s}));
+        QCOMPARE(w->FG1->TextMatrix(2, 2).trimmed(), u"c371님 M371 확인"_s);
     }
 
     // The rule's date typed part by part in any order, then the preview
