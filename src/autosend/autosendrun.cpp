@@ -182,11 +182,16 @@ void TellOutOfReach(const QString& name, const QString& sendDate, int count) {
 // start knows; and each packet's pages with their contact's whole message
 // and number. Pages the server holds none of are taken back (the dispatch
 // deletes their failed copies with it): the next start sends them.
+// Whether the date's row is yet to be written or stands from an earlier
+// start.
+enum class DateRow { New, Stands };
+
 class SendingRecord {
 public:
-    SendingRecord(const QString& name, const QString& sendDate, int quantity, bool rowStands,
+    SendingRecord(const QString& name, const QString& sendDate, int quantity, DateRow row,
                   const QList<Owed>& owed)
-        : m_name(name), m_sendDate(sendDate), m_quantity(quantity), m_rowStands(rowStands), m_owed(owed) {}
+        : m_name(name), m_sendDate(sendDate), m_quantity(quantity), m_rowStands(row == DateRow::Stands),
+          m_owed(owed) {}
 
     QSqlError operator()(const PacketHandOver& packet) {
         switch (packet.step) {
@@ -202,13 +207,11 @@ public:
     bool RowStands() const { return m_rowStands; }
     // The pages this sending recorded and did not take back.
     const QList<HandedOverPage>& Recorded() const { return m_recorded; }
-    // Whether pages the server holds none of were taken back and not sent
+    // The pages the server holds none of that were taken back and not sent
     // again: they are owed.
-    bool Owing() const { return !m_takenBack.isEmpty(); }
+    int OwedPages() const { return int(m_takenBack.size()); }
 
 private:
-    using PageKey = QPair<int, int>; // contact, page
-
     QList<HandedOverPage> Pages(const PacketHandOver& packet) const {
         QList<HandedOverPage> pages;
         pages.reserve(packet.recipients.size());
@@ -235,8 +238,8 @@ private:
         const QList<HandedOverPage> pages = Pages(packet);
         if (!RecordHandedOver(gUserID, m_name, m_sendDate, pages, &error)) return error;
         m_recorded += pages;
-        for (const HandedOverPage& p : pages)
-            m_takenBack.remove({p.contactId, p.page});
+        for (const auto& recipient : packet.recipients)
+            m_takenBack.remove({recipient.first, packet.page});
         return error;
     }
 
@@ -249,10 +252,8 @@ private:
                 return p.contactId == r.contactId && p.page == r.page;
             });
         });
-        for (const HandedOverPage& p : pages)
-            m_takenBack.insert({p.contactId, p.page});
-        WriteLog(LogPrefix(m_name, m_sendDate) + QString::number(pages.size()) +
-                 u" pages the server holds none of are owed again"_s);
+        for (const auto& recipient : packet.recipients)
+            m_takenBack.insert({recipient.first, packet.page});
         return error;
     }
 
@@ -263,17 +264,17 @@ private:
     bool m_quantityKept = false;
     const QList<Owed>& m_owed;
     QList<HandedOverPage> m_recorded;
-    QSet<PageKey> m_takenBack;
+    BatchPages m_takenBack;
 };
 
 // The date after the dispatch came back (not ending, the batch recorded).
-// Only what the server is known to hold none of is taken back: when nothing
-// went out or every packet sent was refused, the pages of the sending are
-// owed again (the date is open again when nothing of it was ever handed
-// over). A sending with an unanswered packet counts as handed over (logged),
-// and so does one that a refusal stopped part-way. A sending the database
-// stopped, or one with pages the server holds none of, leaves the date
-// pending.
+// What the server is known to hold none of is owed: the pages taken back
+// (every answer that is not an acceptance), and those of packets built after
+// a refusal that never left; the date stays pending for them, as it does
+// after a sending the database stopped. When nothing went out or every
+// packet sent was refused, the pages of the sending are owed again. An
+// unanswered packet may have been accepted: it counts as handed over
+// (logged). Otherwise the date is done.
 void CloseDate(const QString& name, const QString& sendDate, const SendReport& report,
                const SendingRecord& record) {
     if (!record.RowStands()) return; // nothing recorded: the date is still open
@@ -290,8 +291,15 @@ void CloseDate(const QString& name, const QString& sendDate, const SendReport& r
     if (unanswered > 0)
         WriteLog(LogPrefix(name, sendDate) + QString::number(unanswered) + u" of "_s +
                  QString::number(report.packetsBuilt) + u" packets got no answer; the date counts as sent"_s);
-    // Pages the server holds none of are owed at the next start.
-    if (!report.stopped && !record.Owing()) SetAutoSendDateDone(gUserID, name, sendDate);
+    if (record.OwedPages() > 0)
+        WriteLog(LogPrefix(name, sendDate) + QString::number(record.OwedPages()) +
+                 u" pages the server holds none of are owed again"_s);
+    const int neverLeft = report.packetsBuilt - report.packetsSent;
+    if (neverLeft > 0)
+        WriteLog(LogPrefix(name, sendDate) + QString::number(neverLeft) +
+                 u" packets built after a refusal never left; their messages are owed"_s);
+    if (!report.stopped && record.OwedPages() == 0 && neverLeft == 0)
+        SetAutoSendDateDone(gUserID, name, sendDate);
 }
 
 // The pages of userId's rule name as it is now (PresentPageCount); 1 when
@@ -305,10 +313,11 @@ int PresentMessagePages(const QString& userId, const QString& name) {
 // How many contacts of a pending date did not get their whole message, as
 // its record and the rule at its latest start know them: the contacts that
 // start's sending was made of, less those whose whole message left.
-// Nothing (logged) when the record cannot be read.
-std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d) {
+// Nothing (logged, the database's error in *error) when the record cannot
+// be read.
+std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error = nullptr) {
     const std::optional<QHash<int, HandedOverMessage>> handed =
-        HandedOverMessages(userId, d.name, d.sendDate);
+        HandedOverMessages(userId, d.name, d.sendDate, error);
     if (!handed) return std::nullopt;
     const int presentPages = PresentMessagePages(userId, d.name);
     int served = 0;
@@ -354,8 +363,8 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     BuildBatch(*messages, *handed, SendDate + u' ' + evaluation.timeOfDay, batch, owed);
     const int outOfReach = OutOfReach(*handed, *messages, PresentPageCount(evaluation.message));
     // A pending date's row stands from the start that began it.
-    const bool rowStands = state == AutoSendDateState::Pending;
-    if (rowStands && batch.Quant() == 0) {
+    const DateRow row = state == AutoSendDateState::Pending ? DateRow::Stands : DateRow::New;
+    if (row == DateRow::Stands && batch.Quant() == 0) {
         // Everything that can still go was handed over by an earlier start.
         SetAutoSendDateDone(gUserID, SendName, SendDate);
         TellOutOfReach(SendName, SendDate, outOfReach);
@@ -363,7 +372,7 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     }
 
     // The sending.
-    SendingRecord record(SendName, SendDate, Quantity(*handed, *messages), rowStands, owed);
+    SendingRecord record(SendName, SendDate, Quantity(*handed, *messages), row, owed);
     const SendCompanionRecord companion = [&record](const PacketHandOver& packet) { return record(packet); };
     SendReport report;
     const QString title = u"자동발송 : "_s + SendName;
@@ -410,14 +419,9 @@ std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& 
     if (!dates) return std::nullopt;
     QStringList lines;
     for (const PendingAutoSendDate& d : *dates) {
-        const std::optional<QHash<int, HandedOverMessage>> handed =
-            HandedOverMessages(userId, d.name, d.sendDate, error);
-        if (!handed) return std::nullopt;
-        const int presentPages = PresentMessagePages(userId, d.name);
-        int begun = 0;
-        for (const HandedOverMessage& h : *handed)
-            if (!Whole(h, presentPages)) ++begun;
-        if (begun > 0) lines.append(CutLine(d.name, d.sendDate, begun));
+        const std::optional<int> owed = NotWhole(userId, d, error);
+        if (!owed) return std::nullopt;
+        if (*owed > 0) lines.append(CutLine(d.name, d.sendDate, *owed));
     }
     return lines;
 }

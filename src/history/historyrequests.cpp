@@ -92,6 +92,7 @@ HistoryRequestOutcome CancelSendings(const QString& userId, const QStringList& k
             else
                 outcome.states[sending] = CancelState(position);
         },
+        {},
         {}};
     RequestEach(
         keys, progress, [&userId](const QString& key) { return BuildCCQ(userId, key); },

@@ -22,32 +22,11 @@ namespace {
 
 // What a wait gives when it gave up because the program is ending.
 constexpr int kWaitEnded = -1;
-int ClaimQueued(const QString& code, const ReplyClaim& claim, bool beforeSend);
 
-// What a wait gives when the claim's takeOwn applied the own reply.
+// What a wait gives when the claim's takeOwn applied the own reply, and when
+// its takeRefusal was given a refusal.
 constexpr int kWaitTaken = -2;
-
-// A wait of RequestOwnReply under way whose claim takes its own reply.
-struct OwnWait {
-    const QString* code;
-    const ReplyClaim* claim;
-    bool taken = false;
-};
-QList<OwnWait*>& OwnWaits() {
-    static QList<OwnWait*> waits;
-    return waits;
-}
-
-// Looks for the wait's own reply among the queued ones (applying those of
-// other requests on the way) and, when found, has the claim take it.
-bool TakeOwn(OwnWait& wait) {
-    if (wait.taken) return true;
-    const int r = ClaimQueued(*wait.code, *wait.claim, false);
-    if (r == 0) return false;
-    wait.taken = true;
-    wait.claim->takeOwn(r);
-    return true;
-}
+constexpr int kWaitRefused = -3;
 
 // How long a logout may take to leave before the connection is closed.
 constexpr int kLogoutFlushMs = 1000;
@@ -143,30 +122,45 @@ int WaitQueued(const QString& code) {
 }
 
 // WaitQueued for a request whose replies name what they answer. With the
-// claim's takeOwn, the own reply is applied where it is found (here, or
-// ahead of a push) and the wait gives kWaitTaken.
+// claim's takeOwn, the own reply (or a refusal naming code) is applied where
+// it is found, here or ahead of a push, and the wait gives kWaitTaken (or
+// kWaitRefused).
 int WaitOwnReply(const QString& code, const ReplyClaim& claim) {
     int r = 0;
-    OwnWait own{&code, &claim};
-    if (claim.takeOwn) OwnWaits().append(&own);
-    const bool found = WaitFor(
-        [&r, &code, &claim, &own] {
-            if (claim.takeOwn) {
-                if (TakeOwn(own)) {
-                    r = kWaitTaken;
-                    return true;
-                }
-            } else {
+    if (!claim.takeOwn) {
+        const bool found = WaitFor(
+            [&r, &code, &claim] {
                 r = ClaimQueued(code, claim, false);
-            }
-            if (r == 0 && gRecvInfo) r = gRecvInfo->SearchNOS(code);
+                if (r == 0 && gRecvInfo) r = gRecvInfo->SearchNOS(code);
+                return r != 0;
+            },
+            kReplyWaitTicks);
+        return Found(found, r);
+    }
+    // Looks for the own reply among the queued ones (applying those of other
+    // requests on the way), then for a refusal, and has the claim take what
+    // it finds; once only.
+    const auto take = [&r, &code, &claim] {
+        if (r != 0) return;
+        if (const int own = ClaimQueued(code, claim, false); own != 0) {
+            r = kWaitTaken;
+            claim.takeOwn(own);
+            return;
+        }
+        if (const int refusal = gRecvInfo ? gRecvInfo->SearchNOS(code) : 0; refusal != 0) {
+            gRecvInfo->Delete(refusal);
+            r = kWaitRefused;
+            if (claim.takeRefusal) claim.takeRefusal();
+        }
+    };
+    WaitFor(
+        [&r, &take] {
+            take();
             return r != 0;
         },
-        kReplyWaitTicks);
-    if (claim.takeOwn) OwnWaits().removeOne(&own);
-    // Taken ahead of a push whose ending closed the wait before its look.
-    if (!found && own.taken) return kWaitTaken;
-    return Found(found, r);
+        kReplyWaitTicks, take);
+    // Also taken ahead of a push whose ending closed the wait before its look.
+    return r != 0 ? r : Found(false, 0);
 }
 
 bool IsRefusal(int position) {
@@ -188,8 +182,9 @@ ReplyResult Taken(int r, bool refusalTested) {
     if (r == kWaitEnded) return Ended();
     ReplyResult result;
     result.ended = IsEnding();
-    if (r == kWaitTaken) {
-        result.taken = true;
+    if (r == kWaitTaken) return result;
+    if (r == kWaitRefused) {
+        result.refused = true;
         return result;
     }
     if (r == 0) return result;
@@ -245,15 +240,17 @@ void LogOut() {
     s->CloseOwn();
 }
 
-bool WaitFor(const std::function<bool()>& done, int limitTicks) {
+bool WaitFor(const std::function<bool()>& done, int limitTicks,
+             const std::function<void()>& takeOwnBeforePush) {
     QPointer<frmSocket> s = frmSocket::Instance();
     if (!s) return false;
     if (IsEnding()) return done();
     // An ending inside leaves the database to this wait's caller until the
     // outermost wait is back.
     const EventWaitScope scope;
-    int ticks = 0;
-    s->BeginWait(&ticks);
+    RunningWait wait{0, takeOwnBeforePush};
+    const int& ticks = wait.ticks;
+    s->BeginWait(&wait);
     bool held = false;
     // The first pass takes only what is pending, so that an answer already
     // queued is found at once; later passes block until something happens.
@@ -269,7 +266,7 @@ bool WaitFor(const std::function<bool()>& done, int limitTicks) {
         }
         if (IsEnding()) break;
     }
-    if (s) s->EndWait(&ticks);
+    if (s) s->EndWait(&wait);
     return held;
 }
 
@@ -311,16 +308,8 @@ ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, 
     return Taken(r, true);
 }
 
-void TakeOwnRepliesBeforePush() {
-    const QList<OwnWait*> waits = OwnWaits();
-    for (OwnWait* wait : waits) {
-        if (IsEnding()) return;
-        if (OwnWaits().contains(wait)) TakeOwn(*wait);
-    }
-}
-
 void ApplyQueuedReplies(const QString& replyCode, const ReplyClaim& claim) {
-    const ReplyClaim noneOwn{[](const QByteArray&) { return false; }, claim.applyOther, {}};
+    const ReplyClaim noneOwn{[](const QByteArray&) { return false; }, claim.applyOther, {}, {}};
     ClaimQueued(replyCode, noneOwn, true);
 }
 

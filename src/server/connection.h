@@ -49,8 +49,10 @@ bool IsConnected();
 // from a wait that ran out. Packets that arrived before an ending count as
 // if it came after them: done() is asked once more when the ending comes
 // inside the wait, and once, without processing events, when the program
-// was already ending.
-bool WaitFor(const std::function<bool()>& done, int limitTicks);
+// was already ending. takeOwnBeforePush, when given, runs whenever a push
+// arrives during the wait, before the push's handler (frmSocket).
+bool WaitFor(const std::function<bool()>& done, int limitTicks,
+             const std::function<void()>& takeOwnBeforePush = {});
 
 // What a request came to. A caller that finds ended stops: the program is
 // ending, and nothing more may be sent, shown or logged as done on its
@@ -60,7 +62,6 @@ struct ReplyResult {
     int position = 0;     // queue position of the reply; 0 when none
     bool refused = false; // a refusal naming the reply came (and was removed)
     bool ended = false;   // the program is ending
-    bool taken = false;   // the claim's takeOwn applied the own reply already (no position)
     // Set with a reply taken during an ending: the receive queue and the
     // database stay while this result (or a copy) lives, so the caller can
     // apply the reply.
@@ -88,8 +89,11 @@ struct ReplyClaim {
     // is found, instead of being given back by position: at the wait's look,
     // and also as it arrives ahead of a push (a disconnect notice), so that
     // what the reply says is written before the push's handler (its box,
-    // the ending) can run. The request's result then has taken set.
+    // the ending) can run. The request's result then has no position.
     std::function<void(int position)> takeOwn;
+    // With takeOwn: called, in the same places, when a refusal naming the
+    // reply code is found (and removed) instead; the result has refused set.
+    std::function<void()> takeRefusal;
 };
 
 // RequestReply for a reply that names what it answers: the requester takes
@@ -100,12 +104,6 @@ struct ReplyClaim {
 // within its limit; a refusal naming replyCode is removed and reported.
 ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
                             const ReplyClaim& claim);
-
-// The frame cutter's call before it hands a push to its handler: each wait
-// of RequestOwnReply under way whose claim has takeOwn takes its own reply
-// if it is queued (replies of other requests queued before it are applied
-// on the way). A reply that arrived before a push is so applied before it.
-void TakeOwnRepliesBeforePush();
 
 // After the last request of a series: the queued replies of replyCode that
 // no request takes any more go to claim.applyOther, in arrival order (late

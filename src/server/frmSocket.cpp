@@ -180,27 +180,37 @@ void frmSocket::HandleError(int generation, int error, const QString& text) {
     EndProgram();
 }
 
-void frmSocket::BeginWait(int* ticks) {
-    *ticks = 0;
-    m_waits.append(ticks);
+void frmSocket::BeginWait(RunningWait* wait) {
+    wait->ticks = 0;
+    m_waits.append(wait);
     TimeCount = 0;
     if (!Timer1->isActive()) Timer1->start();
 }
 
-void frmSocket::EndWait(int* ticks) {
-    m_waits.removeOne(ticks);
+void frmSocket::EndWait(RunningWait* wait) {
+    m_waits.removeOne(wait);
     if (m_waits.isEmpty())
         Timer1->stop();
     else
-        TimeCount = *m_waits.constLast();
+        TimeCount = m_waits.constLast()->ticks;
+}
+
+void frmSocket::TakeOwnRepliesBeforePush() {
+    // A look may end a wait (its reply taken ends the program): each wait
+    // still running is asked once.
+    const QList<RunningWait*> waits = m_waits;
+    for (RunningWait* wait : waits) {
+        if (IsEnding()) return;
+        if (m_waits.contains(wait) && wait->takeOwnBeforePush) wait->takeOwnBeforePush();
+    }
 }
 
 void frmSocket::Timer1_Timer() {
-    for (int* ticks : std::as_const(m_waits)) {
-        if (*ticks < kTickCeiling) ++*ticks;
+    for (RunningWait* wait : std::as_const(m_waits)) {
+        if (wait->ticks < kTickCeiling) ++wait->ticks;
     }
     if (!m_waits.isEmpty())
-        TimeCount = *m_waits.constLast();
+        TimeCount = m_waits.constLast()->ticks;
     else if (TimeCount < kTickCeiling)
         ++TimeCount;
 }

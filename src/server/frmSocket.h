@@ -13,8 +13,18 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QTcpSocket;
 class QTimer;
+
+// One running wait (connection.h): its tick count and, for a wait that takes
+// its own reply the moment it is found, the look for it that runs ahead of a
+// push.
+struct RunningWait {
+    int ticks = 0;
+    std::function<void()> takeOwnBeforePush; // empty: the wait looks at its own passes only
+};
 
 class frmSocket : public QObject {
     Q_OBJECT
@@ -42,11 +52,16 @@ public:
     // of RecvBuffer. The connection feeds it; so may a caller holding bytes.
     void Receive(const QByteArray& arrived);
 
-    // The tick counting of the waits (connection.h): each running wait has
-    // its own counter, advanced by every tick, so an inner wait neither
-    // restarts nor stops an outer one's limit. TimeCount follows the innermost.
-    void BeginWait(int* ticks);
-    void EndWait(int* ticks);
+    // The running waits (connection.h): each has its own tick counter,
+    // advanced by every tick, so an inner wait neither restarts nor stops an
+    // outer one's limit. TimeCount follows the innermost.
+    void BeginWait(RunningWait* wait);
+    void EndWait(RunningWait* wait);
+
+    // Before a push is handed to its handler: each running wait that takes
+    // its own reply looks for it, so that a reply that arrived before the
+    // push is applied before it.
+    void TakeOwnRepliesBeforePush();
 
     // Drops the connection without taking the close or error paths (our own
     // closes: logout, reconnect, ending).
@@ -71,7 +86,7 @@ private:
     void Timer2_Timer();
     void CutPackets();
 
-    QList<int*> m_waits;
+    QList<RunningWait*> m_waits;
     bool m_receiveQueued = false;
     int m_generation = 0; // changes with every connect and own close
     QString m_peer;       // address of the connection, for the close line

@@ -206,13 +206,13 @@ QString CompletionTimeText(const QString& received) {
 
 int RecvSCR(int index) {
     QByteArray frame;
-    if (!TakeFrame(index, &frame)) return -1;
+    if (!TakeFrame(index, &frame)) return kReplyIgnored;
     const ScrReply reply = ReadSCR(frame);
     // Records that run into the place of the balance block, or beyond the
     // end, mean a count the frame does not hold.
     if (!LengthMatches(frame) || !reply.countFits || !reply.balance.present) {
         LogIgnoredFrame(frame);
-        return -1;
+        return kReplyIgnored;
     }
     QList<Accepted> recipients;
     recipients.reserve(reply.records.size());
@@ -222,20 +222,20 @@ int RecvSCR(int index) {
     }
     Acknowledge(reply.sendTime, recipients);
     ApplyBalanceBlock(frame, 39 + 9 * reply.count);
-    return 0;
+    return kReplyAccepted;
 }
 
-int RecvMCR(int index) {
+int RecvMCR(int index, const std::function<void(int result)>& beforeEffect) {
     QByteArray frame;
-    if (!TakeFrame(index, &frame)) return -1;
+    if (!TakeFrame(index, &frame)) return kReplyIgnored;
     const McrReply reply = ReadMCR(frame);
     // The result digit must follow the numbers, and an accepted packet's
     // balance block the digit: a frame that ends before them claims more than
     // it holds.
     if (!LengthMatches(frame) || !reply.countFits || !reply.result ||
-        (*reply.result == 0 && !reply.balance.present)) {
+        (*reply.result == kReplyAccepted && !reply.balance.present)) {
         LogIgnoredFrame(frame);
-        return -1;
+        return kReplyIgnored;
     }
     QList<Accepted> recipients;
     recipients.reserve(reply.runningNumbers.size());
@@ -244,11 +244,11 @@ int RecvMCR(int index) {
             {DigitsAt(frame, 38 + 7 * i, kRunningNoWidth), reply.runningNumbers.at(i), u"00"_s});
     Acknowledge(reply.sendTime, recipients);
     const int result = *reply.result;
-    if (result == 0) {
+    if (beforeEffect) beforeEffect(result);
+    if (result == kReplyAccepted) {
         ApplyBalanceBlock(frame, 39 + 7 * reply.count);
-    } else if (result == 8) {
+    } else if (result == kReplyMismatch) {
         ShutDownOnMismatch();
-        return 8;
     }
     return result;
 }

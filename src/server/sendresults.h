@@ -22,6 +22,13 @@
 
 #include <functional>
 
+// What RecvSCR and RecvMCR give: an MCR's result digit, or that the reply
+// was ignored.
+inline constexpr int kReplyAccepted = 0;  // the packet is accepted
+inline constexpr int kReplyMismatch = 8;  // the data of server and client disagree: the program ends
+inline constexpr int kReplySendAgain = 9; // the server asks for the packet once more
+inline constexpr int kReplyIgnored = -1;  // the frame is malformed: nothing was applied
+
 // Reply to SCQ. 0 applied; -1 ignored: a length field that differs from the
 // frame's length, or a frame that ends before the records its count states
 // and the balance block after them (nothing is written, the page stays
@@ -33,8 +40,11 @@ int RecvSCR(int index);
 // disagree (ShutDownOnMismatch; the program is ending when it returns); -1
 // ignored as for RecvSCR, also when the frame ends before its result digit
 // or, for 0, before its balance block. The named recipients are acknowledged
-// whatever the digit is.
-int RecvMCR(int index);
+// whatever the digit is. beforeEffect, when given, is called with the digit
+// once the named recipients are acknowledged and before the digit takes
+// effect (the balance applied, the program ended), so that a caller's record
+// of the packet is written before an ending can come.
+int RecvMCR(int index, const std::function<void(int result)>& beforeEffect = {});
 
 // Reply to CCQ: its result (ReadCCR: a blank or missing character reads 0,
 // one that is no digit kCcrNotADigit); 8 shuts the program down as for

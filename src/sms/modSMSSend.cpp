@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -127,11 +128,36 @@ struct PacketKey {
     }
 };
 
+// Whether a record of the packet went to the caller's companion.
+enum class Recorded { No, Yes };
+
+// Whether a packet whose rows are written leaves: one built after a
+// refusal, or with the connection down, never does.
+enum class Leaves { Now, Never };
+
+// One packet on its way: what it carries and what became of it while its
+// replies came.
+struct PacketInFlight {
+    PacketKey key;
+    PacketHandOver handOver;          // its page, SendTime and recipients
+    Recorded recorded = Recorded::No; // the caller's record holds its recipients
+    QSet<int> named{};                // running numbers any of its replies accepted
+    BatchPages notHeld{};             // its recipients' pages the server holds none of, as things stand
+    std::optional<int> result{};      // the handler's result for the last reply taken; none: no reply
+    bool refused = false;             // a refusal (NOS) answered it
+};
+
 // What ends a sending early.
 enum class Stop { None, Database, Ending };
 
 // Records and submits the batch page position by page position; the two
 // submissions differ in the packet and its reply only.
+//
+// Every answer to a packet that is not an acceptance (a refusal, a result
+// digit 8 or any other that is not 0, a "9" that stands) means the same for
+// the recipients no reply of it named: the server holds none of that page,
+// so no later page of their messages goes in this sending, and the caller's
+// record (when there is one) takes them back at once.
 class Submission {
 public:
     Submission(Kind kind, clsSendInfo& info, const QString& level, QString& sendTime, const QString& message,
@@ -146,6 +172,7 @@ public:
         maxPages = std::min(maxPages, clsSendObject::kMaxPages);
         for (int page = 1; page <= maxPages && m_stop == Stop::None; ++page)
             RunPage(page);
+        m_report.recipientsNotWhole = RecipientsNotWhole();
         if (m_stop == Stop::Database) ReportDatabaseStop();
         m_info.Clear();
     }
@@ -155,11 +182,22 @@ private:
     QString ReplyCode() const { return m_kind == Kind::PerRecipient ? u"SCR"_s : u"MCR"_s; }
 
     // Whether the message at batch position j goes with page: it has the
-    // page, and no earlier page of it was taken back in this sending (the
-    // rest of a message follows only the pages before it).
-    bool Carries(int j, int page) {
+    // page, and the server holds every earlier page of it that went in this
+    // sending (the rest of a message follows only the pages before it).
+    bool Carries(int j, int page) const {
         const SendObjectPtr m = m_info.Search(j);
-        return m && m->MsgCount() >= page && !m_takenBack.contains(j);
+        if (!m || m->MsgCount() < page) return false;
+        for (int earlier = 1; earlier < page; ++earlier)
+            if (m_notHeld.contains({j, earlier})) return false;
+        return true;
+    }
+
+    // The recipients of whose message a page is not held.
+    int RecipientsNotWhole() const {
+        QSet<int> positions;
+        for (const BatchPage& p : m_notHeld)
+            positions.insert(p.position);
+        return int(positions.size());
     }
 
     void RunPage(int page) {
@@ -167,7 +205,8 @@ private:
         int recipients = 0;
         for (int j = 1; j <= m_info.Quant(); ++j)
             if (Carries(j, page)) ++recipients;
-        if (recipients == 0) return; // every message that had it was taken back
+        // Every message that had the page lost an earlier one: no page row.
+        if (recipients == 0) return;
         const int packets = (recipients + PerPacket() - 1) / PerPacket();
         const QString delivery = first->sendTime();
         const QString pageText = m_kind == Kind::PerRecipient ? m_message : first->Page(page);
@@ -233,18 +272,10 @@ private:
                 Fail(u"recipient rows"_s);
                 break;
             }
-            // The caller's record of what is handed over goes with a packet
-            // that is to leave; one built after a refusal, or with the
-            // connection down, never leaves.
-            const bool recorded = m_companion && !m_refused && IsConnected();
-            if (recorded) {
-                const QSqlError error = m_companion(handOver);
-                if (error.isValid()) {
-                    m_recorder.RollBack();
-                    Fail(u"the sending's record"_s, error);
-                    break;
-                }
-            }
+            // One built after a refusal, or with the connection down, never
+            // leaves.
+            const Leaves leaves = !m_refused && IsConnected() ? Leaves::Now : Leaves::Never;
+            if (!RecordPacket(handOver, leaves)) break;
             if (!m_recorder.CommitPacket()) {
                 Fail(u"recipient rows"_s);
                 break;
@@ -255,142 +286,176 @@ private:
                     : BuildMCQ(gUserID, m_sendTime, m_level, delivery, callBack, first->Page(page), packets,
                                packetNo, firstRunning, numbers);
             ++m_report.packetsBuilt;
-            if (!m_refused)
-                Submit(packet, {m_sendTime, firstRunning, count}, recorded ? handOver : PacketHandOver{});
+            if (m_refused) {
+                // The server holds none of it: the rest of these messages
+                // stays out of the sending as well.
+                for (const auto& recipient : std::as_const(handOver.recipients))
+                    m_notHeld.insert({recipient.first, page});
+            } else {
+                PacketInFlight inFlight{{m_sendTime, firstRunning, count},
+                                        handOver,
+                                        leaves == Leaves::Now && m_companion ? Recorded::Yes : Recorded::No};
+                Submit(packet, inFlight);
+            }
             ++packetNo;
         }
         if (m_stop == Stop::None) m_sendTime = AddSeconds(m_sendTime, 1);
         ProgressClose();
     }
 
-    // What became of one packet's recipients while its replies came.
-    struct OwnReply {
-        PacketHandOver handOver;          // what the caller's record holds of it (no recipients: nothing)
-        QSet<int> named;                  // running numbers any of its replies accepted
-        QList<QPair<int, int>> takenBack; // recipients whose record is taken back
-        int result = -1;                  // the handler's result for the last reply taken
-    };
+    // In the packet's transaction: the caller's record of a packet that is to
+    // leave; for one that is not, with a record kept, the deletion of the
+    // failed copies just written (its recipients are owed another way).
+    // False when the sending stops (the transaction rolled back).
+    bool RecordPacket(const PacketHandOver& handOver, Leaves leaves) {
+        if (!m_companion) return true;
+        QSqlError error;
+        if (leaves == Leaves::Now) {
+            error = m_companion(handOver);
+        } else {
+            QList<int> layers;
+            for (const auto& recipient : handOver.recipients)
+                layers.append(recipient.second);
+            DropFailedCopies(handOver.sendTime, layers, &error);
+        }
+        if (!error.isValid()) return true;
+        m_recorder.RollBack();
+        Fail(u"the sending's record"_s, error);
+        return false;
+    }
 
-    // Sends one packet, waits for its own reply (one resend after a run-out)
-    // and hands the reply to its handler. A reply of another packet met on
-    // the way is applied to its page; when it answers a packet of this
-    // sending that was given up, that packet counts as answered after all.
-    // A reply that arrived before the program began ending is applied as
-    // well; then the sending stops. An MCR "9" (send the packet once more)
-    // takes the caller's record of the numbers no reply named back at once;
-    // they are recorded again just before the packet leaves once more, so
-    // the record never claims a sending that did not leave (handOver: what
-    // the record holds of the packet).
-    void Submit(const QByteArray& packet, const PacketKey& key, const PacketHandOver& handOver) {
+    // Sends one packet and settles what became of it, in three steps:
+    // - its own replies are taken as they come (TakeOwnReply, TakeRefusal):
+    //   one that does not accept the packet takes back what the server holds
+    //   none of (HoldsNone) before anything else can run;
+    // - after a "9" it goes once more (ReadyToSendAgain), whatever comes of
+    //   that;
+    // - the report counts it as answered, refused or given up (Settle).
+    // A reply of another packet met on the way is applied to its page; when
+    // it answers a packet of this sending that was given up, that packet
+    // counts as answered after all.
+    void Submit(const QByteArray& packet, PacketInFlight& p) {
         if (Ended()) return;
         if (IsConnected()) ++m_report.packetsSent;
-        OwnReply own{handOver, {}, {}, -1};
-        const ReplyClaim claim{[&key](const QByteArray& frame) { return key.Names(ReadNamed(frame)); },
+        const ReplyClaim claim{[&p](const QByteArray& frame) { return p.key.Names(ReadNamed(frame)); },
                                [this](int position) { ApplyOther(position); },
-                               [this, &own](int position) { TakeOwn(position, own); }};
-        ReplyResult reply = RequestOwnReply(packet, ReplyCode(), true, claim);
-        if (reply.refused) {
-            if (!Ended()) Refused(!own.named.isEmpty());
-            return;
+                               [this, &p](int position) { TakeOwnReply(position, p); },
+                               [this, &p] { TakeRefusal(p); }};
+        RequestOwnReply(packet, ReplyCode(), true, claim);
+        if (!p.refused && p.result == kReplySendAgain && ReadyToSendAgain(p)) {
+            p.result.reset();
+            RequestOwnReply(packet, ReplyCode(), false, claim);
         }
-        if (m_kind == Kind::SameText && own.result == 9 && ReadyToSendAgain(own)) {
-            // The server asks for the packet once more: one more sending and
-            // one more wait, whatever comes of it.
-            own.result = -1;
-            reply = RequestOwnReply(packet, ReplyCode(), false, claim);
-            if (reply.refused) {
-                if (!Ended()) Refused(!own.named.isEmpty());
-                return;
-            }
-        }
-        const int result = own.result;
-        if (Ended() || m_stop != Stop::None) {
-            if (result == 0) ++m_report.packetsAnswered;
-            return;
-        }
-        if (result == 0) {
-            ++m_report.packetsAnswered;
-            return;
-        }
-        // Its recipients stay failed; a later acceptance still counts.
-        PacketKey given = key;
-        if (result > 0) {
-            given.refused = true;
-            ++m_report.packetsRefused;
-            // A "9" that stood after naming some numbers: the server holds
-            // those.
-            given.heldInPart = result == 9 && !own.named.isEmpty();
-            if (given.heldInPart) ++m_report.packetsHeldInPart;
-        }
-        m_unanswered.append(given);
+        Settle(p);
     }
 
     // The packet's own reply, applied the moment it is found: the numbers it
-    // names go to own.named, and on a "9" the record of those no reply named
-    // is taken back before anything else can run.
-    void TakeOwn(int position, OwnReply& own) {
-        own.result = Handle(position, own.named);
-        if (own.result == 9) TakeBack(own);
+    // names go to p.named; a result that is not an acceptance takes back the
+    // others, before an ending that the reply brings (a data mismatch).
+    void TakeOwnReply(int position, PacketInFlight& p) {
+        p.result = Handle(position, p.named, [this, &p](int result) {
+            if (result != kReplyAccepted && result != kReplyIgnored) HoldsNone(p);
+        });
     }
 
-    // Hands the companion the recipients of the packet that no reply named
-    // and whose record still stands, to take that record back, and deletes
-    // their failed copies, in one transaction.
-    void TakeBack(OwnReply& own) {
-        if (!m_companion || own.handOver.recipients.isEmpty()) return;
-        PacketHandOver back{own.handOver.page, own.handOver.sendTime, {}, HandOverStep::TakenBack};
+    // A refusal (NOS) of the packet, found where its reply would be.
+    void TakeRefusal(PacketInFlight& p) {
+        p.refused = true;
+        HoldsNone(p);
+    }
+
+    // The recipients of the packet that no reply of it named hold none of
+    // its page: their later pages stay out of this sending, and the
+    // caller's record of them is taken back with their failed copies, in one
+    // transaction. A record that cannot be taken back stops the sending: it
+    // stands as it was, and the copies with it.
+    void HoldsNone(PacketInFlight& p) {
+        const int page = p.handOver.page;
+        PacketHandOver back{page, p.handOver.sendTime, {}, HandOverStep::TakenBack};
         QList<int> layers;
-        for (const auto& recipient : std::as_const(own.handOver.recipients))
-            if (!own.named.contains(recipient.second) && !own.takenBack.contains(recipient)) {
+        for (const auto& recipient : std::as_const(p.handOver.recipients))
+            if (!p.named.contains(recipient.second) && !p.notHeld.contains({recipient.first, page})) {
                 back.recipients.append(recipient);
                 layers.append(recipient.second);
             }
         if (back.recipients.isEmpty()) return;
-        QSqlError error;
-        {
-            DbTransaction transaction;
-            error = m_companion(back);
-            if (!error.isValid()) DropFailedCopies(back.sendTime, layers, &error);
-            if (!error.isValid() && !transaction.commit()) error = gDBCon().lastError();
-        }
-        if (error.isValid()) {
-            WriteLog(u"[SendSMS] the record of "_s + back.sendTime + u" not taken back: "_s + error.text());
-            return;
+        if (p.recorded == Recorded::Yes) {
+            QSqlError error;
+            {
+                DbTransaction transaction;
+                error = m_companion(back);
+                if (!error.isValid()) DropFailedCopies(back.sendTime, layers, &error);
+                if (!error.isValid() && !transaction.commit()) error = gDBCon().lastError();
+            }
+            if (error.isValid()) {
+                Fail(u"the take-back of the sending's record"_s, error);
+                return;
+            }
         }
         for (const auto& recipient : std::as_const(back.recipients)) {
-            own.takenBack.append(recipient);
-            m_takenBack.insert(recipient.first);
+            p.notHeld.insert({recipient.first, page});
+            m_notHeld.insert({recipient.first, page});
         }
     }
 
     // Before the packet leaves once more: what has arrived is handled, and
-    // only while the program goes on and the connection stands are the
-    // recipients taken back recorded again (with their failed copies), with
-    // no event between that and the sending. False when the packet is not
-    // to leave again: the take-back stands.
-    bool ReadyToSendAgain(OwnReply& own) {
-        if (IsEnding() || !PauseBeforeSendingAgain() || !HandleArrived() || !IsConnected()) return false;
-        if (own.takenBack.isEmpty()) return true;
-        const PacketHandOver again{own.handOver.page, own.handOver.sendTime, own.takenBack,
-                                   HandOverStep::Leaving};
-        m_recorder.BeginPacket();
-        const QSqlError error = m_companion(again);
-        if (error.isValid()) {
-            m_recorder.RollBack();
-            Fail(u"the sending's record"_s, error);
+    // only while the program goes on, the sending stands and the connection
+    // stands are the recipients taken back recorded again (with their failed
+    // copies), with no event between that and the sending. False when the
+    // packet is not to leave again: the take-back stands.
+    bool ReadyToSendAgain(PacketInFlight& p) {
+        if (IsEnding() || m_stop != Stop::None || !PauseBeforeSendingAgain() || !HandleArrived() ||
+            !IsConnected())
             return false;
+        if (p.notHeld.isEmpty()) return true;
+        if (p.recorded == Recorded::Yes) {
+            PacketHandOver again{p.handOver.page, p.handOver.sendTime, {}, HandOverStep::Leaving};
+            for (const auto& recipient : std::as_const(p.handOver.recipients))
+                if (p.notHeld.contains({recipient.first, again.page})) again.recipients.append(recipient);
+            m_recorder.BeginPacket();
+            const QSqlError error = m_companion(again);
+            if (error.isValid()) {
+                m_recorder.RollBack();
+                Fail(u"the sending's record"_s, error);
+                return false;
+            }
+            for (const auto& [position, layer] : std::as_const(again.recipients))
+                if (const SendObjectPtr m = m_info.Search(position))
+                    m_recorder.AddCopy(again.sendTime, layer, *m, m->Page(again.page));
+            if (!m_recorder.CommitPacket()) {
+                Fail(u"the sending's record"_s);
+                return false;
+            }
         }
-        for (const auto& [position, layer] : std::as_const(own.takenBack))
-            if (const SendObjectPtr m = m_info.Search(position))
-                m_recorder.AddCopy(again.sendTime, layer, *m, m->Page(again.page));
-        if (!m_recorder.CommitPacket()) {
-            Fail(u"the sending's record"_s);
-            return false;
-        }
-        for (const auto& recipient : std::as_const(own.takenBack))
-            m_takenBack.remove(recipient.first);
-        own.takenBack.clear();
+        m_notHeld.subtract(p.notHeld);
+        p.notHeld.clear();
         return true;
+    }
+
+    // What the report says of the packet once its replies are in: answered,
+    // refused (NOS: nothing more is sent), or given up (a result that is no
+    // acceptance, or no answer); a later acceptance of one given up still
+    // counts.
+    void Settle(const PacketInFlight& p) {
+        if (p.refused) {
+            if (!Ended()) Refused(!p.named.isEmpty());
+            return;
+        }
+        const int result = p.result.value_or(kReplyIgnored);
+        if (result == kReplyAccepted) {
+            ++m_report.packetsAnswered;
+            return;
+        }
+        if (Ended() || m_stop != Stop::None) return;
+        PacketKey given = p.key;
+        if (result != kReplyIgnored) {
+            given.refused = true;
+            ++m_report.packetsRefused;
+            // Not accepted after naming some numbers: the server holds those.
+            given.heldInPart = !p.named.isEmpty();
+            if (given.heldInPart) ++m_report.packetsHeldInPart;
+        }
+        m_unanswered.append(given);
     }
 
     // Before a packet's rows are written: the progress moves and what has
@@ -444,12 +509,13 @@ private:
     }
 
     // The reply's handler: RecvSCR's or RecvMCR's result. The running
-    // numbers the reply names go to named.
-    int Handle(int position, QSet<int>& named) {
+    // numbers the reply names go to named; beforeEffect is given an MCR's
+    // result digit before it takes effect.
+    int Handle(int position, QSet<int>& named, const std::function<void(int result)>& beforeEffect) {
         if (const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr)
             for (const int k : ReadNamed(entry->RecvMessage()).runningNumbers)
                 named.insert(k);
-        return m_kind == Kind::PerRecipient ? RecvSCR(position) : RecvMCR(position);
+        return m_kind == Kind::PerRecipient ? RecvSCR(position) : RecvMCR(position, beforeEffect);
     }
 
     void ApplyOther(int position) {
@@ -458,7 +524,7 @@ private:
         const NamedInReply named = ReadNamed(entry->RecvMessage());
         const bool scr = entry->Cmd() == u"SCR";
         const int result = scr ? RecvSCR(position) : RecvMCR(position);
-        if (result != 0) return;
+        if (result != kReplyAccepted) return;
         for (qsizetype i = 0; i < m_unanswered.size(); ++i) {
             if (m_unanswered.at(i).Names(named)) {
                 if (m_unanswered.at(i).refused) --m_report.packetsRefused;
@@ -512,7 +578,7 @@ private:
     const SendCompanionRecord& m_companion;
     SendRecorder m_recorder;
     QList<PacketKey> m_unanswered; // packets of this sending given up so far
-    QSet<int> m_takenBack;         // batch positions whose record was taken back: their later pages stay
+    BatchPages m_notHeld;          // pages the server holds none of: the later pages of their messages stay
     bool m_refused = false;
     Stop m_stop = Stop::None;
 };
@@ -527,11 +593,21 @@ void Submit(Kind kind, clsSendInfo& info, const QString& level, QString& sendTim
 
 QString SendFailureText(const SendReport& report) {
     if (report.ended || report.stopped) return QString();
-    if (report.refused) return u"전송에 실패하였습니다."_s + u'\r' + u"서버가 전송을 거부하였습니다."_s;
-    if (report.packetsAnswered < report.packetsBuilt)
-        return u"전송 결과를 받지못했습니다."_s + u'\r' +
-               u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
-    return QString();
+    QStringList lines;
+    if (report.refused || report.recipientsNotWhole > 0) {
+        lines.append(u"전송에 실패하였습니다."_s);
+        if (report.refused) lines.append(u"서버가 전송을 거부하였습니다."_s);
+        if (report.recipientsNotWhole > 0)
+            lines.append(QString::number(report.recipientsNotWhole) +
+                         u"명에게 메시지가 전송되지 못했습니다."_s);
+        // A packet that left and got no answer may have been delivered.
+        if (report.packetsSent > report.packetsAnswered + report.packetsRefused)
+            lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
+    } else if (report.packetsAnswered < report.packetsBuilt) {
+        lines.append(u"전송 결과를 받지못했습니다."_s);
+        lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
+    }
+    return lines.join(u'\r');
 }
 
 void ShowSendOutcome(int result, const SendReport& report, const QString& completionText) {

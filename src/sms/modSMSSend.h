@@ -7,8 +7,10 @@
 
 #include "sms/clsSendInfo.h"
 
+#include <QHashFunctions>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,11 @@ struct SendReport {
     bool stopped = false;      // the database failed: nothing more was recorded or sent
     QString stopError;         // the database's text of that failure
     bool ended = false;        // the program ended during the sending (data mismatch)
+    // The recipients whose message the server does not hold whole: a page
+    // of it went in a packet that was not accepted (a refusal, a result
+    // digit other than acceptance, a "9" that stood) and no reply named
+    // them, or never went because of such a packet.
+    int recipientsNotWhole = 0;
 
     // True when every packet built was accepted and nothing stopped the
     // sending: only then may a caller report success.
@@ -35,26 +42,44 @@ struct SendReport {
 // What the user is told after a sending that recorded its rows (result
 // kSendRecorded): completionText when the server accepted every packet;
 // otherwise one box with the information icon and the title "확인":
-// refused (NOS): "전송에 실패하였습니다." CR "서버가 전송을 거부하였습니다.";
-// a packet unanswered (or not accepted): "전송 결과를 받지못했습니다." CR
-// "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다.", because the
-// server may have delivered it and a second sending would duplicate it.
-// Nothing more after a sending the database stopped (the engine has shown
-// the database's text), one that ended the program, or any other result
-// (the engine's own box has been shown).
+// refused (NOS): "전송에 실패하였습니다." CR "서버가 전송을 거부하였습니다.",
+// then CR "<n>명에게 메시지가 전송되지 못했습니다." with the recipients whose
+// message the server does not hold whole; a packet not accepted otherwise
+// (a result digit, a "9" that stood): "전송에 실패하였습니다." CR that count
+// line; and when a packet went unanswered, also (or alone, the first line
+// then "전송 결과를 받지못했습니다.") "전송내역 조회에서 결과를 확인하신 후
+// 다시 전송하시기 바랍니다.", because the server may have delivered it and a
+// second sending would duplicate it. Nothing more after a sending the
+// database stopped (the engine has shown the database's text), one that
+// ended the program, or any other result (the engine's own box has been
+// shown).
 void ShowSendOutcome(int result, const SendReport& report, const QString& completionText);
 
 // The failure text of a report, empty when there is none to show (accepted,
 // stopped by the database, or ended).
 QString SendFailureText(const SendReport& report);
 
+// A page of one message of the batch: the message's position in the batch
+// (1-based) and the page position.
+struct BatchPage {
+    int position = 0;
+    int page = 1;
+    friend bool operator==(const BatchPage&, const BatchPage&) = default;
+    friend size_t qHash(const BatchPage& p, size_t seed = 0) noexcept {
+        return qHashMulti(seed, p.position, p.page);
+    }
+};
+// Pages of a sending's messages (those the server holds none of).
+using BatchPages = QSet<BatchPage>;
+
 // What the caller's record is asked to do with the recipients of a packet.
 enum class HandOverStep {
     // The packet is about to leave (or to leave once more, after the server
     // asked for it again): record them as handed over.
     Leaving,
-    // The server holds none of them (it asked for the packet once more and
-    // named others or none of them): take their record back.
+    // The server holds none of them (it answered the packet with anything
+    // but an acceptance and named others or none of them): take their
+    // record back.
     TakenBack,
 };
 
@@ -81,17 +106,20 @@ struct PacketHandOver {
 //   is recorded (a balance refusal, a sending under way, an empty batch).
 //   Also for the recipients of a packet sent once more after a take-back,
 //   with their failed copies written again, just before it leaves again.
-// - TakenBack: the moment a reply asks for a packet once more ("9"), for
-//   its recipients no reply of it named, with their failed copies deleted
-//   (they are owed again another way, so the history must not also invite
-//   a resend by hand), before any event can run: also when the program ends
-//   before the packet could leave again. Later pages of those recipients'
-//   messages do not go in this sending.
+// - TakenBack: the moment a reply of the packet is found that does not
+//   accept it (a refusal, a result digit 8 before the program ends, any
+//   other digit, a "9"), for its recipients no reply of it named, with
+//   their failed copies deleted (they are owed again another way, so the
+//   history must not also invite a resend by hand), before any event can
+//   run. After a "9" they are recorded again (Leaving) just before the
+//   packet leaves once more. Later pages of those recipients' messages do
+//   not go in this sending (in any sending, recorded or not). The failed
+//   copies of a packet that never leaves (built after a refusal, or with
+//   the connection down) are deleted with its rows as well.
 //
-// It returns the statement's error (no error: written). An error when
-// Leaving rolls the transaction back and stops the sending as a failing row
-// does; an error when TakenBack is logged, the record then stands as it was
-// and the sending goes on.
+// It returns the statement's error (no error: written). An error rolls the
+// transaction back and stops the sending as a failing row does; after a
+// TakenBack error the record and the failed copies stand as they were.
 using SendCompanionRecord = std::function<QSqlError(const PacketHandOver& packet)>;
 
 // Results of SendSMS.

@@ -146,14 +146,31 @@ int Numbers(const QList<QPair<QByteArray, bool>>& frames) {
 }
 
 // An MCR naming `named` recipients of an MCQ frame, from its `from`th on
-// (0: its first), with result digit 9: the server asks for the packet once
-// more and holds none of the others.
-QByteArray SendAgain(const QByteArray& f, int named, int from = 0) {
+// (0: its first), with a result digit that is no acceptance (no balance
+// block): the server holds none of the others.
+QByteArray NotAccepted(const QByteArray& f, char digit, int named = 0, int from = 0) {
     const int first = Field(f, 161, 7).toInt() + from;
     QByteArray body = "MCR" + QByteArray("xxxxxxxx") + Field(f, 16, 19) + Digits(named, 3);
     for (int i = 0; i < named; ++i)
         body += Digits(first + i, 7);
-    return Frame(body + '9');
+    return Frame(body + digit);
+}
+
+// Result digit 9: the server asks for the packet once more.
+QByteArray SendAgain(const QByteArray& f, int named, int from = 0) {
+    return NotAccepted(f, '9', named, from);
+}
+
+// The refusal of an SCQ or MCQ frame.
+QByteArray Refusal(const QByteArray& f) {
+    return Field(f, 5, 3) == "SCQ" ? QByteArray("0010NOSSCR") : QByteArray("0010NOSMCR");
+}
+
+// The box of a date whose day passed with count contacts without their
+// message.
+QString PassedBox(int count) {
+    return u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s + QString::number(count) +
+           u"명에게 메시지가 전송되지 못했습니다."_s + u'\r' + u"발송일이 지나 전송하지 않습니다."_s;
 }
 
 const QByteArray kDisconnect = "0015DSCxxxxxxxx";
@@ -171,9 +188,12 @@ QSet<QString> HeldBy(const QByteArray& f, const QByteArray& reply) {
     }
     const QByteArray code = Field(reply, 5, 3);
     if (code == "SCR") {
+        // Running numbers go on over the packets of a page: the frame's own
+        // start at its first record.
+        const int first = Field(f, 78, 7).toInt();
         for (int i = 0; i < Field(reply, 36, 3).toInt(); ++i) {
-            const int k = Field(reply, 39 + 9 * i, 7).toInt();
-            if (k >= 1 && k <= records.size()) held.insert(records.at(k - 1).first);
+            const int k = Field(reply, 39 + 9 * i, 7).toInt() - first;
+            if (k >= 0 && k < records.size()) held.insert(records.at(k).first);
         }
     } else if (code == "MCR") {
         const int first = Field(f, 161, 7).toInt();
@@ -384,11 +404,11 @@ class TestAutoSendPeer : public QObject {
 
     // Fifty birthday contacts (as AddBirthdays) and the rule 생일축하 with
     // message, run by the real start-up work and dispatch.
-    void BirthdaySetup(const QString& message) {
+    void BirthdaySetup(const QString& message, int contacts = 50) {
         m_peer->setNoDelay(true);
         SetPushHandler(u"DSC"_s, RecvDSC);
         InstallAutoSend();
-        AddBirthdays(50);
+        AddBirthdays(contacts);
         QVERIFY(InsertSendRule(BirthdayRule(message)));
     }
 
@@ -992,9 +1012,9 @@ private slots:
     }
 
     // Packet 1 is refused (NOS), so packet 2 is recorded and not sent; the
-    // user quits before packet 3. Packet 2 never left: the next start sends
-    // it and packet 3, once; the refused packet stays with the history's
-    // failed copies, as a refusal part-way leaves it.
+    // user quits before packet 3. The server holds none of them: the next
+    // start sends all fifty, once, and no failed copy of the refused packet
+    // or of the one that never left invites a second way.
     void packetsBuiltAfterARefusalAreNotHandedOver() {
         BirthdaySetup(kOnePage);
         Start(
@@ -1007,12 +1027,12 @@ private slots:
             });
         QVERIFY(m_ended);
         QCOMPARE(PagesSent(1, 1).size(), 20);
+        QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
-        const QHash<QString, QStringList> later = PagesSent(2);
-        QCOMPARE(later.size(), 30);
-        for (int i = 21; i <= 50; ++i)
-            QCOMPARE(later.value(BirthdayNumber(i)), QStringList{MessageOf(kOnePage, BirthdayNumber(i))});
+        QCOMPARE(PagesSent(2).size(), 50);
+        EachHeldOnce([](const QString& number) { return MessageOf(kOnePage, number); });
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
@@ -1086,6 +1106,8 @@ private slots:
         QCOMPARE(m_wire.size(), 2);
         QCOMPARE(m_wire.at(0).second, m_wire.at(1).second);
         QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+        // Page 2 went to nobody: the history holds no row of it.
+        QCOMPARE(Count(u"SELECT count(*) FROM tblSend"_s), 1);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         EachHeldOnce([](const QString&) { return kAlikeTwoPages; });
@@ -1116,6 +1138,13 @@ private slots:
         for (int i = 1; i <= 20 + namedAgain; ++i)
             QVERIFY(!later.contains(BirthdayNumber(i)));
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        // The "9" that stood is logged once, with the pages it left owed.
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QCOMPARE(text.count(u"pages the server holds none of are owed again"_s), 1);
+        QVERIFY(text.contains(u"생일축하 2007-03-10: "_s + QString::number(30 - namedAgain) +
+                              u" pages the server holds none of are owed again"_s));
     }
 
     // The server answers "9" naming no number and the sending ends before
@@ -1302,10 +1331,10 @@ private slots:
     }
 
     // 150 contacts as two MCQ: the first answered "9" naming forty, sent
-    // again and answered "9" again; the second refused (NOS). The sixty the
-    // server holds none of go at the next start, once; the forty never
-    // again; the refused fifty keep their failed copies and are not sent
-    // again by the rule (one way to them, not two).
+    // again and answered "9" again; the second refused (NOS). The server
+    // holds the forty named alone: the sixty others and the refused fifty go
+    // at the next start, once, and no failed copy is left to invite a resend
+    // by hand.
     void nineThatStandsAndARefusal() {
         m_peer->setNoDelay(true);
         InstallAutoSend();
@@ -1315,17 +1344,18 @@ private slots:
             return packet == 1 ? SendAgain(f, 40) : packet == 2 ? SendAgain(f, 0) : QByteArray("0010NOSMCR");
         });
         QCOMPARE(m_wire.size(), 3);
-        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 50);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         // The first packet's sixty not named, each once.
         const QList<QPair<QString, QString>> first = Records(m_wire.at(0).second);
         QCOMPARE(first.size(), 100);
         const QHash<QString, QStringList> later = PagesSent(2);
-        QCOMPARE(later.size(), 60);
+        QCOMPARE(later.size(), 110);
         for (qsizetype i = 0; i < first.size(); ++i)
             QCOMPARE(later.value(first.at(i).first).size(), i < 40 ? 0 : 1);
-        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 50);
+        EachHeldOnce([](const QString&) { return u"생일을 축하합니다"_s; }, 150);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
@@ -1344,16 +1374,37 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 100);
     }
 
-    // Deleting the rule while one of its dates is cut between pages: the
-    // user is told how many contacts were left with part of their message.
+    // Deleting the rule while one of its dates is cut part-way: the user is
+    // told how many contacts did not get their whole message, as the box of
+    // a passed date counts them; a date that left nobody without it gives no
+    // line.
+    void deletingARuleWithACutDateTellsIt_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>(
+            "cutBefore"); // the packet before which a disconnect notice comes; 0: with the last answer
+        QTest::addColumn<int>("told"); // 0: no box
+        QTest::newRow("two pages, cut inside page 2") << kTwoPages << 5 << 30;
+        QTest::newRow("two pages, forty hold page 1 and ten nothing") << kTwoPages << 3 << 50;
+        QTest::newRow("one page, cut after packet 1") << kOnePage << 2 << 30;
+        QTest::newRow("one page, every contact whole before the cut") << kOnePage << 0 << 0;
+    }
     void deletingARuleWithACutDateTellsIt() {
-        BirthdaySetup(kTwoPages);
-        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(5));
+        QFETCH(QString, message);
+        QFETCH(int, cutBefore);
+        QFETCH(int, told);
+        BirthdaySetup(message);
+        if (cutBefore > 0)
+            Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(cutBefore));
+        else
+            Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [](const QByteArray& f, int packet) {
+                return packet == 3 ? Acceptance(f) + kDisconnect : Acceptance(f);
+            });
         QVERIFY(m_ended);
         QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
         MsgBoxRecorder boxes;
         boxes.expect(MsgResult::Yes);
-        boxes.expect(MsgResult::OK);
+        if (told > 0) boxes.expect(MsgResult::OK);
         {
             frmSendSet window;
             window.show();
@@ -1367,13 +1418,175 @@ private slots:
                               window.FG->visualRect(cell).center());
             Release(window.pctDelete);
         }
-        QCOMPARE(boxes.texts(),
-                 (QStringList{u"정말 삭제하시겠습니까?"_s,
-                              u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 30명에게 "
-                              "메시지가 전송되지 못했습니다."_s +
-                                  u'\r' + u"자동발송이 삭제되어 나머지를 전송하지 않습니다."_s}));
+        QStringList expected{u"정말 삭제하시겠습니까?"_s};
+        if (told > 0)
+            expected << u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s + QString::number(told) +
+                            u"명에게 메시지가 전송되지 못했습니다."_s + u'\r' +
+                            u"자동발송이 삭제되어 나머지를 전송하지 않습니다."_s;
+        QCOMPARE(boxes.texts(), expected);
         QVERIFY(!ReadSendRule(gUserID, u"생일축하"_s));
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget"_s), 0);
+    }
+
+    // A refusal (NOS) part-way through a sending: the packet refused and
+    // those built after it reached nobody. Their contacts are owed: the date
+    // stays pending, no failed copy invites a resend by hand, and a later
+    // start of the day sends each number its whole message once, pages in
+    // order; when the next start is on the following day, the user is told
+    // how many did not get it.
+    void refusalPartWay_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<int>("refused"); // the frame (counted over the start) answered NOS
+        QTest::addColumn<int>("named");   // numbers a "9" on the frame before names; -1: no "9"
+        QTest::addColumn<int>("owed");    // contacts without their whole message after the first start
+        for (const bool nextDay : {false, true}) {
+            const char* when = nextDay ? "; the next day" : "; later that day";
+            QTest::addRow("one page, NOS on packet 2 of 3%s", when)
+                << kOnePage << 50 << 2 << -1 << (nextDay ? 30 : 0);
+            QTest::addRow("two pages alike, NOS on page 1's second packet%s", when)
+                << kAlikeTwoPages << 150 << 2 << -1 << (nextDay ? 150 : 0);
+            QTest::addRow("9 naming 20 of 50, then NOS on the resend%s", when)
+                << u"생일을 축하합니다"_s << 50 << 2 << 20 << (nextDay ? 30 : 0);
+        }
+    }
+    void refusalPartWay() {
+        QFETCH(QString, message);
+        QFETCH(int, contacts);
+        QFETCH(int, refused);
+        QFETCH(int, named);
+        QFETCH(int, owed);
+        const bool nextDay = QByteArray(QTest::currentDataTag()).endsWith("the next day");
+        BirthdaySetup(message, contacts);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == refused) return Refusal(f);
+            if (packet == refused - 1 && named >= 0) return SendAgain(f, named);
+            return Acceptance(f);
+        });
+        QVERIFY(!m_ended);
+        QCOMPARE(m_wire.size(), refused);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+        if (nextDay) {
+            Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
+            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(m_shown.at(0).text, PassedBox(owed));
+            QCOMPARE(m_wire.size(), refused);
+        } else {
+            Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+            Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+            QVERIFY(m_shown.isEmpty());
+            EachHeldOnce([&](const QString& number) { return MessageOf(message, number); }, contacts);
+        }
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // A result digit 8 (the data of server and client disagree): the box
+    // shows and the program ends, and the page answered holds nothing at
+    // the server: the next start sends each number its whole message once,
+    // pages in order.
+    void mismatchPartWay_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<int>("packet"); // the frame answered 8
+        QTest::newRow("8 on page 1 of two alike") << kAlikeTwoPages << 50 << 1;
+        QTest::newRow("8 on packet 1 of 2, one page") << u"생일을 축하합니다"_s << 150 << 1;
+        QTest::newRow("8 on packet 2 of 2, one page") << u"생일을 축하합니다"_s << 150 << 2;
+    }
+    void mismatchPartWay() {
+        QFETCH(QString, message);
+        QFETCH(int, contacts);
+        QFETCH(int, packet);
+        BirthdaySetup(message, contacts);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)),
+              [&](const QByteArray& f, int n) { return n == packet ? NotAccepted(f, '8') : Acceptance(f); });
+        QVERIFY(m_ended);
+        QCOMPARE(m_wire.size(), packet);
+        QCOMPARE(m_shown.size(), 1);
+        QVERIFY(m_shown.at(0).text.startsWith(u"TESSARO 서버와의 정보가 불일치상태입니다."_s));
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(!m_ended);
+        QVERIFY(m_shown.isEmpty());
+        EachHeldOnce([&](const QString& number) { return MessageOf(message, number); }, contacts);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // The server answers "9" naming none and accepts the packet sent again:
+    // it holds the whole sending, and the date is done.
+    void nineThenAcceptedLeavesTheDateDone() {
+        BirthdaySetup(u"생일을 축하합니다"_s);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)),
+              [](const QByteArray& f, int packet) { return packet == 1 ? SendAgain(f, 0) : Acceptance(f); });
+        QCOMPARE(m_wire.size(), 2);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget"_s), 50);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QCOMPARE(m_wire.size(), 2);
+        EachHeldOnce([](const QString&) { return u"생일을 축하합니다"_s; });
+    }
+
+    // A "9" that stands, and the deletion of the failed copies that goes
+    // with taking the record back refused by the database: the record and
+    // the copies stand together, the sending stops with the reason, and no
+    // later start sends those contacts again (they would be greeted twice,
+    // by the rule and by a resend of their copies).
+    void takeBackRefusedKeepsRecordAndCopies() {
+        BirthdaySetup(u"생일을 축하합니다"_s);
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"CREATE TRIGGER keep BEFORE DELETE ON tblFailMsg BEGIN SELECT RAISE(ABORT, "
+                       "'copies are locked'); END"_s));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)),
+              [](const QByteArray& f, int) { return SendAgain(f, 0); });
+        QVERIFY(!m_ended);
+        QCOMPARE(m_wire.size(), 1);
+        QCOMPARE(m_shown.size(), 1);
+        QVERIFY(m_shown.at(0).text.contains(u"copies are locked"_s));
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 50);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget"_s), 50);
+        QVERIFY(q.exec(u"DROP TRIGGER keep"_s));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QCOMPARE(m_wire.size(), 1);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // A date cut between its pages whose record kept no number (HandPhone
+    // NULL): the rest goes to the contact's present number, once.
+    void resumedRecordWithoutItsNumber() {
+        BirthdaySetup(kTwoPages);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(4));
+        QVERIFY(m_ended);
+        QVERIFY(OpenDatabase());
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"UPDATE tblAutoSendTarget SET HandPhone = NULL"_s));
+        QCOMPARE(q.numRowsAffected(), 50);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(m_shown.isEmpty());
+        EachGotOnce([](const QString& number) { return MessageOf(kTwoPages, number); });
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // The rule's statement is refused by the database at a later start of a
+    // date cut part-way: nothing is sent and the date stays pending, so the
+    // start after, with the statement mended, sends the rest once.
+    void ruleStatementRefusedAtALaterStart() {
+        BirthdaySetup(kOnePage);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(2));
+        QVERIFY(m_ended);
+        QVERIFY(OpenDatabase());
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"ALTER TABLE tblMyMdb RENAME TO tblMyMdbAway"_s));
+        const qsizetype wire = m_wire.size();
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QCOMPARE(m_wire.size(), wire);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
+        QVERIFY(q.exec(u"ALTER TABLE tblMyMdbAway RENAME TO tblMyMdb"_s));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        EachGotOnce([](const QString& number) { return MessageOf(kOnePage, number); });
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
     void schedulerMovesTheTimeFromRuleToRule() {

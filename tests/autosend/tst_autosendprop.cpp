@@ -135,12 +135,22 @@ QByteArray Acceptance(const Packet& p) {
     return Frame(body + '0' + kBalance);
 }
 
-// An MCR with result 9 ("send the packet once more") naming running numbers.
-QByteArray SendAgain(const Packet& p, const QList<int>& named) {
+// An MCR with a result digit that is no acceptance naming running numbers.
+QByteArray NotAccepted(const Packet& p, const QList<int>& named, char digit) {
     QByteArray body = "MCR" + QByteArray("xxxxxxxx") + p.sendTime + Digits(named.size(), 3);
     for (const int k : named)
         body += Digits(k, 7);
-    return Frame(body + '9');
+    return Frame(body + digit);
+}
+
+// Result 9: "send the packet once more".
+QByteArray SendAgain(const Packet& p, const QList<int>& named) {
+    return NotAccepted(p, named, '9');
+}
+
+// The refusal of the packet.
+QByteArray Refusal(const Packet& p) {
+    return p.code == "SCQ" ? QByteArray("0010NOSSCR") : QByteArray("0010NOSMCR");
 }
 
 // How the server answers a packet, decided when it first reads it.
@@ -156,6 +166,9 @@ enum class Answer {
     NineWithDisconnect,   // "9" naming some and a disconnect notice in one read
     NineThenClose,        // "9" naming some, the server closing right behind it
     NineThenCloseInstead, // "9" naming some, then the resend read and answered by a close
+    Refuse,               // a refusal (NOS): the server holds none of it
+    Mismatch,             // result 8 naming some: the client ends
+    NineThenRefuse,       // "9" naming some, then the resend refused (NOS)
 };
 
 QString Describe(Answer a) {
@@ -182,6 +195,12 @@ QString Describe(Answer a) {
         return u"9, then closed"_s;
     case Answer::NineThenCloseInstead:
         return u"9, resend answered by a close"_s;
+    case Answer::Refuse:
+        return u"refused (NOS)"_s;
+    case Answer::Mismatch:
+        return u"8 (mismatch)"_s;
+    case Answer::NineThenRefuse:
+        return u"9, resend refused (NOS)"_s;
     }
     return {};
 }
@@ -250,7 +269,7 @@ private:
 
     static bool IsNine(Answer a) {
         return a == Answer::NineThenAccept || a == Answer::NineTwice || a == Answer::NineWithDisconnect ||
-               a == Answer::NineThenClose || a == Answer::NineThenCloseInstead;
+               a == Answer::NineThenClose || a == Answer::NineThenCloseInstead || a == Answer::NineThenRefuse;
     }
 
     QList<int> Subset(const Packet& p) {
@@ -269,11 +288,12 @@ private:
         if (!m_eventful) return plan;
         // Weights per answer, in the order of the enum; an SCR has no "9".
         const bool mcq = p.code == "MCQ";
-        const std::vector<int> weights = mcq ? std::vector<int>{24, 4, 4, 4, 4, 2, 12, 16, 10, 10, 10}
-                                             : std::vector<int>{56, 10, 10, 10, 10, 2};
+        const std::vector<int> weights =
+            mcq ? std::vector<int>{24, 4, 4, 4, 4, 2, 12, 16, 10, 10, 10, 8, 6, 8}
+                : std::vector<int>{56, 10, 10, 10, 10, 2, 0, 0, 0, 0, 0, 10};
         plan.answer =
             static_cast<Answer>(std::discrete_distribution<int>(weights.begin(), weights.end())(m_rng));
-        if (IsNine(plan.answer)) plan.first = Subset(p);
+        if (IsNine(plan.answer) || plan.answer == Answer::Mismatch) plan.first = Subset(p);
         if (plan.answer == Answer::NineTwice) plan.second = Subset(p);
         return plan;
     }
@@ -322,6 +342,13 @@ private:
                     return;
                 }
                 break;
+            case Answer::NineThenRefuse:
+                if (plan.seen == 2) {
+                    m_trace << u"      resend: refused"_s;
+                    m_peer.send(Refusal(p));
+                    return;
+                }
+                break;
             default:
                 break;
             }
@@ -360,8 +387,18 @@ private:
         case Answer::NineThenAccept:
         case Answer::NineTwice:
         case Answer::NineThenCloseInstead:
+        case Answer::NineThenRefuse:
             Hold(p, plan.first);
             m_peer.send(SendAgain(p, plan.first));
+            return;
+        case Answer::Refuse:
+            m_peer.send(Refusal(p));
+            return;
+        case Answer::Mismatch:
+            // The client ends on it: the server reads nothing more.
+            Hold(p, plan.first);
+            m_ended = true;
+            m_peer.send(NotAccepted(p, plan.first, '8'));
             return;
         case Answer::NineWithDisconnect:
             Hold(p, plan.first);

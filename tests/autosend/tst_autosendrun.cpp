@@ -59,15 +59,27 @@ struct Recorder {
                                                 m->gSendMessage(1).trimmed());
             }
             calls << h;
-            // One packet per page position, every message that has the page.
+            // Per page position, the messages that have the page in `built`
+            // packets: the first `sent` leave (recorded), the last `refused`
+            // of those are then not accepted (taken back).
             for (int page = 1; result == kSendRecorded && companion && page <= 3; ++page) {
-                PacketHandOver packet{page, sendTime, {}, HandOverStep::Leaving};
+                QList<QPair<int, int>> recipients;
                 for (int i = 1; i <= batch.Quant(); ++i)
                     if (batch.Search(i)->MsgCount() >= page)
-                        packet.recipients.append({i, int(packet.recipients.size()) + 1});
-                if (packet.recipients.isEmpty()) break;
-                const QSqlError error = companion(packet);
-                if (error.isValid()) qWarning() << error.text();
+                        recipients.append({i, int(recipients.size()) + 1});
+                if (recipients.isEmpty()) break;
+                const qsizetype per = (recipients.size() + built - 1) / built;
+                for (int k = 0; k < built && k < sent; ++k) {
+                    PacketHandOver packet{page, sendTime, recipients.mid(k * per, per),
+                                          HandOverStep::Leaving};
+                    if (packet.recipients.isEmpty()) continue;
+                    QSqlError error = companion(packet);
+                    if (!error.isValid() && k >= sent - refused) {
+                        packet.step = HandOverStep::TakenBack;
+                        error = companion(packet);
+                    }
+                    if (error.isValid()) qWarning() << error.text();
+                }
             }
             report->packetsBuilt = batch.Quant() ? built : 0;
             report->packetsSent = batch.Quant() ? sent : 0;
@@ -167,18 +179,24 @@ private slots:
         QTest::addColumn<int>("refused");
         QTest::addColumn<int>("returned");
         QTest::addColumn<AutoSendDateState>("state");
+        QTest::addColumn<int>("owed"); // told the day after a pending date: contacts without their message
         using S = AutoSendDateState;
-        QTest::newRow("accepted") << kSendRecorded << 2 << 2 << 2 << 0 << 0 << S::Done;
-        QTest::newRow("partly accepted") << kSendRecorded << 2 << 2 << 1 << 0 << 0 << S::Done;
-        QTest::newRow("accepted, then refused") << kSendRecorded << 2 << 2 << 1 << 1 << 0 << S::Done;
-        QTest::newRow("sent, no answer") << kSendRecorded << 2 << 2 << 0 << 0 << 0 << S::Done;
-        QTest::newRow("one unanswered, one refused") << kSendRecorded << 2 << 2 << 0 << 1 << 0 << S::Done;
+        // Five messages; two packets carry three and two of them.
+        QTest::newRow("accepted") << kSendRecorded << 2 << 2 << 2 << 0 << 0 << S::Done << 0;
+        QTest::newRow("partly accepted") << kSendRecorded << 2 << 2 << 1 << 0 << 0 << S::Done << 0;
+        // The refused packet's two are owed; the unanswered one may have
+        // been accepted and stays handed over.
+        QTest::newRow("accepted, then refused") << kSendRecorded << 2 << 2 << 1 << 1 << 0 << S::Pending << 2;
+        QTest::newRow("sent, no answer") << kSendRecorded << 2 << 2 << 0 << 0 << 0 << S::Done << 0;
+        QTest::newRow("one unanswered, one refused")
+            << kSendRecorded << 2 << 2 << 0 << 1 << 0 << S::Pending << 2;
         QTest::newRow("the first packet refused, the rest not sent")
-            << kSendRecorded << 2 << 1 << 0 << 1 << 0 << S::Pending;
-        QTest::newRow("every packet refused") << kSendRecorded << 2 << 2 << 0 << 2 << 0 << S::Pending;
-        QTest::newRow("nothing went out") << kSendRecorded << 2 << 0 << 0 << 0 << 0 << S::Pending;
-        QTest::newRow("balance refused") << kSendNoCash << 0 << 0 << 0 << 0 << 1 << S::Open;
-        QTest::newRow("another sending under way") << kSendBusy << 0 << 0 << 0 << 0 << 0 << S::Open;
+            << kSendRecorded << 2 << 1 << 0 << 1 << 0 << S::Pending << 5;
+        QTest::newRow("every packet refused") << kSendRecorded << 2 << 2 << 0 << 2 << 0 << S::Pending << 5;
+        // Nothing left: nothing recorded, and the next start sends the date.
+        QTest::newRow("nothing went out") << kSendRecorded << 2 << 0 << 0 << 0 << 0 << S::Open << 0;
+        QTest::newRow("balance refused") << kSendNoCash << 0 << 0 << 0 << 0 << 1 << S::Open << 0;
+        QTest::newRow("another sending under way") << kSendBusy << 0 << 0 << 0 << 0 << 0 << S::Open << 0;
     }
     void whatIsRecorded() {
         QFETCH(int, result);
@@ -188,6 +206,7 @@ private slots:
         QFETCH(int, refused);
         QFETCH(int, returned);
         QFETCH(AutoSendDateState, state);
+        QFETCH(int, owed);
         QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"안녕"_s)));
         m_recorder.result = result;
         m_recorder.built = built;
@@ -202,12 +221,12 @@ private slots:
                                 ? QStringList()
                                 : QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
         if (state != AutoSendDateState::Pending) return;
-        // The day after: nobody got the greeting, and the user is told so once.
+        // The day after: those the server holds nothing of are told once.
         MsgBoxRecorder boxes;
         boxes.expect(MsgResult::OK);
         ClosePassedAutoSendDates(u"userA"_s, QDate(2007, 3, 11));
         QCOMPARE(boxes.texts().size(), 1);
-        QVERIFY(boxes.texts().first().contains(u"5명에게"_s));
+        QVERIFY(boxes.texts().first().contains(QString::number(owed) + u"명에게"_s));
         QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
     }
 

@@ -92,7 +92,9 @@ QString Padded(const QString& text, int bytes) {
 class TestSmsSending : public QObject {
     Q_OBJECT
 
-    enum class Answer { Accept, Refuse, Silent };
+    // NineOnFirstPage: every packet of the sending's first page is asked for
+    // once more ("9" naming no number), each time; the others are accepted.
+    enum class Answer { Accept, Refuse, Silent, NineOnFirstPage };
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<MsgBoxRecorder> m_boxes;
@@ -107,6 +109,10 @@ class TestSmsSending : public QObject {
         if (m_answer == Answer::Silent) return;
         if (m_answer == Answer::Refuse) {
             m_peer->send(Nos(code == "SCQ" ? "SCR" : "MCR"));
+            return;
+        }
+        if (m_answer == Answer::NineOnFirstPage && code == "MCQ" && SendTimeOf(f) == "2024-03-12 14:30:15") {
+            m_peer->send(Frame("MCR" + QByteArray(8, 'x') + SendTimeOf(f) + "000" + '9'));
             return;
         }
         if (code == "SCQ")
@@ -266,7 +272,8 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("box");
         QTest::newRow("NOS") << int(Answer::Refuse)
-                             << u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다."_s;
+                             << u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다.\r"
+                                "1명에게 메시지가 전송되지 못했습니다."_s;
         QTest::newRow("no answer")
             << int(Answer::Silent)
             << u"전송 결과를 받지못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
@@ -286,6 +293,33 @@ private slots:
         QVERIFY(w->pctTrans->isEnabled() && w->Text1->isEnabled());
         QCOMPARE(w->Text1->toPlainText(), u"안녕"_s);
         QCOMPARE(w->Recipients()->Phones(), QStringList{u"01099990000"_s});
+    }
+
+    // A two-page text alike for five numbers; the server asks for page 1's
+    // packet once more, and again: it holds none of page 1, so page 2 does
+    // not go (it would reach every number alone), and no page row is written
+    // for it. The user is told how many recipients got none of the message;
+    // their failed copies of page 1 stay in the history for a resend.
+    void pageNotHeldHoldsBackLaterPages() {
+        m_answer = Answer::NineOnFirstPage;
+        frmSocket::Instance()->Timer1->setInterval(5);
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(
+                w->Recipients()->Add(m_contact + 100 + i, u"수신%1"_s.arg(i), u"010-3000-000%1"_s.arg(i)),
+                RecipientLists::AddResult::Added);
+        const QString text = u"안내 말씀 드립니다. "_s + QString(90, u'a') + u" 감사합니다"_s;
+        Compose(text, false, QString());
+        Release(w->pctTrans);
+        const QList<QByteArray> requests = Requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(0), requests.at(1));
+        QCOMPARE(SendTimeOf(requests.at(0)), QByteArray("2024-03-12 14:30:15"));
+        QCOMPARE(requests.at(0).mid(167, 3), QByteArray("005"));
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{u"전송에 실패하였습니다.\r5명에게 메시지가 전송되지 못했습니다."_s});
+        QCOMPARE(Column(u"SELECT count(*) FROM tblSend"_s), QStringList{u"1"_s});
+        QCOMPARE(Column(u"SELECT count(*) FROM tblFailMsg"_s), QStringList{u"5"_s});
+        QCOMPARE(w->Text1->toPlainText(), text);
     }
 
     // The contacts' values behind a merge cannot be read, from the start or

@@ -730,7 +730,8 @@ private slots:
         QTRY_VERIFY(IsConnected());
         b.fill(GoodRows(25), {u"1"_s, u"2"_s, u"3"_s, u"4"_s});
         Release(b.w->pctSend);
-        QCOMPARE(b.boxes.texts(), QStringList{u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다."_s});
+        QCOMPARE(b.boxes.texts(), QStringList{u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다.\r"
+                                              "25명에게 메시지가 전송되지 못했습니다."_s});
         QCOMPARE(b.boxes.boxes().first().icon, MsgIcon::Information);
         QCOMPARE(b.boxes.boxes().first().title, u"확인"_s);
         QCOMPARE(peer.framesOf("SCQ").size(), 1);
