@@ -184,12 +184,21 @@ private:
     // Whether the message at batch position j goes with page: it has the
     // page, and the server holds every earlier page of it that went in this
     // sending (the rest of a message follows only the pages before it).
+    // After a refusal nothing leaves any more, and the rows of every message
+    // that has the page are written, as not accepted.
     bool Carries(int j, int page) const {
         const SendObjectPtr m = m_info.Search(j);
-        if (!m || m->MsgCount() < page) return false;
-        for (int earlier = 1; earlier < page; ++earlier)
-            if (m_notHeld.contains({j, earlier})) return false;
-        return true;
+        return m && m->MsgCount() >= page && !m_leftOut.contains(j);
+    }
+
+    // The messages that go without page because the server holds none of an
+    // earlier page of theirs, as the page begins.
+    QSet<int> LeftOut(int page) const {
+        QSet<int> out;
+        if (m_refused) return out;
+        for (const BatchPage& p : m_notHeld)
+            if (p.page < page) out.insert(p.position);
+        return out;
     }
 
     // The recipients of whose message a page is not held.
@@ -202,6 +211,7 @@ private:
 
     void RunPage(int page) {
         const SendObjectPtr first = m_info.Search(1);
+        m_leftOut = LeftOut(page);
         int recipients = 0;
         for (int j = 1; j <= m_info.Quant(); ++j)
             if (Carries(j, page)) ++recipients;
@@ -579,6 +589,7 @@ private:
     SendRecorder m_recorder;
     QList<PacketKey> m_unanswered; // packets of this sending given up so far
     BatchPages m_notHeld;          // pages the server holds none of: the later pages of their messages stay
+    QSet<int> m_leftOut;           // the batch positions the page under way goes without (LeftOut)
     bool m_refused = false;
     Stop m_stop = Stop::None;
 };

@@ -77,17 +77,6 @@ QByteArray Acceptance(const QByteArray& f) {
     return Frame(body + '0' + kBalance);
 }
 
-// An MCR naming the frame's recipients with a result digit that is no
-// acceptance (and so no balance block).
-QByteArray RefusalCode(const QByteArray& f) {
-    const int first = Field(f, 161, 7).toInt();
-    const int n = Field(f, 168, 3).toInt();
-    QByteArray body = "MCR" + QByteArray("xxxxxxxx") + Field(f, 16, 19) + Digits(n, 3);
-    for (int i = 0; i < n; ++i)
-        body += Digits(first + i, 7);
-    return Frame(body + '1');
-}
-
 SendRule Rule(const QString& name, int interval, int code, const QString& company, const QString& message) {
     SendRule r = BlankRule(name, EncodeSendTime(code, u"09"_s, u"30"_s));
     r.Interval = interval;
@@ -557,7 +546,7 @@ private slots:
         m_peer->onFrame([&](const QByteArray& f) {
             if (Field(f, 5, 3) != "MCQ") return;
             if (first == u"NOS"_s) m_peer->send("0010NOSMCR");
-            if (first == u"code"_s) m_peer->send(RefusalCode(f));
+            if (first == u"code"_s) m_peer->send(NotAccepted(f, '1'));
         });
         RunAutoSendRules(gUserID);
         QVERIFY(!Sendings().isEmpty());

@@ -805,8 +805,8 @@ private slots:
     // A "9" takes the caller's record of the numbers no reply named back at
     // once (with their failed copies), records them again just before the
     // packet leaves once more, and takes them back again when the "9"
-    // stands: their later pages then stay out of the sending. Without a
-    // record (the composer) the sending goes on as before.
+    // stands. With a record or without one (the composer), their later
+    // pages then stay out of the sending.
     void nineTakesTheRecordBack_data() {
         QTest::addColumn<bool>("record");
         QTest::newRow("with a record") << true;
@@ -845,22 +845,18 @@ private slots:
         Settle();
         QCOMPARE(report.packetsRefused, 1);
         QCOMPARE(report.packetsHeldInPart, 1);
-        if (record) {
+        if (record)
             QCOMPARE(
                 calls,
                 (QStringList{u"leaving page 1 1:1 2:2 3:3, 3 copies"_s,
                              u"taken back page 1 2:2 3:3, 2 copies"_s, u"leaving page 1 2:2 3:3, 0 copies"_s,
                              u"taken back page 1 2:2 3:3, 2 copies"_s, u"leaving page 2 1:1, 1 copies"_s}));
-            QCOMPARE(Summaries(),
-                     (QStringList{u"MCQ "_s + T0 + u" 1/1 n3 r1"_s, u"MCQ "_s + T0 + u" 1/1 n3 r1"_s,
-                                  u"MCQ "_s + T1 + u" 1/1 n1 r1"_s}));
-            QCOMPARE(Pages(), (QStringList{T0 + u" 3 2 1 3 0"_s, T1 + u" 1 0 1 1 0"_s}));
-        } else {
-            QCOMPARE(Summaries(),
-                     (QStringList{u"MCQ "_s + T0 + u" 1/1 n3 r1"_s, u"MCQ "_s + T0 + u" 1/1 n3 r1"_s,
-                                  u"MCQ "_s + T1 + u" 1/1 n3 r1"_s}));
-            QCOMPARE(Pages(), (QStringList{T0 + u" 3 2 1 3 2"_s, T1 + u" 3 0 3 3 0"_s}));
-        }
+        QCOMPARE(Summaries(), (QStringList{u"MCQ "_s + T0 + u" 1/1 n3 r1"_s, u"MCQ "_s + T0 + u" 1/1 n3 r1"_s,
+                                           u"MCQ "_s + T1 + u" 1/1 n1 r1"_s}));
+        // Without a record the failed copies stay, for a resend by hand.
+        QCOMPARE(Pages(),
+                 (QStringList{T0 + (record ? u" 3 2 1 3 0"_s : u" 3 2 1 3 2"_s), T1 + u" 1 0 1 1 0"_s}));
+        QCOMPARE(report.recipientsNotWhole, 2);
     }
 
     void mismatchEndsAtOnce() {
@@ -1147,9 +1143,25 @@ private slots:
         SendReport none; // an empty batch: nothing to answer
         QTest::newRow("nothing to send") << 0 << none << u"done"_s;
         SendReport nos = all;
+        nos.packetsSent = 2;
         nos.packetsAnswered = 1;
+        nos.packetsRefused = 1;
         nos.refused = true;
-        QTest::newRow("refused after a packet went through") << 0 << nos << refused;
+        nos.recipientsNotWhole = 120;
+        QTest::newRow("refused after a packet went through")
+            << 0 << nos << refused + u"\r120명에게 메시지가 전송되지 못했습니다."_s;
+        SendReport notHeld = all;
+        notHeld.packetsAnswered = 2;
+        notHeld.packetsRefused = 1;
+        notHeld.recipientsNotWhole = 7;
+        QTest::newRow("a page not held")
+            << 0 << notHeld << u"전송에 실패하였습니다.\r7명에게 메시지가 전송되지 못했습니다."_s;
+        SendReport notHeldAndSilent = notHeld;
+        notHeldAndSilent.packetsAnswered = 1;
+        QTest::newRow("a page not held, a packet unanswered")
+            << 0 << notHeldAndSilent
+            << u"전송에 실패하였습니다.\r7명에게 메시지가 전송되지 못했습니다.\r"
+               "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
         SendReport silent = all;
         silent.packetsAnswered = 2;
         QTest::newRow("a packet unanswered") << 0 << silent << unanswered;
