@@ -2,23 +2,21 @@
 // The automatic-sending rule: one row of tblAutoSend, a named rule of one user
 // that picks contacts by up to two attribute conditions and one date
 // condition and sends each of them the rule's message at the rule's time of
-// day; and tblAutoSendDetail, one row per rule and send date already handed
-// to the dispatch, which keeps a rule from running twice for a date, with
-// the dates whose sending is not over (tblAutoSendPending) and the pages a
-// date's packets handed over (tblAutoSendTarget).
+// day. The record of each date a rule handed over is in daterecord.h.
 //
-// Every statement on these tables is one function here: the rule window
+// Every statement on the rule table is one function here: the rule window
 // writes rules through them, the evaluation and the run read them. They run
 // on gDBCon() inside whatever transaction the caller holds; a caller that
 // changes several rows opens one (DbTransaction). Texts are stored exactly as
 // typed; values are bound.
 
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -109,94 +107,9 @@ bool DeleteSendRule(const QString& userId, const QString& name, QSqlError* error
 bool SetRuleUseFlags(const QString& userId, const QList<QPair<QString, bool>>& flags,
                      QSqlError* error = nullptr);
 
-// Whether userId's rule name has been handed over for sendDate
-// ("yyyy-MM-dd"). A failing read counts as not (logged).
-bool AutoSendDetailExists(const QString& userId, const QString& name, const QString& sendDate);
-
-// How a date row starts: done, or pending while its sending is under way
-// (its messages not all handed over yet).
-enum class AutoSendDateStart { Done, Pending };
-
-// Records that userId's rule name was handed over for sendDate on
-// requestDate with quantity messages.
-bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
-                          int quantity, const QString& userId, AutoSendDateStart start,
-                          QSqlError* error = nullptr);
-
-// What tblAutoSendDetail says of userId's rule name for sendDate.
-enum class AutoSendDateState {
-    Open,    // no row: never handed over (or opened again)
-    Pending, // a sending was cut: the messages not handed over are still owed
-    Done,    // every message handed over
-    Unknown, // the read failed (logged)
-};
-AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& name, const QString& sendDate);
-
-// Marks the date done: every message of it handed over.
-bool SetAutoSendDateDone(const QString& userId, const QString& name, const QString& sendDate,
-                         QSqlError* error = nullptr);
-
-// One page of one contact's message handed to the server, and where its
-// history rows stand.
-struct HandedOverPage {
-    int contactId = 0;
-    int page = 1; // page position in the contact's message, 1 to 3
-    QString sendTime;
-    int layer = 0;
-    QString message; // the contact's whole message as it began to go, laid out in pages
-    QString number;  // the number the page went to, "-" and blanks removed
-};
-
-// Records pages of userId's rule name for sendDate as handed over.
-bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
-                      const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
-
-// Takes that record back for pages the server holds none of: they are owed
-// again.
-bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
-                      const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
-
-// What a contact was handed over of its message for a date.
-struct HandedOverMessage {
-    // How far the contact got: the pages from page 1 on handed over with no
-    // page missing between them. A page taken back (the server held none of
-    // it) ends the run there, whatever later page stands: the message goes
-    // on from the first page not handed over.
-    int lastPage = 0;
-    QString message; // the whole message it began with; null in a record written before it was kept
-    QString number;  // the number its pages went to; null in a record written before it was kept
-};
-
-// Per contact, what was handed over for userId's rule name and sendDate.
-// Nothing, logged (and the database's error in *error), when the read fails.
-std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& userId, const QString& name,
-                                                                const QString& sendDate,
-                                                                QSqlError* error = nullptr);
-
-// Sets the count of contacts a pending date's sending is made of (SendQuant)
-// to what the latest start knows.
-bool SetAutoSendQuantity(const QString& userId, const QString& name, const QString& sendDate, int quantity,
-                         QSqlError* error = nullptr);
-
-// A date whose sending was cut part-way and is still pending.
-struct PendingAutoSendDate {
-    QString name;
-    QString sendDate;
-    int quantity = 0; // the contacts its latest start's sending was made of (SendQuant)
-};
-
-// userId's pending dates whose send date is earlier than before
-// ("yyyy-MM-dd"), by rule name and date. Nothing, logged, when the read fails.
-std::optional<QList<PendingAutoSendDate>> PendingDatesBefore(const QString& userId, const QString& before);
-
-// userId's pending dates of rule name, by date. Nothing, logged (and the
-// database's error in *error), when the read fails.
-std::optional<QList<PendingAutoSendDate>> PendingDatesOf(const QString& userId, const QString& name,
-                                                         QSqlError* error = nullptr);
-
-// Moves userId's detail rows of rule oldName, with the dates still pending
-// and the record of what they handed over, to newName (a renamed rule keeps
-// the dates it has already handed over): three statements, so the caller
-// holds a transaction.
-bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,
-                           QSqlError* error = nullptr);
+// Prepares sql on q, binds values in order and runs it: the one way every
+// statement on the automatic-sending tables runs. A failure is logged and
+// its error goes to *error.
+bool RunAutoSendStatement(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError* error);
+// The same on a query of its own.
+bool ExecuteAutoSendStatement(const QString& sql, const QVariantList& values, QSqlError* error);

@@ -1,5 +1,6 @@
 #include "autosend/autosendrun.h"
 
+#include "autosend/daterecord.h"
 #include "autosend/modAutoSend.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -23,40 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The log's prefix for a rule's date.
-QString LogPrefix(const QString& name, const QString& sendDate) {
-    return u"[AutoSend] "_s + name + u' ' + sendDate + u": "_s;
-}
-
-// Whether the server may hold the sending: a packet went out that it did not
-// refuse, or one whose replies accepted some of its numbers before the
-// refusal. An unanswered packet may have been accepted, so sending the date
-// again could greet the same contacts twice.
-bool MayHaveBeenAccepted(const SendReport& report) {
-    return report.packetsAnswered > 0 || report.packetsSent > report.packetsRefused ||
-           report.packetsHeldInPart > 0;
-}
-
-// The pages message (laid out in pages) goes as.
-int PageCount(const QString& message) {
-    clsSendObject item;
-    item.SendMessage(message);
-    return item.MsgCount();
-}
-
-// The pages of the rule's message as it is now, unmerged: what stands in
-// for the message of a contact whose record kept none (it went by the text
-// of its start, which is all there is to go by).
-int PresentPageCount(const QString& ruleMessage) {
-    return PageCount(MakeSMSPage(RuleText(ruleMessage)));
-}
-
-// Whether the contact's whole message left; presentPages stands in for a
-// message the record did not keep.
-bool Whole(const HandedOverMessage& h, int presentPages) {
-    return h.lastPage >= (h.message.isEmpty() ? presentPages : PageCount(h.message));
-}
-
 // The first line of a box telling that count contacts of a rule's date did
 // not get their message.
 QString CutLine(const QString& name, const QString& sendDate, int count) {
@@ -69,23 +36,6 @@ QString CutLine(const QString& name, const QString& sendDate, int count) {
 // kept no number cannot tell, and goes by the contact).
 bool SameNumber(const HandedOverMessage& begun, const QString& number) {
     return begun.number.isEmpty() || begun.number == number;
-}
-
-// What one message of the batch owes its contact.
-struct Owed {
-    int contactId = 0;
-    int firstPage = 1; // the page position in the contact's message of the message's first page
-    QString message;   // the contact's whole message, as it began to go
-    QString number;    // where it goes
-};
-
-// What the date's earlier starts handed over. Nothing to resume for an open
-// date; nothing at all (logged) when the record cannot be read, and the next
-// start tries again.
-std::optional<QHash<int, HandedOverMessage>> ReadHandedOver(AutoSendDateState state, const QString& name,
-                                                            const QString& sendDate) {
-    if (state != AutoSendDateState::Pending) return QHash<int, HandedOverMessage>();
-    return HandedOverMessages(gUserID, name, sendDate);
 }
 
 // The rule's message merged for each recipient. Nothing (logged) when own
@@ -174,156 +124,6 @@ void TellOutOfReach(const QString& name, const QString& sendDate, int count) {
     WriteLog(LogPrefix(name, sendDate) + QString::number(count) +
              u" contacts the rule no longer reaches did not get the rest of their message"_s);
     MsgInfo(CutLine(name, sendDate, count) + u'\r' + u"대상에서 빠져 나머지를 전송하지 않습니다."_s);
-}
-
-// The record of what went, written by the dispatch with each packet that
-// leaves: the date row (pending until the sending is over) with the first,
-// or, when the row stands from an earlier start, the count of contacts this
-// start knows; and each packet's pages with their contact's whole message
-// and number. Pages the server holds none of are taken back (the dispatch
-// deletes their failed copies with it): the next start sends them.
-// Whether the date's row is yet to be written or stands from an earlier
-// start.
-enum class DateRow { New, Stands };
-
-class SendingRecord {
-public:
-    SendingRecord(const QString& name, const QString& sendDate, int quantity, DateRow row,
-                  const QList<Owed>& owed)
-        : m_name(name), m_sendDate(sendDate), m_quantity(quantity), m_rowStands(row == DateRow::Stands),
-          m_owed(owed) {}
-
-    QSqlError operator()(const PacketHandOver& packet) {
-        switch (packet.step) {
-        case HandOverStep::Leaving:
-            return Record(packet);
-        case HandOverStep::TakenBack:
-            return TakeBack(packet);
-        }
-        return QSqlError();
-    }
-
-    // Whether the date row stands (written now or by an earlier start).
-    bool RowStands() const { return m_rowStands; }
-    // The pages this sending recorded and did not take back.
-    const QList<HandedOverPage>& Recorded() const { return m_recorded; }
-    // The pages the server holds none of that were taken back and not sent
-    // again: they are owed.
-    int OwedPages() const { return int(m_takenBack.size()); }
-
-private:
-    QList<HandedOverPage> Pages(const PacketHandOver& packet) const {
-        QList<HandedOverPage> pages;
-        pages.reserve(packet.recipients.size());
-        for (const auto& [position, layer] : packet.recipients) {
-            const Owed& o = m_owed.at(position - 1);
-            pages.append(
-                {o.contactId, o.firstPage + packet.page - 1, packet.sendTime, layer, o.message, o.number});
-        }
-        return pages;
-    }
-
-    QSqlError Record(const PacketHandOver& packet) {
-        QSqlError error;
-        if (!m_rowStands) {
-            if (!InsertAutoSendDetail(m_sendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), m_name,
-                                      m_quantity, gUserID, AutoSendDateStart::Pending, &error))
-                return error;
-            m_rowStands = true;
-            m_quantityKept = true;
-        } else if (!m_quantityKept) {
-            if (!SetAutoSendQuantity(gUserID, m_name, m_sendDate, m_quantity, &error)) return error;
-            m_quantityKept = true;
-        }
-        const QList<HandedOverPage> pages = Pages(packet);
-        if (!RecordHandedOver(gUserID, m_name, m_sendDate, pages, &error)) return error;
-        m_recorded += pages;
-        for (const auto& recipient : packet.recipients)
-            m_takenBack.remove({recipient.first, packet.page});
-        return error;
-    }
-
-    QSqlError TakeBack(const PacketHandOver& packet) {
-        const QList<HandedOverPage> pages = Pages(packet);
-        QSqlError error;
-        if (!ForgetHandedOver(gUserID, m_name, m_sendDate, pages, &error)) return error;
-        m_recorded.removeIf([&](const HandedOverPage& r) {
-            return std::any_of(pages.cbegin(), pages.cend(), [&](const HandedOverPage& p) {
-                return p.contactId == r.contactId && p.page == r.page;
-            });
-        });
-        for (const auto& recipient : packet.recipients)
-            m_takenBack.insert({recipient.first, packet.page});
-        return error;
-    }
-
-    const QString m_name;
-    const QString m_sendDate;
-    const int m_quantity;
-    bool m_rowStands;
-    bool m_quantityKept = false;
-    const QList<Owed>& m_owed;
-    QList<HandedOverPage> m_recorded;
-    BatchPages m_takenBack;
-};
-
-// The date after the dispatch came back (not ending, the batch recorded).
-// What the server is known to hold none of is owed: the pages taken back
-// (every answer that is not an acceptance), and those of packets built after
-// a refusal that never left; the date stays pending for them, as it does
-// after a sending the database stopped. When nothing went out or every
-// packet sent was refused, the pages of the sending are owed again. An
-// unanswered packet may have been accepted: it counts as handed over
-// (logged). Otherwise the date is done.
-void CloseDate(const QString& name, const QString& sendDate, const SendReport& report,
-               const SendingRecord& record) {
-    if (!record.RowStands()) return; // nothing recorded: the date is still open
-    if (!MayHaveBeenAccepted(report)) {
-        // The date stays pending, even when nothing of it was ever handed
-        // over: the next start of the day sends it whole, and once the day
-        // has passed the user is told who did not get it.
-        ForgetHandedOver(gUserID, name, sendDate, record.Recorded());
-        WriteLog(LogPrefix(name, sendDate) +
-                 u"nothing of the sending reached the server; its messages are owed again"_s);
-        return;
-    }
-    const int unanswered = report.packetsSent - report.packetsAnswered - report.packetsRefused;
-    if (unanswered > 0)
-        WriteLog(LogPrefix(name, sendDate) + QString::number(unanswered) + u" of "_s +
-                 QString::number(report.packetsBuilt) + u" packets got no answer; the date counts as sent"_s);
-    if (record.OwedPages() > 0)
-        WriteLog(LogPrefix(name, sendDate) + QString::number(record.OwedPages()) +
-                 u" pages the server holds none of are owed again"_s);
-    const int neverLeft = report.packetsBuilt - report.packetsSent;
-    if (neverLeft > 0)
-        WriteLog(LogPrefix(name, sendDate) + QString::number(neverLeft) +
-                 u" packets built after a refusal never left; their messages are owed"_s);
-    if (!report.stopped && record.OwedPages() == 0 && neverLeft == 0)
-        SetAutoSendDateDone(gUserID, name, sendDate);
-}
-
-// The pages of userId's rule name as it is now (PresentPageCount); 1 when
-// the rule cannot be read, so that a contact whose record kept no message
-// counts as served as soon as a page of it left.
-int PresentMessagePages(const QString& userId, const QString& name) {
-    const std::optional<SendRule> rule = ReadSendRule(userId, name);
-    return rule ? PresentPageCount(rule->message) : 1;
-}
-
-// How many contacts of a pending date did not get their whole message, as
-// its record and the rule at its latest start know them: the contacts that
-// start's sending was made of, less those whose whole message left.
-// Nothing (logged, the database's error in *error) when the record cannot
-// be read.
-std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error = nullptr) {
-    const std::optional<QHash<int, HandedOverMessage>> handed =
-        HandedOverMessages(userId, d.name, d.sendDate, error);
-    if (!handed) return std::nullopt;
-    const int presentPages = PresentMessagePages(userId, d.name);
-    int served = 0;
-    for (const HandedOverMessage& h : *handed)
-        if (Whole(h, presentPages)) ++served;
-    return std::max(0, d.quantity - served);
 }
 
 } // namespace

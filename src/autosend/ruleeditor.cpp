@@ -1,6 +1,7 @@
 #include "autosend/ruleeditor.h"
 
 #include "autosend/autosendrun.h"
+#include "autosend/daterecord.h"
 #include "autosend/modAutoSend.h"
 #include "shell/database.h"
 #include "shell/userfields.h"

@@ -10,6 +10,7 @@
 
 #include "autosend/SendRule.h"
 #include "autosend/autosendrun.h"
+#include "autosend/daterecord.h"
 #include "autosend/modAutoSend.h"
 #include "platform/clock.h"
 #include "server/globals.h"

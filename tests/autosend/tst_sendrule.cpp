@@ -6,6 +6,7 @@
 #include "testhome.h"
 
 #include "autosend/SendRule.h"
+#include "autosend/daterecord.h"
 #include "server/globals.h"
 #include "shell/database.h"
 

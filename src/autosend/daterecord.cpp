@@ -1,0 +1,339 @@
+#include "autosend/daterecord.h"
+
+#include "autosend/SendRule.h"
+#include "autosend/modAutoSend.h"
+#include "platform/clock.h"
+#include "server/globals.h"
+#include "shell/bytetext.h"
+#include "shell/database.h"
+#include "shell/writelog.h"
+#include "sms/clsSendObject.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Whether the server may hold the sending: a packet went out that it did not
+// refuse, or one whose replies accepted some of its numbers before the
+// refusal. An unanswered packet may have been accepted, so sending the date
+// again could greet the same contacts twice.
+bool MayHaveBeenAccepted(const SendReport& report) {
+    return report.packetsAnswered > 0 || report.packetsSent > report.packetsRefused ||
+           report.packetsHeldInPart > 0;
+}
+
+// The pages message (laid out in pages) goes as.
+int PageCount(const QString& message) {
+    clsSendObject item;
+    item.SendMessage(message);
+    return item.MsgCount();
+}
+
+// The pages of userId's rule name as it is now (PresentPageCount); 1 when
+// the rule cannot be read, so that a contact whose record kept no message
+// counts as served as soon as a page of it left.
+int PresentMessagePages(const QString& userId, const QString& name) {
+    const std::optional<SendRule> rule = ReadSendRule(userId, name);
+    return rule ? PresentPageCount(rule->message) : 1;
+}
+
+} // namespace
+
+bool AutoSendDetailExists(const QString& userId, const QString& name, const QString& sendDate) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    if (!RunAutoSendStatement(
+            q, u"SELECT 1 FROM tblAutoSendDetail WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
+            {userId, name, sendDate}, nullptr))
+        return false;
+    return q.next();
+}
+
+bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
+                          int quantity, const QString& userId, AutoSendDateStart start, QSqlError* error) {
+    return ExecuteAutoSendStatement(
+               u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID) "
+               "VALUES (?, ?, ?, ?, ?)"_s,
+               {sendDate, requestDate, name, quantity, userId}, error) &&
+           (start == AutoSendDateStart::Done ||
+            ExecuteAutoSendStatement(
+                u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES (?, ?, ?)"_s,
+                {userId, name, sendDate}, error));
+}
+
+AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& name, const QString& sendDate) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    if (!RunAutoSendStatement(
+            q,
+            u"SELECT EXISTS (SELECT 1 FROM tblAutoSendPending p WHERE p.User_ID = d.User_ID AND "
+            "p.SendName = d.SendName AND p.SendDate = d.SendDate) FROM tblAutoSendDetail d "
+            "WHERE d.User_ID = ? AND d.SendName = ? AND d.SendDate = ?"_s,
+            {userId, name, sendDate}, nullptr))
+        return AutoSendDateState::Unknown;
+    if (!q.next()) return AutoSendDateState::Open;
+    return q.value(0).toInt() != 0 ? AutoSendDateState::Pending : AutoSendDateState::Done;
+}
+
+bool SetAutoSendDateDone(const QString& userId, const QString& name, const QString& sendDate,
+                         QSqlError* error) {
+    return ExecuteAutoSendStatement(
+        u"DELETE FROM tblAutoSendPending WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
+        {userId, name, sendDate}, error);
+}
+
+namespace {
+
+// Runs sql once per page with the values taken from it; stops at the first
+// failure.
+bool EachPage(const QString& sql, const QList<HandedOverPage>& pages,
+              const std::function<QVariantList(const HandedOverPage&)>& values, QSqlError* error) {
+    QSqlQuery q(gDBCon());
+    for (const HandedOverPage& p : pages)
+        if (!RunAutoSendStatement(q, sql, values(p), error)) return false;
+    return true;
+}
+
+} // namespace
+
+bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error) {
+    return EachPage(
+        u"INSERT OR REPLACE INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, "
+        "SendTime, Layer, Message, HandPhone) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+        pages,
+        [&](const HandedOverPage& p) {
+            return QVariantList{userId,     name,    sendDate,  p.contactId, p.page,
+                                p.sendTime, p.layer, p.message, p.number};
+        },
+        error);
+}
+
+bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error) {
+    return EachPage(
+        u"DELETE FROM tblAutoSendTarget WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND "
+        "ID = ? AND Page = ?"_s,
+        pages,
+        [&](const HandedOverPage& p) {
+            return QVariantList{userId, name, sendDate, p.contactId, p.page};
+        },
+        error);
+}
+
+std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& userId, const QString& name,
+                                                                const QString& sendDate, QSqlError* error) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    // Every page row of a contact carries the same message and number (or
+    // none, in a record kept before they were).
+    if (!RunAutoSendStatement(
+            q,
+            u"SELECT ID, Page, Message, HandPhone FROM tblAutoSendTarget WHERE User_ID = ? AND "
+            "SendName = ? AND SendDate = ? ORDER BY ID, Page"_s,
+            {userId, name, sendDate}, error))
+        return std::nullopt;
+    QHash<int, HandedOverMessage> handed;
+    while (q.next()) {
+        HandedOverMessage& h = handed[q.value(0).toInt()];
+        // Pages come in order: a page right after the run continues it.
+        if (q.value(1).toInt() == h.lastPage + 1) ++h.lastPage;
+        if (h.message.isNull()) h.message = q.value(2).toString();
+        if (h.number.isNull()) h.number = q.value(3).toString();
+    }
+    if (q.lastError().isValid()) {
+        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
+        if (error) *error = q.lastError();
+        return std::nullopt;
+    }
+    return handed;
+}
+
+bool SetAutoSendQuantity(const QString& userId, const QString& name, const QString& sendDate, int quantity,
+                         QSqlError* error) {
+    return ExecuteAutoSendStatement(
+        u"UPDATE tblAutoSendDetail SET SendQuant = ? WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
+        {quantity, userId, name, sendDate}, error);
+}
+
+namespace {
+
+// userId's pending dates that the condition on d (its date or its rule's
+// name, bound to value) selects, in the order given.
+std::optional<QList<PendingAutoSendDate>> PendingDates(const QString& userId, const QString& condition,
+                                                       const QString& value, QSqlError* error) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    if (!RunAutoSendStatement(
+            q,
+            u"SELECT d.SendName, d.SendDate, d.SendQuant FROM tblAutoSendDetail d JOIN tblAutoSendPending p "
+            "ON p.User_ID = d.User_ID AND p.SendName = d.SendName AND p.SendDate = d.SendDate "
+            "WHERE d.User_ID = ? AND "_s +
+                condition,
+            {userId, value}, error))
+        return std::nullopt;
+    QList<PendingAutoSendDate> dates;
+    while (q.next())
+        dates.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+    if (q.lastError().isValid()) {
+        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
+        if (error) *error = q.lastError();
+        return std::nullopt;
+    }
+    return dates;
+}
+
+} // namespace
+
+std::optional<QList<PendingAutoSendDate>> PendingDatesBefore(const QString& userId, const QString& before) {
+    return PendingDates(userId, u"d.SendDate < ? ORDER BY d.SendName, d.SendDate"_s, before, nullptr);
+}
+
+std::optional<QList<PendingAutoSendDate>> PendingDatesOf(const QString& userId, const QString& name,
+                                                         QSqlError* error) {
+    return PendingDates(userId, u"d.SendName = ? ORDER BY d.SendDate"_s, name, error);
+}
+
+bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,
+                           QSqlError* error) {
+    return ExecuteAutoSendStatement(
+               u"UPDATE tblAutoSendDetail SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
+               {newName, userId, oldName}, error) &&
+           ExecuteAutoSendStatement(
+               u"UPDATE tblAutoSendPending SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
+               {newName, userId, oldName}, error) &&
+           ExecuteAutoSendStatement(
+               u"UPDATE tblAutoSendTarget SET SendName = ? WHERE User_ID = ? AND SendName = ?"_s,
+               {newName, userId, oldName}, error);
+}
+
+// The log's prefix for a rule's date.
+QString LogPrefix(const QString& name, const QString& sendDate) {
+    return u"[AutoSend] "_s + name + u' ' + sendDate + u": "_s;
+}
+
+// What the date's earlier starts handed over. Nothing to resume for an open
+// date; nothing at all (logged) when the record cannot be read, and the next
+// start tries again.
+std::optional<QHash<int, HandedOverMessage>> ReadHandedOver(AutoSendDateState state, const QString& name,
+                                                            const QString& sendDate) {
+    if (state != AutoSendDateState::Pending) return QHash<int, HandedOverMessage>();
+    return HandedOverMessages(gUserID, name, sendDate);
+}
+
+// The pages of the rule's message as it is now, unmerged: what stands in
+// for the message of a contact whose record kept none (it went by the text
+// of its start, which is all there is to go by).
+int PresentPageCount(const QString& ruleMessage) {
+    return PageCount(MakeSMSPage(RuleText(ruleMessage)));
+}
+
+// Whether the contact's whole message left; presentPages stands in for a
+// message the record did not keep.
+bool Whole(const HandedOverMessage& h, int presentPages) {
+    return h.lastPage >= (h.message.isEmpty() ? presentPages : PageCount(h.message));
+}
+
+SendingRecord::SendingRecord(const QString& name, const QString& sendDate, int quantity, DateRow row,
+                             const QList<Owed>& owed)
+    : m_name(name), m_sendDate(sendDate), m_quantity(quantity), m_rowStands(row == DateRow::Stands),
+      m_owed(owed) {}
+
+QSqlError SendingRecord::operator()(const PacketHandOver& packet) {
+    switch (packet.step) {
+    case HandOverStep::Leaving:
+        return Record(packet);
+    case HandOverStep::TakenBack:
+        return TakeBack(packet);
+    }
+    return QSqlError();
+}
+
+QList<HandedOverPage> SendingRecord::Pages(const PacketHandOver& packet) const {
+    QList<HandedOverPage> pages;
+    pages.reserve(packet.recipients.size());
+    for (const auto& [position, layer] : packet.recipients) {
+        const Owed& o = m_owed.at(position - 1);
+        pages.append(
+            {o.contactId, o.firstPage + packet.page - 1, packet.sendTime, layer, o.message, o.number});
+    }
+    return pages;
+}
+
+QSqlError SendingRecord::Record(const PacketHandOver& packet) {
+    QSqlError error;
+    if (!m_rowStands) {
+        if (!InsertAutoSendDetail(m_sendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), m_name, m_quantity,
+                                  gUserID, AutoSendDateStart::Pending, &error))
+            return error;
+        m_rowStands = true;
+        m_quantityKept = true;
+    } else if (!m_quantityKept) {
+        if (!SetAutoSendQuantity(gUserID, m_name, m_sendDate, m_quantity, &error)) return error;
+        m_quantityKept = true;
+    }
+    const QList<HandedOverPage> pages = Pages(packet);
+    if (!RecordHandedOver(gUserID, m_name, m_sendDate, pages, &error)) return error;
+    m_recorded += pages;
+    for (const auto& recipient : packet.recipients)
+        m_takenBack.remove({recipient.first, packet.page});
+    return error;
+}
+
+QSqlError SendingRecord::TakeBack(const PacketHandOver& packet) {
+    const QList<HandedOverPage> pages = Pages(packet);
+    QSqlError error;
+    if (!ForgetHandedOver(gUserID, m_name, m_sendDate, pages, &error)) return error;
+    m_recorded.removeIf([&](const HandedOverPage& r) {
+        return std::any_of(pages.cbegin(), pages.cend(), [&](const HandedOverPage& p) {
+            return p.contactId == r.contactId && p.page == r.page;
+        });
+    });
+    for (const auto& recipient : packet.recipients)
+        m_takenBack.insert({recipient.first, packet.page});
+    return error;
+}
+
+void CloseDate(const QString& name, const QString& sendDate, const SendReport& report,
+               const SendingRecord& record) {
+    if (!record.RowStands()) return; // nothing recorded: the date is still open
+    if (!MayHaveBeenAccepted(report)) {
+        // The date stays pending, even when nothing of it was ever handed
+        // over: the next start of the day sends it whole, and once the day
+        // has passed the user is told who did not get it.
+        ForgetHandedOver(gUserID, name, sendDate, record.Recorded());
+        WriteLog(LogPrefix(name, sendDate) +
+                 u"nothing of the sending reached the server; its messages are owed again"_s);
+        return;
+    }
+    const int unanswered = report.packetsSent - report.packetsAnswered - report.packetsRefused;
+    if (unanswered > 0)
+        WriteLog(LogPrefix(name, sendDate) + QString::number(unanswered) + u" of "_s +
+                 QString::number(report.packetsBuilt) + u" packets got no answer; the date counts as sent"_s);
+    if (record.OwedPages() > 0)
+        WriteLog(LogPrefix(name, sendDate) + QString::number(record.OwedPages()) +
+                 u" pages the server holds none of are owed again"_s);
+    const int neverLeft = report.packetsBuilt - report.packetsSent;
+    if (neverLeft > 0)
+        WriteLog(LogPrefix(name, sendDate) + QString::number(neverLeft) +
+                 u" packets built after a refusal never left; their messages are owed"_s);
+    if (!report.stopped && record.OwedPages() == 0 && neverLeft == 0)
+        SetAutoSendDateDone(gUserID, name, sendDate);
+}
+
+std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error) {
+    const std::optional<QHash<int, HandedOverMessage>> handed =
+        HandedOverMessages(userId, d.name, d.sendDate, error);
+    if (!handed) return std::nullopt;
+    const int presentPages = PresentMessagePages(userId, d.name);
+    int served = 0;
+    for (const HandedOverMessage& h : *handed)
+        if (Whole(h, presentPages)) ++served;
+    return std::max(0, d.quantity - served);
+}

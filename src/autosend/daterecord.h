@@ -1,0 +1,201 @@
+#pragma once
+// The record of a rule's send date: tblAutoSendDetail, one row per rule and
+// send date already handed to the dispatch, which keeps a rule from running
+// twice for a date; tblAutoSendPending, the dates whose sending is not over
+// (their messages not all handed over yet); tblAutoSendTarget, the pages a
+// date's packets handed over, each with its contact's whole message and
+// number. Here are the statements on these tables, what one sending writes
+// into them as its packets leave (SendingRecord), how the date stands once
+// the sending is over (CloseDate), and how many contacts a pending date
+// left without their whole message (NotWhole).
+//
+// The statements run on gDBCon() inside whatever transaction the caller
+// holds; a caller that changes several rows opens one (DbTransaction).
+
+#include "sms/modSMSSend.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QSqlError>
+#include <QString>
+
+#include <optional>
+
+// Whether userId's rule name has been handed over for sendDate
+// ("yyyy-MM-dd"). A failing read counts as not (logged).
+bool AutoSendDetailExists(const QString& userId, const QString& name, const QString& sendDate);
+
+// How a date row starts: done, or pending while its sending is under way
+// (its messages not all handed over yet).
+enum class AutoSendDateStart { Done, Pending };
+
+// Records that userId's rule name was handed over for sendDate on
+// requestDate with quantity messages.
+bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
+                          int quantity, const QString& userId, AutoSendDateStart start,
+                          QSqlError* error = nullptr);
+
+// What tblAutoSendDetail says of userId's rule name for sendDate.
+enum class AutoSendDateState {
+    Open,    // no row: never handed over (or opened again)
+    Pending, // a sending was cut: the messages not handed over are still owed
+    Done,    // every message handed over
+    Unknown, // the read failed (logged)
+};
+AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& name, const QString& sendDate);
+
+// Marks the date done: every message of it handed over.
+bool SetAutoSendDateDone(const QString& userId, const QString& name, const QString& sendDate,
+                         QSqlError* error = nullptr);
+
+// One page of one contact's message handed to the server, and where its
+// history rows stand.
+struct HandedOverPage {
+    int contactId = 0;
+    int page = 1; // page position in the contact's message, 1 to 3
+    QString sendTime;
+    int layer = 0;
+    QString message; // the contact's whole message as it began to go, laid out in pages
+    QString number;  // the number the page went to, "-" and blanks removed
+};
+
+// Records pages of userId's rule name for sendDate as handed over.
+bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
+
+// Takes that record back for pages the server holds none of: they are owed
+// again.
+bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
+
+// What a contact was handed over of its message for a date.
+struct HandedOverMessage {
+    // How far the contact got: the pages from page 1 on handed over with no
+    // page missing between them. A page taken back (the server held none of
+    // it) ends the run there, whatever later page stands: the message goes
+    // on from the first page not handed over.
+    int lastPage = 0;
+    QString message; // the whole message it began with; null in a record written before it was kept
+    QString number;  // the number its pages went to; null in a record written before it was kept
+};
+
+// Per contact, what was handed over for userId's rule name and sendDate.
+// Nothing, logged (and the database's error in *error), when the read fails.
+std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& userId, const QString& name,
+                                                                const QString& sendDate,
+                                                                QSqlError* error = nullptr);
+
+// Sets the count of contacts a pending date's sending is made of (SendQuant)
+// to what the latest start knows.
+bool SetAutoSendQuantity(const QString& userId, const QString& name, const QString& sendDate, int quantity,
+                         QSqlError* error = nullptr);
+
+// A date whose sending was cut part-way and is still pending.
+struct PendingAutoSendDate {
+    QString name;
+    QString sendDate;
+    int quantity = 0; // the contacts its latest start's sending was made of (SendQuant)
+};
+
+// userId's pending dates whose send date is earlier than before
+// ("yyyy-MM-dd"), by rule name and date. Nothing, logged, when the read fails.
+std::optional<QList<PendingAutoSendDate>> PendingDatesBefore(const QString& userId, const QString& before);
+
+// userId's pending dates of rule name, by date. Nothing, logged (and the
+// database's error in *error), when the read fails.
+std::optional<QList<PendingAutoSendDate>> PendingDatesOf(const QString& userId, const QString& name,
+                                                         QSqlError* error = nullptr);
+
+// Moves userId's detail rows of rule oldName, with the dates still pending
+// and the record of what they handed over, to newName (a renamed rule keeps
+// the dates it has already handed over): three statements, so the caller
+// holds a transaction.
+bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,
+                           QSqlError* error = nullptr);
+
+// The log's prefix for a rule's date.
+QString LogPrefix(const QString& name, const QString& sendDate);
+
+// What one message of a date's batch owes its contact.
+struct Owed {
+    int contactId = 0;
+    int firstPage = 1; // the page position in the contact's message of the message's first page
+    QString message;   // the contact's whole message, as it began to go
+    QString number;    // where it goes
+};
+
+// What the date's earlier starts handed over. Nothing to resume for an open
+// date; nothing at all (logged) when the record cannot be read, and the next
+// start tries again.
+std::optional<QHash<int, HandedOverMessage>> ReadHandedOver(AutoSendDateState state, const QString& name,
+                                                            const QString& sendDate);
+
+// The pages of the rule's message as it is now, unmerged: what stands in
+// for the message of a contact whose record kept none (it went by the text
+// of its start, which is all there is to go by).
+int PresentPageCount(const QString& ruleMessage);
+
+// Whether the contact's whole message left; presentPages stands in for a
+// message the record did not keep.
+bool Whole(const HandedOverMessage& h, int presentPages);
+
+// The record of what went, written by the dispatch with each packet that
+// leaves: the date row (pending until the sending is over) with the first,
+// or, when the row stands from an earlier start, the count of contacts this
+// start knows; and each packet's pages with their contact's whole message
+// and number. Pages the server holds none of are taken back (the dispatch
+// deletes their failed copies with it): the next start sends them.
+//
+// Whether the date's row is yet to be written or stands from an earlier
+// start:
+enum class DateRow { New, Stands };
+
+class SendingRecord {
+public:
+    // owed: per batch position (1-based), what the message there owes.
+    SendingRecord(const QString& name, const QString& sendDate, int quantity, DateRow row,
+                  const QList<Owed>& owed);
+
+    QSqlError operator()(const PacketHandOver& packet);
+
+    // Whether the date row stands (written now or by an earlier start).
+    bool RowStands() const { return m_rowStands; }
+    // The pages this sending recorded and did not take back.
+    const QList<HandedOverPage>& Recorded() const { return m_recorded; }
+    // The pages the server holds none of that were taken back and not sent
+    // again: they are owed.
+    int OwedPages() const { return int(m_takenBack.size()); }
+
+private:
+    QList<HandedOverPage> Pages(const PacketHandOver& packet) const;
+    QSqlError Record(const PacketHandOver& packet);
+    QSqlError TakeBack(const PacketHandOver& packet);
+
+    const QString m_name;
+    const QString m_sendDate;
+    const int m_quantity;
+    bool m_rowStands;
+    bool m_quantityKept = false;
+    const QList<Owed>& m_owed;
+    QList<HandedOverPage> m_recorded;
+    BatchPages m_takenBack;
+};
+
+// The date after the dispatch came back (not ending, the batch recorded).
+// What the server is known to hold none of is owed: the pages taken back
+// (every answer that is not an acceptance), and those of packets built after
+// a refusal that never left; the date stays pending for them, as it does
+// after a sending the database stopped. When nothing went out or every
+// packet sent was refused, the pages of the sending are owed again. An
+// unanswered packet may have been accepted: it counts as handed over
+// (logged). Otherwise the date is done.
+void CloseDate(const QString& name, const QString& sendDate, const SendReport& report,
+               const SendingRecord& record);
+
+// How many contacts of a pending date did not get their whole message, as
+// its record and the rule at its latest start know them: the contacts that
+// start's sending was made of, less those whose whole message left.
+// Nothing (logged, the database's error in *error) when the record cannot
+// be read.
+std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error = nullptr);
