@@ -709,7 +709,12 @@ private slots:
         Bench b;
         b.dispatch.result = result;
         b.dispatch.report = Report(built, answered);
-        b.dispatch.report.refused = refused;
+        if (refused) {
+            // The packet after those answered was refused; the rest never left.
+            b.dispatch.report.refused = true;
+            b.dispatch.report.packetsSent = answered + 1;
+            b.dispatch.report.packetsRefused = 1;
+        }
         b.fill(GoodRows(2), {u"1"_s, u"2"_s, u""_s, u"4"_s});
         Release(b.w->pctSend);
         QCOMPARE(b.dispatch.calls, 1);
