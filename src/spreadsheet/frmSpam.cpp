@@ -255,10 +255,7 @@ void frmSpam::pctExcel_Release() {
     if (sheet.status != SheetStatus::Ok) {
         ShowReadCounts();
         reading.Close();
-        const WorkbookLoadOptions messages;
-        MsgInfo(sheet.status == SheetStatus::NoSheet   ? messages.noSheetMessage
-                : sheet.status == SheetStatus::Missing ? messages.missingMessage
-                                                       : messages.cannotOpenMessage);
+        MsgInfo(WorkbookFailureMessage(sheet.status));
         return;
     }
 

@@ -671,9 +671,11 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
         QTest::newRow("not a workbook")
-            << Fixture(u"not_a_workbook.xls"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
+            << Fixture(u"not_a_workbook.xls"_s)
+            << u"선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s;
         QTest::newRow("Office Open file")
-            << Fixture(u"office_open.xlsx"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
+            << Fixture(u"office_open.xlsx"_s)
+            << u"선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s;
         QTest::newRow("no such file")
             << Fixture(u"no_such_file.xls"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
     }
