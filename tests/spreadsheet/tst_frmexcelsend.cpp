@@ -247,6 +247,14 @@ private slots:
             targets << m.SendTarget();
         QCOMPARE(targets,
                  (QStringList{u"01030000005"_s, u"01030000006"_s, u"01030000007"_s, u"01030000008"_s}));
+        // The send's tidying takes the dashes and blanks out of the numbers it
+        // judged, and leaves the odd forms as written.
+        shown.clear();
+        for (int r = 2; r < g->Rows(); ++r)
+            shown << g->TextMatrix(r, 2);
+        QCOMPARE(shown,
+                 (QStringList{u"+82-10-3000-0002"_s, u"010.3000.0003"_s, u"01030000005"_s, u"01030000006"_s,
+                              u"01030000007"_s, u"01030000008"_s, u"(010) 3000-0009"_s}));
     }
 
     // The busy pointer and the progress window while the workbook is read,
