@@ -19,6 +19,17 @@ bool MarkableNumber(const QString& cell) {
     return CheckHandPhone(PickerNumberCell(cell)) == 0;
 }
 
+QString UnmarkableReason(const QString& cell) {
+    switch (CheckHandPhone(PickerNumberCell(cell))) {
+    case 0:
+        return {};
+    case -2:
+        return QString::fromUtf16(kBadCarrierPrefixText);
+    default:
+        return QString::fromUtf16(kNoValidNumberText);
+    }
+}
+
 const PickerFormat& SmsPickerFormat() {
     static const PickerFormat format = [] {
         PickerFormat f;
@@ -37,6 +48,7 @@ const PickerFormat& SmsPickerFormat() {
             return QStringList{v.value(0), v.value(1), PickerNumberCell(v.value(2))};
         };
         f.markable = MarkableNumber;
+        f.unmarkableReason = UnmarkableReason;
         return f;
     }();
     return format;

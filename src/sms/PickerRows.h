@@ -25,6 +25,15 @@ QString PickerNumberCell(const QString& stored);
 // valid mobile number.
 bool MarkableNumber(const QString& cell);
 
+// What a typed or listed number that is no mobile number is told: no number
+// or a wrong one (wrong length, not digits alone), or a prefix of no mobile
+// carrier.
+inline constexpr char16_t kNoValidNumberText[] = u"수신번호가 없거나 잘못된 수신번호입니다.";
+inline constexpr char16_t kBadCarrierPrefixText[] = u"잘못된 이동통신사 국번입니다.";
+// Why a row with this number cell can be neither marked nor added: one of
+// the two texts above; empty when it can.
+QString UnmarkableReason(const QString& cell);
+
 // One column of a picker grid.
 struct PickerColumn {
     QString header;
@@ -48,6 +57,9 @@ struct PickerFormat {
     std::function<QStringList(const QStringList& values)> cells;
     // Whether a click may mark a row whose number cell holds this text.
     std::function<bool(const QString& numberCell)> markable;
+    // Why a click cannot mark such a row, shown in a box when it is tried;
+    // when empty (or its answer is), nothing is said.
+    std::function<QString(const QString& numberCell)> unmarkableReason;
     // Whether mark all marks such a row; when empty, markable decides.
     std::function<bool(const QString& numberCell)> markableAll;
     // The simple search's field list, the first chosen; when empty, the SMS

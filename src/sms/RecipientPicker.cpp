@@ -225,10 +225,15 @@ void RecipientPicker::pctSearch_Release() {
 
 void RecipientPicker::FG_Click(int row, int col) {
     if (col != m_format.markColumn || row < FG->FixedRows() || row >= FG->Rows()) return;
+    const QString number = FG->TextMatrix(row, m_format.numberColumn);
     if (FG->TextMatrix(row, col) == kMarkOnText)
         FG->SetTextMatrix(row, col, kMarkOffText);
-    else if (m_format.markable(FG->TextMatrix(row, m_format.numberColumn)))
+    else if (m_format.markable(number))
         FG->SetTextMatrix(row, col, kMarkOnText);
+    else if (m_format.unmarkableReason) {
+        // A mark that does not come would leave the user guessing: say why.
+        if (const QString why = m_format.unmarkableReason(number); !why.isEmpty()) MsgInfo(why);
+    }
 }
 
 void RecipientPicker::pctSelAll_Release() {
@@ -270,11 +275,11 @@ void RecipientPicker::pctAdd_Release() {
         m_host.txtSendNo->clear();
         break;
     case RecipientLists::AddResult::Invalid:
-        MsgInfo(u"수신번호가 없거나 잘못된 수신번호입니다."_s);
+        MsgInfo(QString::fromUtf16(kNoValidNumberText));
         m_host.txtSendNo->setFocus();
         break;
     case RecipientLists::AddResult::InvalidPrefix:
-        MsgInfo(u"잘못된 이동통신사 국번입니다."_s);
+        MsgInfo(QString::fromUtf16(kBadCarrierPrefixText));
         m_host.txtSendNo->setFocus();
         break;
     case RecipientLists::AddResult::Duplicate:
@@ -302,9 +307,14 @@ void SmsHandOver::Attached(RecipientPicker& picker) {
 void SmsHandOver::AddRow(RecipientPicker& picker, int row) {
     const PickerFormat& format = picker.format();
     const QString number = picker.FG->TextMatrix(row, format.numberColumn);
-    if (number.isEmpty() || !m_lists) return;
-    // An invalid number adds nothing and says nothing, as the click marks
-    // nothing for it.
+    // A row of no contact is no recipient.
+    if (picker.FG->TextMatrix(row, format.idColumn).isEmpty() || !m_lists) return;
+    // A number that is no mobile number adds nothing, and the user is told
+    // why, as a click on its mark tells it.
+    if (const QString why = UnmarkableReason(number); !why.isEmpty()) {
+        MsgInfo(why);
+        return;
+    }
     const auto result = m_lists->Add(picker.FG->TextMatrix(row, format.idColumn).toInt(),
                                      picker.FG->TextMatrix(row, format.nameColumn), number);
     if (result == RecipientLists::AddResult::Duplicate) MsgPlain(u"중복입니다."_s);

@@ -121,9 +121,9 @@ bool IsValidMobileNumber(const QString& number) {
 }
 
 QString NormalizeImportMobile(const QString& cell, bool* ok) {
-    QString s = cell;
-    s.remove(u'-');
-    s = TrimBlanks(s);
+    // Blanks between the groups separate them as dashes do, as in every
+    // telephone box ("010 2222 0003" is 010-2222-0003).
+    QString s = WithoutDashesAndBlanks(cell);
     if (!s.isEmpty() && !s.startsWith(u'0')) s.prepend(u'0');
     const bool valid = s.isEmpty() || IsValidMobileNumber(s);
     if (ok) *ok = valid;

@@ -64,10 +64,11 @@ void ParseImportRow(ImportRow& row, const QStringList& cells, const QList<int>& 
 // begin with "0000000000" or one of 010 011 016 017 018 019 013.
 bool IsValidMobileNumber(const QString& number);
 
-// The mobile cell as the mobile check rewrites it: every "-" removed, then
-// the leading and trailing blanks, then "0" put before a number that does
-// not begin with it. Ok is false when the result is not empty and not a
-// valid mobile number; otherwise the result is dashed (or empty).
+// The mobile cell as the mobile check rewrites it: every "-" and every blank
+// removed (blanks separate the groups as dashes do), then "0" put before a
+// number that does not begin with it. Ok is false when the result is not
+// empty and not a valid mobile number; otherwise the result is dashed (or
+// empty).
 QString NormalizeImportMobile(const QString& cell, bool* ok);
 
 // The date rule of registration. An empty value stays empty. A valid

@@ -37,17 +37,6 @@ private:
     QWidget* m_main;
 };
 
-const QString& FailureMessage(SheetStatus status, const WorkbookLoadOptions& options) {
-    switch (status) {
-    case SheetStatus::Missing:
-        return options.missingMessage;
-    case SheetStatus::NoSheet:
-        return options.noSheetMessage;
-    default:
-        return options.cannotOpenMessage;
-    }
-}
-
 void AppendRow(FlexGrid* grid, const QStringList& cells) {
     // Column 0 is the check column; the sheet's columns fill 1, 2, ...
     // A cell holding a tab is written directly, so it stays one cell.
@@ -68,6 +57,17 @@ void AppendRow(FlexGrid* grid, const QStringList& cells) {
 }
 
 } // namespace
+
+const QString& WorkbookFailureMessage(SheetStatus status, const WorkbookLoadOptions& options) {
+    switch (status) {
+    case SheetStatus::Missing:
+        return options.missingMessage;
+    case SheetStatus::NoSheet:
+        return options.noSheetMessage;
+    default:
+        return options.cannotOpenMessage;
+    }
+}
 
 SheetReader SetSheetReader(SheetReader reader) {
     SheetReader previous = std::move(Reader());
@@ -94,7 +94,7 @@ WorkbookLoadResult ReadWorkbookToGrid(QWidget* window, QWidget* mainWindow, Flex
     if (sheet.status != SheetStatus::Ok) {
         reading.Close();
         if (hooks.Failed) hooks.Failed();
-        MsgInfo(FailureMessage(sheet.status, options));
+        MsgInfo(WorkbookFailureMessage(sheet.status, options));
         return WorkbookLoadResult::Failed;
     }
 

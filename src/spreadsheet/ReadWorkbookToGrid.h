@@ -38,8 +38,11 @@ struct WorkbookLoadOptions {
     // grid is cut back to its header row first.
     bool keepRows = false;
     // The message (information icon, title "확인") for each way a read fails.
+    // A file that is there but cannot be read (an .xlsx, a text file, a
+    // damaged workbook) is told which files can be read.
     QString missingMessage = QStringLiteral("선택하신 Excel 문서를 열지 못했습니다.");
-    QString cannotOpenMessage = QStringLiteral("선택하신 Excel 문서를 열지 못했습니다.");
+    QString cannotOpenMessage = QStringLiteral(
+        "선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다.");
     QString noSheetMessage = QStringLiteral("Excel Sheet를 열지 못했습니다.");
     // When given, receives the sheet's used column count once it has been
     // read, before the grid changes (for a W4 that maps by it).
@@ -47,6 +50,10 @@ struct WorkbookLoadOptions {
 };
 
 enum class WorkbookLoadResult { Loaded, Cancelled, Failed };
+
+// The message of Options for a read that ended with Status (not Ok). Every
+// window that reads a workbook shows its failure through this.
+const QString& WorkbookFailureMessage(SheetStatus status, const WorkbookLoadOptions& options = {});
 
 // Caption of the progress window while a workbook is read.
 inline constexpr char16_t kWorkbookReadCaption[] = u"읽는중";

@@ -14,11 +14,21 @@ using namespace Qt::Literals::StringLiterals;
 
 // ---- the row rule -------------------------------------------------------------------
 
+namespace {
+
+// A receiver of digits and dashes: its "0" put back when the spreadsheet
+// dropped it, then grouped as a mobile number.
+QString LayOutReceiver(const QString& number) {
+    return FormatHandPhone(number.startsWith(u'0') ? number : u"0"_s + number);
+}
+
+} // namespace
+
 QString TidyReceiverCell(const QString& cell, bool* uncheck) {
     const QString s = TrimBlanks(cell);
     if (uncheck) *uncheck = s.isEmpty();
     if (s.isEmpty()) return cell;
-    return FormatHandPhone(s.startsWith(u'0') ? s : u"0"_s + s);
+    return LayOutTelephone(s, &LayOutReceiver);
 }
 
 QString TidySenderCell(const QString& cell) {

@@ -36,9 +36,12 @@ inline constexpr char16_t kProgressCaption[] = u"읽는중";
 // ---- the row rule of a load ---------------------------------------------------
 
 // The receiver cell of a read row. Trimmed empty: the cell stays as it is and
-// the row is unchecked (uncheck true). Otherwise the number grouped by
-// FormatHandPhone, a "0" put before it when it does not begin with one (a
-// spreadsheet drops the leading zero of a number cell).
+// the row is unchecked (uncheck true). A number of digits, dashes and blanks
+// is grouped by FormatHandPhone, blanks separating groups as dashes do, a
+// "0" put before it when it does not begin with one (a spreadsheet drops the
+// leading zero of a number cell). Anything else ("+82-10-…", "010.3000.0003")
+// is shown as written, trimmed, by the telephone layout rule of every
+// window; the send judges it.
 QString TidyReceiverCell(const QString& cell, bool* uncheck);
 // The sender cell: a "0" put before the trimmed text when it is not empty and
 // does not begin with one; otherwise the cell unchanged (not even trimmed).

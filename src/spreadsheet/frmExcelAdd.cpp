@@ -384,13 +384,24 @@ bool frmExcelAdd::ValidateImportMobiles() {
         if (nameCol >= 1 && TrimBlanks(FG->TextMatrix(r, nameCol)).isEmpty())
             FG->SetCellChecked(r, 0, FlexGrid::Unchecked);
         if (mobileCol >= 1) {
+            const QString cell = FG->TextMatrix(r, mobileCol);
             bool ok = false;
-            const QString mobile = NormalizeImportMobile(FG->TextMatrix(r, mobileCol), &ok);
+            const QString mobile = NormalizeImportMobile(cell, &ok);
             if (!ok) {
-                MsgInfo(u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요"_s);
+                // Among thousands of rows the user is shown which one: the
+                // cell is made current at the top of the grid and the box
+                // names its row (the sheet's row for one workbook) and what
+                // it holds.
+                FG->SetTopRow(r);
+                FG->SetRow(r);
+                FG->SetCol(mobileCol);
+                MsgInfo(u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요\r"_s +
+                        QString::number(r - MappingRow::kFirstDataRow + 1) + u"번째 줄 핸드폰번호: "_s +
+                        cell);
+                FG->setFocus(Qt::OtherFocusReason);
                 return false;
             }
-            if (mobile != FG->TextMatrix(r, mobileCol)) FG->SetTextMatrix(r, mobileCol, mobile);
+            if (mobile != cell) FG->SetTextMatrix(r, mobileCol, mobile);
         }
     }
     return true;

@@ -89,7 +89,8 @@ public:
     void ChooseSelectedFolder();
 
     // Checks and dashes the mobile numbers of the checked rows and unchecks
-    // rows without a name. False when one is wrong (its message was shown).
+    // rows without a name. False when one is wrong: its cell is then the
+    // current cell and the message named its row.
     bool ValidateImportMobiles();
 
 protected:

@@ -450,6 +450,9 @@ bool frmExcelSend::ValidateBulkSend() {
     for (int r = kFirstDataRow; r < rows; ++r) {
         auto tidyNumber = [this, r](int col) {
             const QString cell = FG->TextMatrix(r, col);
+            // A number in a form of its own stays as written (it is judged
+            // as it stands); only digits lose their dashes and blanks.
+            if (!TakesTelephoneLayout(cell)) return cell;
             QString t = cell;
             t.remove(u'-');
             t.remove(u' ');

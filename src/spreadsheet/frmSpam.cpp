@@ -7,6 +7,7 @@
 #include "shell/FrmSending.h"
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
+#include "shell/bytetext.h"
 #include "shell/fieldinput.h"
 #include "shell/placement.h"
 #include "shell/telephone.h"
@@ -255,10 +256,7 @@ void frmSpam::pctExcel_Release() {
     if (sheet.status != SheetStatus::Ok) {
         ShowReadCounts();
         reading.Close();
-        const WorkbookLoadOptions messages;
-        MsgInfo(sheet.status == SheetStatus::NoSheet   ? messages.noSheetMessage
-                : sheet.status == SheetStatus::Missing ? messages.missingMessage
-                                                       : messages.cannotOpenMessage);
+        MsgInfo(WorkbookFailureMessage(sheet.status));
         return;
     }
 
@@ -266,11 +264,15 @@ void frmSpam::pctExcel_Release() {
     for (int i = 0; i < sheet.rows.size(); ++i) {
         const int row = i + 1;
         const QStringList& cells = sheet.rows.at(i);
-        const QString number = SpamNumberFromCell(cells.isEmpty() ? QString() : cells.first());
+        const QString cell = cells.isEmpty() ? QString() : cells.first();
+        const QString number = SpamNumberFromCell(cell);
         const bool valid = CheckHandPhone(number) == 0;
         vsReadExcel->SetCellChecked(row, 0, valid ? FlexGrid::Checked : FlexGrid::Unchecked);
         if (valid) ++m_selCount;
-        vsReadExcel->SetTextMatrix(row, 1, FormatHandPhone(number));
+        // Shown as a receiver of the sending grid is: a number laid out, a
+        // text in a form of its own as written.
+        const QString written = TrimBlanks(cell);
+        vsReadExcel->SetTextMatrix(row, 1, TakesTelephoneLayout(written) ? FormatHandPhone(number) : written);
         reading.SetProgress(row, sheet.rows.size());
     }
     m_readCount = int(sheet.rows.size());

@@ -57,9 +57,7 @@ void ImportSpamTable(QWidget* window) {
             ReplaceSpamTable(SpamValuesFromSheet(sheet));
         } else {
             reading.Close();
-            const WorkbookLoadOptions messages;
-            MsgInfo(sheet.status == SheetStatus::NoSheet ? messages.noSheetMessage
-                                                         : messages.cannotOpenMessage);
+            MsgInfo(WorkbookFailureMessage(sheet.status));
         }
     }
     if (main) MouseNormal(main);

@@ -760,7 +760,10 @@ void TestFrmMailSearch::workbookNotAWorkbook() {
     const QStringList names = Column(w->FGExcel, 1, 0);
     m_boxes->expect(MsgResult::OK);
     LoadWorkbook(u"not_a_workbook.xls"_s);
-    QCOMPARE(m_boxes->texts(), QStringList{u"선택하신 Excel 문서를 열지 못했습니다."_s});
+    QCOMPARE(
+        m_boxes->texts(),
+        QStringList{
+            u"선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s});
     QCOMPARE(Column(w->FGExcel, 1, 0), names);
     QVERIFY(!IsMouseBusy(w));
     QVERIFY(w->pctInput->isEnabled());

@@ -39,6 +39,8 @@ namespace {
 
 const QString kOn = u"○"_s;
 const QString kOff = u"×"_s;
+const QString kBadNumber = u"수신번호가 없거나 잘못된 수신번호입니다."_s;
+const QString kBadPrefix = u"잘못된 이동통신사 국번입니다."_s;
 
 QList<int> Ids(const QString& text) {
     QList<int> out;
@@ -80,6 +82,8 @@ private slots:
     void marking_data();
     void marking();
     void doubleClickOnMarkTogglesOnce();
+    void doubleClickOnAnUnaddableRowSaysWhy_data();
+    void doubleClickOnAnUnaddableRowSaysWhy();
 
     void listInvariants_data();
     void listInvariants();
@@ -262,33 +266,47 @@ void TestRecipientPicker::marking_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("afterClick");
     QTest::addColumn<QString>("afterSelectAll");
+    QTest::addColumn<QString>("refusal"); // the box a click on the mark shows
 
-    QTest::newRow("11 digits, dashed") << 101 << kOn << kOn;
-    QTest::newRow("10 digits, blanks") << 102 << kOn << kOn;
-    QTest::newRow("070") << 103 << kOff << kOff;
-    QTest::newRow("letters") << 104 << kOff << kOff;
-    QTest::newRow("empty") << 105 << kOff << kOff;
+    QTest::newRow("11 digits, dashed") << 101 << kOn << kOn << QString();
+    QTest::newRow("10 digits, blanks") << 102 << kOn << kOn << QString();
+    QTest::newRow("070") << 103 << kOff << kOff << kBadPrefix;
+    QTest::newRow("letters") << 104 << kOff << kOff << kBadNumber;
+    QTest::newRow("empty") << 105 << kOff << kOff << kBadNumber;
 }
 
 void TestRecipientPicker::marking() {
     QFETCH(int, id);
     QFETCH(QString, afterClick);
     QFETCH(QString, afterSelectAll);
+    QFETCH(QString, refusal);
 
+    MsgBoxRecorder boxes;
     FlexGrid* fg = P()->FG;
     ClickNode(P()->TV, 2);
     const int row = GridRowOf(fg, id);
     QVERIFY(row > 0);
 
+    // A row that cannot be marked says why, each time it is tried.
+    const QStringList told = refusal.isEmpty() ? QStringList() : QStringList{refusal};
+    if (!refusal.isEmpty()) boxes.expect(MsgResult::OK);
     ClickCell(fg, row, 3);
     QCOMPARE(fg->TextMatrix(row, 3), afterClick);
+    QCOMPARE(boxes.texts(), told);
+    QCOMPARE(boxes.boxes().isEmpty() ? MsgIcon::Information : boxes.boxes().constFirst().icon,
+             MsgIcon::Information);
+    boxes.clear();
     // A click on another column marks nothing; a second click on a mark
     // takes it away again.
     ClickCell(fg, row, 1);
     QCOMPARE(fg->TextMatrix(row, 3), afterClick);
+    if (!refusal.isEmpty()) boxes.expect(MsgResult::OK);
     ClickCell(fg, row, 3);
     QCOMPARE(fg->TextMatrix(row, 3), kOff);
+    QCOMPARE(boxes.texts(), told);
+    boxes.clear();
 
+    // Marking all passes such rows by in silence.
     ClickWidget(P()->pctSelAll);
     QCOMPARE(fg->TextMatrix(row, 3), afterSelectAll);
     ClickWidget(P()->pctSelCan);
@@ -313,6 +331,32 @@ void TestRecipientPicker::doubleClickOnMarkTogglesOnce() {
     QCOMPARE(ListTexts(m_host->lstPhone()), QStringList{u"01012345678"_s});
     QCOMPARE(ListTexts(m_host->lstID()), QStringList{u"101"_s});
     QCOMPARE(ListTexts(m_host->lstName()), QStringList{u"홍길동"_s});
+}
+
+// A double-click adds a row; one whose number is not a mobile number adds
+// nothing and says why; the lists stay as they were.
+void TestRecipientPicker::doubleClickOnAnUnaddableRowSaysWhy_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("070") << 103 << kBadPrefix;
+    QTest::newRow("letters") << 104 << kBadNumber;
+    QTest::newRow("empty") << 105 << kBadNumber;
+}
+void TestRecipientPicker::doubleClickOnAnUnaddableRowSaysWhy() {
+    QFETCH(int, id);
+    QFETCH(QString, refusal);
+    MsgBoxRecorder boxes;
+    FlexGrid* fg = P()->FG;
+    ClickNode(P()->TV, 2);
+    DoubleClickCell(fg, GridRowOf(fg, 101), 2);
+    QCOMPARE(ListTexts(m_host->lstPhone()), QStringList{u"01012345678"_s});
+
+    boxes.expect(MsgResult::OK);
+    DoubleClickCell(fg, GridRowOf(fg, id), 1);
+    QCOMPARE(boxes.texts(), QStringList{refusal});
+    QCOMPARE(fg->TextMatrix(GridRowOf(fg, id), 3), kOff);
+    QCOMPARE(ListTexts(m_host->lstPhone()), QStringList{u"01012345678"_s});
+    CheckLists(*m_host);
 }
 
 void TestRecipientPicker::listInvariants_data() {
@@ -342,10 +386,11 @@ void TestRecipientPicker::listInvariants_data() {
                                                     u"dbl:104"_s,
                                                     u"dbl:105"_s,
                                                     u"dbl:111"_s}
-                                     << QStringList{} << QStringList{}
-                                     << QStringList{u"잘못된 이동통신사 국번입니다."_s,
-                                                    u"수신번호가 없거나 잘못된 수신번호입니다."_s,
-                                                    u"수신번호가 없거나 잘못된 수신번호입니다."_s};
+                                     << QStringList{}
+                                     << QStringList{}
+                                     // A double-clicked contact is told as a typed number is.
+                                     << QStringList{kBadPrefix, kBadNumber, kBadNumber, kBadPrefix,
+                                                    kBadNumber, kBadNumber, kBadNumber};
     QTest::newRow("folder first") << QStringList{u"folder:3"_s, u"typed:01012345678"_s, u"mark:101"_s,
                                                  u"dbl:102"_s, u"typed:0112345678"_s}
                                   << QStringList{u"0161234567"_s, u"01012345678"_s, u"0185551234"_s,

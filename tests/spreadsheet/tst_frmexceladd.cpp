@@ -19,6 +19,7 @@
 #include "spreadsheet/mappingrow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -311,8 +312,11 @@ private slots:
     void failedReadCountsWhatStays_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not a workbook")
-            << u"not_a_workbook.xls"_s << u"선택하신 Excel 문서를 열지 못했습니다."_s;
+        // What can be read is said with the failure.
+        const QString cannotOpen =
+            u"선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s;
+        QTest::newRow("not a workbook") << u"not_a_workbook.xls"_s << cannotOpen;
+        QTest::newRow("office open workbook") << u"office_open.xlsx"_s << cannotOpen;
         QTest::newRow("no such file") << u"no_such_workbook.xls"_s << u"해당 화일이 없습니다."_s;
     }
     void failedReadCountsWhatStays() {
@@ -583,6 +587,83 @@ private slots:
                  expected);
     }
 
+    // A mobile cell whose digits are grouped by blanks is a mobile number:
+    // stored, and shown in the grid, as the other windows store it.
+    void registerMobilesGroupedByBlanks() {
+        frmExcelAdd* w = Open();
+        LoadFixture(w, u"import_mobiles.xls"_s);
+        QCOMPARE(w->Text1->text(), u"4"_s);
+        m_boxes->expect(MsgResult::OK);
+        QTest::mouseClick(w->pctInput, Qt::LeftButton);
+        QCOMPARE(m_boxes->texts(), QStringList{u"4건의 주소가 등록되었습니다."_s});
+        const QStringList expected = {u"공백1|010-2222-0003"_s, u"공백2|010-2222-0004"_s,
+                                      u"공백3|011-234-5678"_s, u"공백4|016-123-4567"_s};
+        QCOMPARE(Column(u"SELECT Name, handphone FROM tblMyMdb "
+                        "WHERE User_ID = 'u1' AND Layer = 0 AND pID = 3 ORDER BY ID"_s),
+                 expected);
+        QStringList shown;
+        for (int r = 2; r < w->FG->Rows(); ++r)
+            shown << w->FG->TextMatrix(r, 1) + u'|' + w->FG->TextMatrix(r, 2);
+        QCOMPARE(shown, expected);
+    }
+
+    // One wrong mobile among thousands of rows: nothing is stored, the box
+    // names the row, and the cell is the grid's current cell, in sight, for
+    // the user to correct; then the whole sheet goes in.
+    void wrongMobileAmongThousands_data() {
+        QTest::addColumn<int>("sheetRow");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("first row") << 1 << u"+82-10-3000-0002"_s;
+        QTest::newRow("row 1,234") << 1234 << u"010-2222-O003"_s;
+        QTest::newRow("last row") << 3000 << u"010.3000.0003"_s;
+    }
+    void wrongMobileAmongThousands() {
+        QFETCH(int, sheetRow);
+        QFETCH(QString, cell);
+        constexpr int kSheetRows = 3000;
+        QList<QStringList> rows;
+        for (int i = 1; i <= kSheetRows; ++i)
+            rows << QStringList{u"사람"_s + QString::number(i),
+                                i == sheetRow ? cell : u"010 2000 %1"_s.arg(i, 4, 10, QChar(u'0'))};
+        FakeSheet sheet(rows);
+        frmExcelAdd* w = Open();
+        LoadFixture(w, u"many.xls"_s);
+        QCOMPARE(w->Text1->text(), QString::number(kSheetRows));
+
+        m_boxes->expect(MsgResult::OK);
+        QTest::mouseClick(w->pctInput, Qt::LeftButton);
+        QCOMPARE(m_boxes->texts(), QStringList{u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요\r"_s +
+                                               QString::number(sheetRow) + u"번째 줄 핸드폰번호: "_s + cell});
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s), 0);
+        const int gridRow = sheetRow + 1;
+        QCOMPARE(w->FG->TextMatrix(gridRow, 2), cell);
+        QCOMPARE(w->FG->Row(), gridRow);
+        QCOMPARE(w->FG->Col(), 2);
+        QCOMPARE(w->FG->currentIndex().column(), 2);
+        const QRect shown = w->FG->visualRect(w->FG->currentIndex());
+        QVERIFY2(w->FG->viewport()->rect().contains(shown),
+                 qPrintable(u"cell at %1,%2"_s.arg(shown.x()).arg(shown.y())));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->FG));
+
+        // The user types the right number over the cell, and registers again.
+        TypeAndEnter(u"01030001234"_s);
+        QCOMPARE(w->FG->TextMatrix(gridRow, 2), u"01030001234"_s);
+        m_boxes->clear();
+        m_boxes->expect(MsgResult::OK);
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(w->pctInput, Qt::LeftButton);
+        QCOMPARE(m_boxes->texts(), QStringList{u"3000건의 주소가 등록되었습니다."_s});
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s), kSheetRows);
+        QCOMPARE(Column(u"SELECT handphone FROM tblMyMdb WHERE Layer = 0 AND pID = 3 AND Name = '사람"_s +
+                        QString::number(sheetRow) + u"'"_s),
+                 QStringList{u"010-3000-1234"_s});
+        QCOMPARE(
+            Column(u"SELECT handphone FROM tblMyMdb WHERE Layer = 0 AND pID = 3 AND Name = '사람2999'"_s),
+            QStringList{u"010-2000-2999"_s});
+    }
+
     void refusals_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
@@ -592,10 +673,13 @@ private slots:
         QTest::newRow("no data") << u"cancel"_s << u"주소록에 등록할 데이터가 없습니다."_s;
         QTest::newRow("name unmapped") << u"1="_s << u"성명을 선택하십시요!"_s;
         QTest::newRow("mobile unmapped") << u"2=0"_s << u"핸드폰번호를 선택하십시요!"_s;
-        QTest::newRow("blanks in a mobile")
-            << u"mobile=010 1234 5678"_s << u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요"_s;
+        // The refusal names the data row (the sheet's row) and the cell as written.
+        QTest::newRow("a digit too many between blanks")
+            << u"mobile=010 1234 56789"_s
+            << u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요\r2번째 줄 핸드폰번호: 010 1234 56789"_s;
         QTest::newRow("letter in a mobile")
-            << u"mobile=0101234567o"_s << u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요"_s;
+            << u"mobile=0101234567o"_s
+            << u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요\r2번째 줄 핸드폰번호: 0101234567o"_s;
     }
     void refusals() {
         QFETCH(QString, setup);

@@ -172,8 +172,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("checked");
         QTest::addColumn<quint32>("colour");
-        QTest::newRow("title line") << 2 << u"0핸드-폰"_s << u"0보내는이"_s << u"메시지"_s << true
-                                    << 0xFFFFFFu;
+        // A receiver that is no number of digits, dashes and blanks is shown as written.
+        QTest::newRow("title line") << 2 << u"핸드폰"_s << u"0보내는이"_s << u"메시지"_s << true << 0xFFFFFFu;
         QTest::newRow("receiver without its zero, 8-digit sender, quoted with a comma")
             << 3 << u"010-1234-5678"_s << u"012345678"_s << u"Hello, world"_s << true << 0xFFFFFFu;
         QTest::newRow("receiver with blanks, sender with a dash, doubled quotes")
@@ -214,6 +214,49 @@ private slots:
         QVERIFY(b.w->CheckFull->isChecked());
     }
 
+    // The receiver column shows a number in a form of its own as written and
+    // lays out a number of digits, dashes and blanks, as every window does;
+    // 전송 still judges each cell: the first odd form is refused, and with
+    // the odd rows unticked the others go to their digits.
+    void loadReceiversAsWritten() {
+        Bench b;
+        b.load(u"send_receivers.xls"_s);
+        QVERIFY2(b.boxes.boxes().isEmpty(), qPrintable(b.boxes.texts().join(u'|')));
+        FlexGrid* g = b.w->FG;
+        QStringList shown;
+        for (int r = 2; r < g->Rows(); ++r)
+            shown << g->TextMatrix(r, 2);
+        QCOMPARE(shown, (QStringList{u"+82-10-3000-0002"_s, u"010.3000.0003"_s, u"010-3000-0005"_s,
+                                     u"010-3000-0006"_s, u"010-3000-0007"_s, u"010-3000-0008"_s,
+                                     u"(010) 3000-0009"_s}));
+        QCOMPARE(b.w->Text1->text(), u"7"_s);
+
+        Release(b.w->pctSend);
+        QCOMPARE(b.boxes.texts(), QStringList{Text(ExcelSendText::kBadNumber)});
+        QCOMPARE(g->Row(), 2);
+        QCOMPARE(g->Col(), 2);
+        QCOMPARE(b.dispatch.calls, 0);
+
+        b.boxes.clear();
+        for (int r : {2, 3, 8})
+            g->SetCellChecked(r, 0, FlexGrid::Unchecked);
+        Release(b.w->pctSend);
+        QCOMPARE(b.boxes.texts(), QStringList{Text(ExcelSendText::kSent)});
+        QStringList targets;
+        for (const clsSendObject& m : b.dispatch.messages)
+            targets << m.SendTarget();
+        QCOMPARE(targets,
+                 (QStringList{u"01030000005"_s, u"01030000006"_s, u"01030000007"_s, u"01030000008"_s}));
+        // The send's tidying takes the dashes and blanks out of the numbers it
+        // judged, and leaves the odd forms as written.
+        shown.clear();
+        for (int r = 2; r < g->Rows(); ++r)
+            shown << g->TextMatrix(r, 2);
+        QCOMPARE(shown,
+                 (QStringList{u"+82-10-3000-0002"_s, u"010.3000.0003"_s, u"01030000005"_s, u"01030000006"_s,
+                              u"01030000007"_s, u"01030000008"_s, u"(010) 3000-0009"_s}));
+    }
+
     // The busy pointer and the progress window while the workbook is read,
     // both gone afterwards; the window gone before the failure's message.
     void loadShowsProgress_data() {
@@ -246,7 +289,10 @@ private slots:
         b.load(u"send_rows.xls"_s);
         QCOMPARE(b.w->FG->Rows(), 11);
         b.load(file);
-        QCOMPARE(b.boxes.texts(), QStringList{u"선택하신 Excel 문서를 열지 못했습니다."_s});
+        QCOMPARE(
+            b.boxes.texts(),
+            QStringList{
+                u"선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s});
         QCOMPARE(b.boxes.boxes().constFirst().title, u"확인"_s);
         // The grid keeps the earlier workbook, and the count box its ticked
         // rows (all read but the one without a receiver); the window is not
@@ -269,11 +315,19 @@ private slots:
     // message on, and the send takes exactly those.
     void failedReadCountsWhatStays_data() {
         QTest::addColumn<QString>("file");
-        QTest::newRow("not a workbook") << u"not_a_workbook.xls"_s;
-        QTest::newRow("no such file") << u"no_such_workbook.xls"_s;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a workbook")
+            << u"not_a_workbook.xls"_s
+            << u"선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s;
+        QTest::newRow("office open workbook")
+            << u"office_open.xlsx"_s
+            << u"선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s;
+        QTest::newRow("no such file")
+            << u"no_such_workbook.xls"_s << u"선택하신 Excel 문서를 열지 못했습니다."_s;
     }
     void failedReadCountsWhatStays() {
         QFETCH(QString, file);
+        QFETCH(QString, message);
         Bench b;
         b.load(u"send_rows.xls"_s);
         FlexGrid* g = b.w->FG;
@@ -290,7 +344,7 @@ private slots:
             QCOMPARE(watch.seen, (QStringList{u"read: pointer busy, 읽는중 on screen at 0%"_s,
                                               u"box: no progress, count 7"_s}));
         }
-        QCOMPARE(b.boxes.texts(), QStringList{u"선택하신 Excel 문서를 열지 못했습니다."_s});
+        QCOMPARE(b.boxes.texts(), QStringList{message});
         QCOMPARE(g->Rows(), 11);
         QCOMPARE(b.checks(), u"011011111"_s);
         QCOMPARE(b.w->Text1->text(), u"7"_s);

@@ -15,6 +15,7 @@
 #include "shell/WorkWindow.h"
 #include "shell/database.h"
 #include "shell/windowprocs.h"
+#include "spreadsheet/ReadWorkbookToGrid.h"
 #include "spreadsheet/frmSpam.h"
 #include "spreadsheet/spamlist.h"
 #include "testhome.h"
@@ -550,7 +551,8 @@ private slots:
         QCOMPARE(files.requests[0].title, u"Open File"_s);
         QCOMPARE(files.requests[0].filter, u"Excel File(*.xls)"_s);
         QCOMPARE(Shown(w.vsReadExcel),
-                 (QStringList{u"0수신-번호"_s, u"010-1234-5678"_s, u"011-234-5678"_s, u"016-123-4567"_s,
+                 // The title is no number: shown as written, as a receiver is.
+                 (QStringList{u"수신번호"_s, u"010-1234-5678"_s, u"011-234-5678"_s, u"016-123-4567"_s,
                               u"010-1234-5678"_s, u""_s, u"017-1234-5678"_s}));
         QCOMPARE(Marks(w.vsReadExcel), u".xxxx.x"_s);
         QCOMPARE(w.txtReadCount->text(), u"7"_s);
@@ -576,6 +578,33 @@ private slots:
         Press(w.pctExcel);
         QCOMPARE(w.vsReadExcel->Rows(), 8);
         QCOMPARE(w.txtReadCount->text(), u"7"_s);
+    }
+
+    // A number in a form of its own is shown as written, as in every other
+    // window, and cannot be ticked; numbers of digits, dashes and blanks are
+    // laid out.
+    void workbookOddFormsShownAsWritten() {
+        Home h;
+        MsgBoxRecorder boxes;
+        FileChoices files;
+        files.answers << u"numbers.xls"_s;
+        SheetContent sheet;
+        sheet.status = SheetStatus::Ok;
+        sheet.columns = 1;
+        sheet.rows = {{u"+82-10-3000-0002"_s}, {u"010.3000.0003"_s}, {u"010 3000 0005"_s}, {u"1030000006"_s}};
+        const SheetReader previous = SetSheetReader([sheet](const QString&) { return sheet; });
+        frmSpam w;
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Press(w.pctExcel);
+        SetSheetReader(previous);
+        QCOMPARE(Shown(w.vsReadExcel), (QStringList{u"+82-10-3000-0002"_s, u"010.3000.0003"_s,
+                                                    u"010-3000-0005"_s, u"010-3000-0006"_s}));
+        QCOMPARE(Marks(w.vsReadExcel), u"..xx"_s);
+        ClickCell(w.vsReadExcel, 1, 1);
+        QCOMPARE(Marks(w.vsReadExcel), u"..xx"_s);
+        QCOMPARE(boxes.boxes().size(), 0);
     }
 
     // The busy pointer and the progress window while the workbook is read,
@@ -671,9 +700,11 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
         QTest::newRow("not a workbook")
-            << Fixture(u"not_a_workbook.xls"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
+            << Fixture(u"not_a_workbook.xls"_s)
+            << u"선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s;
         QTest::newRow("Office Open file")
-            << Fixture(u"office_open.xlsx"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
+            << Fixture(u"office_open.xlsx"_s)
+            << u"선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s;
         QTest::newRow("no such file")
             << Fixture(u"no_such_file.xls"_s) << u"선택하신 Excel 문서를 열지 못했습니다."_s;
     }

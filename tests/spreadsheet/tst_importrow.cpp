@@ -125,7 +125,14 @@ private slots:
         QTest::newRow("013 ten") << u"0131234567"_s << true << u"013-123-4567"_s;
         QTest::newRow("all zero") << u"0000000000"_s << true << u"000-000-0000"_s;
         QTest::newRow("empty") << u" - "_s << true << u""_s;
-        QTest::newRow("blanks inside") << u"010 1234 5678"_s << false << u""_s;
+        // Blanks between the groups separate them as dashes do.
+        QTest::newRow("blanks inside") << u"010 1234 5678"_s << true << u"010-1234-5678"_s;
+        QTest::newRow("blanks, lost zero") << u" 10 2222 0003 "_s << true << u"010-2222-0003"_s;
+        QTest::newRow("blanks and dashes") << u"016 - 123 - 4567"_s << true << u"016-123-4567"_s;
+        QTest::newRow("blanks, one digit too many") << u"010 1234 56789"_s << false << u""_s;
+        QTest::newRow("dots") << u"010.1234.5678"_s << false << u""_s;
+        QTest::newRow("country code") << u"+82-10-1234-5678"_s << false << u""_s;
+        QTest::newRow("tab inside") << u"010\t1234\t5678"_s << false << u""_s;
         QTest::newRow("letter") << u"0101234567a"_s << false << u""_s;
         QTest::newRow("fullwidth digit") << u"010123456７"_s << false << u""_s;
         QTest::newRow("prefix") << u"0201234567"_s << false << u""_s;

@@ -243,12 +243,14 @@ private slots:
         QTest::addColumn<QString>("missingMessage");
         QTest::addColumn<QString>("message");
         const QString cannotOpen = u"선택하신 Excel 문서를 열지 못했습니다."_s;
+        // A file that is there but cannot be read is told what can.
+        const QString notXls = cannotOpen + u"\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s;
         QTest::newRow("missing path") << Fixture(u"gone.xls"_s) << false << QString() << cannotOpen;
         QTest::newRow("missing path, caller's message")
             << Fixture(u"gone.xls"_s) << false << u"해당 화일이 없습니다."_s << u"해당 화일이 없습니다."_s;
         QTest::newRow("text file") << Fixture(u"not_a_workbook.xls"_s) << false << u"해당 화일이 없습니다."_s
-                                   << cannotOpen;
-        QTest::newRow("xlsx") << Fixture(u"office_open.xlsx"_s) << false << QString() << cannotOpen;
+                                   << notXls;
+        QTest::newRow("xlsx") << Fixture(u"office_open.xlsx"_s) << false << QString() << notXls;
         QTest::newRow("no first sheet")
             << Fixture(u"header_and_rows.xls"_s) << true << QString() << u"Excel Sheet를 열지 못했습니다."_s;
     }

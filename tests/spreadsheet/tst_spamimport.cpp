@@ -55,7 +55,11 @@ private slots:
                                      << QStringList{u"0161234567"_s, u""_s, u""_s, u""_s} << u""_s;
         QTest::newRow("cancel") << u""_s << old << u""_s;
         QTest::newRow("not a workbook")
-            << u"not_a_workbook.xls"_s << old << u"선택하신 Excel 문서를 열지 못했습니다."_s;
+            << u"not_a_workbook.xls"_s << old
+            << u"선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s;
+        QTest::newRow("office open workbook")
+            << u"office_open.xlsx"_s << old
+            << u"선택하신 Excel 문서를 열지 못했습니다.\rExcel 97-2003 통합 문서(.xls)만 열 수 있습니다."_s;
         QTest::newRow("missing file")
             << u"no_such.xls"_s << old << u"선택하신 Excel 문서를 열지 못했습니다."_s;
     }
