@@ -1150,6 +1150,16 @@ void TestSavedValues::telephoneCorrectedWhereTyped_data() {
          {},
          u"+82-2-556-1234"_s,
          9},
+        // Longer than what 주소 등록's 핸드폰 box lets the user type: still
+        // corrected within its own length.
+        {"kept as written and long, Backspace and a digit",
+         u"handphone"_s,
+         u"+82-10-1234-5678"_s,
+         10,
+         u"\b9"_s,
+         {},
+         u"+82-10-1294-5678"_s,
+         10},
     };
     for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
         for (const Edit& x : edits)
