@@ -551,6 +551,9 @@ void ContactEditPanel::LoadContact() {
     Txtoffpart->setText(row->offpart.toString());
     Txtoffposi->setText(row->offposition.toString());
     Txtfax->setText(row->fax.toString());
+    // A number longer than its box shows its start ("+82-…" not "…5678").
+    for (QLineEdit* phone : {txtHandPhone, Txtphone1, Txtphone2, Txtfax})
+        phone->setCursorPosition(0);
     Txtoffaddress->setText(row->offaddress.toString());
     Txtmemo1->setPlainText(MemoToEditor(row->memo1.toString()));
     Txtmemo2->setPlainText(MemoToEditor(row->memo2.toString()));
@@ -613,6 +616,9 @@ bool ContactEditPanel::Txtgroup_LostFocus() {
 }
 
 bool ContactEditPanel::CheckPhoneLength(QLineEdit* box, int shortest) {
+    // The check judges what the user typed: a number the program put there
+    // (a stored one, laid out by the box's rule) is saved as stored.
+    if (!box->isModified()) return true;
     const QString text = box->text();
     if (text.isEmpty() || text.size() >= shortest) return true;
     MsgInfo(u"다시 입력하세요"_s);
@@ -681,17 +687,30 @@ ContactInput::Mask ContactEditPanel::maskValue(QLineEdit* mask) const {
     return {mask->displayText(), false};
 }
 
+bool ContactEditPanel::phoneValue(QLineEdit* box, QVariant ContactRow::*column, QString& value) const {
+    // A box the user left alone since the load shows the stored number laid
+    // out by the box's rule, which for a number kept in another box's form
+    // (a landline in 핸드폰, "02 555 1234") is not the number stored: the
+    // stored value goes back as it stands.
+    if (m_loaded && !box->isModified()) {
+        value = ((*m_loaded).*column).toString();
+        return true;
+    }
+    value = box->text();
+    return false;
+}
+
 ContactInput ContactEditPanel::Input() const {
     ContactInput in;
     in.group = Txtgroup->text();
     in.name = Txtname->text();
-    in.handphone = txtHandPhone->text();
-    in.phone1 = Txtphone1->text();
-    in.phone2 = Txtphone2->text();
+    in.keepHandphone = phoneValue(txtHandPhone, &ContactRow::handphone, in.handphone);
+    in.keepPhone1 = phoneValue(Txtphone1, &ContactRow::phone1, in.phone1);
+    in.keepPhone2 = phoneValue(Txtphone2, &ContactRow::phone2, in.phone2);
     in.email = Txtemail->text();
     in.homepage = Txthomepage->text();
     in.address = txtAddress->text();
-    in.fax = Txtfax->text();
+    in.keepFax = phoneValue(Txtfax, &ContactRow::fax, in.fax);
     in.offname = Txtoffname->text();
     in.offpart = Txtoffpart->text();
     in.offposition = Txtoffposi->text();

@@ -203,6 +203,9 @@ private:
     void bindDetailFields();
     void setTabOrders();
     ContactInput::Mask maskValue(QLineEdit* mask) const;
+    // Value: a telephone box's text for a save, or the loaded contact's
+    // Column when the user left the box alone (then true).
+    bool phoneValue(QLineEdit* box, QVariant ContactRow::*column, QString& value) const;
 
     std::unique_ptr<Ui::ContactEditPanel> ui;
     RegistVariant m_variant;

@@ -36,12 +36,13 @@ QVariantList ContactValues(const ContactInput& in, RegistVariant variant, PanelP
         insert && variant == RegistVariant::UserField && policy == PanelPolicy::Registration;
     const auto company = [trimCompany](const QString& text) { return trimCompany ? TrimBlanks(text) : text; };
     const QString name = TrimBlanks(in.name);
+    const auto phone = [](const QString& text, bool kept) { return kept ? text : TrimBlanks(text); };
     return {
         folderId,
         name,
-        TrimBlanks(in.handphone),
-        TrimBlanks(in.phone1),
-        TrimBlanks(in.phone2),
+        phone(in.handphone, in.keepHandphone),
+        phone(in.phone1, in.keepPhone1),
+        phone(in.phone2, in.keepPhone2),
         TrimBlanks(in.email),
         TrimBlanks(in.homepage),
         TrimBlanks(in.address),
@@ -51,7 +52,7 @@ QVariantList ContactValues(const ContactInput& in, RegistVariant variant, PanelP
         LunarFlag(in.lunar) ? 1 : 0,
         WeddingFlag(in.wedding) ? 1 : 0,
         MaskValue(in.weddingday, false, variant),
-        TrimBlanks(in.fax),
+        phone(in.fax, in.keepFax),
         company(in.offname),
         company(in.offpart),
         company(in.offposition),

@@ -48,6 +48,10 @@ struct ContactInput {
     QString name, handphone, phone1, phone2, email, homepage, address, fax;
     QString offname, offpart, offposition, offaddress, memo1, memo2;
     QString sex, lunar, wedding; // combo texts
+    // Telephone texts that are the loaded contact's stored values, the user
+    // having left their boxes alone: written back as they stand, not
+    // trimmed (the boxes showed them laid out).
+    bool keepHandphone = false, keepPhone1 = false, keepPhone2 = false, keepFax = false;
     // Masks: the box's display text, or, when keep is set, the stored value
     // the box could not show and the user left alone, written back as it is.
     struct Mask {

@@ -14,6 +14,7 @@
 #include "shell/PictureMenuBar.h"
 #include "shell/fieldinput.h"
 #include "shell/foldertree.h"
+#include "shell/lookups.h"
 #include "sms/GroupFolderPopup.h"
 #include "sms/IndexBar.h"
 #include "spreadsheet/vbtext.h"
@@ -65,12 +66,12 @@ frmDetailAdd2::frmDetailAdd2(QWidget* parent)
             [this] { browser->SetUserFieldColumns(userFields->Fields); });
 
     // The action buttons: a change keeps the contact in the panel and
-    // rewrites only its row's user-field cells; a multi-delete lists the
+    // rewrites its row with what was stored; a multi-delete lists the
     // search again and draws the tree again.
     actions = new ContactEditActions(this, panel, browser, TV, userFields,
                                      {.variant = RegistVariant::UserField,
                                       .policy = PanelPolicy::DetailEdit,
-                                      .rewriteRow = [this](int id) { rewriteUserFieldCells(id); },
+                                      .rewriteRow = [this](int id) { rewriteContactRow(id); },
                                       .listAgain = [this] { browser->ListBySearch(); },
                                       .redrawTreeAfterMultiDelete = true,
                                       .beforeMultiDelete = [this] { FG->SetCol(ContactBrowser::ColCheck); }});
@@ -126,15 +127,22 @@ void frmDetailAdd2::SaveContact() {
     actions->Save();
 }
 
-void frmDetailAdd2::rewriteUserFieldCells(int id) {
-    // What the save stored, in the listing's forms; columns beyond the
-    // seventh slot keep theirs.
+void frmDetailAdd2::rewriteContactRow(int id) {
+    // What the save stored, in the listing's forms: the name, the mobile
+    // number and the folder as a new listing shows them, and the user-field
+    // cells; columns beyond the seventh slot keep theirs.
     const std::optional<ContactRow> contact = ReadContact(gUserID, id);
     const std::optional<FieldValueRow> values = ReadFieldValues(id);
     const bool shown = contact && contact->chkUserField && values;
     const QString key = QString::number(id);
     for (int r = FG->FixedRows(); r < FG->Rows(); ++r) {
         if (FG->TextMatrix(r, ContactBrowser::ColId) != key) continue;
+        if (contact) {
+            FG->SetTextMatrix(r, ContactBrowser::ColName, contact->name.toString());
+            FG->SetTextMatrix(r, ContactBrowser::ColHandPhone, contact->handphone.toString());
+            FG->SetTextMatrix(r, ContactBrowser::ColFolder,
+                              contact->pid.isNull() ? QString() : GetFolderName(contact->pid.toInt()));
+        }
         for (int k = 0; k < kMaxUserFields && kDetailFixedColumns + k < FG->Cols(); ++k) {
             const QString text = shown && k < userFields->Fields.size()
                                      ? DetailFieldCell(userFields->Fields.at(k), values->field[size_t(k)])

@@ -59,7 +59,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void rewriteUserFieldCells(int id);
+    void rewriteContactRow(int id);
     // True while an upload runs: the window refuses to close.
     bool m_uploading = false;
 };

@@ -59,11 +59,13 @@ bool IsDigitText(const QString& text) {
 }
 
 // A text box's one validator. Telephone fields: every change, typed or set
-// by code, leaves a number of digits, dashes and blanks re-dashed with the
-// caret at the end; a number in a form of its own stays as written. The line
-// edit runs this on each change before it reports the text, so its listeners
-// see only the dashed form. A length limit answers Invalid, which the line
-// edit enforces on typed input only.
+// by code, leaves a number of digits, dashes and blanks re-dashed; a number
+// in a form of its own stays as written. The caret stays after the digits it
+// stood after (TelephoneCaret), so a digit typed, deleted or pasted in the
+// middle stays in its place; a text set by code ends with the caret at the
+// end. The line edit runs this on each change before it reports the text, so
+// its listeners see only the dashed form. A length limit answers Invalid,
+// which the line edit enforces on typed input only.
 class FieldValidator : public QValidator {
 public:
     FieldValidator(QString (*format)(const QString&), int maxLength, QObject* parent)
@@ -71,8 +73,9 @@ public:
 
     State validate(QString& input, int& pos) const override {
         if (m_format && TakesTelephoneLayout(input)) {
-            input = LayOutTelephone(input, m_format);
-            pos = int(input.size());
+            const QString laidOut = LayOutTelephone(input, m_format);
+            pos = TelephoneCaret(input, pos, laidOut);
+            input = laidOut;
         }
         if (m_maxLength > 0 && input.size() > m_maxLength) return Invalid;
         return Acceptable;
@@ -112,6 +115,15 @@ public:
                 format = options.format                      ? options.format
                          : (flags & FieldFlag::MobileNumber) ? &FormatHandPhone
                                                              : &FormatTelNo;
+            }
+            bound.format = format;
+            if (format && !bound.editsMarked) {
+                // A re-dash while the user types sets the text anew, which
+                // the line edit takes for a text set by the program: the box
+                // would no longer count as typed into (isModified). Every
+                // edit of the user marks it again.
+                bound.editsMarked = true;
+                connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setModified(true); });
             }
             if (format || options.maxLength > 0) {
                 edit->setValidator(new FieldValidator(format, options.maxLength, edit));
@@ -181,6 +193,9 @@ protected:
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if ((flags & FieldFlag::DigitsOnly) && !NumberKeyOnly(*key)) return true;
+            if (key->key() == Qt::Key_Delete && !(key->modifiers() & ~Qt::KeypadModifier) &&
+                stepsOverSeparator(field, bound.format))
+                return true;
             if (flags & FieldFlag::EnterMoves) {
                 const int code = key->key();
                 const bool enter = code == Qt::Key_Return || code == Qt::Key_Enter;
@@ -212,12 +227,29 @@ private:
     // What the binder keeps of one bound field.
     struct BoundField {
         FieldFlags flags;
-        std::function<void()> onEnter; // the field's own Enter action, if any
-        bool entered = false;          // the field has entered and not left since
-        bool mouseEntered = false;     // it entered by a click not yet handled
+        QString (*format)(const QString&) = nullptr; // a telephone box's layout
+        bool editsMarked = false;                    // user edits mark the box as typed into
+        std::function<void()> onEnter;               // the field's own Enter action, if any
+        bool entered = false;                        // the field has entered and not left since
+        bool mouseEntered = false;                   // it entered by a click not yet handled
     };
 
     explicit FieldBinder(QObject* parent) : QObject(parent) {}
+
+    // Delete before a dash or blank of a laid-out number: the layout would
+    // put it back at once, the caret before it, so that Delete could never
+    // get past it. The caret steps over it instead, as Backspace steps back
+    // over one (the layout's caret rule), and the next Delete takes the digit.
+    static bool stepsOverSeparator(QWidget* field, QString (*format)(const QString&)) {
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        if (!format || !edit || edit->isReadOnly() || edit->hasSelectedText()) return false;
+        const QString text = edit->text();
+        const int at = edit->cursorPosition();
+        if (at >= text.size() || (text.at(at) != u'-' && text.at(at) != u' ')) return false;
+        if (LayOutTelephone(QString(text).remove(at, 1), format) != text) return false;
+        edit->setCursorPosition(at + 1);
+        return true;
+    }
 
     // The bound field an object belongs to: itself, or the combo box whose
     // text box it is.

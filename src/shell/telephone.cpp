@@ -58,6 +58,17 @@ QString LayOutTelephone(const QString& text, QString (*layout)(const QString&)) 
     return layout(digits.isEmpty() ? text : digits);
 }
 
+int TelephoneCaret(QStringView text, int pos, QStringView laidOut) {
+    if (laidOut == text) return pos;
+    qsizetype digits = 0;
+    for (qsizetype i = 0; i < pos && i < text.size(); ++i)
+        if (IsAsciiDigit(text.at(i))) ++digits;
+    if (digits == 0) return 0;
+    for (qsizetype i = 0; i < laidOut.size(); ++i)
+        if (IsAsciiDigit(laidOut.at(i)) && --digits == 0) return int(i + 1);
+    return int(laidOut.size());
+}
+
 bool IsHandPhonePrefix(QStringView head) {
     if (head.size() < 3 || head.at(0) != u'0' || head.at(1) != u'1') return false;
     switch (head.at(2).unicode()) {

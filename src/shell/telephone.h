@@ -19,6 +19,13 @@ bool TakesTelephoneLayout(QStringView text);
 // when it takes the layout; otherwise Text as it stands.
 QString LayOutTelephone(const QString& text, QString (*layout)(const QString&));
 
+// Where the caret goes when Text, with the caret at Pos, is laid out as
+// LaidOut: after as many digits as stood before it (at 0 when none did), so
+// a digit typed, deleted or pasted in the middle of a number stays where it
+// was put. A dash or blank deleted comes back with the layout, the caret
+// before it. A text the layout kept as it was keeps its caret.
+int TelephoneCaret(QStringView text, int pos, QStringView laidOut);
+
 // 0 valid; -1 not 10 or 11 bytes or not all ASCII digits; -2 prefix not one of
 // 010 011 016 017 018 019 013. The number is tested as given.
 int CheckHandPhone(const QString& number);

@@ -423,11 +423,14 @@ void TestDetailAdd::registerChangeAndDelete() {
     QCOMPARE(p->Txtname->text(), u""_s);
     QCOMPARE(p->Txtgroup->text(), u"친구"_s); // the tree's folder stays for the next contact
 
-    // A change: the mobile stored, the row's user-field cells follow, its
-    // mobile cell keeps the old text until the next listing.
+    // A change: the name and the mobile stored, and the row shows them
+    // with its user-field cells at once, not only after the next listing.
     const int row = RowOf(w->FG, id);
     ClickCell(w->FG, row, ContactBrowser::ColName);
     QCOMPARE(p->Txtname->text(), u"새친구"_s);
+    p->Txtname->setFocus(Qt::TabFocusReason);
+    p->Txtname->selectAll();
+    TypeText(p->Txtname, u"옛친구"_s);
     p->txtHandPhone->setFocus(Qt::TabFocusReason);
     p->txtHandPhone->selectAll();
     TypeText(p->txtHandPhone, u"01077778888"_s);
@@ -439,8 +442,11 @@ void TestDetailAdd::registerChangeAndDelete() {
     QVERIFY(q.exec(u"SELECT handphone FROM tblMyMdb WHERE ID = %1"_s.arg(id)) && q.next());
     QCOMPARE(q.value(0).toString(), u"010-7777-8888"_s);
     QCOMPARE(w->FG->TextMatrix(row, 5), u"메모2"_s);
-    QCOMPARE(w->FG->TextMatrix(row, ContactBrowser::ColHandPhone), u"010-5555-6666"_s);
-    QCOMPARE(p->Txtname->text(), u"새친구"_s);
+    QCOMPARE(w->FG->TextMatrix(row, ContactBrowser::ColHandPhone), u"010-7777-8888"_s);
+    QCOMPARE(w->FG->TextMatrix(row, ContactBrowser::ColName), u"옛친구"_s);
+    QCOMPARE(w->FG->TextMatrix(row, ContactBrowser::ColFolder), u"친구"_s);
+    QCOMPARE(RowOf(w->FG, id), row);
+    QCOMPARE(p->Txtname->text(), u"옛친구"_s);
     QCOMPARE(ValueRow(id).value(0), u"메모2"_s);
     // A change that empties every own field: no value row, the flag cleared.
     w->userFields->txtfield[0]->clear();

@@ -156,6 +156,8 @@ private slots:
     void storedTelephonesKeptAsWritten();
     void typedTelephoneIsJudged_data();
     void typedTelephoneIsJudged();
+    void telephoneCorrectedWhereTyped_data();
+    void telephoneCorrectedWhereTyped();
 
 private:
     Editor open(const QString& which);
@@ -453,6 +455,11 @@ void TestSavedValues::unchangedSaveKeepsEveryRow() {
     const QString oddWedding = u" 1999-3-7 (음력, 확인 필요) "_s;
     QVERIFY(ExecSql(u"UPDATE tblMyMdb SET post = ?, offpost = ?, birthday = ?, weddingday = ? WHERE ID = ?"_s,
                     {u"12345"_s, longPost, u"2007-4-17"_s, oddWedding, kHong}));
+    // Telephone columns the boxes show laid out: a landline kept in 핸드폰,
+    // blanks at the ends, a long text of its own, digits alone.
+    const QString longPhone = u" +82 (0)2 555 1234 내선 305 / 야간: 010-9876-5432 "_s;
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET handphone = ?, phone1 = ?, phone2 = ?, fax = ? WHERE ID = ?"_s,
+                    {u"0212345678"_s, u" 02-555-1234 "_s, longPhone, u"0311234567"_s, kHong}));
     QStringList expected = StoredRows(kHong);
     QCOMPARE(expected.size(), 2);
     expected[1].replace(date, kept);
@@ -464,6 +471,7 @@ void TestSavedValues::unchangedSaveKeepsEveryRow() {
     QCOMPARE(p->Mskoffpost->cursorPosition(), 0);
     QCOMPARE(p->Mskbirthday->displayText(), u"2007-4-17"_s);
     QCOMPARE(p->mskweddingday->displayText(), oddWedding);
+    QCOMPARE(p->Txtphone2->text(), longPhone);
     if (e.slotsOfFields)
         QCOMPARE(e.slotsOfFields->mskDay[1]->displayText(), kept.isEmpty() ? u"____-__-__"_s : date);
     save(e.change, u"수정하시겠습니까?"_s);
@@ -895,9 +903,9 @@ void TestSavedValues::unreadDefinitionsStopTheSave() {
 
 void TestSavedValues::storedTelephonesKeptAsWritten_data() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("stored"); // in handphone, phone1, phone2 and fax
-    QTest::addColumn<QString>("mobile"); // handphone after 수정
-    QTest::addColumn<QString>("tel");    // phone1, phone2 and fax after 수정
+    QTest::addColumn<QString>("stored"); // in handphone, phone1, phone2 and fax, and after 수정
+    QTest::addColumn<QString>("mobile"); // what the 핸드폰 box shows ("" not looked at)
+    QTest::addColumn<QString>("tel");    // what phone1, phone2 and fax show ("" not looked at)
     QTest::addColumn<bool>("edit");      // 직위 changed before 수정
     struct Form {
         const char* name;
@@ -911,8 +919,12 @@ void TestSavedValues::storedTelephonesKeptAsWritten_data() {
         {"brackets and blank", u"(02) 555-1234"_s, u"(02) 555-1234"_s, u"(02) 555-1234"_s},
         {"signs", u"-_-"_s, u"-_-"_s, u"-_-"_s},
         {"long", longOdd, longOdd, longOdd},
-        // A number of digits alone takes the dashes, as it always did.
-        {"digits", u"0212345678"_s, u"021-234-5678"_s, u"02-1234-5678"_s},
+        // A number of digits alone is shown with the dashes, as it always
+        // was; the boxes left alone, it is stored as it was.
+        {"digits", u"0212345678"_s, u""_s, u"02-1234-5678"_s},
+        // A landline kept in 핸드폰, blanks between its groups.
+        {"blanks", u"02 555 1234"_s, u""_s, u"02-555-1234"_s},
+        {"blanks at the ends", u" 010-1234-5678 "_s, u"010-1234-5678"_s, u""_s},
     };
     for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s, u"view"_s})
         for (const Form& f : forms)
@@ -924,8 +936,11 @@ void TestSavedValues::storedTelephonesKeptAsWritten_data() {
 
 // 주소 등록 (both windows) and 상세 조회 (both windows) opened on a contact
 // whose telephone columns hold numbers in forms of their own: the boxes show
-// them as written, and 수정, with another field changed or none, stores them
-// so; every other column stays byte for byte.
+// them as written, their start in view, and 수정, with another field changed
+// or none, stores every number the user left alone as it was stored (a
+// landline kept in 핸드폰 is not regrouped as a mobile number); every other
+// column stays byte for byte. Entering and leaving the boxes untouched says
+// nothing.
 void TestSavedValues::storedTelephonesKeptAsWritten() {
     QFETCH(QString, window);
     QFETCH(QString, stored);
@@ -939,21 +954,43 @@ void TestSavedValues::storedTelephonesKeptAsWritten() {
     if (e.change) save(e.change, u"수정하시겠습니까?"_s);
     const QString setPhones =
         u"UPDATE tblMyMdb SET handphone = ?, phone1 = ?, phone2 = ?, fax = ?, offposition = ? WHERE ID = ?"_s;
-    QVERIFY(ExecSql(setPhones, {mobile, tel, tel, tel, edit ? u"부장"_s : u"과장"_s, kHong}));
+    QVERIFY(ExecSql(setPhones, {stored, stored, stored, stored, edit ? u"부장"_s : u"과장"_s, kHong}));
     const QStringList expected = StoredRows(kHong);
     QCOMPARE(expected.size(), 2);
     QVERIFY(ExecSql(setPhones, {stored, stored, stored, stored, u"과장"_s, kHong}));
     showContact(e, kHong);
     ContactEditPanel* p = e.panel;
-    QCOMPARE(p->txtHandPhone->text(), mobile);
-    for (QLineEdit* box : {p->Txtphone1, p->Txtphone2, p->Txtfax})
-        QCOMPARE(box->text(), tel);
+    if (!mobile.isEmpty()) QCOMPARE(p->txtHandPhone->text(), mobile);
+    if (!tel.isEmpty()) {
+        for (QLineEdit* box : {p->Txtphone1, p->Txtphone2, p->Txtfax})
+            QCOMPARE(box->text(), tel);
+    }
+    // A number wider than its box shows its start, the narrow 핸드폰 box of
+    // 주소 등록 too ("+82-…", not "…-5678").
+    for (QLineEdit* box : {p->txtHandPhone, p->Txtphone1, p->Txtphone2, p->Txtfax}) {
+        QCOMPARE(box->cursorPosition(), 0);
+        if (box->isVisible()) {
+            box->grab(); // lays the text out in the box as painted
+            const QRect caret = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            QVERIFY2(caret.center().x() < box->width() / 4, qPrintable(box->objectName()));
+        }
+    }
     if (window == u"user fields"_s) { // its list shows the numbers dashed
         const int row = GridRowOf(e.browser->FG, kHong);
-        QCOMPARE(e.browser->FG->TextMatrix(row, ContactBrowser::ColHandPhone), mobile);
-        QCOMPARE(e.browser->FG->TextMatrix(row, ContactBrowser::ColPhone), tel);
+        if (!mobile.isEmpty()) QCOMPARE(e.browser->FG->TextMatrix(row, ContactBrowser::ColHandPhone), mobile);
+        if (!tel.isEmpty()) QCOMPARE(e.browser->FG->TextMatrix(row, ContactBrowser::ColPhone), tel);
     }
     if (!e.change) return;
+    // The caret through the untouched number boxes and out again: no
+    // "다시 입력하세요", whatever the stored number's length.
+    e.showTab(0);
+    m_h->boxes().clear();
+    for (QLineEdit* box : {p->txtHandPhone, p->Txtphone1, p->Txtphone2, p->Txtname}) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_VERIFY(box->hasFocus());
+        QTest::qWait(10);
+    }
+    QCOMPARE(m_h->boxes().texts(), QStringList());
     if (edit) {
         e.showTab(e.companyTab);
         QTest::mouseClick(p->Txtoffposi, Qt::LeftButton);
@@ -1024,6 +1061,144 @@ void TestSavedValues::typedTelephoneIsJudged() {
         QTRY_VERIFY(box->hasFocus());
     }
     QCOMPARE(Stored(kHong, u"phone1"_s), saved);
+    QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::telephoneCorrectedWhereTyped_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("column"); // handphone, phone1, phone2 or fax
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("at");       // the caret after so many characters
+    QTest::addColumn<QString>("keys"); // "\b" Backspace, "\x7f" Delete, "\x16" a paste
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown"); // the box afterwards, and phone1 after 수정
+    QTest::addColumn<int>("caret");
+    struct Edit {
+        const char* name;
+        QString column, stored;
+        int at;
+        QString keys, pasted, shown;
+        int caret;
+    };
+    const QList<Edit> edits{
+        {"landline, Backspace and a digit",
+         u"phone1"_s,
+         u"02-555-1234"_s,
+         6,
+         u"\b6"_s,
+         {},
+         u"02-556-1234"_s,
+         6},
+        {"landline, Delete and a digit",
+         u"phone2"_s,
+         u"02-555-1234"_s,
+         4,
+         u"\x7f"
+         "9"_s,
+         {},
+         u"02-595-1234"_s,
+         5},
+        {"a dash Backspaced comes back, a digit before it",
+         u"fax"_s,
+         u"031-123-4567"_s,
+         8,
+         u"\b0"_s,
+         {},
+         u"031-1230-4567"_s,
+         8},
+        {"Delete steps over a dash, then takes the digit",
+         u"phone1"_s,
+         u"02-1234-5678"_s,
+         7,
+         u"\x7f\x7f"_s,
+         {},
+         u"02-123-4678"_s,
+         8},
+        {"mobile, Backspace and a digit",
+         u"handphone"_s,
+         u"010-1234-5678"_s,
+         8,
+         u"\b9"_s,
+         {},
+         u"010-1239-5678"_s,
+         8},
+        {"mobile, a digit regroups it",
+         u"handphone"_s,
+         u"010-123-4567"_s,
+         4,
+         u"9"_s,
+         {},
+         u"010-9123-4567"_s,
+         5},
+        {"landline, a paste", u"phone1"_s, u"02-555-1234"_s, 3, u"\x16"_s, u"7"_s, u"02-7555-1234"_s, 4},
+        {"mobile, a paste with a dash and a blank", u"handphone"_s, u"010-123-4567"_s, 4, u"\x16"_s, u"-9 "_s,
+         u"010-9123-4567"_s, 5},
+        {"kept as written, digits typed",
+         u"phone2"_s,
+         u"(02) 555-1234"_s,
+         4,
+         u"12"_s,
+         {},
+         u"(02)12 555-1234"_s,
+         6},
+        {"kept as written, Delete", u"fax"_s, u"(02) 555-1234"_s, 5, u"\x7f"_s, {}, u"(02) 55-1234"_s, 5},
+        {"kept as written, Backspace and a digit",
+         u"phone1"_s,
+         u"+82-2-555-1234"_s,
+         9,
+         u"\b6"_s,
+         {},
+         u"+82-2-556-1234"_s,
+         9},
+        // Longer than what 주소 등록's 핸드폰 box lets the user type: still
+        // corrected within its own length.
+        {"kept as written and long, Backspace and a digit",
+         u"handphone"_s,
+         u"+82-10-1234-5678"_s,
+         10,
+         u"\b9"_s,
+         {},
+         u"+82-10-1294-5678"_s,
+         10},
+    };
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
+        for (const Edit& x : edits)
+            QTest::addRow("%s, %s", qPrintable(window), x.name)
+                << window << x.column << x.stored << x.at << x.keys << x.pasted << x.shown << x.caret;
+}
+
+// A correction inside a stored number, typed where the caret stands in the
+// telephone boxes of 주소 등록 (both windows) and 상세 조회: the digits land
+// where they were typed, the caret stays after them, and 수정 stores the
+// corrected number.
+void TestSavedValues::telephoneCorrectedWhereTyped() {
+    QFETCH(QString, window);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(int, at);
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(int, caret);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET "_s + column + u" = ? WHERE ID = ?"_s, {stored, kHong}));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    ContactEditPanel* p = e.panel;
+    const QHash<QString, QLineEdit*> boxes{{u"handphone"_s, p->txtHandPhone},
+                                           {u"phone1"_s, p->Txtphone1},
+                                           {u"phone2"_s, p->Txtphone2},
+                                           {u"fax"_s, p->Txtfax}};
+    QLineEdit* box = boxes.value(column);
+    e.showTab(column == u"fax"_s ? e.companyTab : 0);
+    QCOMPARE(box->text(), stored);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    EditAt(box, at, keys, pasted);
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(box->cursorPosition(), caret);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(Stored(kHong, column), shown);
     QCOMPARE(m_h->boxes().pending(), 0);
 }
 

@@ -369,6 +369,9 @@ private slots:
         QTest::newRow("a box hidden itself") << QStringList{u"unused=bad"_s} << QStringList{} << QString();
         QTest::newRow("typed, then set by the program")
             << QStringList{u"loaded=ok"_s} << QStringList{} << QString();
+        // The dashes put in while the user types leave it a typed box.
+        QTest::newRow("a telephone box re-dashed as typed")
+            << QStringList{u"phone=0101"_s} << QStringList{u"phone"_s} << QString();
     }
     void typedBoxesChecked() {
         QFETCH(QStringList, typed);
@@ -385,8 +388,12 @@ private slots:
             frontLayout->addWidget(boxes.value(name));
         }
         auto* backPage = new QWidget(pages);
-        boxes.insert(u"back"_s, new QLineEdit(backPage));
-        (new QVBoxLayout(backPage))->addWidget(boxes.value(u"back"_s));
+        auto* backLayout = new QVBoxLayout(backPage);
+        for (const QString& name : {u"back"_s, u"phone"_s}) {
+            boxes.insert(name, new QLineEdit(backPage));
+            backLayout->addWidget(boxes.value(name));
+        }
+        BindField(boxes.value(u"phone"_s), FieldFlag::MobileNumber);
         pages->addWidget(frontPage);
         pages->addWidget(backPage);
         QStringList ran;

@@ -20,6 +20,7 @@
 #include "spreadsheet/spamlist.h"
 #include "testhome.h"
 #include "testwindows.h"
+#include "uiactions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -408,6 +409,51 @@ private slots:
         QCOMPARE(w.txtHandPhone->text(), shown);
         QCOMPARE(w.txtHandPhone->cursorPosition(), int(shown.size()));
         QCOMPARE(boxes.boxes().size(), 0);
+    }
+
+    // A correction typed inside the number where the caret stands: the
+    // digits land there, the caret stays after them, and 등록 registers the
+    // corrected number.
+    void numberBoxCorrectedWhereTyped_data() {
+        QTest::addColumn<QString>("typed"); // first, at the end
+        QTest::addColumn<int>("at");        // then the caret after so many characters
+        QTest::addColumn<QString>("keys");  // "\b" Backspace, "\x7f" Delete, "\x16" a paste
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("Backspace and a digit")
+            << u"01012345678"_s << 8 << u"\b9"_s << QString() << u"010-1239-5678"_s << 8;
+        QTest::newRow("Delete and a digit") << u"01012345678"_s << 4
+                                            << u"\x7f"
+                                               "5"_s
+                                            << QString() << u"010-5234-5678"_s << 5;
+        QTest::newRow("a dash Backspaced comes back")
+            << u"0171234567"_s << 8 << u"\b"_s << QString() << u"017-123-4567"_s << 7;
+        QTest::newRow("a paste") << u"0161234567"_s << 4 << u"\x16"_s << u"8"_s << u"016-8123-4567"_s << 5;
+    }
+    void numberBoxCorrectedWhereTyped() {
+        QFETCH(QString, typed);
+        QFETCH(int, at);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(int, caret);
+        Home h;
+        MsgBoxRecorder boxes;
+        frmSpam w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtHandPhone->setFocus();
+        QTRY_VERIFY(w.txtHandPhone->hasFocus());
+        QTest::keyClicks(w.txtHandPhone, typed);
+        EditAt(w.txtHandPhone, at, keys, pasted);
+        QCOMPARE(w.txtHandPhone->text(), shown);
+        QCOMPARE(w.txtHandPhone->cursorPosition(), caret);
+        w.cboMobile->setCurrentIndex(8); // 전체: the refresh after 등록 needs no search text
+        Press(w.pctInput);
+        QCOMPARE(boxes.texts(), QStringList());
+        QVERIFY(Stored().contains(QString(shown).remove(u'-')));
     }
 
     void leavingTheNumberBox_data() {

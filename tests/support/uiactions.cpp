@@ -13,6 +13,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -51,6 +52,24 @@ void TypeText(QWidget* w, const QString& text) {
             QTest::keyClick(w, c.toLatin1());
         else
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void EditAt(QLineEdit* box, int at, const QString& keys, const QString& pasted) {
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < at; ++i)
+        QTest::keyClick(box, Qt::Key_Right);
+    for (const QChar c : keys) {
+        if (c == u'\b') {
+            QTest::keyClick(box, Qt::Key_Backspace);
+        } else if (c == u'\x7f') {
+            QTest::keyClick(box, Qt::Key_Delete);
+        } else if (c == u'\x16') {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            TypeText(box, QString(c));
+        }
     }
 }
 

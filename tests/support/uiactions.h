@@ -10,6 +10,7 @@
 class FrmAddMsg;
 class MDImain;
 class PictureButton;
+class QLineEdit;
 class QWidget;
 
 // Presses and releases the left mouse button on Button, as a click does.
@@ -22,6 +23,12 @@ int QueryInt(const QString& sql, const QVariantList& values = {});
 // Types Text into W one key event per character, as a keyboard does; unlike
 // QTest::keyClicks it takes any character (Hangul arrives as text only).
 void TypeText(QWidget* w, const QString& text);
+
+// Edits Box where the caret stands, as a user does: the caret put after At
+// characters (Home, then Right), then Keys one by one: "\b" Backspace,
+// "\x7f" Delete, "\x16" a paste of Pasted through the clipboard
+// (Shift+Insert), any other character typed. The box has the focus.
+void EditAt(QLineEdit* box, int at, const QString& keys, const QString& pasted = {});
 
 // Clicks into Part (year, month or day) of the date box, so that the caret
 // stands Offset characters after the part's first digit (0: before it) with
