@@ -38,15 +38,39 @@ bool SameNumber(const HandedOverMessage& begun, const QString& number) {
     return begun.number.isEmpty() || begun.number == number;
 }
 
+int Quantity(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessage>& messages);
+
+// Nothing of the date went because the values its messages need cannot be
+// read: it waits as a sending nothing of which went out does, pending, so
+// that the next start of its day sends it, and once the day has passed the
+// user is told how many did not get it. The count is what a sending would
+// have recorded: the contacts the rule reaches now (with a mobile number)
+// and those an earlier start began. A row that cannot be written leaves the
+// date open, and the next start tries it again all the same (logged).
+void KeepUnmergedDatePending(const QString& name, const QString& sendDate, AutoSendDateState state,
+                             int quantity) {
+    QSqlError error;
+    const bool kept = state == AutoSendDateState::Pending
+                          ? SetAutoSendQuantity(gUserID, name, sendDate, quantity, &error)
+                          : InsertAutoSendDetail(sendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), name,
+                                                 quantity, gUserID, AutoSendDateStart::Pending, &error);
+    WriteLog(LogPrefix(name, sendDate) +
+             (kept ? u"nothing sent; the date waits for the next start"_s
+                   : u"nothing sent; the date could not be kept pending: "_s + DatabaseErrorText(error)));
+}
+
 // The rule's message merged for each recipient. Nothing (logged) when own
-// fields it names cannot be read: they would reach every contact as their
-// brackets.
+// fields it names, or the contacts' values, cannot be read: they would reach
+// every contact as their brackets or as "**"; the date then waits
+// (KeepUnmergedDatePending). With nobody to send to, nothing merged goes.
 std::optional<QList<RuleMessage>> MergeMessages(const RuleEvaluation& evaluation, const QString& name,
-                                                const QString& sendDate) {
+                                                const QString& sendDate, AutoSendDateState state,
+                                                const QHash<int, HandedOverMessage>& handed) {
     std::optional<QString> unread;
     QList<RuleMessage> messages = RuleMessages(evaluation.recipients, evaluation.message, &unread);
-    if (unread) {
+    if (unread && !messages.isEmpty()) {
         WriteLog(LogPrefix(name, sendDate) + *unread);
+        KeepUnmergedDatePending(name, sendDate, state, Quantity(handed, messages));
         return std::nullopt;
     }
     return messages;
@@ -156,7 +180,8 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
         return 0;
     }
 
-    const std::optional<QList<RuleMessage>> messages = MergeMessages(evaluation, SendName, SendDate);
+    const std::optional<QList<RuleMessage>> messages =
+        MergeMessages(evaluation, SendName, SendDate, state, *handed);
     if (!messages) return 0;
     clsSendInfo batch;
     QList<Owed> owed;

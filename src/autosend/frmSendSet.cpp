@@ -11,6 +11,7 @@
 #include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
+#include "shell/mergefields.h"
 #include "sms/frmMessage.h"
 #include "sms/messagepages.h"
 #include "spreadsheet/spamlist.h"
@@ -473,7 +474,9 @@ void frmSendSet::LoadRule(const QString& name) {
 
 void frmSendSet::AddPreview(const Preview& preview) {
     if (preview.unread) {
-        MsgInfo(*preview.unread);
+        // Nobody is listed: the count is that of no rows.
+        lblListCount->setText(u"0 건"_s);
+        MsgInfo(UnreadMergeBox(UnreadMergeStop::NobodyListed, *preview.unread));
         return;
     }
     // One repaint for the whole preview instead of one per cell.

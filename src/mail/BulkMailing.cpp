@@ -373,7 +373,7 @@ BulkMailResult RunBulkMailing(MailRecipients& listsRef, const BulkMailInput& inp
         const NoticeBatch batch = BuildNotices(notices, noticesDue, noticeText, callback);
         withheld = batch.withheld;
         if (batch.unread) {
-            MsgInfo(*batch.unread);
+            MsgInfo(UnreadMergeBox(UnreadMergeStop::NoticesHeld, *batch.unread));
             if (IsEnding() || !smtp) return false;
         }
         if (notices.Quant() == 0) return true;

@@ -174,7 +174,13 @@ bool DbTransaction::commit() {
         transactionOpen = false;
         return true;
     }
-    rollback();
+    // Callers report the connection's last error, which must stay the
+    // commit's: the rollback goes through a statement of its own, whose
+    // error (SQLite may have rolled the transaction back itself, as on a full
+    // disk: "no transaction is active") does not replace it.
+    m_active = false;
+    QSqlQuery(db).exec(u"ROLLBACK"_s);
+    transactionOpen = false;
     return false;
 }
 

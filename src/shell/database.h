@@ -44,7 +44,8 @@ public:
     // True while begun and neither committed nor rolled back.
     bool isActive() const { return m_active; }
     // Commits; false when the transaction was not active or the commit failed
-    // (it is then rolled back).
+    // (it is then rolled back, and the connection's lastError() is the
+    // commit's).
     bool commit();
     // Rolls back now (the destructor does it otherwise).
     void rollback();

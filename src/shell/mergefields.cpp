@@ -363,3 +363,19 @@ QString MergeFieldBatch::Replace(int contactId) const {
     }
     return out;
 }
+
+QString UnreadMergeBox(UnreadMergeStop stop, const QString& reason) {
+    QString held;
+    switch (stop) {
+    case UnreadMergeStop::NothingSent:
+        held = u"메시지를 전송하지 않았습니다."_s;
+        break;
+    case UnreadMergeStop::NoticesHeld:
+        held = u"주소록 수신자에게 메일도착 알림 문자를 보내지 않았습니다."_s;
+        break;
+    case UnreadMergeStop::NobodyListed:
+        held = u"대상자를 표시할 수 없습니다."_s;
+        break;
+    }
+    return u"주소록 정보를 읽지 못해 "_s + held + u'\r' + reason;
+}

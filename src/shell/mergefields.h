@@ -72,3 +72,15 @@ private:
     QHash<int, qsizetype> m_rowOf; // contact ID -> row
     std::optional<QString> m_unread;
 };
+
+// What was held back because the values a merge needs could not be read
+// (MergeFieldBatch::Unread).
+enum class UnreadMergeStop {
+    NothingSent,  // a sending: no message went
+    NoticesHeld,  // the mail's notices: the contacts' notices did not go
+    NobodyListed, // a preview: no recipient is listed
+};
+
+// The box that tells it: what was held back, then the database's reason on
+// a line of its own.
+QString UnreadMergeBox(UnreadMergeStop stop, const QString& reason);

@@ -8,6 +8,7 @@
 #include "shell/WorkWindow.h"
 #include "shell/fieldinput.h"
 #include "shell/foldertree.h"
+#include "shell/mergefields.h"
 #include "shell/placement.h"
 #include "sms/ComposerSend.h"
 #include "sms/ConditionPanel.h"
@@ -516,7 +517,7 @@ void frmSMSSend::pctTrans_Release() {
         // the recipients as brackets or "**": nothing is sent, the
         // recipients and the text that names them stay.
         if (const std::optional<QString> unread = BuildComposerBatch(batch, *m_recipients, plan)) {
-            MsgInfo(*unread);
+            MsgInfo(UnreadMergeBox(UnreadMergeStop::NothingSent, *unread));
             normal();
             if (self) Text1->setFocus();
             return;

@@ -259,8 +259,8 @@ private slots:
 
     // The message names an own field whose definitions cannot be read
     // (their table gone for a while): every contact would get its bracket,
-    // so nothing is handed over or recorded, and the next start sends the
-    // date with the field filled.
+    // so nothing is handed over, the date waits as pending, and the next
+    // start sends the date with the field filled.
     void unreadDefinitionsWait() {
         QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[메모] [성명]님"_s)));
         QSqlQuery q(gDBCon());
@@ -268,7 +268,8 @@ private slots:
         QString requestTime = u"2007-03-09 08:00:00"_s;
         QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
         QVERIFY(m_recorder.calls.isEmpty());
-        QVERIFY(Details().isEmpty());
+        QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Pending);
         QFile log(gLogFile);
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(log.readAll()).contains(u"인사 2007-03-10: no such table: tblFreeField"_s));
@@ -279,16 +280,21 @@ private slots:
         QCOMPARE(m_recorder.calls.first().items.value(0),
                  u"2007-03-10 09:30:00|01012345678|02-123-4567|** Carol님"_s);
         QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
     }
 
-    // The contacts' values cannot be read, from the start or part-way
-    // through the rows: every contact the read did not return would get
-    // "**" for each field, its name included, so nothing is handed over or
-    // recorded, the log says why, and the next start sends the date whole.
+    // The contacts' values cannot be read, from the start, at the first row
+    // or part-way through the rows: every contact the read did not return
+    // would get "**" for each field, its name included. Nothing is handed
+    // over and the log says why; the date waits as a sending nothing of
+    // which went out does, pending and counting the five contacts the rule
+    // reaches. A later start of its day, the values readable, sends it
+    // whole; a date whose day passed first is told once, with that count.
     void unreadValuesWait_data() { AddValuesFaultRows(); }
     void unreadValuesWait() {
         QFETCH(ValuesFault, fault);
         QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[이름]님 [메모] 확인 바랍니다"_s)));
+        QVERIFY(InsertSendRule(Rule(u"안부"_s, kIntervalDaily, 1, u"[메모] 안부 전합니다"_s)));
         // 메모 is userA's field2; the contacts in ID order are 101, 102,
         // 106, 109 and 110, and part-way the read stops at 109.
         for (const int id : {101, 102, 106, 109, 110})
@@ -297,8 +303,12 @@ private slots:
         QVERIFY(BreakValuesRead(fault, 109));
         QString requestTime = u"2007-03-09 08:00:00"_s;
         QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"안부"_s, requestTime, m_recorder.dispatch()), 0);
         QVERIFY(m_recorder.calls.isEmpty());
-        QVERIFY(Details().isEmpty());
+        QCOMPARE(Details(),
+                 (QStringList{u"2007-03-10 2007-03-09 안부 5"_s, u"2007-03-10 2007-03-09 인사 5"_s}));
+        for (const QString& name : {u"인사"_s, u"안부"_s})
+            QCOMPARE(ReadAutoSendDateState(u"userA"_s, name, u"2007-03-10"_s), AutoSendDateState::Pending);
         QFile log(gLogFile);
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(log.readAll()).contains(u"인사 2007-03-10: "_s + ValuesFaultReason(fault)));
@@ -314,7 +324,19 @@ private slots:
                               at + u"0112345678"_s + cb + u"철수님 M102 확인 바랍니다"_s,
                               at + u"0161234567"_s + cb + u"민호님 M106 확인 바랍니다"_s,
                               at + u"01012345678"_s + cb + u"길동님 M101 확인 바랍니다"_s}));
-        QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
+
+        // 안부 never went: the day after, the user is told once, and the
+        // date closes.
+        MsgBoxRecorder boxes;
+        boxes.expect(MsgResult::OK);
+        ClosePassedAutoSendDates(u"userA"_s, QDate(2007, 3, 11));
+        QCOMPARE(boxes.texts(), QStringList{u"자동발송 '안부'의 2007-03-10 발송이 중단되어 5명에게 메시지가 "
+                                            "전송되지 못했습니다.\r발송일이 지나 전송하지 않습니다."_s});
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"안부"_s, u"2007-03-10"_s), AutoSendDateState::Done);
+        ClosePassedAutoSendDates(u"userA"_s, QDate(2007, 3, 12));
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(m_recorder.calls.size(), 1);
     }
 
     void emptyAndSkippedRuns() {

@@ -580,9 +580,10 @@ private slots:
         QCOMPARE(w->lblListCount->text(), QString::number(listed.size()) + u" 건"_s);
     }
 
-    // The contacts' values behind the merge cannot be read, at once or
-    // part-way: the preview says why and lists nobody, rather than a "**"
-    // for each value; read again, it lists each contact's own message.
+    // The contacts' values behind the merge cannot be read, at once, at the
+    // first row or part-way: the preview says why and lists nobody, rather
+    // than a "**" for each value, and its count is that of no rows, not the
+    // last preview's; read again, it lists each contact's own message.
     void previewWithUnreadValues_data() { AddValuesFaultRows(); }
     void previewWithUnreadValues() {
         QFETCH(ValuesFault, fault);
@@ -595,20 +596,26 @@ private slots:
         for (const int id : {370, 371, 373})
             QVERIFY(
                 ExecSql(u"INSERT INTO tblFieldValue (ID, field2) VALUES (?, ?)"_s, {id, u"M%1"_s.arg(id)}));
-        QVERIFY(BreakValuesRead(fault, 371));
+        const QStringList listed{u"c370"_s, u"c371"_s, u"c373"_s};
         Open();
         w->chkView->setChecked(true);
+        Release(w->pctView[0]);
+        QCOMPARE(Column(w->FG1, 0), listed);
+        QCOMPARE(w->lblListCount->text(), u"3 건"_s);
+
+        QVERIFY(BreakValuesRead(fault, 371));
         m_boxes->expect(MsgResult::OK);
         Release(w->pctView[0]);
-        QCOMPARE(m_boxes->texts().size(), 1);
-        QVERIFY2(m_boxes->texts().first().contains(ValuesFaultReason(fault)),
-                 qPrintable(m_boxes->texts().first()));
+        QCOMPARE(m_boxes->texts(), QStringList{u"주소록 정보를 읽지 못해 대상자를 표시할 수 없습니다.\r"_s +
+                                               ValuesFaultReason(fault)});
         QCOMPARE(w->FG1->Rows(), 1);
+        QCOMPARE(w->lblListCount->text(), u"0 건"_s);
 
         QVERIFY(MendValuesRead(fault));
         Release(w->pctView[0]);
-        QCOMPARE(Column(w->FG1, 0), (QStringList{u"c370"_s, u"c371"_s, u"c373"_s}));
+        QCOMPARE(Column(w->FG1, 0), listed);
         QCOMPARE(w->FG1->TextMatrix(2, 2).trimmed(), u"c371님 M371 확인"_s);
+        QCOMPARE(w->lblListCount->text(), u"3 건"_s);
     }
 
     // The rule's date typed part by part in any order, then the preview

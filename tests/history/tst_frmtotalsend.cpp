@@ -26,6 +26,7 @@
 #include "shell/MainMenuBar.h"
 #include "shell/PictureButton.h"
 #include "shell/WorkWindow.h"
+#include "shell/apppath.h"
 #include "shell/database.h"
 #include "shell/endprogram.h"
 #include "shell/writelog.h"
@@ -36,6 +37,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
@@ -47,12 +49,40 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// While it lives, no file of the process grows past Bytes: a write beyond
+// fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+};
 
 // A stored day: user, day, total, error, cancel, sent.
 struct Stored {
@@ -452,7 +482,8 @@ private slots:
     // database's reason; the next search asks again from the first day
     // missing and stores the rest, each day once.
     void aPartNotStoredIsAskedForAgain_data() {
-        QTest::addColumn<QStringList>("failure");      // statements that make the part fail
+        QTest::addColumn<QStringList>("failure"); // statements that make the part fail
+        QTest::addColumn<bool>("diskFills");      // the database's files cannot grow much, as on a full disk
         QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to the first STQ, 20 ms apart
         QTest::addColumn<QStringList>("stored");       // "day total" after the first search
         QTest::addColumn<QByteArray>("next");          // the second search's request
@@ -474,6 +505,13 @@ private slots:
             u"CREATE TABLE claim (owner INTEGER REFERENCES owner(id) DEFERRABLE INITIALLY DEFERRED)"_s,
             u"CREATE TRIGGER refuse AFTER INSERT ON tblStatistics WHEN NEW.TotalQuant = 666 "
             "BEGIN INSERT INTO claim VALUES (1); END"_s};
+        // The commit cannot write the pages of a large row the part's day
+        // brings, as on a full disk: SQLite rolls the transaction back itself,
+        // and the log names the commit's error, not the rollback's.
+        const QStringList padded{
+            u"CREATE TABLE pad (b BLOB)"_s,
+            u"CREATE TRIGGER refuse AFTER INSERT ON tblStatistics WHEN NEW.TotalQuant = 666 "
+            "BEGIN INSERT INTO pad VALUES (zeroblob(600000)); END"_s};
         const QString partLost =
             u"[STR] day 2024-02-05 could not be stored: disk full; the part's transaction was rolled back"_s;
 
@@ -484,32 +522,38 @@ private slots:
         const QStringList three{u"2024-02-01 10"_s, u"2024-02-02 20"_s, u"2024-02-03 30"_s};
         const QByteArray fromTheFourth = "0035STQu1      2024-02-042024-03-09";
         QTest::newRow("the second of three parts")
-            << diskFull << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))} << three
-            << fromTheFourth << Part('E', fourToNine) << partLost;
+            << diskFull << false << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))}
+            << three << fromTheFourth << Part('E', fourToNine) << partLost;
         QTest::newRow("the first part, the rest in the same read")
-            << diskFull
+            << diskFull << false
             << QList<QByteArray>{failing + Part('x', Three(7)) +
                                  Part('E', {Record("2024-02-10", 1, 0, 0, 1)})}
             << QStringList{} << kAllDays << Part('E', Three(1) + fourToNine) << partLost;
         QTest::newRow("the second part, the last arriving with it")
-            << diskFull << QList<QByteArray>{Part('x', Three(1)), failing + Part('E', Three(7))} << three
-            << fromTheFourth << Part('E', fourToNine) << partLost;
+            << diskFull << false << QList<QByteArray>{Part('x', Three(1)), failing + Part('E', Three(7))}
+            << three << fromTheFourth << Part('E', fourToNine) << partLost;
         QTest::newRow("one day's statement undone, the second of three parts")
-            << dayRefused << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))} << three
-            << fromTheFourth << Part('E', fourToNine)
+            << dayRefused << false << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))}
+            << three << fromTheFourth << Part('E', fourToNine)
             << u"[STR] day 2024-02-05 could not be stored: day refused"_s;
         QTest::newRow("one day's statement undone, the first part, the rest in the same read")
-            << dayRefused
+            << dayRefused << false
             << QList<QByteArray>{failing + Part('x', Three(7)) +
                                  Part('E', {Record("2024-02-10", 1, 0, 0, 1)})}
             << QStringList{} << kAllDays << Part('E', Three(1) + fourToNine)
             << u"[STR] day 2024-02-05 could not be stored: day refused"_s;
         QTest::newRow("the commit of the second of three parts fails")
-            << commitFails << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))} << three
-            << fromTheFourth << Part('E', fourToNine) << u"FOREIGN KEY constraint failed"_s;
+            << commitFails << false << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))}
+            << three << fromTheFourth << Part('E', fourToNine)
+            << u"[STR] the part could not be committed: FOREIGN KEY constraint failed"_s;
+        QTest::newRow("the commit of the second of three parts cannot write")
+            << padded << true << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))} << three
+            << fromTheFourth << Part('E', fourToNine)
+            << u"[STR] the part could not be committed: disk I/O error"_s;
     }
     void aPartNotStoredIsAskedForAgain() {
         QFETCH(QStringList, failure);
+        QFETCH(bool, diskFills);
         QFETCH(QList<QByteArray>, chunks);
         QFETCH(QStringList, stored);
         QFETCH(QByteArray, next);
@@ -527,7 +571,14 @@ private slots:
             QVERIFY2(ExecSql(statement), qPrintable(statement));
         w->DtpDate1->setDate(QDate(2024, 2, 1));
         m_peer->answerChunks("STQ", chunks, 20);
-        Release(w->pctSearch);
+        {
+            std::optional<FileSizeLimit> full;
+            if (diskFills) {
+                const QString file = gAppPath + u"/Database/MyMdb.db"_s;
+                full.emplace(std::max(QFileInfo(file).size(), QFileInfo(file + u"-wal"_s).size()) + 200000);
+            }
+            Release(w->pctSearch);
+        }
         QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
         QCOMPARE(storedDays(), stored);
         QCOMPARE(w->FG->Rows() - 1, stored.size());

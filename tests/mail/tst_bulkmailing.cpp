@@ -648,7 +648,9 @@ private slots:
         QTest::addColumn<bool>("typed");          // a typed recipient and a refused one join the contacts
         QTest::addColumn<QStringList>("notices"); // "target|text" as dispatched
         QTest::addColumn<QStringList>("boxes");   // after the notice question
-        const QString reason = u"no such table: tblFreeField"_s;
+        const QString reason =
+            u"주소록 정보를 읽지 못해 주소록 수신자에게 메일도착 알림 문자를 보내지 않았습니다.\r"
+            "no such table: tblFreeField"_s;
         QTest::newRow("an own field, contacts only")
             << u"[성명]님 [회사코드] 메일 확인"_s << false << QStringList()
             << QStringList{reason,
@@ -711,8 +713,8 @@ private slots:
         VerifyCleared(form);
     }
 
-    // The contacts' values behind the notice cannot be read, from the start
-    // or part-way through the rows: every contact the read did not return
+    // The contacts' values behind the notice cannot be read, from the start,
+    // at the first row or part-way through the rows: every contact the read did not return
     // would get "**" for each field, its name included. The contacts'
     // notices are held back, the boxes say why and how many, a typed
     // number's notice (never merged) goes; the mails went all the same. A
@@ -759,9 +761,13 @@ private slots:
         // Part-way, the read returns 201 to 203, then stops.
         QVERIFY(BreakValuesRead(fault, 204));
         QCOMPARE(mailing(form, 2), QStringList{u"01012345678|[이름]님 [회사코드] 메일 확인 바랍니다"_s});
-        QCOMPARE(m_boxes->texts(),
-                 (QStringList{u"수신자에게 메일도착을 알리겠습니까?"_s, ValuesFaultReason(fault),
-                              u"메일이 발송되었습니다.\r\n메일도착 알림 문자 5건은 보내지 않았습니다."_s}));
+        QCOMPARE(
+            m_boxes->texts(),
+            (QStringList{
+                u"수신자에게 메일도착을 알리겠습니까?"_s,
+                u"주소록 정보를 읽지 못해 주소록 수신자에게 메일도착 알림 문자를 보내지 않았습니다.\r"_s +
+                    ValuesFaultReason(fault),
+                u"메일이 발송되었습니다.\r\n메일도착 알림 문자 5건은 보내지 않았습니다."_s}));
         QCOMPARE(sink.Mails().size(), 1);
         VerifyCleared(form);
 

@@ -612,11 +612,13 @@ private slots:
             << u"현재보다 과거입니다. 다시 설정해주세요!"_s << u"txtReservMin"_s << 1 << QString();
         // The message names an own field whose definitions cannot be read
         // (their table gone for a while): every recipient would get its
-        // bracket, so nothing goes and the database's message is shown.
+        // bracket, so nothing goes and the box says so with the database's
+        // message.
         QTest::newRow("own fields unread")
             << u"[회원번호]님 안녕"_s << u"021234567"_s << QString() << QString() << false << QString()
-            << QString() << u"no such table: tblFreeField"_s << u"Text1"_s << 1
-            << u"ALTER TABLE tblFreeField RENAME TO tblFreeFieldAway"_s;
+            << QString()
+            << u"주소록 정보를 읽지 못해 메시지를 전송하지 않았습니다.\rno such table: tblFreeField"_s
+            << u"Text1"_s << 1 << u"ALTER TABLE tblFreeField RENAME TO tblFreeFieldAway"_s;
     }
     void sendRefused() {
         QFETCH(QString, text);

@@ -322,10 +322,11 @@ private slots:
         QCOMPARE(w->Text1->toPlainText(), text);
     }
 
-    // The contacts' values behind a merge cannot be read, from the start or
-    // part-way through the rows: every contact the read did not return would
-    // get "**" for each field, its name included. Nothing goes, the box gives
-    // the database's reason, the text and recipients stay; once the table is
+    // The contacts' values behind a merge cannot be read, from the start,
+    // at the first row or part-way through the rows: every contact the read
+    // did not return would get "**" for each field, its name included.
+    // Nothing goes, the box says so with the database's reason, the text and
+    // recipients stay; once the table is
     // readable, 전송 again sends each contact its own values.
     void unreadValuesSendNothing_data() { AddValuesFaultRows(); }
     void unreadValuesSendNothing() {
@@ -351,7 +352,8 @@ private slots:
         w->Text1->setFocus();
         TypeText(w->Text1, u"[이름]님 [등급] 확인 바랍니다"_s);
         Release(w->pctTrans);
-        QCOMPARE(m_boxes->texts(), QStringList{ValuesFaultReason(fault)});
+        QCOMPARE(m_boxes->texts(), QStringList{u"주소록 정보를 읽지 못해 메시지를 전송하지 않았습니다.\r"_s +
+                                               ValuesFaultReason(fault)});
         QVERIFY(Requests().isEmpty());
         QCOMPARE(Column(u"SELECT count(*) FROM tblSend"_s), QStringList{u"0"_s});
         QCOMPARE(w->Text1->toPlainText(), u"[이름]님 [등급] 확인 바랍니다"_s);

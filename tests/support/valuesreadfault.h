@@ -14,6 +14,10 @@ enum class ValuesFault {
     // computed for one contact ("integer overflow"): a read in ID order
     // returns the contacts before it, then stops.
     PartWay,
+    // tblFieldValue is such a view for every contact: the read is prepared
+    // and executed, and fails at its first row, before any contact is
+    // returned.
+    FirstRow,
 };
 
 // Adds the column "fault" (a ValuesFault) and one row per fault to the
@@ -21,7 +25,8 @@ enum class ValuesFault {
 void AddValuesFaultRows();
 
 // Makes the read fail as Fault says; FailingId names the contact whose
-// values cannot be computed (PartWay only). False when the database refused.
+// values cannot be computed (PartWay only; FirstRow fails at every
+// contact). False when the database refused.
 bool BreakValuesRead(ValuesFault fault, int failingId = -1);
 
 // Brings the table back with every row it held.
