@@ -11,6 +11,7 @@
 #include "shell/bytetext.h"
 #include "shell/fieldinput.h"
 #include "shell/lookups.h"
+#include "platform/datebox.h"
 #include "shell/maskvalue.h"
 #include "spreadsheet/vbtext.h"
 
@@ -375,8 +376,10 @@ void ContactEditPanel::bindDetailFields() {
     BindLeaveCheck(txtHandPhone, [this] { return CheckPhoneLength(txtHandPhone, kShortestMobile); });
     for (QLineEdit* tel : {Txtphone1, Txtphone2, Txtfax})
         BindLeaveCheck(tel, [this, tel] { return CheckPhoneLength(tel, kShortestPhone); });
-    for (QLineEdit* date : {Mskbirthday, mskweddingday})
+    for (QLineEdit* date : {Mskbirthday, mskweddingday}) {
+        SetupMaskedDateBox(date);
         BindLeaveCheck(date, [this, date] { return CheckDate(date); });
+    }
 
     // Only Enter and Esc in the marriage list switch the wedding day, before
     // the focus moves on; a choice with the mouse leaves it as it is.
@@ -434,8 +437,10 @@ void ContactEditPanel::bindFields() {
     BindLeaveCheck(txtHandPhone, [this] { return CheckPhoneLength(txtHandPhone, kShortestMobile); });
     for (QLineEdit* tel : {Txtphone1, Txtphone2, Txtfax})
         BindLeaveCheck(tel, [this, tel] { return CheckPhoneLength(tel, kShortestPhone); });
-    for (QLineEdit* date : {Mskbirthday, mskweddingday})
+    for (QLineEdit* date : {Mskbirthday, mskweddingday}) {
+        SetupMaskedDateBox(date);
         BindLeaveCheck(date, [this, date] { return CheckDate(date); });
+    }
 }
 
 void ContactEditPanel::setTabOrders() {
