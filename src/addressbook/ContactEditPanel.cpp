@@ -5,13 +5,13 @@
 #include "ui_ContactEditPanel.h"
 
 #include "addressbook/frmPost.h"
+#include "platform/datebox.h"
 #include "platform/msgbox.h"
 #include "platform/units.h"
 #include "server/globals.h"
 #include "shell/bytetext.h"
 #include "shell/fieldinput.h"
 #include "shell/lookups.h"
-#include "platform/datebox.h"
 #include "shell/maskvalue.h"
 #include "spreadsheet/vbtext.h"
 

@@ -10,9 +10,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
-#include <QWindow>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <cmath>
 #include <memory>

@@ -576,7 +576,8 @@ int main(int argc, char* argv[]) {
         if (!screens.isEmpty()) screens += ", ";
         screens += R"({"name": "screen)" + QByteArray::number(x) + R"(", "x": )" + QByteArray::number(x) +
                    R"(, "y": 0, "width": )" + QByteArray::number(size.width()) + R"(, "height": )" +
-                   QByteArray::number(size.height()) + R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})";
+                   QByteArray::number(size.height()) +
+                   R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})";
         x += size.width();
     }
     const QString config =

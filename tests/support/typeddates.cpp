@@ -22,7 +22,9 @@ QList<TypedMaskDate> TypedMaskDates() {
         {"31 into April", {u"20240431"_s}, u"2024-04-30"_s, false},
         // A month or year typed after the day, in the same edit.
         {"31, then month 02", {u"20240131"_s, u"@5"_s, u"02"_s}, u"2024-02-29"_s, false},
-        {"31, then month 02, then 03", {u"20240131"_s, u"@5"_s, u"02"_s, u"@5"_s, u"03"_s}, u"2024-03-31"_s,
+        {"31, then month 02, then 03",
+         {u"20240131"_s, u"@5"_s, u"02"_s, u"@5"_s, u"03"_s},
+         u"2024-03-31"_s,
          false},
         {"day capped in a common year, then a leap year",
          {u"20230229"_s, u"@0"_s, u"2024"_s},
@@ -37,8 +39,10 @@ QList<TypedMaskDate> TypedMaskDates() {
          u"2023-02-28"_s,
          false},
         // A stored day longer than the new month's.
-        {"a shorter month takes its last day", {u"20240131"_s, u"leave"_s, u"@5"_s, u"04"_s},
-         u"2024-04-30"_s, false},
+        {"a shorter month takes its last day",
+         {u"20240131"_s, u"leave"_s, u"@5"_s, u"04"_s},
+         u"2024-04-30"_s,
+         false},
         // The edit ended: the day the box showed is the one kept.
         {"the box left between the day and the month",
          {u"20240231"_s, u"leave"_s, u"@5"_s, u"03"_s},

@@ -16,8 +16,8 @@ struct TypedMaskDate {
     // "@N": the caret to position N (Home, then Right up to it); "leave": the
     // focus to the next field; anything else: digits typed one key each.
     QStringList steps;
-    QString shown;  // the box once the steps are done and the box is left
-    bool refused;   // leaving it last says "날자를 확인하십시요"
+    QString shown; // the box once the steps are done and the box is left
+    bool refused;  // leaving it last says "날자를 확인하십시요"
 };
 
 // The cases, starting from an empty box that has the focus.
