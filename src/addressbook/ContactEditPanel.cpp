@@ -5,6 +5,7 @@
 #include "ui_ContactEditPanel.h"
 
 #include "addressbook/frmPost.h"
+#include "platform/datebox.h"
 #include "platform/msgbox.h"
 #include "platform/units.h"
 #include "server/globals.h"
@@ -375,8 +376,10 @@ void ContactEditPanel::bindDetailFields() {
     BindLeaveCheck(txtHandPhone, [this] { return CheckPhoneLength(txtHandPhone, kShortestMobile); });
     for (QLineEdit* tel : {Txtphone1, Txtphone2, Txtfax})
         BindLeaveCheck(tel, [this, tel] { return CheckPhoneLength(tel, kShortestPhone); });
-    for (QLineEdit* date : {Mskbirthday, mskweddingday})
+    for (QLineEdit* date : {Mskbirthday, mskweddingday}) {
+        SetupMaskedDateBox(date);
         BindLeaveCheck(date, [this, date] { return CheckDate(date); });
+    }
 
     // Only Enter and Esc in the marriage list switch the wedding day, before
     // the focus moves on; a choice with the mouse leaves it as it is.
@@ -434,8 +437,10 @@ void ContactEditPanel::bindFields() {
     BindLeaveCheck(txtHandPhone, [this] { return CheckPhoneLength(txtHandPhone, kShortestMobile); });
     for (QLineEdit* tel : {Txtphone1, Txtphone2, Txtfax})
         BindLeaveCheck(tel, [this, tel] { return CheckPhoneLength(tel, kShortestPhone); });
-    for (QLineEdit* date : {Mskbirthday, mskweddingday})
+    for (QLineEdit* date : {Mskbirthday, mskweddingday}) {
+        SetupMaskedDateBox(date);
         BindLeaveCheck(date, [this, date] { return CheckDate(date); });
+    }
 }
 
 void ContactEditPanel::setTabOrders() {

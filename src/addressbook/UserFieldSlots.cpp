@@ -2,6 +2,7 @@
 
 #include "addressbook/ContactEditPanel.h"
 #include "addressbook/contactform.h"
+#include "platform/datebox.h"
 #include "shell/database.h"
 #include "shell/fieldinput.h"
 #include "shell/userfields.h"
@@ -49,6 +50,7 @@ UserFieldSlots::UserFieldSlots(const QString& userId, QWidget* page, ContactEdit
         // A date slot takes dates as the panel's date boxes do: a click
         // starts typing at the first digit, and leaving it checks the date.
         BindField(date, FieldFlag::FocusColours);
+        SetupMaskedDateBox(date);
         BindLeaveCheck(date, [panel, date] { return panel->CheckDate(date); });
         Label22 << label;
         txtfield << text;

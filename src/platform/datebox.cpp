@@ -3,6 +3,7 @@
 #include "platform/dateformat.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +12,29 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The parts of a masked date "yyyy-MM-dd": where each starts and its length.
+constexpr int kYearAt = 0, kMonthAt = 5, kDayAt = 8, kDateLength = 10;
+
+// The value of a part whose digits are all there, else -1.
+int PartValue(const QString& text, int at, int length) {
+    if (text.size() < at + length) return -1;
+    int value = 0;
+    for (int i = at; i < at + length; ++i) {
+        if (!text.at(i).isDigit()) return -1;
+        value = value * 10 + text.at(i).digitValue();
+    }
+    return value;
+}
+
+// The last day the month shown can have: of February in a leap year while
+// the year is not whole, of the longest month while the month is not.
+int LastDayShown(const QString& text) {
+    const int month = PartValue(text, kMonthAt, 2);
+    if (month < 1 || month > 12) return 31;
+    const int year = PartValue(text, kYearAt, 4);
+    return QDate(year > 0 ? year : 2000, month, 1).daysInMonth();
+}
 
 // The box's own text box: its one line edit.
 QLineEdit* TextOf(const QDateEdit* box) {
@@ -166,4 +190,129 @@ void SetupDateBox(QDateEdit* box) {
     box->setCalendarPopup(true);
     // Once, however often set up.
     if (!DateBoxTyping::Of(box)) new DateBoxTyping(box);
+}
+
+MaskedDateTyping::MaskedDateTyping(QLineEdit* mask) : QObject(mask), m_mask(mask) {
+    setObjectName(u"maskedDateTyping"_s);
+    mask->installEventFilter(this);
+}
+
+MaskedDateTyping* MaskedDateTyping::Of(const QLineEdit* mask) {
+    return mask ? mask->findChild<MaskedDateTyping*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool MaskedDateTyping::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_mask) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        const QString text = key.text();
+        const bool digit = text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9' &&
+                           !(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        // A box showing a stored text its mask could not take, or one the
+        // user may not change, is left to its own handling.
+        if (!digit || m_mask->isReadOnly() || m_mask->inputMask().isEmpty()) return false;
+        return TypeDigit(text.at(0));
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // The edit begins or ends: what the box shows is the date typed.
+        m_typedDay = 0;
+        m_shownDay = 0;
+        return false;
+    default:
+        return false;
+    }
+}
+
+// A digit typed where the caret stands (or over the selection, which the
+// mask empties first), by the rule of the date parts. Always true: the key
+// is dealt with here, taken or refused.
+bool MaskedDateTyping::TypeDigit(QChar digit) {
+    int at = m_mask->cursorPosition();
+    if (m_mask->hasSelectedText()) {
+        at = m_mask->selectionStart();
+        m_mask->del(); // the mask keeps its places: the selection empties
+    }
+    if (at == kMonthAt - 1 || at == kDayAt - 1) ++at; // past a dash
+    if (at >= kDateLength) return true;
+    QString text = m_mask->displayText();
+    text[at] = digit;
+    const int value = digit.digitValue();
+    if (at == kMonthAt || at == kDayAt) {
+        // The part's first digit. One no two-digit month (day) starts is
+        // that month (day) whole.
+        if (value > (at == kMonthAt ? 1 : 3)) {
+            Write(at, u"0"_s + digit);
+            if (at == kDayAt) {
+                m_typedDay = value;
+                m_shownDay = value;
+            }
+            FitDay();
+            return true;
+        }
+        // The digit after it, left from before, stays where the two make a
+        // month (a day of the month shown); else it is emptied for the next
+        // digit.
+        const int part = PartValue(text, at, 2);
+        Write(at, digit);
+        if (part == 0 || part > (at == kMonthAt ? 12 : LastDayShown(text))) {
+            m_mask->setSelection(at + 1, 1);
+            m_mask->del();
+            m_mask->setCursorPosition(at + 1);
+        }
+        if (at == kMonthAt) FitDay();
+        return true;
+    }
+    if (at == kMonthAt + 1 || at == kDayAt + 1) {
+        const int part = PartValue(text, at - 1, 2);
+        if (part == 0 || part > (at == kMonthAt + 1 ? 12 : 31)) return true; // no such month (day)
+        if (at == kDayAt + 1) {
+            const int shown = part >= 0 ? qMin(part, LastDayShown(text)) : -1;
+            if (shown >= 0) {
+                Write(kDayAt, u"%1"_s.arg(shown, 2, 10, QChar(u'0')));
+                m_typedDay = part;
+                m_shownDay = shown;
+            } else {
+                Write(at, digit);
+            }
+            return true;
+        }
+        Write(at, digit);
+        FitDay();
+        return true;
+    }
+    Write(at, digit); // a year's digit
+    FitDay();
+    return true;
+}
+
+// Writes Digits from Position as typed (an edit of the user's); the caret
+// stands after them, past a dash.
+void MaskedDateTyping::Write(int position, const QString& digits) {
+    m_mask->setSelection(position, int(digits.size()));
+    m_mask->insert(digits);
+    int after = position + int(digits.size());
+    if (after == kMonthAt - 1 || after == kDayAt - 1) ++after;
+    m_mask->setCursorPosition(after);
+}
+
+// The month or year changed: a whole day the month does not have holds as
+// its last day, and the day typed in this edit comes back where it can.
+void MaskedDateTyping::FitDay() {
+    const QString text = m_mask->displayText();
+    const int day = PartValue(text, kDayAt, 2);
+    if (day < 1) return;
+    const int wanted = m_typedDay > 0 && day == m_shownDay ? m_typedDay : day;
+    const int fitted = qMin(wanted, LastDayShown(text));
+    if (fitted == day) return;
+    const int caret = m_mask->cursorPosition();
+    m_mask->setSelection(kDayAt, 2);
+    m_mask->insert(u"%1"_s.arg(fitted, 2, 10, QChar(u'0')));
+    m_mask->setCursorPosition(caret);
+    if (m_typedDay > 0) m_shownDay = fitted;
+}
+
+void SetupMaskedDateBox(QLineEdit* mask) {
+    if (mask && !MaskedDateTyping::Of(mask)) new MaskedDateTyping(mask);
 }

@@ -26,8 +26,21 @@
 
 class QDateEdit;
 class QKeyEvent;
+class QLineEdit;
 
 void SetupDateBox(QDateEdit* box);
+
+// The masked date boxes of the contact forms ("____-__-__", which may stay
+// empty and may show a stored text as it stands) take digits by the rule
+// above wherever one lands in a part: a month's first digit past 1 and a
+// day's first digit past 3 are that month or day ("9" is 09, and the typing
+// moves on); a second digit that makes no month or day (00, 13, 32) is
+// refused; a day past the month's end holds as the month's last day (of
+// February in a leap year while the year is not whole), and a month or year
+// typed later in the same edit takes the day typed again where it has it.
+// Unlike a date box, a mask may be left with a part half typed or empty:
+// leaving it then is refused by the form's date check.
+void SetupMaskedDateBox(QLineEdit* mask);
 
 // What the user is typing into one date box, and the filter of the box's
 // keys, clicks and focus that keeps it. One per box, a child of it, made by
@@ -68,4 +81,29 @@ private:
     // the day typed taken again is being worked: date changes then are the typing's
     // own and keep the day typed.
     bool m_ownChange = false;
+};
+
+// What the user is typing into one masked date box: the filter of its
+// digits and focus. One per box, a child of it, made by SetupMaskedDateBox.
+class MaskedDateTyping : public QObject {
+    Q_OBJECT
+public:
+    explicit MaskedDateTyping(QLineEdit* mask);
+
+    static MaskedDateTyping* Of(const QLineEdit* mask);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool TypeDigit(QChar digit);
+    void Write(int position, const QString& digits);
+    void FitDay();
+
+    QLineEdit* const m_mask;
+    // The day typed in this edit (0: none), and the day the box then showed
+    // for it: a later month or year takes it again while the box still
+    // shows what the typing left there.
+    int m_typedDay = 0;
+    int m_shownDay = 0;
 };

@@ -9,8 +9,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <cmath>
 #include <memory>
@@ -24,7 +26,9 @@ using namespace Qt::Literals::StringLiterals;
 // between any two of its characters, so the box stays inside the screen. A
 // label wraps at blanks only and would stretch the box past the screen;
 // putting break marks into the text would make them part of what the user
-// copies.
+// copies. A text taller than the room the screen leaves it (one line per
+// passed date after weeks without a start) scrolls inside the box, so the
+// box and its buttons stay on the screen.
 class MessageText : public QTextEdit {
 public:
     MessageText(const QString& text, int widest, QWidget* parent) : QTextEdit(parent), m_widest(widest) {
@@ -49,12 +53,23 @@ public:
     }
 
     QSize sizeHint() const override {
-        const int width = qMin(m_widest, Measured(-1).width());
+        const int width = qMin(m_widest, Measured(-1).width()) + ScrollBarRoom();
         return {width, heightForWidth(width)};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return Measured(width).height(); }
+    int heightForWidth(int width) const override {
+        return qMin(m_tallest, Measured(width - ScrollBarRoom()).height());
+    }
+
+    // The most the text may take of the box's height. A text that needs
+    // more scrolls, its scroll bar beside it.
+    void LimitHeight(int tallest) {
+        m_tallest = tallest;
+        m_scrolls = Measured(qMin(m_widest, Measured(-1).width())).height() > tallest;
+        setVerticalScrollBarPolicy(m_scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        updateGeometry();
+    }
 
 private:
     // The room the text takes laid out at Width (-1: each line unbroken).
@@ -68,8 +83,66 @@ private:
         const qreal w = width < 0 ? layout->idealWidth() : layout->size().width();
         return {int(std::ceil(w)) + 1, int(std::ceil(layout->size().height()))};
     }
+    // The width the scroll bar takes beside a text that scrolls.
+    int ScrollBarRoom() const {
+        return m_scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+    }
 
     const int m_widest;
+    int m_tallest = QWIDGETSIZE_MAX;
+    bool m_scrolls = false;
+};
+
+// The screen a box opens on: that of the window it opens over, which it is
+// centred on; the one it has for a box of its own. Known before the box is
+// placed, as its size is taken.
+const QScreen* ScreenOf(const QWidget& box) {
+    if (const QWidget* over = box.parentWidget()) return over->window()->screen();
+    return box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+}
+
+// The height the window manager's frame adds to a window: the title bar and
+// the borders. Known for a window already shown (the one the box opens
+// over); before its first showing the box's own is not, so the style's title
+// bar stands in for it where none is known.
+int FrameHeight(const QWidget& box) {
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+    int known = 0;
+    const QWidget* over = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+    for (const QWidget* shown : {over, &box}) {
+        if (!shown || !shown->windowHandle()) continue;
+        const QMargins margins = shown->windowHandle()->frameMargins();
+        known = qMax(known, margins.top() + margins.bottom());
+    }
+    return qMax(known, titleBar);
+}
+
+// Before the box takes its size (as it is shown, on the screen it shows on),
+// gives its text the room the screen leaves once the frame, the margins and
+// the buttons have theirs.
+class FitToScreen : public QObject {
+public:
+    FitToScreen(QMessageBox& box, MessageText* text) : QObject(&box), m_box(box), m_text(text) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &m_box || event->type() != QEvent::Show) return false;
+        const QScreen* screen = ScreenOf(m_box);
+        QLayout* layout = m_box.layout();
+        if (!screen || !layout) return false;
+        // The box without its text: what the rest of it takes.
+        m_text->LimitHeight(0);
+        layout->invalidate();
+        const int rest = layout->totalHeightForWidth(layout->totalSizeHint().width());
+        const int room = screen->availableGeometry().height() - FrameHeight(m_box) - rest;
+        m_text->LimitHeight(qMax(room, 3 * m_text->fontMetrics().lineSpacing()));
+        layout->invalidate();
+        return false;
+    }
+
+private:
+    QMessageBox& m_box;
+    MessageText* const m_text;
 };
 
 // Ctrl+C on the box copies its message as written (where the user has
@@ -100,20 +173,21 @@ private:
 // Called once the box is set up, as setting its icon or buttons lays it out
 // anew with its label.
 void ShowAsWritten(QMessageBox& box, const QString& text) {
-    QTextEdit* shown = nullptr;
+    MessageText* shown = nullptr;
     auto* label = box.findChild<QLabel*>(u"qt_msgbox_label"_s);
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     const int index = label && grid ? grid->indexOf(label) : -1;
     if (index >= 0) {
         int row = 0, column = 0, rows = 1, columns = 1;
         grid->getItemPosition(index, &row, &column, &rows, &columns);
-        const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+        const QScreen* screen = ScreenOf(box);
         const int widest = screen ? qMin(500, screen->availableGeometry().width() / 2) : 500;
         shown = new MessageText(text, widest, &box);
         grid->removeWidget(label);
         label->hide();
         grid->addWidget(shown, row, column, rows, columns);
     }
+    if (shown) box.installEventFilter(new FitToScreen(box, shown));
     auto* copy = new CopyMessage(text, shown, &box);
     box.installEventFilter(copy);
     if (shown) shown->installEventFilter(copy);

@@ -5,6 +5,7 @@
 #include "msgboxrecorder.h"
 #include "registhome.h"
 #include "sqlfixture.h"
+#include "typeddates.h"
 #include "uiactions.h"
 
 #include "addressbook/ContactBrowser.h"
@@ -127,6 +128,8 @@ private slots:
     void userFieldLayout();
     void inputRules_data();
     void inputRules();
+    void typedDatesTakeOneRule_data();
+    void typedDatesTakeOneRule();
     void weddingDayByEnterOnly();
     void postLookup();
     void registerChangeAndDelete();
@@ -311,6 +314,44 @@ void TestDetailAdd::userFieldLayout() {
     QTRY_VERIFY(w->userFields->mskDay[1]->hasFocus());
 }
 
+// The birthday and an own date field take typed digits by the one rule of
+// every date box; what the rule leaves on leaving is a real date or refused.
+void TestDetailAdd::typedDatesTakeOneRule_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("box");
+    const QList<TypedMaskDate> cases = TypedMaskDates();
+    for (int i = 0; i < cases.size(); ++i)
+        for (const QString& box : {u"Mskbirthday"_s, u"mskDay_1"_s})
+            QTest::addRow("%s, %s", cases[i].name, qPrintable(box)) << i << box;
+}
+
+void TestDetailAdd::typedDatesTakeOneRule() {
+    QFETCH(int, index);
+    QFETCH(QString, box);
+    const TypedMaskDate typed = TypedMaskDates().at(index);
+    auto* w = qobject_cast<frmDetailAdd2*>(open(true));
+    QVERIFY(w);
+    const bool own = box.startsWith(u"mskDay"_s);
+    if (own) w->Picture2_Click(1);
+    auto* edit = w->findChild<QLineEdit*>(box);
+    QVERIFY(edit);
+    QWidget* next = own ? static_cast<QWidget*>(w->userFields->txtfield[0]) : w->panel->Txtname;
+    QVERIFY(edit->isVisible() && next->isVisible());
+    edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    TypeIntoDateMask(edit, next, typed.steps);
+    if (typed.refused) m_h->boxes().expect(MsgResult::OK);
+    Leave(next);
+    QCOMPARE(edit->displayText(), typed.shown);
+    if (typed.refused) {
+        QTRY_COMPARE(m_h->boxes().texts(), QStringList{u"날자를 확인하십시요"_s});
+        QTRY_VERIFY(edit->hasFocus());
+    } else {
+        QTest::qWait(20);
+        QVERIFY(m_h->boxes().boxes().isEmpty());
+    }
+}
+
 void TestDetailAdd::inputRules_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
@@ -320,7 +361,7 @@ void TestDetailAdd::inputRules_data() {
     QTest::newRow("telephone of 10") << u"Txtphone1"_s << u"02123456"_s << u"다시 입력하세요"_s;
     QTest::newRow("telephone of 11") << u"Txtphone2"_s << u"021234567"_s << u""_s;
     QTest::newRow("fax of 10") << u"Txtfax"_s << u"02123456"_s << u"다시 입력하세요"_s;
-    QTest::newRow("no such day") << u"Mskbirthday"_s << u"20240230"_s << u"날자를 확인하십시요"_s;
+    QTest::newRow("30 February holds as the 29th") << u"Mskbirthday"_s << u"20240230"_s << u""_s;
     QTest::newRow("half date") << u"Mskbirthday"_s << u"2024"_s << u"날자를 확인하십시요"_s;
     QTest::newRow("a real day") << u"Mskbirthday"_s << u"20240229"_s << u""_s;
 }

@@ -7,6 +7,7 @@
 #include "registhome.h"
 #include "sqlfixture.h"
 #include "testwindows.h"
+#include "typeddates.h"
 #include "uiactions.h"
 
 #include "addressbook/ContactEditActions.h"
@@ -85,6 +86,8 @@ private slots:
     void typedLengthsLimitTypingOnly();
     void leaveChecks_data();
     void leaveChecks();
+    void typedDatesTakeOneRule_data();
+    void typedDatesTakeOneRule();
     void actionButtonChecksTheFocusedBoxFirst();
     void saveChecksBoxesLeftByATabSwitch_data();
     void saveChecksBoxesLeftByATabSwitch();
@@ -402,7 +405,8 @@ void TestFrmRegistAdd::leaveChecks_data() {
     QTest::newRow("phone 02-123-456") << u"Txtphone1"_s << 0 << u"02123456"_s << retype;
     QTest::newRow("phone 02-123-4567") << u"Txtphone2"_s << 0 << u"021234567"_s << u""_s;
     QTest::newRow("fax 031-123") << u"Txtfax"_s << 2 << u"031123"_s << retype;
-    QTest::newRow("birthday 2007-02-29") << u"Mskbirthday"_s << 1 << u"20070229"_s << date;
+    QTest::newRow("birthday 2007-02-29 holds as the 28th") << u"Mskbirthday"_s << 1 << u"20070229"_s << u""_s;
+    QTest::newRow("birthday 2007-02-3_") << u"Mskbirthday"_s << 1 << u"2007023"_s << date;
     QTest::newRow("birthday 2007-1_-__") << u"Mskbirthday"_s << 1 << u"20071"_s << date;
     QTest::newRow("birthday 2008-02-29") << u"Mskbirthday"_s << 1 << u"20080229"_s << u""_s;
     QTest::newRow("birthday untouched") << u"Mskbirthday"_s << 1 << u""_s << u""_s;
@@ -441,6 +445,42 @@ void TestFrmRegistAdd::leaveChecks() {
         }
         m_h->boxes().clear();
         CloseAllForm(false);
+    }
+}
+
+// The birthday of both registration windows takes typed digits by the one
+// rule of every date box; what the rule leaves on leaving is a real date or
+// refused.
+void TestFrmRegistAdd::typedDatesTakeOneRule_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("userField");
+    const QList<TypedMaskDate> cases = TypedMaskDates();
+    for (int i = 0; i < cases.size(); ++i)
+        for (bool userField : {false, true})
+            QTest::addRow("%s, %s", cases[i].name, userField ? "own fields" : "plain") << i << userField;
+}
+
+void TestFrmRegistAdd::typedDatesTakeOneRule() {
+    QFETCH(int, index);
+    QFETCH(bool, userField);
+    const TypedMaskDate typed = TypedMaskDates().at(index);
+    frmRegistAdd* w = open(userField);
+    QVERIFY(w);
+    w->Picture2_Click(1);
+    QLineEdit* edit = w->panel->Mskbirthday;
+    QWidget* next = w->panel->Txthomepage;
+    QVERIFY(edit->isVisible() && next->isVisible());
+    Enter(edit);
+    TypeIntoDateMask(edit, next, typed.steps);
+    if (typed.refused) m_h->boxes().expect(MsgResult::OK);
+    next->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    QCOMPARE(edit->displayText(), typed.shown);
+    if (typed.refused) {
+        QTRY_COMPARE(m_h->boxes().texts(), QStringList{u"날자를 확인하십시요"_s});
+        QTRY_VERIFY(edit->hasFocus());
+    } else {
+        QVERIFY(m_h->boxes().boxes().isEmpty());
     }
 }
 

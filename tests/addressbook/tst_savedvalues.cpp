@@ -763,7 +763,9 @@ void TestSavedValues::detailDateSlotTakesDates_data() {
     QTest::newRow("empty slot, a date") << kKim << u"20240301"_s << u""_s << u"2024-03-01"_s;
     QTest::newRow("filled slot, a date") << kHong << u"20240301"_s << u""_s << u"2024-03-01"_s;
     QTest::newRow("no such month") << kHong << u"20241345"_s << refused << u"2007-04-17"_s;
-    QTest::newRow("no such day") << kKim << u"20230229"_s << refused << u"<none>"_s;
+    QTest::newRow("29 February of a common year holds as the 28th")
+        << kKim << u"20230229"_s << u""_s << u"2023-02-28"_s;
+    QTest::newRow("a day half typed") << kKim << u"2023022"_s << refused << u"<none>"_s;
 }
 
 void TestSavedValues::detailDateSlotTakesDates() {

@@ -140,6 +140,14 @@ private slots:
         QTest::newRow("29 in February, a common year, then a leap year again")
             << feb2024 << QStringList{u"d29"_s, u"y2023"_s, u"y2024"_s} << QDate(2024, 2, 29)
             << QDate(2024, 2, 29);
+        // A day past February's end of a common year holds as its 28th and
+        // is kept: the leap year typed after it gives the 29th.
+        const QDate feb2023(2023, 2, 10);
+        QTest::newRow("29 capped in a common year, then a leap year")
+            << feb2023 << QStringList{u"d29"_s, u"y2024"_s} << QDate(2024, 2, 29) << QDate(2024, 2, 29);
+        QTest::newRow("31 capped in a common year, then a leap year, then March")
+            << feb2023 << QStringList{u"d31"_s, u"y2024"_s, u"M03"_s} << QDate(2024, 3, 31)
+            << QDate(2024, 3, 31);
         QTest::newRow("month first, then the day, the leap year last")
             << QDate(2023, 1, 10) << QStringList{u"M02"_s, u"d29"_s, u"y2024"_s} << QDate(2024, 2, 29)
             << QDate(2024, 2, 29);

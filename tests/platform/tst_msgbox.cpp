@@ -5,15 +5,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -28,6 +32,10 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 enum class Form { Info, Plain, Full };
+
+// The test's screens, side by side: the smallest screens the program is
+// used on.
+const QList<QSize> kScreens{{1024, 768}, {1280, 800}, {800, 600}};
 
 QString Rect(const QRect& r) {
     return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -334,6 +342,110 @@ private slots:
         QVERIFY2(screen.contains(frame), qPrintable(u"%1 outside %2"_s.arg(Rect(frame), Rect(screen))));
     }
 
+    // A box taller or wider than the screen it opens on (a line per passed
+    // date after weeks without a start, a run with no blank) keeps inside
+    // that screen's free room: its text scrolls inside it, every line of it
+    // there and copied by Ctrl+C as written, and its button stands inside
+    // the box, which a click on it answers. Opened over a window on each of
+    // the test's screens.
+    void tallBoxStaysInsideTheScreen_data() {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("text");
+        QString dates;
+        for (int i = 1; i <= 60; ++i)
+            dates += u"2026-11-%1 자동발송 '생일 축하 %2': 12명에게 메시지가 전송되지 못했습니다.\r\n"_s
+                         .arg(i % 30 + 1, 2, 10, QChar(u'0'))
+                         .arg(i);
+        const QString run = QString(3000, u'x');
+        QString wideLines;
+        for (int i = 0; i < 60; ++i)
+            wideLines += QString(300, QChar(u'a' + i % 26)) + u"\r\n"_s;
+        for (int screen = 0; screen < kScreens.size(); ++screen) {
+            const QSize size = kScreens.at(screen);
+            QTest::addRow("60 lines, %dx%d", size.width(), size.height()) << screen << dates;
+            QTest::addRow("a run of 3000, %dx%d", size.width(), size.height()) << screen << run;
+            QTest::addRow("60 runs of 300, %dx%d", size.width(), size.height()) << screen << wideLines;
+        }
+    }
+    void tallBoxStaysInsideTheScreen() {
+        QFETCH(int, screen);
+        QFETCH(QString, text);
+        QScreen* on = QGuiApplication::screens().value(screen);
+        QVERIFY(on);
+        QCOMPARE(on->geometry().size(), kScreens.at(screen));
+
+        // The window the box opens over, on that screen.
+        QWidget window;
+        window.createWinId();
+        window.windowHandle()->setScreen(on);
+        window.setGeometry(QRect(on->availableGeometry().topLeft() + QPoint(40, 60), QSize(400, 300)));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QGuiApplication::clipboard()->setText(u"before"_s);
+        QString shown;
+        QRect room, frame, inside, button;
+        bool buttonShown = false;
+        const QScreen* boxScreen = nullptr;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            boxScreen = box->screen();
+            room = box->screen()->availableGeometry();
+            frame = box->frameGeometry();
+            inside = box->rect();
+            const auto* area = box->findChild<QTextEdit*>(u"msgboxText"_s);
+            if (area && area->isVisible()) shown = area->toPlainText();
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            buttonShown = ok->isVisible();
+            button = QRect(ok->mapTo(box, QPoint(0, 0)), ok->size());
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+            // The user's click: the box closes only if it reached the button.
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (QApplication::activeModalWidget() == box) box->reject();
+        });
+        poll.start();
+        QCOMPARE(PresentMessageBox({text, MsgButtons::OKCancel, MsgIcon::Information, u"확인"_s}),
+                 MsgResult::OK);
+        QCOMPARE(boxScreen, on);
+        QVERIFY2(room.contains(frame), qPrintable(u"%1 outside %2"_s.arg(Rect(frame), Rect(room))));
+        QVERIFY(buttonShown);
+        QVERIFY2(inside.contains(button), qPrintable(u"%1 outside %2"_s.arg(Rect(button), Rect(inside))));
+        QCOMPARE(shown, MsgBoxDisplayText(text));
+        QCOMPARE(QGuiApplication::clipboard()->text(), MsgBoxDisplayText(text));
+    }
+
+    // A short box is as tall as its text: nothing scrolls.
+    void shortBoxDoesNotScroll() {
+        bool scrolls = true;
+        QRect needed, shownRoom;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            if (const auto* area = box->findChild<QTextEdit*>(u"msgboxText"_s)) {
+                scrolls = area->verticalScrollBar()->isVisible();
+                needed = QRect(0, 0, int(std::ceil(area->document()->idealWidth())),
+                               int(std::ceil(area->document()->size().height())));
+                shownRoom = QRect(QPoint(0, 0), area->viewport()->size());
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        PresentMessageBox({u"2026-11-02 자동발송 '생일 축하': 12명에게 메시지가 전송되지 못했습니다.\r\n"
+                           u"2026-11-03 자동발송 '생일 축하': 3명에게 메시지가 전송되지 못했습니다."_s,
+                           MsgButtons::OKOnly, MsgIcon::Information, u"확인"_s});
+        QVERIFY(!scrolls);
+        QVERIFY2(shownRoom.contains(needed),
+                 qPrintable(u"text needs %1, shown in %2"_s.arg(Rect(needed), Rect(shownRoom))));
+    }
+
     // A prompt reaches its responder with its texts and gives back what was
     // typed; a cancel, an ending program or a missing presenter give "".
     void inputBox_data() {
@@ -455,5 +567,34 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMsgBox)
+// The offscreen platform given the test's screens at 96 dpi, each window
+// with a frame.
+int main(int argc, char* argv[]) {
+    QByteArray screens;
+    int x = 0;
+    for (const QSize& size : kScreens) {
+        if (!screens.isEmpty()) screens += ", ";
+        screens += R"({"name": "screen)" + QByteArray::number(x) + R"(", "x": )" + QByteArray::number(x) +
+                   R"(, "y": 0, "width": )" + QByteArray::number(size.width()) + R"(, "height": )" +
+                   QByteArray::number(size.height()) +
+                   R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})";
+        x += size.width();
+    }
+    const QString config =
+        QDir::temp().filePath(u"tessaro-msgbox-screens-%1.json"_s.arg(QCoreApplication::applicationPid()));
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"windowFrameMargins": true, "screens": [)" + screens + "]}");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        TestMsgBox test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        result = QTest::qExec(&test, argc, argv);
+    }
+    QFile::remove(config);
+    return result;
+}
 #include "tst_msgbox.moc"
