@@ -48,12 +48,14 @@ using AutoSendDispatch =
 // 못했습니다.", then "대상에서 빠져 나머지를 전송하지 않습니다.") and the log
 // keeps it.
 // A page that left, answered or not, is never sent again, unless the
-// server said it holds none of it (an MCR "9", send the packet once more,
-// naming others or none, that stood: a second "9", or any ending before the
-// packet left once more): such pages are owed again, the later pages of
-// their messages stay out of the sending, the date stays pending for them,
-// and their failed copies go, so that they are not also sent again by
-// hand. A number any reply named is held by the server. After
+// server said it holds none of it (a refusal, an MCR result digit that is
+// no acceptance naming others or none: 8, a "9" that stood, any other; also
+// such an answer that comes late, while the sending goes on, to a packet
+// given up): such pages are owed again, the later pages of their messages
+// stay out of the sending, the date stays pending for them, and their
+// failed copies go, so that they are not also sent again by hand. A number
+// any reply named is held by the server, also when the reply comes late
+// after its packet was taken back. After
 // the sending the date is done; when nothing went out or every packet sent
 // was refused, the pages of the sending are owed again (the date is open
 // again when nothing of it was ever handed over), as after a balance

@@ -323,7 +323,10 @@ void CloseDate(const QString& name, const QString& sendDate, const SendReport& r
     if (neverLeft > 0)
         WriteLog(LogPrefix(name, sendDate) + QString::number(neverLeft) +
                  u" packets built after a refusal never left; their messages are owed"_s);
-    if (!report.stopped && record.OwedPages() == 0 && neverLeft == 0)
+    // A message can lack a later page whose earlier one the server was
+    // found to hold only after that page had gone without it (a late
+    // acceptance): it is owed as well.
+    if (!report.stopped && record.OwedPages() == 0 && neverLeft == 0 && report.recipientsNotWhole == 0)
         SetAutoSendDateDone(gUserID, name, sendDate);
 }
 

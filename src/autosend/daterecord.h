@@ -184,9 +184,11 @@ private:
 
 // The date after the dispatch came back (not ending, the batch recorded).
 // What the server is known to hold none of is owed: the pages taken back
-// (every answer that is not an acceptance), and those of packets built after
-// a refusal that never left; the date stays pending for them, as it does
-// after a sending the database stopped. When nothing went out or every
+// (every answer that is not an acceptance, also a late one to a packet given
+// up), those of packets built after a refusal that never left, and the later
+// pages that went without a message whose earlier page a late acceptance
+// showed held (the report's recipientsNotWhole); the date stays pending for
+// them, as it does after a sending the database stopped. When nothing went out or every
 // packet sent was refused, the pages of the sending are owed again. An
 // unanswered packet may have been accepted: it counts as handed over
 // (logged). Otherwise the date is done.

@@ -150,6 +150,9 @@ struct PacketInFlight {
 // What ends a sending early.
 enum class Stop { None, Database, Ending };
 
+// Whether recipients recorded again get their failed copies back.
+enum class Copies { Written, None };
+
 // Records and submits the batch page position by page position; the two
 // submissions differ in the packet and its reply only.
 //
@@ -157,7 +160,10 @@ enum class Stop { None, Database, Ending };
 // digit 8 or any other that is not 0, a "9" that stands) means the same for
 // the recipients no reply of it named: the server holds none of that page,
 // so no later page of their messages goes in this sending, and the caller's
-// record (when there is one) takes them back at once.
+// record (when there is one) takes them back at once. This holds as well for
+// a reply that comes late, while the sending still waits for a later packet,
+// to a packet of it given up; and a late acceptance of a packet whose
+// numbers were taken back makes the server hold the numbers it names again.
 class Submission {
 public:
     Submission(Kind kind, clsSendInfo& info, const QString& level, QString& sendTime, const QString& message,
@@ -212,6 +218,12 @@ private:
     void RunPage(int page) {
         const SendObjectPtr first = m_info.Search(1);
         m_leftOut = LeftOut(page);
+        // A page a message goes without is not held either: it stays so
+        // when the server is found to hold the earlier page after all (a late
+        // acceptance), and the message is still not whole.
+        for (const int j : std::as_const(m_leftOut))
+            if (const SendObjectPtr m = m_info.Search(j); m && m->MsgCount() >= page)
+                m_notHeld.insert({j, page});
         int recipients = 0;
         for (int j = 1; j <= m_info.Quant(); ++j)
             if (Carries(j, page)) ++recipients;
@@ -342,8 +354,8 @@ private:
     //   that;
     // - the report counts it as answered, refused or given up (Settle).
     // A reply of another packet met on the way is applied to its page; when
-    // it answers a packet of this sending that was given up, that packet
-    // counts as answered after all.
+    // it answers a packet of this sending that was given up, it is taken as
+    // that packet's own reply after all (ApplyOther).
     void Submit(const QByteArray& packet, PacketInFlight& p) {
         if (Ended()) return;
         if (IsConnected()) ++m_report.packetsSent;
@@ -360,11 +372,15 @@ private:
     }
 
     // The packet's own reply, applied the moment it is found: the numbers it
-    // names go to p.named; a result that is not an acceptance takes back the
-    // others, before an ending that the reply brings (a data mismatch).
+    // names go to p.named and are held (those taken back before, by a reply
+    // of it that came first, are recorded again); a result that is not an
+    // acceptance takes back the others, before an ending that the reply
+    // brings (a data mismatch).
     void TakeOwnReply(int position, PacketInFlight& p) {
         p.result = Handle(position, p.named, [this, &p](int result) {
-            if (result != kReplyAccepted && result != kReplyIgnored) HoldsNone(p);
+            RecordAgain(
+                p, [&p](int layer) { return p.named.contains(layer); }, Copies::None);
+            if (result != kReplyAccepted) HoldsNone(p);
         });
     }
 
@@ -417,11 +433,25 @@ private:
         if (IsEnding() || m_stop != Stop::None || !PauseBeforeSendingAgain() || !HandleArrived() ||
             !IsConnected())
             return false;
-        if (p.notHeld.isEmpty()) return true;
+        return RecordAgain(
+            p, [](int) { return true; }, Copies::Written);
+    }
+
+    // The recipients of the packet taken back whom the server is to hold
+    // after all (those whose running number heldAgain takes) are recorded
+    // as handed over again, in one transaction, and count as held. Their
+    // failed copies are written again when the packet leaves once more (it
+    // may go unanswered); not when a reply named them (a named recipient
+    // has no copy). False when the record fails: the sending stops and the
+    // take-back stands.
+    bool RecordAgain(PacketInFlight& p, const std::function<bool(int layer)>& heldAgain, Copies copies) {
+        const int page = p.handOver.page;
+        PacketHandOver again{page, p.handOver.sendTime, {}, HandOverStep::Leaving};
+        for (const auto& recipient : std::as_const(p.handOver.recipients))
+            if (p.notHeld.contains({recipient.first, page}) && heldAgain(recipient.second))
+                again.recipients.append(recipient);
+        if (again.recipients.isEmpty()) return true;
         if (p.recorded == Recorded::Yes) {
-            PacketHandOver again{p.handOver.page, p.handOver.sendTime, {}, HandOverStep::Leaving};
-            for (const auto& recipient : std::as_const(p.handOver.recipients))
-                if (p.notHeld.contains({recipient.first, again.page})) again.recipients.append(recipient);
             m_recorder.BeginPacket();
             const QSqlError error = m_companion(again);
             if (error.isValid()) {
@@ -429,23 +459,26 @@ private:
                 Fail(u"the sending's record"_s, error);
                 return false;
             }
-            for (const auto& [position, layer] : std::as_const(again.recipients))
-                if (const SendObjectPtr m = m_info.Search(position))
-                    m_recorder.AddCopy(again.sendTime, layer, *m, m->Page(again.page));
+            if (copies == Copies::Written)
+                for (const auto& [position, layer] : std::as_const(again.recipients))
+                    if (const SendObjectPtr m = m_info.Search(position))
+                        m_recorder.AddCopy(again.sendTime, layer, *m, m->Page(page));
             if (!m_recorder.CommitPacket()) {
                 Fail(u"the sending's record"_s);
                 return false;
             }
         }
-        m_notHeld.subtract(p.notHeld);
-        p.notHeld.clear();
+        for (const auto& recipient : std::as_const(again.recipients)) {
+            p.notHeld.remove({recipient.first, page});
+            m_notHeld.remove({recipient.first, page});
+        }
         return true;
     }
 
     // What the report says of the packet once its replies are in: answered,
     // refused (NOS: nothing more is sent), or given up (a result that is no
-    // acceptance, or no answer); a later acceptance of one given up still
-    // counts.
+    // acceptance, or no answer). One given up is kept whole, for a late
+    // reply of it (ApplyOther).
     void Settle(const PacketInFlight& p) {
         if (p.refused) {
             if (!Ended()) Refused(!p.named.isEmpty());
@@ -457,15 +490,22 @@ private:
             return;
         }
         if (Ended() || m_stop != Stop::None) return;
-        PacketKey given = p.key;
-        if (result != kReplyIgnored) {
-            given.refused = true;
+        m_givenUp.append(p);
+        if (result != kReplyIgnored) CountNotAccepted(m_givenUp.last());
+    }
+
+    // A packet answered with a result that is no acceptance counts as
+    // refused once, and as held in part once a reply of it named numbers
+    // (the server holds those).
+    void CountNotAccepted(PacketInFlight& p) {
+        if (!p.key.refused) {
+            p.key.refused = true;
             ++m_report.packetsRefused;
-            // Not accepted after naming some numbers: the server holds those.
-            given.heldInPart = !p.named.isEmpty();
-            if (given.heldInPart) ++m_report.packetsHeldInPart;
         }
-        m_unanswered.append(given);
+        if (!p.key.heldInPart && !p.named.isEmpty()) {
+            p.key.heldInPart = true;
+            ++m_report.packetsHeldInPart;
+        }
     }
 
     // Before a packet's rows are written: the progress moves and what has
@@ -520,30 +560,47 @@ private:
 
     // The reply's handler: RecvSCR's or RecvMCR's result. The running
     // numbers the reply names go to named; beforeEffect is given an MCR's
-    // result digit before it takes effect.
+    // result digit before it takes effect, and an SCR's acceptance once it
+    // is applied (it has no other effect).
     int Handle(int position, QSet<int>& named, const std::function<void(int result)>& beforeEffect) {
         if (const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr)
             for (const int k : ReadNamed(entry->RecvMessage()).runningNumbers)
                 named.insert(k);
-        return m_kind == Kind::PerRecipient ? RecvSCR(position) : RecvMCR(position, beforeEffect);
+        if (m_kind == Kind::SameText) return RecvMCR(position, beforeEffect);
+        const int result = RecvSCR(position);
+        if (result == kReplyAccepted && beforeEffect) beforeEffect(result);
+        return result;
     }
 
+    // A reply of another packet, applied to its page. When it answers a
+    // packet of this sending given up, it is that packet's reply after all,
+    // taken as its own (TakeOwnReply: the numbers it names that were taken
+    // back are recorded as handed over again; an answer that is no
+    // acceptance takes back those no reply of it named, before an ending it
+    // brings), and an acceptance counts the packet answered.
     void ApplyOther(int position) {
         const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
         if (!entry) return;
         const NamedInReply named = ReadNamed(entry->RecvMessage());
-        const bool scr = entry->Cmd() == u"SCR";
-        const int result = scr ? RecvSCR(position) : RecvMCR(position);
-        if (result != kReplyAccepted) return;
-        for (qsizetype i = 0; i < m_unanswered.size(); ++i) {
-            if (m_unanswered.at(i).Names(named)) {
-                if (m_unanswered.at(i).refused) --m_report.packetsRefused;
-                if (m_unanswered.at(i).heldInPart) --m_report.packetsHeldInPart;
-                m_unanswered.removeAt(i);
-                ++m_report.packetsAnswered;
-                return;
-            }
+        const auto given = std::find_if(m_givenUp.cbegin(), m_givenUp.cend(),
+                                        [&named](const PacketInFlight& p) { return p.key.Names(named); });
+        if (given == m_givenUp.cend()) {
+            QSet<int> none;
+            Handle(position, none, {});
+            return;
         }
+        const qsizetype i = given - m_givenUp.cbegin();
+        PacketInFlight& p = m_givenUp[i];
+        TakeOwnReply(position, p);
+        if (p.result == kReplyIgnored) return;
+        if (p.result != kReplyAccepted) {
+            CountNotAccepted(p);
+            return;
+        }
+        if (p.key.refused) --m_report.packetsRefused;
+        if (p.key.heldInPart) --m_report.packetsHeldInPart;
+        ++m_report.packetsAnswered;
+        m_givenUp.removeAt(i);
     }
 
     bool Ended() {
@@ -587,9 +644,9 @@ private:
     SendReport& m_report;
     const SendCompanionRecord& m_companion;
     SendRecorder m_recorder;
-    QList<PacketKey> m_unanswered; // packets of this sending given up so far
-    BatchPages m_notHeld;          // pages the server holds none of: the later pages of their messages stay
-    QSet<int> m_leftOut;           // the batch positions the page under way goes without (LeftOut)
+    QList<PacketInFlight> m_givenUp; // packets of this sending given up so far
+    BatchPages m_notHeld;            // pages the server holds none of: the later pages of their messages stay
+    QSet<int> m_leftOut;             // the batch positions the page under way goes without (LeftOut)
     bool m_refused = false;
     Stop m_stop = Stop::None;
 };

@@ -30,8 +30,10 @@ struct SendReport {
     bool ended = false;        // the program ended during the sending (data mismatch)
     // The recipients whose message the server does not hold whole: a page
     // of it went in a packet that was not accepted (a refusal, a result
-    // digit other than acceptance, a "9" that stood) and no reply named
-    // them, or never went because of such a packet.
+    // digit other than acceptance, a "9" that stood, also one that came late
+    // for a packet given up) and no reply named them, or never went because
+    // of such a packet (also when a late acceptance of the earlier page came
+    // after that).
     int recipientsNotWhole = 0;
 
     // True when every packet built was accepted and nothing stopped the
@@ -105,10 +107,15 @@ struct PacketHandOver {
 //   (built after a refusal, or with the connection down), nor when nothing
 //   is recorded (a balance refusal, a sending under way, an empty batch).
 //   Also for the recipients of a packet sent once more after a take-back,
-//   with their failed copies written again, just before it leaves again.
+//   with their failed copies written again, just before it leaves again;
+//   and for recipients taken back whom a later reply of their packet names
+//   (a late acceptance, while the sending waits for a later packet): the
+//   server holds them, so no copy is written.
 // - TakenBack: the moment a reply of the packet is found that does not
 //   accept it (a refusal, a result digit 8 before the program ends, any
-//   other digit, a "9"), for its recipients no reply of it named, with
+//   other digit, a "9"), also one that comes late, while the sending waits
+//   for a later packet, for a packet given up (no answer to either of its
+//   sendings), for its recipients no reply of it named, with
 //   their failed copies deleted (they are owed again another way, so the
 //   history must not also invite a resend by hand), before any event can
 //   run. After a "9" they are recorded again (Leaving) just before the

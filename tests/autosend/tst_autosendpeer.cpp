@@ -444,6 +444,19 @@ class TestAutoSendPeer : public QObject {
         QCOMPARE(rule->message, message);
     }
 
+    // The peer answers frame, sent earlier in this start, late with reply,
+    // at once: the server holds what reply names of it, once, and nothing
+    // of the same packet sent again.
+    void AnswerLate(const QByteArray& frame, const QByteArray& reply) {
+        m_peer->send(reply);
+        bool first = true;
+        for (qsizetype i = 0; i < m_wire.size(); ++i)
+            if (m_wire.at(i).first == m_start && m_wire.at(i).second == frame) {
+                m_held[i] = first ? HeldBy(frame, reply) : QSet<QString>();
+                first = false;
+            }
+    }
+
     static int Count(const QString& sql) {
         QSqlQuery q(gDBCon());
         if (!q.exec(sql) || !q.next()) return -1;
@@ -1500,6 +1513,65 @@ private slots:
         QVERIFY(!m_ended);
         QVERIFY(m_shown.isEmpty());
         EachHeldOnce([&](const QString& number) { return MessageOf(message, number); }, contacts);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // 150 contacts as two MCQ per page. Packet 1 is given up (neither of its
+    // two sendings answered), or answered "9" twice or result digit 3 (the
+    // server holds none of it); its late answer comes while a later packet
+    // waits. One that is no acceptance (8: the box and the end, 9, 3),
+    // naming the first twenty, means the server holds none of the eighty
+    // others: the next start of the day sends them their message once. A
+    // late acceptance means it holds them all: no start sends them anything
+    // more; a two-page text alike whose page 2 went without them before the
+    // acceptance came sends them page 2 alone.
+    void lateAnswerOfASettledPacket_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<char>("first"); // packet 1's answer to each sending; 0: none
+        QTest::addColumn<char>("late");  // the late answer's result digit
+        QTest::addColumn<int>("lateAt"); // the frame (counted over the start) it comes with
+        QTest::addColumn<int>("later");  // numbers the later starts send to
+        const QString onePage = u"생일을 축하합니다"_s;
+        QTest::newRow("given up, late 8") << onePage << char(0) << '8' << 3 << 80;
+        QTest::newRow("given up, late 9") << onePage << char(0) << '9' << 3 << 80;
+        QTest::newRow("given up, late result digit 3") << onePage << char(0) << '3' << 3 << 80;
+        QTest::newRow("9 stood, late acceptance") << onePage << '9' << '0' << 3 << 0;
+        QTest::newRow("result digit 3, late acceptance") << onePage << '3' << '0' << 2 << 0;
+        QTest::newRow("two pages alike, 9 stood, late acceptance after page 2 went")
+            << kAlikeTwoPages << '9' << '0' << 4 << 100;
+    }
+    void lateAnswerOfASettledPacket() {
+        QFETCH(QString, message);
+        QFETCH(char, first);
+        QFETCH(char, late);
+        QFETCH(int, lateAt);
+        QFETCH(int, later);
+        BirthdaySetup(message, 150);
+        QByteArray firstPacket;
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) firstPacket = f;
+            if (f == firstPacket) return first == 0 ? QByteArray() : NotAccepted(f, first);
+            if (packet == lateAt)
+                AnswerLate(firstPacket,
+                           late == '0' ? Acceptance(firstPacket) : NotAccepted(firstPacket, late, 20));
+            return Acceptance(f);
+        });
+        QCOMPARE(m_ended, late == '8');
+        QCOMPARE(m_wire.size(), lateAt);
+        if (late == '8') {
+            QCOMPARE(m_shown.size(), 1);
+            QVERIFY(m_shown.at(0).text.startsWith(u"TESSARO 서버와의 정보가 불일치상태입니다."_s));
+            if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        }
+        // No failed copy of packet 1 invites a resend by hand (packet 2's
+        // answer may come after the end, unread).
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg WHERE Layer <= 100"_s), 0);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(!m_ended);
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(PagesSent(2).size(), later);
+        EachHeldOnce([&](const QString& number) { return MessageOf(message, number); }, 150);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 

@@ -1129,6 +1129,63 @@ private slots:
         QCOMPARE(m_boxes->boxes().at(0).title, u"확인"_s);
     }
 
+    // Page 1 of a two-page text alike for 101 goes as two MCQ. The first is
+    // answered by neither of its two sendings (given up), or "9" twice (the
+    // server holds none of it); its late answer comes while the second
+    // waits. A late answer that is no acceptance, naming the first twenty,
+    // means the server holds none of page 1 for the eighty others: page 2,
+    // not built yet, goes without them, and the user is told eighty did not
+    // get the message. A late acceptance means it holds page 1 for all of
+    // them: page 2 goes to all.
+    void lateAnswerOfAGivenUpPacket_data() {
+        QTest::addColumn<char>("first"); // the first packet's answer to both sendings; 0: none
+        QTest::addColumn<char>("late");  // the late answer's result digit
+        QTest::addColumn<QStringList>("page2");
+        QTest::addColumn<int>("notWhole");
+        const QStringList toTheNamed{u"MCQ "_s + T1 + u" 1/1 n21 r1"_s};
+        const QStringList toAll{u"MCQ "_s + T1 + u" 2/1 n100 r1"_s, u"MCQ "_s + T1 + u" 2/2 n1 r101"_s};
+        QTest::newRow("given up, late 9") << char(0) << '9' << toTheNamed << 80;
+        QTest::newRow("given up, late result digit 3") << char(0) << '3' << toTheNamed << 80;
+        QTest::newRow("9 stood, late acceptance") << '9' << '0' << toAll << 0;
+    }
+    void lateAnswerOfAGivenUpPacket() {
+        QFETCH(char, first);
+        QFETCH(char, late);
+        QFETCH(QStringList, page2);
+        QFETCH(int, notWhole);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        QByteArray firstPacket;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            if (Layers(f).first() == 1 && f.mid(15, 19) == T0.toLatin1()) {
+                firstPacket = f;
+                if (first != 0) m_peer->send(Mcr(f.mid(15, 19), {}, first));
+                return;
+            }
+            // The first packet's answer comes now, late, ahead of this one's.
+            if (!firstPacket.isEmpty())
+                m_peer->send(
+                    Mcr(firstPacket.mid(15, 19), late == '0' ? Layers(firstPacket) : Range(1, 20), late));
+            firstPacket.clear();
+            m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0'));
+        });
+        clsSendInfo info;
+        Fill(info, u"101x2"_s, true);
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        Settle();
+        const QStringList page1{u"MCQ "_s + T0 + u" 2/1 n100 r1"_s, u"MCQ "_s + T0 + u" 2/1 n100 r1"_s,
+                                u"MCQ "_s + T0 + u" 2/2 n1 r101"_s};
+        QCOMPARE(Summaries(), page1 + page2);
+        QCOMPARE(report.recipientsNotWhole, notWhole);
+        QCOMPARE(report.Accepted(), notWhole == 0);
+        QCOMPARE(SendFailureText(report),
+                 notWhole == 0 ? QString()
+                               : u"전송에 실패하였습니다.\r80명에게 메시지가 전송되지 못했습니다."_s);
+    }
+
     // What the user is told after each outcome.
     void outcomeBox_data() {
         QTest::addColumn<int>("result");
