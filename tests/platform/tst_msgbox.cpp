@@ -20,6 +20,8 @@
 #include <QWindow>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,6 +41,21 @@ const QList<QSize> kScreens{{1024, 768}, {1280, 800}, {800, 600}};
 
 QString Rect(const QRect& r) {
     return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+// Runs act once on the modal dialog of type T as soon as it is up, inside
+// its own event loop. The returned timer must live until the dialog closes.
+template <typename T> std::unique_ptr<QTimer> WhenModal(std::function<void(T*)> act) {
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(5);
+    QTimer* timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act)] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer->stop();
+        act(dialog);
+    });
+    poll->start();
+    return poll;
 }
 } // namespace
 Q_DECLARE_METATYPE(Form)
@@ -216,13 +233,7 @@ private slots:
         QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons seenButtons;
         bool seen = false;
-        // Runs inside the box's own event loop, once the box is up.
-        QTimer poll;
-        poll.setInterval(5);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            poll.stop();
+        const auto poll = WhenModal<QMessageBox>([&](QMessageBox* box) {
             seen = true;
             text = box->text();
             title = box->windowTitle();
@@ -233,7 +244,6 @@ private slots:
             else
                 box->button(QMessageBox::StandardButton(press))->click();
         });
-        poll.start();
         const MsgResult got = PresentMessageBox({u"첫 줄\r\n둘째 줄\r셋째 줄"_s, buttons, icon, u"확인"_s});
         QVERIFY(seen);
         QCOMPARE(text, u"첫 줄\n둘째 줄\n셋째 줄"_s);
@@ -257,12 +267,7 @@ private slots:
         QFETCH(QString, text);
         QString shown;
         QRect screen, frame, inside, labelRect, needed, shownRoom;
-        QTimer poll;
-        poll.setInterval(5);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            poll.stop();
+        const auto poll = WhenModal<QMessageBox>([&](QMessageBox* box) {
             // The text as the user sees it: in the box's text area, which
             // lays it out as it shows it.
             const auto* area = box->findChild<QTextEdit*>(u"msgboxText"_s);
@@ -280,7 +285,6 @@ private slots:
             inside = box->rect();
             box->button(QMessageBox::Ok)->click();
         });
-        poll.start();
         QCOMPARE(PresentMessageBox({text, MsgButtons::OKOnly, MsgIcon::Exclamation, u"확인"_s}),
                  MsgResult::OK);
         QVERIFY(!shown.isEmpty());
@@ -310,12 +314,7 @@ private slots:
         QFETCH(bool, selected);
         QGuiApplication::clipboard()->setText(u"before"_s);
         QRect screen, frame;
-        QTimer poll;
-        poll.setInterval(5);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            poll.stop();
+        const auto poll = WhenModal<QMessageBox>([&](QMessageBox* box) {
             screen = box->screen()->availableGeometry();
             frame = box->frameGeometry();
             QWidget* target = box;
@@ -335,7 +334,6 @@ private slots:
             QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
             box->button(QMessageBox::Ok)->click();
         });
-        poll.start();
         QCOMPARE(PresentMessageBox({text, MsgButtons::OKOnly, MsgIcon::Exclamation, u"확인"_s}),
                  MsgResult::OK);
         QCOMPARE(QGuiApplication::clipboard()->text(), MsgBoxDisplayText(text));
@@ -388,12 +386,7 @@ private slots:
         QRect room, frame, inside, button;
         bool buttonShown = false;
         const QScreen* boxScreen = nullptr;
-        QTimer poll;
-        poll.setInterval(5);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            poll.stop();
+        const auto poll = WhenModal<QMessageBox>([&](QMessageBox* box) {
             boxScreen = box->screen();
             room = box->screen()->availableGeometry();
             frame = box->frameGeometry();
@@ -408,7 +401,6 @@ private slots:
             QTest::mouseClick(ok, Qt::LeftButton);
             if (QApplication::activeModalWidget() == box) box->reject();
         });
-        poll.start();
         QCOMPARE(PresentMessageBox({text, MsgButtons::OKCancel, MsgIcon::Information, u"확인"_s}),
                  MsgResult::OK);
         QCOMPARE(boxScreen, on);
@@ -423,12 +415,7 @@ private slots:
     void shortBoxDoesNotScroll() {
         bool scrolls = true;
         QRect needed, shownRoom;
-        QTimer poll;
-        poll.setInterval(5);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            poll.stop();
+        const auto poll = WhenModal<QMessageBox>([&](QMessageBox* box) {
             if (const auto* area = box->findChild<QTextEdit*>(u"msgboxText"_s)) {
                 scrolls = area->verticalScrollBar()->isVisible();
                 needed = QRect(0, 0, int(std::ceil(area->document()->idealWidth())),
@@ -437,7 +424,6 @@ private slots:
             }
             box->button(QMessageBox::Ok)->click();
         });
-        poll.start();
         PresentMessageBox({u"2026-11-02 자동발송 '생일 축하': 12명에게 메시지가 전송되지 못했습니다.\r\n"
                            u"2026-11-03 자동발송 '생일 축하': 3명에게 메시지가 전송되지 못했습니다."_s,
                            MsgButtons::OKOnly, MsgIcon::Information, u"확인"_s});
@@ -525,12 +511,7 @@ private slots:
         QFETCH(std::optional<QString>, result);
         QString label, title, shownDefault;
         bool seen = false;
-        QTimer poll;
-        poll.setInterval(5);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            poll.stop();
+        const auto poll = WhenModal<QInputDialog>([&](QInputDialog* dialog) {
             seen = true;
             label = dialog->labelText();
             title = dialog->windowTitle();
@@ -540,7 +521,6 @@ private slots:
             QTest::keyClicks(edit, u"Branch 2"_s);
             QTest::keyClick(edit, accept ? Qt::Key_Return : Qt::Key_Escape);
         });
-        poll.start();
         const std::optional<QString> got =
             PresentInputBox({u"첫 줄\r\n둘째 줄"_s, u"발송명 입력"_s, u"본사"_s});
         QVERIFY(seen);
