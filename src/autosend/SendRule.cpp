@@ -41,16 +41,23 @@ SendRule RuleFrom(const QSqlQuery& q) {
     return r;
 }
 
-QList<SendRule> ReadRules(const QString& where, const QVariantList& values) {
+// The rules the condition picks; none, with the database's error in *error,
+// when the read fails at any step.
+QList<SendRule> ReadRules(const QString& where, const QVariantList& values, QSqlError* error = nullptr) {
     QList<SendRule> rules;
     QSqlQuery q(gDBCon());
     q.setForwardOnly(true);
     if (!RunAutoSendStatement(
             q, u"SELECT "_s + kColumns + u" FROM tblAutoSend WHERE "_s + where + u" ORDER BY rowid"_s, values,
-            nullptr))
+            error))
         return rules;
     while (q.next())
         rules << RuleFrom(q);
+    if (q.lastError().isValid()) {
+        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
+        if (error) *error = q.lastError();
+        return {};
+    }
     return rules;
 }
 
@@ -123,8 +130,8 @@ bool InsertSendRule(const SendRule& r, QSqlError* error) {
                                     error);
 }
 
-std::optional<SendRule> ReadSendRule(const QString& userId, const QString& name) {
-    const QList<SendRule> rules = ReadRules(u"User_ID = ? AND SendName = ?"_s, {userId, name});
+std::optional<SendRule> ReadSendRule(const QString& userId, const QString& name, QSqlError* error) {
+    const QList<SendRule> rules = ReadRules(u"User_ID = ? AND SendName = ?"_s, {userId, name}, error);
     if (rules.isEmpty()) return std::nullopt;
     return rules.first();
 }

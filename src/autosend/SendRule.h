@@ -81,8 +81,9 @@ bool RuleRunsOn(const SendRule& rule, const QDate& date);
 bool InsertSendRule(const SendRule& rule, QSqlError* error = nullptr);
 
 // userId's rule named exactly name; nothing when there is none or the read
-// fails (logged).
-std::optional<SendRule> ReadSendRule(const QString& userId, const QString& name);
+// fails (logged, the database's error in *error: a caller that must tell a
+// rule gone from one unread gives error).
+std::optional<SendRule> ReadSendRule(const QString& userId, const QString& name, QSqlError* error = nullptr);
 
 // userId's rules in the order they were stored; empty on a failing read
 // (logged).

@@ -36,10 +36,17 @@ int PageCount(const QString& message) {
 }
 
 // The pages of userId's rule name as it is now (PresentPageCount); 1 when
-// the rule cannot be read, so that a contact whose record kept no message
-// counts as served as soon as a page of it left.
-int PresentMessagePages(const QString& userId, const QString& name) {
-    const std::optional<SendRule> rule = ReadSendRule(userId, name);
+// there is no such rule any more, so that a contact whose record kept no
+// message counts as served as soon as a page of it left. Nothing, with the
+// database's error in *error, when the rule cannot be read: a count made
+// without it would be a guess.
+std::optional<int> PresentMessagePages(const QString& userId, const QString& name, QSqlError* error) {
+    QSqlError readError;
+    const std::optional<SendRule> rule = ReadSendRule(userId, name, &readError);
+    if (readError.isValid()) {
+        if (error) *error = readError;
+        return std::nullopt;
+    }
     return rule ? PresentPageCount(rule->message) : 1;
 }
 
@@ -334,9 +341,10 @@ std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d,
     const std::optional<QHash<int, HandedOverMessage>> handed =
         HandedOverMessages(userId, d.name, d.sendDate, error);
     if (!handed) return std::nullopt;
-    const int presentPages = PresentMessagePages(userId, d.name);
+    const std::optional<int> presentPages = PresentMessagePages(userId, d.name, error);
+    if (!presentPages) return std::nullopt;
     int served = 0;
     for (const HandedOverMessage& h : *handed)
-        if (Whole(h, presentPages)) ++served;
+        if (Whole(h, *presentPages)) ++served;
     return std::max(0, d.quantity - served);
 }

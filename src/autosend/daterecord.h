@@ -198,6 +198,6 @@ void CloseDate(const QString& name, const QString& sendDate, const SendReport& r
 // How many contacts of a pending date did not get their whole message, as
 // its record and the rule at its latest start know them: the contacts that
 // start's sending was made of, less those whose whole message left.
-// Nothing (logged, the database's error in *error) when the record cannot
-// be read.
+// Nothing (logged, the database's error in *error) when the record, or the
+// rule its count is measured against, cannot be read.
 std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error = nullptr);

@@ -339,6 +339,31 @@ private slots:
         QCOMPARE(m_recorder.calls.size(), 1);
     }
 
+    // A passed date whose record kept no message is measured against the
+    // rule's present text. While the rule cannot be read, that count would
+    // be a guess (a two-page greeting of which page 1 left would count as
+    // whole): the date is not closed, nobody is told a wrong figure, and the
+    // next start tells the right one.
+    void passedDateWithTheRuleUnread() {
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, QString(60, u'가') + u" 감사합니다"_s)));
+        QVERIFY(InsertAutoSendDetail(u"2007-03-10"_s, u"2007-03-09"_s, u"인사"_s, 1, u"userA"_s,
+                                     AutoSendDateStart::Pending));
+        QVERIFY(RecordHandedOver(u"userA"_s, u"인사"_s, u"2007-03-10"_s,
+                                 {{101, 1, u"2007-03-09 08:00:00"_s, 1, QString(), QString()}}));
+        QVERIFY(ExecSql(u"ALTER TABLE tblAutoSend RENAME TO tblAutoSendAway"_s));
+        MsgBoxRecorder boxes;
+        ClosePassedAutoSendDates(u"userA"_s, QDate(2007, 3, 11));
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Pending);
+
+        QVERIFY(ExecSql(u"ALTER TABLE tblAutoSendAway RENAME TO tblAutoSend"_s));
+        boxes.expect(MsgResult::OK);
+        ClosePassedAutoSendDates(u"userA"_s, QDate(2007, 3, 12));
+        QCOMPARE(boxes.texts(), QStringList{u"자동발송 '인사'의 2007-03-10 발송이 중단되어 1명에게 메시지가 "
+                                            "전송되지 못했습니다.\r발송일이 지나 전송하지 않습니다."_s});
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
+    }
+
     void emptyAndSkippedRuns() {
         QString requestTime = u"2007-03-09 08:00:00"_s;
         // Only dave, without a number, sits in the root folder: an empty batch
