@@ -79,6 +79,18 @@ bool Prepare(QSqlQuery& q, const QString& sql, SaveResult& result) {
     return false;
 }
 
+// The SET of one column that an empty value leaves NULL where it is NULL:
+// a box shows a NULL as empty, so an untouched save must not turn it into
+// "". Binds the value twice (BindKeepingNull).
+QString SetKeepingNull(const QString& column) {
+    return column + u" = CASE WHEN ? = '' AND "_s + column + u" IS NULL THEN NULL ELSE ? END"_s;
+}
+
+void BindKeepingNull(QSqlQuery& q, const QVariant& value) {
+    q.addBindValue(value);
+    q.addBindValue(value);
+}
+
 bool DeleteFieldValues(int id, SaveResult& result) {
     QSqlQuery q(gDBCon());
     if (!Prepare(q, u"DELETE FROM tblFieldValue WHERE ID = ?"_s, result)) return false;
@@ -110,6 +122,35 @@ bool WriteFieldValues(int id, const FieldValueRow& values, SaveResult& result) {
         if (!written[size_t(k)].isEmpty()) present = true;
     }
     present = present && values.present;
+
+    // The row as stored: an own value shown empty because it is NULL stays
+    // NULL, and a contact with no own value to keep or write keeps its row
+    // and flag as they stand.
+    QSqlQuery stored(gDBCon());
+    stored.setForwardOnly(true);
+    if (!Prepare(
+            stored,
+            u"SELECT field0, field1, field2, field3, field4, field5, field6 FROM tblFieldValue WHERE ID = ?"_s,
+            result))
+        return false;
+    stored.addBindValue(id);
+    if (!Exec(stored, result)) return false;
+    std::array<bool, kMaxUserFields> storedNull{};
+    bool storedEmpty = true;
+    if (stored.next()) {
+        for (int k = 0; k < kMaxUserFields; ++k) {
+            storedNull[size_t(k)] = stored.value(k).isNull();
+            if (!stored.value(k).toString().isEmpty()) storedEmpty = false;
+        }
+    }
+    if (stored.lastError().isValid()) {
+        result.status = SaveResult::Failed;
+        result.error = ImportErrorText(stored.lastError());
+        return false;
+    }
+    stored.finish();
+    if (!present && storedEmpty) return true;
+
     if (!DeleteFieldValues(id, result)) return false;
     if (present) {
         QSqlQuery q(gDBCon());
@@ -120,8 +161,12 @@ bool WriteFieldValues(int id, const FieldValueRow& values, SaveResult& result) {
                 result))
             return false;
         q.addBindValue(id);
-        for (const QString& value : written)
-            q.addBindValue(value.isNull() ? QString(u""_s) : value);
+        for (int k = 0; k < kMaxUserFields; ++k) {
+            const QString& value = written[size_t(k)];
+            q.addBindValue(value.isEmpty() && storedNull[size_t(k)]
+                               ? QVariant()
+                               : QVariant(value.isNull() ? u""_s : value));
+        }
         if (!Exec(q, result)) return false;
     }
     QSqlQuery flag(gDBCon());
@@ -173,13 +218,13 @@ bool InsertContact(const QVariantList& values, SaveResult& result) {
 bool UpdateContact(const QVariantList& values, int id, SaveResult& result) {
     QString sets;
     for (const char16_t* column : kContactColumns)
-        sets += (sets.isEmpty() ? u""_s : u", "_s) + QString::fromUtf16(column) + u" = ?"_s;
+        sets += (sets.isEmpty() ? u""_s : u", "_s) + SetKeepingNull(QString::fromUtf16(column));
     QSqlQuery q(gDBCon());
     if (!Prepare(q, u"UPDATE tblMyMdb SET "_s + sets + u" WHERE ID = ? AND User_ID = ? AND Layer = 0"_s,
                  result))
         return false;
     for (const QVariant& v : values)
-        q.addBindValue(v);
+        BindKeepingNull(q, v);
     q.addBindValue(id);
     q.addBindValue(gUserID);
     if (!Exec(q, result)) return false;

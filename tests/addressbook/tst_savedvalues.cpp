@@ -137,6 +137,8 @@ private slots:
     void longOwnTextStaysWhole();
     void unchangedSaveKeepsEveryRow_data();
     void unchangedSaveKeepsEveryRow();
+    void unchangedSaveKeepsNulls_data();
+    void unchangedSaveKeepsNulls();
     void storedValuesShownAsTheyStand_data();
     void storedValuesShownAsTheyStand();
     void editedValueTakesTheMask_data();
@@ -479,6 +481,40 @@ void TestSavedValues::unchangedSaveKeepsEveryRow() {
     // Shown again after the save, and a second save changes nothing.
     showContact(e, kHong);
     QCOMPARE(p->mskPost->displayText(), u"12345"_s);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(StoredRows(kHong), expected);
+}
+
+// Columns an import or another program left NULL show empty; 수정 with
+// nothing changed leaves them NULL, and the own-value row stays the row it
+// was (an all-NULL one too), in every window that saves.
+void TestSavedValues::unchangedSaveKeepsNulls_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("allNull"); // the own-value row holds no value at all
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s}) {
+        QTest::addRow("%s, some own values", qPrintable(window)) << window << false;
+        QTest::addRow("%s, own values all NULL", qPrintable(window)) << window << true;
+    }
+}
+
+void TestSavedValues::unchangedSaveKeepsNulls() {
+    QFETCH(QString, window);
+    QFETCH(bool, allNull);
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    // A first save leaves the contact in the forms the window stores.
+    showContact(e, kHong);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET phone2 = NULL, homepage = NULL, address = NULL, offname = NULL, "
+                    "offpart = NULL, offposition = NULL, offaddress = NULL, T_memo1 = NULL, T_memo2 = NULL "
+                    "WHERE ID = ?"_s,
+                    {kHong}));
+    QVERIFY(ExecSql(u"DELETE FROM tblFieldValue WHERE ID = ?"_s, {kHong}));
+    QVERIFY(ExecSql(u"INSERT INTO tblFieldValue (ID, field0) VALUES (?, ?)"_s,
+                    {kHong, allNull ? QVariant() : QVariant(u"PREMIUM-GOLD-MEMBER-2024"_s)}));
+    const QStringList expected = StoredRows(kHong);
+    QCOMPARE(expected.size(), 2);
+    showContact(e, kHong);
     save(e.change, u"수정하시겠습니까?"_s);
     QCOMPARE(StoredRows(kHong), expected);
 }
