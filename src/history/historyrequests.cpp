@@ -79,27 +79,29 @@ HistoryRequestOutcome CancelSendings(const QString& userId, const QStringList& k
             if (!named.at(i).isEmpty() && named.at(i) == sendTime) return i;
         return -1;
     };
-    const ReplyClaim claim{
-        [&](const QByteArray& reply) { return awaited >= 0 && ReadCCR(reply).sendTime == named.at(awaited); },
-        [&](int position) {
-            const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
-            if (!entry) return;
-            const int sending = sendingOf(entry->RecvMessage());
-            if (sending < 0)
-                DropReply(position, u"names no sending being cancelled"_s);
-            else if (outcome.states.at(sending) != KeyState::Unanswered)
-                DropReply(position, u"a further answer for a sending answered already"_s);
-            else
-                outcome.states[sending] = CancelState(position);
-        },
-        {},
-        {}};
+    const ReplyClaim claim{.isOwn =
+                               [&](const QByteArray& reply) {
+                                   return awaited >= 0 && ReadCCR(reply).sendTime == named.at(awaited);
+                               },
+                           .applyOther =
+                               [&](int position) {
+                                   const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
+                                   if (!entry) return;
+                                   const int sending = sendingOf(entry->RecvMessage());
+                                   if (sending < 0)
+                                       DropReply(position, u"names no sending being cancelled"_s);
+                                   else if (outcome.states.at(sending) != KeyState::Unanswered)
+                                       DropReply(position,
+                                                 u"a further answer for a sending answered already"_s);
+                                   else
+                                       outcome.states[sending] = CancelState(position);
+                               }};
     RequestEach(
         keys, progress, [&userId](const QString& key) { return BuildCCQ(userId, key); },
         [&](int index, const QByteArray& frame) {
             awaited = index;
             named[index] = SendTimeNamed(frame);
-            return RequestOwnReply(frame, u"CCR"_s, true, claim);
+            return RequestOwnReply(frame, u"CCR"_s, Resend::Once, claim);
         },
         CancelState, outcome);
     // Answers to earlier sendings that came with the last one's own.

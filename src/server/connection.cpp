@@ -23,11 +23,6 @@ namespace {
 // What a wait gives when it gave up because the program is ending.
 constexpr int kWaitEnded = -1;
 
-// What a wait gives when the claim's takeOwn applied the own reply, and when
-// its takeRefusal was given a refusal.
-constexpr int kWaitTaken = -2;
-constexpr int kWaitRefused = -3;
-
 // How long a logout may take to leave before the connection is closed.
 constexpr int kLogoutFlushMs = 1000;
 
@@ -36,8 +31,9 @@ QHash<QString, PushHandler>& PushTable() {
     return table;
 }
 
-bool IsPushCode(const QString& code) {
-    return code == u"DSC" || code == u"SIR" || code == u"SRR" || code == u"XCN";
+bool IsHandledOnArrival(const QString& code) {
+    return code == u"DSC" || code == u"SIR" || code == u"SRR" || code == u"XCN" || code == u"SCR" ||
+           code == u"MCR" || code == u"NOS";
 }
 
 void MaskRange(QByteArray& bytes, qsizetype from, qsizetype to) {
@@ -62,14 +58,17 @@ void DropStale(const QString& code) {
     }
 }
 
+// Where a walk of the queued replies stands: before the request is sent (a
+// reply the claim owns cannot answer it yet and is stale) or while it waits.
+enum class Walk { BeforeSending, Waiting };
+
 // Goes through the queued replies of code in arrival order: the first that
 // the claim owns is the result (0 when none); those of other requests are
-// applied (and so removed) on the way. Before sending (beforeSend) an owned
-// reply cannot be an answer and is dropped as stale instead. An ending that
-// a reply applied here brings (a data mismatch) stops the walk: nothing runs
-// after it. During an ending that came before, the walk goes on: what is
-// queued arrived before it.
-int ClaimQueued(const QString& code, const ReplyClaim& claim, bool beforeSend) {
+// applied (and so removed) on the way. Before sending an owned reply is
+// dropped as stale instead. An ending that a reply applied here brings (a
+// data mismatch) stops the walk: nothing runs after it. During an ending
+// that came before, the walk goes on: what is queued arrived before it.
+int ClaimQueued(const QString& code, const ReplyClaim& claim, Walk walk) {
     const bool endedBefore = IsEnding();
     int position = 1;
     while (gRecvInfo && (endedBefore || !IsEnding()) && position <= gRecvInfo->Quant()) {
@@ -79,7 +78,7 @@ int ClaimQueued(const QString& code, const ReplyClaim& claim, bool beforeSend) {
             continue;
         }
         if (claim.isOwn(entry->RecvMessage())) {
-            if (!beforeSend) return position;
+            if (walk == Walk::Waiting) return position;
             DropEntry(position);
         } else {
             claim.applyOther(position);
@@ -121,46 +120,18 @@ int WaitQueued(const QString& code) {
     return Found(found, r);
 }
 
-// WaitQueued for a request whose replies name what they answer. With the
-// claim's takeOwn, the own reply (or a refusal naming code) is applied where
-// it is found, here or ahead of a push, and the wait gives kWaitTaken (or
-// kWaitRefused).
+// WaitQueued for a request whose replies name what they answer: replies of
+// other requests met on the way are applied.
 int WaitOwnReply(const QString& code, const ReplyClaim& claim) {
     int r = 0;
-    if (!claim.takeOwn) {
-        const bool found = WaitFor(
-            [&r, &code, &claim] {
-                r = ClaimQueued(code, claim, false);
-                if (r == 0 && gRecvInfo) r = gRecvInfo->SearchNOS(code);
-                return r != 0;
-            },
-            kReplyWaitTicks);
-        return Found(found, r);
-    }
-    // Looks for the own reply among the queued ones (applying those of other
-    // requests on the way), then for a refusal, and has the claim take what
-    // it finds; once only.
-    const auto take = [&r, &code, &claim] {
-        if (r != 0) return;
-        if (const int own = ClaimQueued(code, claim, false); own != 0) {
-            r = kWaitTaken;
-            claim.takeOwn(own);
-            return;
-        }
-        if (const int refusal = gRecvInfo ? gRecvInfo->SearchNOS(code) : 0; refusal != 0) {
-            gRecvInfo->Delete(refusal);
-            r = kWaitRefused;
-            if (claim.takeRefusal) claim.takeRefusal();
-        }
-    };
-    WaitFor(
-        [&r, &take] {
-            take();
+    const bool found = WaitFor(
+        [&r, &code, &claim] {
+            r = ClaimQueued(code, claim, Walk::Waiting);
+            if (r == 0 && gRecvInfo) r = gRecvInfo->SearchNOS(code);
             return r != 0;
         },
-        kReplyWaitTicks, take);
-    // Also taken ahead of a push whose ending closed the wait before its look.
-    return r != 0 ? r : Found(false, 0);
+        kReplyWaitTicks);
+    return Found(found, r);
 }
 
 bool IsRefusal(int position) {
@@ -182,11 +153,6 @@ ReplyResult Taken(int r, bool refusalTested) {
     if (r == kWaitEnded) return Ended();
     ReplyResult result;
     result.ended = IsEnding();
-    if (r == kWaitTaken) return result;
-    if (r == kWaitRefused) {
-        result.refused = true;
-        return result;
-    }
     if (r == 0) return result;
     if (refusalTested && IsRefusal(r)) {
         gRecvInfo->Delete(r);
@@ -240,15 +206,14 @@ void LogOut() {
     s->CloseOwn();
 }
 
-bool WaitFor(const std::function<bool()>& done, int limitTicks,
-             const std::function<void()>& takeOwnBeforePush) {
+bool WaitFor(const std::function<bool()>& done, int limitTicks) {
     QPointer<frmSocket> s = frmSocket::Instance();
     if (!s) return false;
     if (IsEnding()) return done();
     // An ending inside leaves the database to this wait's caller until the
     // outermost wait is back.
     const EventWaitScope scope;
-    RunningWait wait{0, takeOwnBeforePush};
+    RunningWait wait;
     const int& ticks = wait.ticks;
     s->BeginWait(&wait);
     bool held = false;
@@ -287,12 +252,12 @@ ReplyResult RequestReply(const QByteArray& packet, const QString& replyCode, boo
     return Taken(r, refusalTested);
 }
 
-ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
+ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, Resend resend,
                             const ReplyClaim& claim) {
     if (IsEnding()) return Ended();
     if (packet.isEmpty()) return {};
     const EventWaitScope taking;
-    ClaimQueued(replyCode, claim, true);
+    ClaimQueued(replyCode, claim, Walk::BeforeSending);
     if (IsEnding()) return Ended();
     while (gRecvInfo) {
         const int r = gRecvInfo->SearchNOS(replyCode);
@@ -301,7 +266,7 @@ ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, 
     }
     SendPacket(packet);
     int r = WaitOwnReply(replyCode, claim);
-    if (r == 0 && resendOnce) {
+    if (r == 0 && resend == Resend::Once) {
         SendPacket(packet);
         r = WaitOwnReply(replyCode, claim);
     }
@@ -309,8 +274,9 @@ ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, 
 }
 
 void ApplyQueuedReplies(const QString& replyCode, const ReplyClaim& claim) {
-    const ReplyClaim noneOwn{[](const QByteArray&) { return false; }, claim.applyOther, {}, {}};
-    ClaimQueued(replyCode, noneOwn, true);
+    const ReplyClaim noneOwn{.isOwn = [](const QByteArray&) { return false; },
+                             .applyOther = claim.applyOther};
+    ClaimQueued(replyCode, noneOwn, Walk::BeforeSending);
 }
 
 ReplyResult WaitNextPart(const QString& replyCode) {
@@ -319,8 +285,8 @@ ReplyResult WaitNextPart(const QString& replyCode) {
 }
 
 void SetPushHandler(const QString& code, PushHandler handler) {
-    Q_ASSERT(IsPushCode(code));
-    if (!IsPushCode(code)) return;
+    Q_ASSERT(IsHandledOnArrival(code));
+    if (!IsHandledOnArrival(code)) return;
     if (handler)
         PushTable().insert(code, std::move(handler));
     else

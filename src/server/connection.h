@@ -49,10 +49,8 @@ bool IsConnected();
 // from a wait that ran out. Packets that arrived before an ending count as
 // if it came after them: done() is asked once more when the ending comes
 // inside the wait, and once, without processing events, when the program
-// was already ending. takeOwnBeforePush, when given, runs whenever a push
-// arrives during the wait, before the push's handler (frmSocket).
-bool WaitFor(const std::function<bool()>& done, int limitTicks,
-             const std::function<void()>& takeOwnBeforePush = {});
+// was already ending.
+bool WaitFor(const std::function<bool()>& done, int limitTicks);
 
 // What a request came to. A caller that finds ended stops: the program is
 // ending, and nothing more may be sent, shown or logged as done on its
@@ -76,25 +74,18 @@ struct ReplyResult {
 ReplyResult RequestReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
                          bool refusalTested);
 
-// How a requester whose reply names what it answers (SCR and MCR name the
-// page's SendTime and the running numbers they accept) tells its own reply
-// from another request's.
+// How a requester whose reply names what it answers (a CCR names the
+// sending it answers) tells its own reply from another request's.
 struct ReplyClaim {
     // True when the queued reply answers this request.
     std::function<bool(const QByteArray& frame)> isOwn;
     // Applies another request's reply at the queue position and removes it
-    // (a late answer to an earlier packet still counts for that packet).
+    // (a late answer to an earlier request still counts for that request).
     std::function<void(int position)> applyOther;
-    // When set, the own reply is applied (and removed) by this the moment it
-    // is found, instead of being given back by position: at the wait's look,
-    // and also as it arrives ahead of a push (a disconnect notice), so that
-    // what the reply says is written before the push's handler (its box,
-    // the ending) can run. The request's result then has no position.
-    std::function<void(int position)> takeOwn;
-    // With takeOwn: called, in the same places, when a refusal naming the
-    // reply code is found (and removed) instead; the result has refused set.
-    std::function<void()> takeRefusal;
 };
+
+// Whether a requester sends its request once more after a wait that ran out.
+enum class Resend { Once, Never };
 
 // RequestReply for a reply that names what it answers: the requester takes
 // only its own. Before sending, queued replies of another request are
@@ -102,7 +93,7 @@ struct ReplyClaim {
 // yet) is dropped as stale, as are refusals naming replyCode. While waiting,
 // each reply of another request that arrives is applied and the wait goes on
 // within its limit; a refusal naming replyCode is removed and reported.
-ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, bool resendOnce,
+ReplyResult RequestOwnReply(const QByteArray& packet, const QString& replyCode, Resend resend,
                             const ReplyClaim& claim);
 
 // After the last request of a series: the queued replies of replyCode that
@@ -116,8 +107,12 @@ void ApplyQueuedReplies(const QString& replyCode, const ReplyClaim& claim);
 // waiting.
 ReplyResult WaitNextPart(const QString& replyCode);
 
-// Handlers of the pushes "DSC", "SIR", "SRR" and "XCN", given the queue
-// position of the pushed packet. A push without a handler stays queued.
+// Handlers of the frames taken the moment they arrive, given the queue
+// position of the frame, in the order frames arrive: the pushes "DSC",
+// "SIR", "SRR" and "XCN", and, once the dispatch engine has installed
+// theirs, the answers to sending packets ("SCR", "MCR") and refusals
+// ("NOS"). A frame without a handler, or one its handler leaves, stays
+// queued for a requester.
 using PushHandler = std::function<void(int index)>;
 void SetPushHandler(const QString& code, PushHandler handler);
 PushHandler PushHandlerFor(const QString& code);

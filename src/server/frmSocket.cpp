@@ -16,6 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 frmSocket* g_instance = nullptr;
+int g_connectionSerial = 0;
 
 constexpr int kTickCeiling = 32767;
 
@@ -51,6 +52,10 @@ frmSocket* frmSocket::Instance() {
     return g_instance;
 }
 
+int frmSocket::ConnectionSerial() {
+    return g_connectionSerial;
+}
+
 frmSocket::frmSocket() : wsClient(new QTcpSocket(this)), Timer1(new QTimer(this)), Timer2(new QTimer(this)) {
     setObjectName(u"frmSocket"_s);
     wsClient->setObjectName(u"wsClient"_s);
@@ -76,6 +81,7 @@ void frmSocket::CloseOwn() {
 }
 
 void frmSocket::wsClient_Connect() {
+    ++g_connectionSerial;
     m_peer = wsClient->peerAddress().toString() + u"||"_s + QString::number(wsClient->peerPort());
 }
 
@@ -135,10 +141,8 @@ void frmSocket::CutPackets() {
         // inside the handler (a message box) starts after it.
         RecvBuffer.remove(0, at);
         at = 0;
-        // A reply that came before the push is applied before it.
-        TakeOwnRepliesBeforePush();
-        if (!self || g_instance != this || IsEnding()) return;
-        // The push's position after what was taken before it.
+        // The frame's position (the last entry, unless a handler before it
+        // left entries behind).
         int index = gRecvInfo ? gRecvInfo->Quant() : 0;
         while (index > 0 && gRecvInfo->Search(index) != entry)
             --index;
@@ -193,16 +197,6 @@ void frmSocket::EndWait(RunningWait* wait) {
         Timer1->stop();
     else
         TimeCount = m_waits.constLast()->ticks;
-}
-
-void frmSocket::TakeOwnRepliesBeforePush() {
-    // A look may end a wait (its reply taken ends the program): each wait
-    // still running is asked once.
-    const QList<RunningWait*> waits = m_waits;
-    for (RunningWait* wait : waits) {
-        if (IsEnding()) return;
-        if (m_waits.contains(wait) && wait->takeOwnBeforePush) wait->takeOwnBeforePush();
-    }
 }
 
 void frmSocket::Timer1_Timer() {

@@ -5,25 +5,22 @@
 // press and kept for the run.
 //
 // Arrivals are cut into packets here (Receive): every packet is logged,
-// queued in gRecvInfo and, for the pushes DSC, SIR, SRR and XCN, handed at
-// once to the handler set with SetPushHandler (connection.h).
+// queued in gRecvInfo and, when its code has a handler set with
+// SetPushHandler (the pushes DSC, SIR, SRR and XCN; the answers to sending
+// packets and the refusals once the dispatch engine installed theirs),
+// handed at once to it, in arrival order (connection.h).
 
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class QTcpSocket;
 class QTimer;
 
-// One running wait (connection.h): its tick count and, for a wait that takes
-// its own reply the moment it is found, the look for it that runs ahead of a
-// push.
+// One running wait (connection.h): its tick count.
 struct RunningWait {
     int ticks = 0;
-    std::function<void()> takeOwnBeforePush; // empty: the wait looks at its own passes only
 };
 
 class frmSocket : public QObject {
@@ -37,6 +34,9 @@ public:
     static void Unload();
     // The loaded window, or null.
     static frmSocket* Instance();
+    // Changes each time a connection comes up: what was sent on an earlier
+    // one is answered on it or never.
+    static int ConnectionSerial();
 
     // One-second ticks of the innermost running wait.
     int TimeCount = 0;
@@ -57,11 +57,6 @@ public:
     // outer one's limit. TimeCount follows the innermost.
     void BeginWait(RunningWait* wait);
     void EndWait(RunningWait* wait);
-
-    // Before a push is handed to its handler: each running wait that takes
-    // its own reply looks for it, so that a reply that arrived before the
-    // push is applied before it.
-    void TakeOwnRepliesBeforePush();
 
     // Drops the connection without taking the close or error paths (our own
     // closes: logout, reconnect, ending).

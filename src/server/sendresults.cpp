@@ -138,6 +138,15 @@ void Acknowledge(const QString& sendTime, const QList<Accepted>& recipients) {
     if (!tx.commit()) WriteLog(u"[DB] acknowledgement of "_s + sendTime + u" not committed"_s);
 }
 
+// The running numbers of the named recipients that are seven digits.
+QList<int> Named(const QList<Accepted>& recipients) {
+    QList<int> named;
+    named.reserve(recipients.size());
+    for (const Accepted& r : recipients)
+        if (r.valid) named.append(r.runningNo);
+    return named;
+}
+
 // Result code of a delivery status: SRR looks at the detail code, XCN not.
 QString DeliveryCode(const QString& status, const QString& detail, bool useDetail) {
     if (status == u"1") return u"00"_s;
@@ -204,7 +213,7 @@ QString CompletionTimeText(const QString& received) {
 
 } // namespace
 
-int RecvSCR(int index) {
+int RecvSCR(int index, const ReplyFound& found) {
     QByteArray frame;
     if (!TakeFrame(index, &frame)) return kReplyIgnored;
     const ScrReply reply = ReadSCR(frame);
@@ -220,12 +229,13 @@ int RecvSCR(int index) {
         const ScrRecord& r = reply.records.at(i);
         recipients.append({DigitsAt(frame, 39 + 9 * i, kRunningNoWidth), r.runningNo, r.resultCode});
     }
+    if (found) found(kReplyAccepted, Named(recipients));
     Acknowledge(reply.sendTime, recipients);
     ApplyBalanceBlock(frame, 39 + 9 * reply.count);
     return kReplyAccepted;
 }
 
-int RecvMCR(int index, const std::function<void(int result)>& beforeEffect) {
+int RecvMCR(int index, const ReplyFound& found) {
     QByteArray frame;
     if (!TakeFrame(index, &frame)) return kReplyIgnored;
     const McrReply reply = ReadMCR(frame);
@@ -242,9 +252,9 @@ int RecvMCR(int index, const std::function<void(int result)>& beforeEffect) {
     for (int i = 0; i < reply.runningNumbers.size(); ++i)
         recipients.append(
             {DigitsAt(frame, 38 + 7 * i, kRunningNoWidth), reply.runningNumbers.at(i), u"00"_s});
-    Acknowledge(reply.sendTime, recipients);
     const int result = *reply.result;
-    if (beforeEffect) beforeEffect(result);
+    if (found) found(result, Named(recipients));
+    Acknowledge(reply.sendTime, recipients);
     if (result == kReplyAccepted) {
         ApplyBalanceBlock(frame, 39 + 7 * reply.count);
     } else if (result == kReplyMismatch) {

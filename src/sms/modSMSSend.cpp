@@ -13,6 +13,7 @@
 #include "shell/progress.h"
 #include "shell/writelog.h"
 #include "sms/sendrecorder.h"
+#include "sms/sentpackets.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,7 +22,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -91,238 +91,202 @@ bool IsSameText(clsSendInfo& info) {
     return true;
 }
 
-enum class Kind { PerRecipient, SameText };
-
-// What an SCR or MCR names: its page's SendTime and the running numbers it
-// accepts.
-struct NamedInReply {
-    QString sendTime;
-    QList<int> runningNumbers;
-};
-
-NamedInReply ReadNamed(const QByteArray& frame) {
-    if (frame.mid(4, 3) == "SCR") {
-        const ScrReply reply = ReadSCR(frame);
-        NamedInReply named{reply.sendTime, {}};
-        for (const ScrRecord& r : reply.records)
-            named.runningNumbers.append(r.runningNo);
-        return named;
-    }
-    const McrReply reply = ReadMCR(frame);
-    return {reply.sendTime, reply.runningNumbers};
-}
-
-// One submitted packet: its page and the running numbers it carries. The
-// packets of a page share the SendTime and never share a running number.
-struct PacketKey {
-    QString sendTime;
-    int firstRunning = 0;
-    int count = 0;
-    bool refused = false;    // answered with a result code that is no acceptance
-    bool heldInPart = false; // refused, yet its replies accepted some numbers
-
-    bool Names(const NamedInReply& named) const {
-        if (named.sendTime != sendTime) return false;
-        return std::all_of(named.runningNumbers.cbegin(), named.runningNumbers.cend(),
-                           [this](int k) { return k >= firstRunning && k < firstRunning + count; });
-    }
-};
-
-// Whether a record of the packet went to the caller's companion.
-enum class Recorded { No, Yes };
+// What ends a sending early.
+enum class Stop { None, Database, Ending };
 
 // Whether a packet whose rows are written leaves: one built after a
 // refusal, or with the connection down, never does.
 enum class Leaves { Now, Never };
 
-// One packet on its way: what it carries and what became of it while its
-// replies came.
-struct PacketInFlight {
-    PacketKey key;
-    PacketHandOver handOver;          // its page, SendTime and recipients
-    Recorded recorded = Recorded::No; // the caller's record holds its recipients
-    QSet<int> named{};                // running numbers any of its replies accepted
-    BatchPages notHeld{};             // its recipients' pages the server holds none of, as things stand
-    std::optional<int> result{};      // the handler's result for the last reply taken; none: no reply
-    bool refused = false;             // a refusal (NOS) answered it
-};
-
-// What ends a sending early.
-enum class Stop { None, Database, Ending };
-
-// Whether recipients recorded again get their failed copies back.
-enum class Copies { Written, None };
+// What a packet's wait that ran out leads to: one more sending, or none.
+enum class OnRunOut { SendAgain, GiveUp };
 
 // Records and submits the batch page position by page position; the two
 // submissions differ in the packet and its reply only.
 //
-// Every answer to a packet that is not an acceptance (a refusal, a result
-// digit 8 or any other that is not 0, a "9" that stands) means the same for
-// the recipients no reply of it named: the server holds none of that page,
-// so no later page of their messages goes in this sending, and the caller's
-// record (when there is one) takes them back at once. This holds as well for
-// a reply that comes late, while the sending still waits for a later packet,
-// to a packet of it given up; and a late acceptance of a packet whose
-// numbers were taken back makes the server hold the numbers it names again.
+// Answers are applied to their packets as they arrive (SentPackets): an
+// answer that is not an acceptance takes back what the server holds none of
+// at once, a late acceptance makes it held again, also after the sending is
+// over. Here the sending follows what they say: no later page of a message
+// goes in it once the server is found to hold none of an earlier one (with
+// a record kept, nor while an earlier page is unanswered: the next start
+// sends the rest once the answer is known, or from where it stands); and a
+// page whose packet goes unanswered past its wait goes on under a SendTime
+// of its own, so that a late answer naming no number cannot be taken for a
+// later packet's.
 class Submission {
 public:
-    Submission(Kind kind, clsSendInfo& info, const QString& level, QString& sendTime, const QString& message,
-               SendReport& report, const SendCompanionRecord& companion)
+    Submission(PacketKind kind, clsSendInfo& info, const QString& level, QString& sendTime,
+               const QString& message, SendReport& report, const SendCompanionRecord& companion)
         : m_kind(kind), m_info(info), m_level(level), m_sendTime(sendTime), m_message(message),
           m_report(report), m_companion(companion) {}
 
     void Run() {
+        SentPackets::Install();
+        // Answers that came before this sending go to their own packets.
+        SentPackets::ApplyQueued();
+        m_ledger->companion = m_companion;
+        m_ledger->failed = [this](const QString& what, const QSqlError& error) { Fail(what, error); };
         int maxPages = 0;
         for (int j = 1; j <= m_info.Quant(); ++j)
             if (const SendObjectPtr m = m_info.Search(j)) maxPages = std::max(maxPages, m->MsgCount());
         maxPages = std::min(maxPages, clsSendObject::kMaxPages);
         for (int page = 1; page <= maxPages && m_stop == Stop::None; ++page)
             RunPage(page);
-        m_report.recipientsNotWhole = RecipientsNotWhole();
+        // Answers that come from now on find no sending to stop.
+        m_ledger->failed = {};
+        Report();
         if (m_stop == Stop::Database) ReportDatabaseStop();
         m_info.Clear();
     }
 
 private:
-    int PerPacket() const { return m_kind == Kind::PerRecipient ? kMaxScqRecords : kMaxMcqNumbers; }
-    QString ReplyCode() const { return m_kind == Kind::PerRecipient ? u"SCR"_s : u"MCR"_s; }
-
-    // Whether the message at batch position j goes with page: it has the
-    // page, and the server holds every earlier page of it that went in this
-    // sending (the rest of a message follows only the pages before it).
-    // After a refusal nothing leaves any more, and the rows of every message
-    // that has the page are written, as not accepted.
-    bool Carries(int j, int page) const {
-        const SendObjectPtr m = m_info.Search(j);
-        return m && m->MsgCount() >= page && !m_leftOut.contains(j);
+    int PerPacket() const { return m_kind == PacketKind::PerRecipient ? kMaxScqRecords : kMaxMcqNumbers; }
+    QString ReplyCode() const { return m_kind == PacketKind::PerRecipient ? u"SCR"_s : u"MCR"_s; }
+    SendObjectPtr First() const { return m_info.Search(1); }
+    // The delivery moment: the first message's.
+    QString Delivery() const { return First()->sendTime(); }
+    // What the page row keeps: the sending's text, or the same-text page.
+    QString PageText(int page) const {
+        return m_kind == PacketKind::PerRecipient ? m_message : First()->Page(page);
     }
 
-    // The messages that go without page because the server holds none of an
-    // earlier page of theirs, as the page begins.
+    // The batch positions whose message goes with page: it has the page and
+    // leaves none of the earlier ones out (LeftOut). A message that goes
+    // without the page is not held whole either, also when the server is
+    // found to hold the earlier page after all (a late acceptance). After a
+    // refusal nothing leaves, and the rows of every message that has the
+    // page are written, as not accepted.
+    QList<int> Carriers(int page) {
+        const QSet<int> out = m_refused ? QSet<int>() : LeftOut(page);
+        QList<int> carriers;
+        for (int j = 1; j <= m_info.Quant(); ++j) {
+            const SendObjectPtr m = m_info.Search(j);
+            if (!m || m->MsgCount() < page) continue;
+            if (out.contains(j))
+                m_ledger->notHeld.insert({j, page});
+            else
+                carriers.append(j);
+        }
+        return carriers;
+    }
+
+    // The messages that go without page: an earlier page of theirs is one
+    // the server holds none of; with a record kept, also one the server may
+    // or may not hold (no answer came): its later pages wait for the next
+    // start, which knows by then, or goes on from where the record stands.
     QSet<int> LeftOut(int page) const {
         QSet<int> out;
-        if (m_refused) return out;
-        for (const BatchPage& p : m_notHeld)
+        for (const BatchPage& p : std::as_const(m_ledger->notHeld))
             if (p.page < page) out.insert(p.position);
+        if (m_companion)
+            for (const SentPacketPtr& packet : m_packets)
+                if (packet->Page() < page)
+                    for (const SentRecipient& r : packet->MayBeHeld())
+                        out.insert(r.position);
         return out;
     }
 
-    // The recipients of whose message a page is not held.
-    int RecipientsNotWhole() const {
-        QSet<int> positions;
-        for (const BatchPage& p : m_notHeld)
-            positions.insert(p.position);
-        return int(positions.size());
+    void RunPage(int page) {
+        const QList<int> carriers = Carriers(page);
+        // Every message that had the page lost an earlier one: no page row.
+        if (carriers.isEmpty()) return;
+        ProgressOpen(u"전송중"_s);
+        qsizetype next = 0;
+        while (next < carriers.size() && m_stop == Stop::None)
+            if (!RunPart(page, carriers, next)) break;
+        if (m_stop == Stop::None) m_sendTime = AddSeconds(m_sendTime, 1);
+        ProgressClose();
     }
 
-    void RunPage(int page) {
-        const SendObjectPtr first = m_info.Search(1);
-        m_leftOut = LeftOut(page);
-        // A page a message goes without is not held either: it stays so
-        // when the server is found to hold the earlier page after all (a late
-        // acceptance), and the message is still not whole.
-        for (const int j : std::as_const(m_leftOut))
-            if (const SendObjectPtr m = m_info.Search(j); m && m->MsgCount() >= page)
-                m_notHeld.insert({j, page});
-        int recipients = 0;
-        for (int j = 1; j <= m_info.Quant(); ++j)
-            if (Carries(j, page)) ++recipients;
-        // Every message that had the page lost an earlier one: no page row.
-        if (recipients == 0) return;
-        const int packets = (recipients + PerPacket() - 1) / PerPacket();
-        const QString delivery = first->sendTime();
-        const QString pageText = m_kind == Kind::PerRecipient ? m_message : first->Page(page);
-
-        ProgressOpen(u"전송중"_s);
-        if (!ReadyForPacket(1, packets)) {
-            ProgressClose();
-            return;
-        }
+    // Records and submits the page's carriers from next on under a page row
+    // of their own at m_sendTime, packet by packet. Once a packet of it goes
+    // unanswered past its wait, its answer may still come, and one naming no
+    // number could not be told from a later packet's: the rest of the page
+    // then goes under the next free second, and true comes back with next
+    // where it goes on. False when the sending stops.
+    bool RunPart(int page, const QList<int>& carriers, qsizetype& next) {
+        const int packets = int((carriers.size() - next + PerPacket() - 1) / PerPacket());
+        if (!ReadyForPacket(1, packets)) return false;
         // The page row is written with the rows of its first packet, in one
         // transaction.
         m_recorder.BeginPacket();
-        if (!m_recorder.WritePage(m_sendTime, pageText, m_level, delivery)) {
+        if (!m_recorder.WritePage(m_sendTime, PageText(page), m_level, Delivery())) {
             Fail(u"page row"_s);
-            ProgressClose();
-            return;
+            return false;
         }
-        int packetNo = 1;
-        int j = 1;
-        int running = 1;
-        while (j <= m_info.Quant() && m_stop == Stop::None) {
-            QList<RecipientRecord> records;
-            QStringList numbers;
-            QString callBack;
-            const int firstRunning = running;
-            int count = 0;
-            PacketHandOver handOver{page, m_sendTime, {}, HandOverStep::Leaving};
+        SentPackets::ForgetPage(m_sendTime);
+        for (int packetNo = 1; next < carriers.size(); ++packetNo) {
             if (packetNo > 1) {
-                // The next message that has this page, if any.
-                while (j <= m_info.Quant()) {
-                    if (Carries(j, page)) break;
-                    if (const SendObjectPtr m = m_info.Search(j)) callBack = m->CallBackNo();
-                    ++j;
+                if (!ReadyForPacket(packetNo, packets)) return false;
+                if (SentPackets::AnyOpen(m_sendTime)) {
+                    WriteLog(u"[SendSMS] "_s + ReplyCode() + u" of a packet of "_s + m_sendTime +
+                             u" outstanding: the rest of its page goes under a SendTime of its own"_s);
+                    m_sendTime = AddSeconds(m_sendTime, 1);
+                    return true;
                 }
-                if (j > m_info.Quant()) break;
-                if (!ReadyForPacket(packetNo, packets)) break;
                 m_recorder.BeginPacket();
             }
-            while (j <= m_info.Quant() && count < PerPacket()) {
-                const SendObjectPtr m = m_info.Search(j);
-                if (Carries(j, page)) {
-                    const QString text = m->Page(page);
-                    if (m_kind == Kind::PerRecipient)
-                        records.append({running, m->SendTarget(), m->CallBackNo(), text});
-                    else
-                        numbers.append(m->SendTarget());
-                    m_recorder.AddRecipient(m_sendTime, running, *m, text);
-                    handOver.recipients.append({j, running});
-                    ++count;
-                    ++running;
-                }
-                if (m) callBack = m->CallBackNo();
-                ++j;
-            }
-            if (count == 0) {
-                // Nothing more for this page: what the transaction holds (the
-                // page row when it is the first) stays.
-                if (!m_recorder.CommitPacket()) Fail(u"page row"_s);
-                break;
-            }
-            if (!m_recorder.CountPacket(m_sendTime, count)) {
-                m_recorder.RollBack();
-                Fail(u"recipient rows"_s);
-                break;
-            }
-            // One built after a refusal, or with the connection down, never
-            // leaves.
-            const Leaves leaves = !m_refused && IsConnected() ? Leaves::Now : Leaves::Never;
-            if (!RecordPacket(handOver, leaves)) break;
-            if (!m_recorder.CommitPacket()) {
-                Fail(u"recipient rows"_s);
-                break;
-            }
-            const QByteArray packet =
-                m_kind == Kind::PerRecipient
-                    ? BuildSCQ(gUserID, m_sendTime, m_level, delivery, packets, packetNo, records)
-                    : BuildMCQ(gUserID, m_sendTime, m_level, delivery, callBack, first->Page(page), packets,
-                               packetNo, firstRunning, numbers);
-            ++m_report.packetsBuilt;
-            if (m_refused) {
-                // The server holds none of it: the rest of these messages
-                // stays out of the sending as well.
-                for (const auto& recipient : std::as_const(handOver.recipients))
-                    m_notHeld.insert({recipient.first, page});
-            } else {
-                PacketInFlight inFlight{{m_sendTime, firstRunning, count},
-                                        handOver,
-                                        leaves == Leaves::Now && m_companion ? Recorded::Yes : Recorded::No};
-                Submit(packet, inFlight);
-            }
-            ++packetNo;
+            const QList<int> chunk = carriers.mid(next, PerPacket());
+            next += chunk.size();
+            if (!RecordAndSubmit(page, chunk, (packetNo - 1) * PerPacket() + 1, packetNo, packets))
+                return false;
         }
-        if (m_stop == Stop::None) m_sendTime = AddSeconds(m_sendTime, 1);
-        ProgressClose();
+        return true;
+    }
+
+    // Writes the rows of one packet (in the transaction begun for it) with
+    // the caller's record, then submits it. False when the sending stops.
+    bool RecordAndSubmit(int page, const QList<int>& chunk, int firstRunning, int packetNo, int packets) {
+        QList<RecipientRecord> records;
+        QStringList numbers;
+        QList<SentRecipient> recipients;
+        PacketHandOver handOver{page, m_sendTime, {}, HandOverStep::Leaving};
+        QString callBack;
+        int running = firstRunning;
+        for (const int j : chunk) {
+            const SendObjectPtr m = m_info.Search(j);
+            const QString text = m->Page(page);
+            if (m_kind == PacketKind::PerRecipient)
+                records.append({running, m->SendTarget(), m->CallBackNo(), text});
+            else
+                numbers.append(m->SendTarget());
+            m_recorder.AddRecipient(m_sendTime, running, *m, text);
+            handOver.recipients.append({j, running});
+            recipients.append({j, running, m});
+            callBack = m->CallBackNo();
+            ++running;
+        }
+        if (!m_recorder.CountPacket(m_sendTime, int(chunk.size()))) {
+            m_recorder.RollBack();
+            Fail(u"recipient rows"_s);
+            return false;
+        }
+        const Leaves leaves = !m_refused && IsConnected() ? Leaves::Now : Leaves::Never;
+        if (!RecordPacket(handOver, leaves)) return false;
+        if (!m_recorder.CommitPacket()) {
+            Fail(u"recipient rows"_s);
+            return false;
+        }
+        const QByteArray packet =
+            m_kind == PacketKind::PerRecipient
+                ? BuildSCQ(gUserID, m_sendTime, m_level, Delivery(), packets, packetNo, records)
+                : BuildMCQ(gUserID, m_sendTime, m_level, Delivery(), callBack, First()->Page(page), packets,
+                           packetNo, firstRunning, numbers);
+        ++m_report.packetsBuilt;
+        if (m_refused) {
+            // The server holds none of it: the rest of these messages stays
+            // out of the sending as well.
+            for (const int j : chunk)
+                m_ledger->notHeld.insert({j, page});
+            return true;
+        }
+        const auto sent =
+            std::make_shared<SentPacket>(m_kind, m_ledger, page, m_sendTime, firstRunning, recipients,
+                                         leaves == Leaves::Now && m_companion ? Recorded::Yes : Recorded::No);
+        m_packets.append(sent);
+        Submit(packet, sent);
+        return m_stop == Stop::None;
     }
 
     // In the packet's transaction: the caller's record of a packet that is to
@@ -346,174 +310,94 @@ private:
         return false;
     }
 
-    // Sends one packet and settles what became of it, in three steps:
-    // - its own replies are taken as they come (TakeOwnReply, TakeRefusal):
-    //   one that does not accept the packet takes back what the server holds
-    //   none of (HoldsNone) before anything else can run;
-    // - after a "9" it goes once more (ReadyToSendAgain), whatever comes of
-    //   that;
-    // - the report counts it as answered, refused or given up (Settle).
-    // A reply of another packet met on the way is applied to its page; when
-    // it answers a packet of this sending that was given up, it is taken as
-    // that packet's own reply after all (ApplyOther).
-    void Submit(const QByteArray& packet, PacketInFlight& p) {
+    // Sends one packet and waits for its answer (applied as it comes, by
+    // SentPackets): a wait that runs out sends it once more. After a "9"
+    // that answered every sending of it, it is recorded again and goes once
+    // more, for one wait; a "9" while another sending of it is unanswered
+    // stands (that sending may have been accepted). A refusal stops the
+    // sending.
+    void Submit(const QByteArray& packet, const SentPacketPtr& sent) {
         if (Ended()) return;
         if (IsConnected()) ++m_report.packetsSent;
-        const ReplyClaim claim{[&p](const QByteArray& frame) { return p.key.Names(ReadNamed(frame)); },
-                               [this](int position) { ApplyOther(position); },
-                               [this, &p](int position) { TakeOwnReply(position, p); },
-                               [this, &p] { TakeRefusal(p); }};
-        RequestOwnReply(packet, ReplyCode(), true, claim);
-        if (!p.refused && p.result == kReplySendAgain && ReadyToSendAgain(p)) {
-            p.result.reset();
-            RequestOwnReply(packet, ReplyCode(), false, claim);
-        }
-        Settle(p);
+        SentPackets::Register(sent);
+        SentPacket& p = *sent;
+        SendAndWait(packet, p, OnRunOut::SendAgain);
+        if (!p.Refused() && SendsAgain(p) && ReadyToSendAgain(p)) SendAndWait(packet, p, OnRunOut::GiveUp);
+        if (p.Refused() && !Ended()) Refused();
     }
 
-    // The packet's own reply, applied the moment it is found: the numbers it
-    // names go to p.named and are held (those taken back before, by a reply
-    // of it that came first, are recorded again); a result that is not an
-    // acceptance takes back the others, before an ending that the reply
-    // brings (a data mismatch).
-    void TakeOwnReply(int position, PacketInFlight& p) {
-        p.result = Handle(position, p.named, [this, &p](int result) {
-            RecordAgain(
-                p, [&p](int layer) { return p.named.contains(layer); }, Copies::None);
-            if (result != kReplyAccepted) HoldsNone(p);
-        });
+    void SendAndWait(const QByteArray& packet, SentPacket& p, OnRunOut onRunOut) {
+        const int answers = p.Answers();
+        Leave(packet, p);
+        if (WaitAnswer(p, answers) || Ended() || onRunOut == OnRunOut::GiveUp) return;
+        Leave(packet, p);
+        WaitAnswer(p, answers);
     }
 
-    // A refusal (NOS) of the packet, found where its reply would be.
-    void TakeRefusal(PacketInFlight& p) {
-        p.refused = true;
-        HoldsNone(p);
+    static void Leave(const QByteArray& packet, SentPacket& p) {
+        if (IsConnected()) p.Left();
+        SendPacket(packet);
     }
 
-    // The recipients of the packet that no reply of it named hold none of
-    // its page: their later pages stay out of this sending, and the
-    // caller's record of them is taken back with their failed copies, in one
-    // transaction. A record that cannot be taken back stops the sending: it
-    // stands as it was, and the copies with it.
-    void HoldsNone(PacketInFlight& p) {
-        const int page = p.handOver.page;
-        PacketHandOver back{page, p.handOver.sendTime, {}, HandOverStep::TakenBack};
-        QList<int> layers;
-        for (const auto& recipient : std::as_const(p.handOver.recipients))
-            if (!p.named.contains(recipient.second) && !p.notHeld.contains({recipient.first, page})) {
-                back.recipients.append(recipient);
-                layers.append(recipient.second);
-            }
-        if (back.recipients.isEmpty()) return;
-        if (p.recorded == Recorded::Yes) {
-            QSqlError error;
-            {
-                DbTransaction transaction;
-                error = m_companion(back);
-                if (!error.isValid()) DropFailedCopies(back.sendTime, layers, &error);
-                if (!error.isValid() && !transaction.commit()) error = gDBCon().lastError();
-            }
-            if (error.isValid()) {
-                Fail(u"the take-back of the sending's record"_s, error);
-                return;
-            }
-        }
-        for (const auto& recipient : std::as_const(back.recipients)) {
-            p.notHeld.insert({recipient.first, page});
-            m_notHeld.insert({recipient.first, page});
-        }
+    // Waits until an answer of the packet came after the answers it had
+    // (a refusal counts): false when the wait ran out or the program ends.
+    bool WaitAnswer(SentPacket& p, int answers) {
+        SentPackets::SetWaiting(&p);
+        const bool answered = WaitFor([&p, answers] { return p.Answers() > answers; }, kReplyWaitTicks);
+        SentPackets::SetWaiting(nullptr);
+        return answered;
+    }
+
+    // A "9" answered every sending of the packet and none accepted it.
+    bool SendsAgain(const SentPacket& p) const {
+        return !p.Accepted() && !p.Refused() && p.LastResult() == kReplySendAgain &&
+               p.Answers() == p.Sendings();
     }
 
     // Before the packet leaves once more: what has arrived is handled, and
-    // only while the program goes on, the sending stands and the connection
-    // stands are the recipients taken back recorded again (with their failed
-    // copies), with no event between that and the sending. False when the
-    // packet is not to leave again: the take-back stands.
-    bool ReadyToSendAgain(PacketInFlight& p) {
+    // only while the program goes on, the sending stands, the connection
+    // stands and nothing came meanwhile that accepts the packet are the
+    // recipients taken back recorded again (with their failed copies), with
+    // no event between that and the sending. False when the packet is not to
+    // leave again: the take-back stands.
+    bool ReadyToSendAgain(SentPacket& p) {
         if (IsEnding() || m_stop != Stop::None || !PauseBeforeSendingAgain() || !HandleArrived() ||
-            !IsConnected())
+            !IsConnected() || !SendsAgain(p))
             return false;
-        return RecordAgain(
-            p, [](int) { return true; }, Copies::Written);
+        return p.RecordAgain();
     }
 
-    // The recipients of the packet taken back whom the server is to hold
-    // after all (those whose running number heldAgain takes) are recorded
-    // as handed over again, in one transaction, and count as held. Their
-    // failed copies are written again when the packet leaves once more (it
-    // may go unanswered); not when a reply named them (a named recipient
-    // has no copy). False when the record fails: the sending stops and the
-    // take-back stands.
-    bool RecordAgain(PacketInFlight& p, const std::function<bool(int layer)>& heldAgain, Copies copies) {
-        const int page = p.handOver.page;
-        PacketHandOver again{page, p.handOver.sendTime, {}, HandOverStep::Leaving};
-        for (const auto& recipient : std::as_const(p.handOver.recipients))
-            if (p.notHeld.contains({recipient.first, page}) && heldAgain(recipient.second))
-                again.recipients.append(recipient);
-        if (again.recipients.isEmpty()) return true;
-        if (p.recorded == Recorded::Yes) {
-            m_recorder.BeginPacket();
-            const QSqlError error = m_companion(again);
-            if (error.isValid()) {
-                m_recorder.RollBack();
-                Fail(u"the sending's record"_s, error);
-                return false;
-            }
-            if (copies == Copies::Written)
-                for (const auto& [position, layer] : std::as_const(again.recipients))
-                    if (const SendObjectPtr m = m_info.Search(position))
-                        m_recorder.AddCopy(again.sendTime, layer, *m, m->Page(page));
-            if (!m_recorder.CommitPacket()) {
-                Fail(u"the sending's record"_s);
-                return false;
+    // What the report says once the sending is over: each packet that left
+    // as answered (accepted), refused (a refusal or another result) or given
+    // up; and the recipients whose message the server does not hold whole.
+    void Report() {
+        for (const SentPacketPtr& p : std::as_const(m_packets)) {
+            if (p->Accepted()) {
+                ++m_report.packetsAnswered;
+            } else if (p->Declined()) {
+                ++m_report.packetsRefused;
+                if (p->NamedSome()) ++m_report.packetsHeldInPart;
             }
         }
-        for (const auto& recipient : std::as_const(again.recipients)) {
-            p.notHeld.remove({recipient.first, page});
-            m_notHeld.remove({recipient.first, page});
+        QHash<int, int> firstNotHeld; // batch position -> its first page not held
+        for (const BatchPage& p : std::as_const(m_ledger->notHeld)) {
+            auto it = firstNotHeld.find(p.position);
+            if (it == firstNotHeld.end())
+                firstNotHeld.insert(p.position, p.page);
+            else
+                *it = std::min(*it, p.page);
         }
-        return true;
-    }
-
-    // What the report says of the packet once its replies are in: answered,
-    // refused (NOS: nothing more is sent), or given up (a result that is no
-    // acceptance, or no answer). One given up is kept whole, for a late
-    // reply of it (ApplyOther).
-    void Settle(const PacketInFlight& p) {
-        if (p.refused) {
-            if (!Ended()) Refused(!p.named.isEmpty());
-            return;
-        }
-        const int result = p.result.value_or(kReplyIgnored);
-        if (result == kReplyAccepted) {
-            ++m_report.packetsAnswered;
-            return;
-        }
-        if (Ended() || m_stop != Stop::None) return;
-        m_givenUp.append(p);
-        if (result != kReplyIgnored) CountNotAccepted(m_givenUp.last());
-    }
-
-    // A packet answered with a result that is no acceptance counts as
-    // refused once, and as held in part once a reply of it named numbers
-    // (the server holds those).
-    void CountNotAccepted(PacketInFlight& p) {
-        if (!p.key.refused) {
-            p.key.refused = true;
-            ++m_report.packetsRefused;
-        }
-        if (!p.key.heldInPart && !p.named.isEmpty()) {
-            p.key.heldInPart = true;
-            ++m_report.packetsHeldInPart;
-        }
+        m_report.recipientsNotWhole = int(firstNotHeld.size());
+        m_report.recipientsInPart =
+            int(std::count_if(firstNotHeld.cbegin(), firstNotHeld.cend(), [](int page) { return page > 1; }));
     }
 
     // Before a packet's rows are written: the progress moves and what has
-    // already arrived is handled (a disconnect push, the server closing), so
-    // that an end that came before the packet stops the sending before its
-    // rows and its record are written. From here to the packet's leaving no
-    // event runs: rows written means the packet left. False when the
-    // program is ending.
+    // already arrived is handled (a disconnect push, the server closing, an
+    // answer), so that an end that came before the packet stops the sending
+    // before its rows and its record are written. From here to the packet's
+    // leaving no event runs: rows written means the packet left. False when
+    // the program is ending.
     bool ReadyForPacket(int packetNo, int packets) {
         {
             // The database stays open until this is back (an end inside
@@ -558,51 +442,6 @@ private:
         return !Ended();
     }
 
-    // The reply's handler: RecvSCR's or RecvMCR's result. The running
-    // numbers the reply names go to named; beforeEffect is given an MCR's
-    // result digit before it takes effect, and an SCR's acceptance once it
-    // is applied (it has no other effect).
-    int Handle(int position, QSet<int>& named, const std::function<void(int result)>& beforeEffect) {
-        if (const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr)
-            for (const int k : ReadNamed(entry->RecvMessage()).runningNumbers)
-                named.insert(k);
-        if (m_kind == Kind::SameText) return RecvMCR(position, beforeEffect);
-        const int result = RecvSCR(position);
-        if (result == kReplyAccepted && beforeEffect) beforeEffect(result);
-        return result;
-    }
-
-    // A reply of another packet, applied to its page. When it answers a
-    // packet of this sending given up, it is that packet's reply after all,
-    // taken as its own (TakeOwnReply: the numbers it names that were taken
-    // back are recorded as handed over again; an answer that is no
-    // acceptance takes back those no reply of it named, before an ending it
-    // brings), and an acceptance counts the packet answered.
-    void ApplyOther(int position) {
-        const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
-        if (!entry) return;
-        const NamedInReply named = ReadNamed(entry->RecvMessage());
-        const auto given = std::find_if(m_givenUp.cbegin(), m_givenUp.cend(),
-                                        [&named](const PacketInFlight& p) { return p.key.Names(named); });
-        if (given == m_givenUp.cend()) {
-            QSet<int> none;
-            Handle(position, none, {});
-            return;
-        }
-        const qsizetype i = given - m_givenUp.cbegin();
-        PacketInFlight& p = m_givenUp[i];
-        TakeOwnReply(position, p);
-        if (p.result == kReplyIgnored) return;
-        if (p.result != kReplyAccepted) {
-            CountNotAccepted(p);
-            return;
-        }
-        if (p.key.refused) --m_report.packetsRefused;
-        if (p.key.heldInPart) --m_report.packetsHeldInPart;
-        ++m_report.packetsAnswered;
-        m_givenUp.removeAt(i);
-    }
-
     bool Ended() {
         if (!IsEnding()) return false;
         m_stop = Stop::Ending;
@@ -610,13 +449,10 @@ private:
         return true;
     }
 
-    // A refusal (NOS) of the packet; heldInPart when a reply of it had
-    // accepted some numbers before.
-    void Refused(bool heldInPart) {
+    // A refusal (NOS) of a packet: nothing more is sent.
+    void Refused() {
         m_refused = true;
         m_report.refused = true;
-        ++m_report.packetsRefused;
-        if (heldInPart) ++m_report.packetsHeldInPart;
         WriteLog(u"[SendSMS] "_s + ReplyCode() + u" refused (NOS) at "_s + m_sendTime +
                  u": the rest of the sending is recorded and not sent"_s);
     }
@@ -636,7 +472,7 @@ private:
         MsgInfo(m_report.stopError);
     }
 
-    const Kind m_kind;
+    const PacketKind m_kind;
     clsSendInfo& m_info;
     const QString& m_level;
     QString& m_sendTime;
@@ -644,15 +480,16 @@ private:
     SendReport& m_report;
     const SendCompanionRecord& m_companion;
     SendRecorder m_recorder;
-    QList<PacketInFlight> m_givenUp; // packets of this sending given up so far
-    BatchPages m_notHeld;            // pages the server holds none of: the later pages of their messages stay
-    QSet<int> m_leftOut;             // the batch positions the page under way goes without (LeftOut)
+    // What this sending's packets share with their answers, also those that
+    // come after it is over.
+    const std::shared_ptr<SendingLedger> m_ledger = std::make_shared<SendingLedger>();
+    QList<SentPacketPtr> m_packets; // the packets that left (or were to leave), in order
     bool m_refused = false;
     Stop m_stop = Stop::None;
 };
 
-void Submit(Kind kind, clsSendInfo& info, const QString& level, QString& sendTime, const QString& message,
-            SendReport* report, const SendCompanionRecord& companion) {
+void Submit(PacketKind kind, clsSendInfo& info, const QString& level, QString& sendTime,
+            const QString& message, SendReport* report, const SendCompanionRecord& companion) {
     SendReport local;
     Submission(kind, info, level, sendTime, message, report ? *report : local, companion).Run();
 }
@@ -665,9 +502,11 @@ QString SendFailureText(const SendReport& report) {
     if (report.refused || report.recipientsNotWhole > 0) {
         lines.append(u"전송에 실패하였습니다."_s);
         if (report.refused) lines.append(u"서버가 전송을 거부하였습니다."_s);
-        if (report.recipientsNotWhole > 0)
-            lines.append(QString::number(report.recipientsNotWhole) +
-                         u"명에게 메시지가 전송되지 못했습니다."_s);
+        const int none = report.recipientsNotWhole - report.recipientsInPart;
+        if (none > 0) lines.append(QString::number(none) + u"명에게 메시지가 전송되지 못했습니다."_s);
+        if (report.recipientsInPart > 0)
+            lines.append(QString::number(report.recipientsInPart) +
+                         u"명에게는 메시지의 앞부분만 전송되었습니다."_s);
         // A packet that left and got no answer may have been delivered.
         if (report.packetsSent > report.packetsAnswered + report.packetsRefused)
             lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
@@ -726,12 +565,12 @@ int SendSMS(clsSendInfo& Info, const QString& Level, QString& SendTime, const QS
 
 void SendSCQ(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
              SendReport* report, const SendCompanionRecord& companion) {
-    Submit(Kind::PerRecipient, Info, Level, SendTime, Message, report, companion);
+    Submit(PacketKind::PerRecipient, Info, Level, SendTime, Message, report, companion);
 }
 
 void SendMCQ(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
              SendReport* report, const SendCompanionRecord& companion) {
-    Submit(Kind::SameText, Info, Level, SendTime, Message, report, companion);
+    Submit(PacketKind::SameText, Info, Level, SendTime, Message, report, companion);
 }
 
 ReserveSink SetReserveSink(ReserveSink sink) {

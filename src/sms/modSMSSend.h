@@ -30,11 +30,15 @@ struct SendReport {
     bool ended = false;        // the program ended during the sending (data mismatch)
     // The recipients whose message the server does not hold whole: a page
     // of it went in a packet that was not accepted (a refusal, a result
-    // digit other than acceptance, a "9" that stood, also one that came late
-    // for a packet given up) and no reply named them, or never went because
-    // of such a packet (also when a late acceptance of the earlier page came
-    // after that).
+    // digit other than acceptance, a "9" that stood, also an answer that
+    // came late for a packet given up) and no reply named them, or never
+    // went because of such a packet (also when a late acceptance of the
+    // earlier page came after that), or, with a record kept, waits for the
+    // answer of an earlier page of it.
     int recipientsNotWhole = 0;
+    // Of those, the ones whose first page (or pages) the server holds or may
+    // hold: they got only the start of their message.
+    int recipientsInPart = 0;
 
     // True when every packet built was accepted and nothing stopped the
     // sending: only then may a caller report success.
@@ -45,16 +49,15 @@ struct SendReport {
 // kSendRecorded): completionText when the server accepted every packet;
 // otherwise one box with the information icon and the title "확인":
 // refused (NOS): "전송에 실패하였습니다." CR "서버가 전송을 거부하였습니다.",
-// then CR "<n>명에게 메시지가 전송되지 못했습니다." with the recipients whose
-// message the server does not hold whole; a packet not accepted otherwise
-// (a result digit, a "9" that stood): "전송에 실패하였습니다." CR that count
-// line; and when a packet went unanswered, also (or alone, the first line
-// then "전송 결과를 받지못했습니다.") "전송내역 조회에서 결과를 확인하신 후
-// 다시 전송하시기 바랍니다.", because the server may have delivered it and a
-// second sending would duplicate it. Nothing more after a sending the
-// database stopped (the engine has shown the database's text), one that
-// ended the program, or any other result (the engine's own box has been
-// shown).
+// then CR "<n>명에게 메시지가 전송되지 못했습니다." with the recipients of
+// whose message the server holds nothing, and CR "<m>명에게는 메시지의
+// 앞부분만 전송되었습니다." with those who got only its first page(s); a
+// packet not accepted otherwise (a result digit, a "9" that stood):
+// "전송에 실패하였습니다." CR those count lines; and when a packet went unanswered, also (or alone, the first
+// line then "전송 결과를 받지못했습니다.") "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다.",
+// because the server may have delivered it and a second sending would duplicate it. Nothing more after a
+// sending the database stopped (the engine has shown the database's text), one that ended the program, or any
+// other result (the engine's own box has been shown).
 void ShowSendOutcome(int result, const SendReport& report, const QString& completionText);
 
 // The failure text of a report, empty when there is none to show (accepted,
@@ -108,25 +111,31 @@ struct PacketHandOver {
 //   is recorded (a balance refusal, a sending under way, an empty batch).
 //   Also for the recipients of a packet sent once more after a take-back,
 //   with their failed copies written again, just before it leaves again;
-//   and for recipients taken back whom a later reply of their packet names
-//   (a late acceptance, while the sending waits for a later packet): the
-//   server holds them, so no copy is written.
+//   and for recipients taken back whom an answer of their packet shows held
+//   after all (an acceptance, or a reply naming them, that comes late), with
+//   their failed copies written again just before the reply's rows are
+//   marked (the acknowledgement clears those it names).
 // - TakenBack: the moment a reply of the packet is found that does not
 //   accept it (a refusal, a result digit 8 before the program ends, any
-//   other digit, a "9"), also one that comes late, while the sending waits
-//   for a later packet, for a packet given up (no answer to either of its
-//   sendings), for its recipients no reply of it named, with
-//   their failed copies deleted (they are owed again another way, so the
-//   history must not also invite a resend by hand), before any event can
-//   run. After a "9" they are recorded again (Leaving) just before the
-//   packet leaves once more. Later pages of those recipients' messages do
-//   not go in this sending (in any sending, recorded or not). The failed
-//   copies of a packet that never leaves (built after a refusal, or with
-//   the connection down) are deleted with its rows as well.
+//   other digit, a "9") while no acceptance of it came, also one that comes
+//   late, for its recipients no reply of it named, with their failed copies
+//   deleted (they are owed again another way, so the history must not also
+//   invite a resend by hand), before any event can run. After a "9" they
+//   are recorded again (Leaving) just before the packet leaves once more.
+//   Later pages of those recipients' messages do not go in this sending (in
+//   any sending, recorded or not). The failed copies of a packet that never
+//   leaves (built after a refusal, or with the connection down) are deleted
+//   with its rows as well.
+//
+// Answers are applied to their packet whenever they come while the
+// connection stands, also after SendSMS returned: the engine keeps a copy of
+// this, which must own (or share) what it writes through, and calls it then
+// in a transaction of its own.
 //
 // It returns the statement's error (no error: written). An error rolls the
-// transaction back and stops the sending as a failing row does; after a
-// TakenBack error the record and the failed copies stand as they were.
+// transaction back and stops the sending as a failing row does (after the
+// sending, it is logged); after a TakenBack error the record and the failed
+// copies stand as they were.
 using SendCompanionRecord = std::function<QSqlError(const PacketHandOver& packet)>;
 
 // Results of SendSMS.
@@ -136,8 +145,10 @@ inline constexpr int kSendBusy = 2;     // another sending was under way: nothin
 
 // Dispatches the batch Info at SendLevel Level ("1" immediate, "2" reserved,
 // "3" and "4" the same from a workbook). SendTime is the sending's key moment
-// "yyyy-MM-dd HH:mm:ss"; it comes back one second later per page position
-// and one more per second found taken. Message is the sending's text or
+// "yyyy-MM-dd HH:mm:ss"; it comes back one second later per page position,
+// one more per second found taken, and one more for each part of a page that
+// went under a SendTime of its own (a packet of the page went unanswered
+// past its wait). Message is the sending's text or
 // title, stored on its page rows by a per-recipient sending.
 //
 // When the login asked for it (gCashFlag), the balance must cover the pages:

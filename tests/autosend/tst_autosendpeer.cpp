@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -249,6 +250,10 @@ class TestAutoSendPeer : public QObject {
     // last start showed and whether it ended the program.
     QList<QPair<int, QByteArray>> m_wire;
     QList<QSet<QString>> m_held;
+    QList<bool> m_answered; // per frame on the wire: the peer answered it when it came
+    // Runs once the start's sending is over, with the program running on
+    // and the connection standing (late answers the peer sends then).
+    std::function<void()> m_afterRun;
     // The packet (counted over the start) after whose answer the peer
     // closes the connection, m_closeDelayMs later (0: at once); 0: none.
     int m_closeAfter = 0;
@@ -289,10 +294,17 @@ class TestAutoSendPeer : public QObject {
         int packets = 0;
         m_peer->onFrame([&](const QByteArray& f) {
             if (Field(f, 5, 3) != "SCQ" && Field(f, 5, 3) != "MCQ") return;
+            // A packet sent once more is the same packet at the server: an
+            // unanswered copy of one read unanswered before adds nothing.
+            bool readUnanswered = false;
+            for (qsizetype i = 0; i < m_wire.size(); ++i)
+                if (m_wire.at(i).first == m_start && m_wire.at(i).second == f && !m_answered.at(i))
+                    readUnanswered = true;
             m_wire.append({m_start, f});
             ++packets;
             const QByteArray reply = answer ? answer(f, packets) : Acceptance(f);
-            m_held.append(HeldBy(f, reply));
+            m_held.append(reply.isEmpty() && readUnanswered ? QSet<QString>() : HeldBy(f, reply));
+            m_answered.append(!reply.isEmpty());
             if (!reply.isEmpty()) m_peer->send(reply);
             if (packets == m_closeAfter) {
                 if (m_closeDelayMs > 0)
@@ -326,6 +338,7 @@ class TestAutoSendPeer : public QObject {
         };
         const ProgressHooks previous = SetProgressHooks(hooks);
         RunAutoSendRules(gUserID);
+        if (m_afterRun) m_afterRun();
         SetProgressHooks(previous);
         SetMsgBoxPresenter(recorder);
         m_peer->onFrame([](const QByteArray&) {});
@@ -334,6 +347,7 @@ class TestAutoSendPeer : public QObject {
         m_closeAfter = 0;
         m_closeDelayMs = 0;
         m_killAt.clear();
+        m_afterRun = {};
         if (killed) {
             CloseDatabase();
             QFile::remove(file + u"-shm"_s);
@@ -445,16 +459,46 @@ class TestAutoSendPeer : public QObject {
     }
 
     // The peer answers frame, sent earlier in this start, late with reply,
-    // at once: the server holds what reply names of it, once, and nothing
-    // of the same packet sent again.
+    // at once: the server holds what reply names of the packet, once; a
+    // copy of it sent once more holds what its own answer said, or, left
+    // unanswered, nothing more.
     void AnswerLate(const QByteArray& frame, const QByteArray& reply) {
         m_peer->send(reply);
         bool first = true;
         for (qsizetype i = 0; i < m_wire.size(); ++i)
             if (m_wire.at(i).first == m_start && m_wire.at(i).second == frame) {
-                m_held[i] = first ? HeldBy(frame, reply) : QSet<QString>();
+                if (first)
+                    m_held[i] = HeldBy(frame, reply);
+                else if (!m_answered.at(i))
+                    m_held[i].clear();
                 first = false;
             }
+    }
+
+    // After the sending, the program running on: the peer answers frame
+    // late (AnswerLate), and this returns once the client has read it (a
+    // refusal naming no request of the client's follows it and is read
+    // last), or the program ended on it.
+    void AnswerAfterTheSending(const QByteArray& frame, const QByteArray& reply) {
+        AnswerLate(frame, reply);
+        m_peer->send("0010NOSXYZ");
+        QTRY_VERIFY(IsEnding() || (gRecvInfo && gRecvInfo->SearchNOS(u"XYZ"_s) != 0));
+        if (gRecvInfo)
+            if (const int marker = gRecvInfo->SearchNOS(u"XYZ"_s)) gRecvInfo->Delete(marker);
+    }
+
+    // "count pages held/sent" of the page row the frame went under:
+    // TotCount, ErrCount, SendCount and the failed copies left.
+    static QString PageRow(const QByteArray& frame) {
+        QSqlQuery q(gDBCon());
+        q.prepare(u"SELECT TotCount, ErrCount, SendCount, (SELECT count(*) FROM tblFailMsg f WHERE "
+                  "f.SendTime = s.SendTime) FROM tblSend s WHERE SendTime = ?"_s);
+        q.addBindValue(QString::fromLatin1(Field(frame, 16, 19)));
+        if (!q.exec() || !q.next()) return u"no page row"_s;
+        return u"%1/%2/%3 copies %4"_s.arg(q.value(0).toInt())
+            .arg(q.value(1).toInt())
+            .arg(q.value(2).toInt())
+            .arg(q.value(3).toInt());
     }
 
     static int Count(const QString& sql) {
@@ -473,6 +517,7 @@ private slots:
         Clock::SetNow(QDateTime(QDate(2007, 3, 9), QTime(8, 0)));
         m_wire.clear();
         m_held.clear();
+        m_answered.clear();
         m_start = 0;
         m_peer = std::make_unique<ScriptedPeer>();
         m_peer->onFrame([this](const QByteArray& f) {
@@ -1565,13 +1610,181 @@ private slots:
         }
         // No failed copy of packet 1 invites a resend by hand (packet 2's
         // answer may come after the end, unread).
-        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg WHERE Layer <= 100"_s), 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg WHERE SendTime = '"_s +
+                       QString::fromLatin1(Field(firstPacket, 16, 19)) + u"'"_s),
+                 0);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         QVERIFY(!m_ended);
         QVERIFY(m_shown.isEmpty());
         QCOMPARE(PagesSent(2).size(), later);
         EachHeldOnce([&](const QString& number) { return MessageOf(message, number); }, 150);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // 150 contacts, one page alike: packets 1-100 and 101-150. An answer of
+    // packet 1 that names no number comes late, while packet 2 waits, ahead
+    // of packet 2's own acceptance: it is packet 1's, so packet 2 leaves
+    // once (under a SendTime of its own: packet 1 was past its wait) and its
+    // acceptance stands. A "9" or an 8 means the server holds none of 1-100:
+    // the next start of the day sends them their message once (an 8 ends
+    // the program first), or the next day the user is told of them. A "9"
+    // of the first sending that comes after the resend was accepted changes
+    // nothing.
+    void lateAnswerNamingNone_data() {
+        QTest::addColumn<QByteArray>("first"); // packet 1's answer to each sending: '-' none, '0' accepted
+        QTest::addColumn<char>("late");
+        QTest::addColumn<bool>("nextDay");
+        QTest::addColumn<int>("owed"); // contacts without their message after the first start
+        QTest::newRow("given up, late 9") << QByteArray("--") << '9' << false << 100;
+        QTest::newRow("given up, late 8") << QByteArray("--") << '8' << false << 100;
+        QTest::newRow("given up, late 9, told the next day") << QByteArray("--") << '9' << true << 100;
+        QTest::newRow("resend accepted, the first sending's 9 late") << QByteArray("-0") << '9' << false << 0;
+    }
+    void lateAnswerNamingNone() {
+        QFETCH(QByteArray, first);
+        QFETCH(char, late);
+        QFETCH(bool, nextDay);
+        QFETCH(int, owed);
+        const QString message = u"생일을 축하합니다"_s;
+        BirthdaySetup(message, 150);
+        QByteArray firstPacket;
+        int sendings = 0;
+        bool lateSent = false;
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) firstPacket = f;
+            if (f == firstPacket) {
+                const char answer = sendings < first.size() ? first.at(sendings) : '-';
+                ++sendings;
+                return answer == '0' ? Acceptance(f) : QByteArray();
+            }
+            if (!lateSent) {
+                lateSent = true;
+                // The first sending's answer: a resend accepted covers the
+                // packet all the same.
+                if (first.contains('0')) {
+                    m_peer->send(NotAccepted(firstPacket, late));
+                    m_held[0] = HeldBy(firstPacket, NotAccepted(firstPacket, late));
+                } else {
+                    AnswerLate(firstPacket, NotAccepted(firstPacket, late));
+                }
+            }
+            return Acceptance(f);
+        });
+        QCOMPARE(m_ended, late == '8');
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        // Packet 2 left once, on a page row of its own, and is accepted.
+        QList<QByteArray> packet2;
+        for (const auto& [start, f] : std::as_const(m_wire))
+            if (f != firstPacket) packet2 << f;
+        QCOMPARE(packet2.size(), 1);
+        QVERIFY(Field(packet2.first(), 16, 19) != Field(firstPacket, 16, 19));
+        QCOMPARE(Field(packet2.first(), 161, 7), QByteArray("0000001"));
+        // An 8 ends the program before packet 2's acceptance is read.
+        QCOMPARE(PageRow(packet2.first()), late == '8' ? u"50/50/0 copies 50"_s : u"50/0/50 copies 0"_s);
+        // What the late answer took back has no failed copy inviting a resend
+        // by hand.
+        QCOMPARE(PageRow(firstPacket), owed > 0 ? u"100/100/0 copies 0"_s : u"100/0/100 copies 0"_s);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), owed > 0 ? 1 : 0);
+        if (nextDay) {
+            Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
+            QCOMPARE(PagesSent(2).size(), 0);
+            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(m_shown.at(0).text, PassedBox(owed));
+            return;
+        }
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(!m_ended);
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(PagesSent(2).size(), owed);
+        EachHeldOnce([&](const QString&) { return message; }, 150);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // 50 contacts; packet 1 of page 1 gets no answer to either sending (or a
+    // "9" to its resend), the sending ends, and its answer comes a moment
+    // later while the program runs on. A "9" or an 8 shows the server holds
+    // none of it: the date, done or not, is pending again, and the next start
+    // of the day sends the whole message once, or the next day the user is
+    // told. An acceptance makes it held: 전송내역 counts it accepted, no
+    // failed copy stays, and nothing more goes. With two pages alike, page 2
+    // does not go while page 1 is unanswered: it follows at the next start,
+    // after page 1 (again, when the late answer said the server holds none
+    // of it).
+    void lateAnswerAfterTheSending_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("first"); // the answer to each sending: '-' none, '9'
+        QTest::addColumn<char>("late");        // 0: none ever
+        QTest::addColumn<bool>("nextDay");
+        QTest::addColumn<QString>("later"); // what the later starts send each number: "all", "page 2", ""
+        const QString onePage = u"생일을 축하합니다"_s;
+        QTest::newRow("one page, late 9") << onePage << QByteArray("--") << '9' << false << u"all"_s;
+        QTest::newRow("one page, late 8") << onePage << QByteArray("--") << '8' << false << u"all"_s;
+        QTest::newRow("one page, late 9, told the next day")
+            << onePage << QByteArray("--") << '9' << true << u"all"_s;
+        QTest::newRow("one page, late acceptance")
+            << onePage << QByteArray("--") << '0' << false << QString();
+        QTest::newRow("one page, the resend's 9 stood, the first's acceptance late")
+            << onePage << QByteArray("-9") << '0' << false << QString();
+        QTest::newRow("two pages alike, late 9")
+            << kAlikeTwoPages << QByteArray("--") << '9' << false << u"all"_s;
+        QTest::newRow("two pages alike, late acceptance")
+            << kAlikeTwoPages << QByteArray("--") << '0' << false << u"page 2"_s;
+        QTest::newRow("two pages alike, never answered")
+            << kAlikeTwoPages << QByteArray("--") << char(0) << false << u"page 2"_s;
+        QTest::newRow("two pages alike, late 9, told the next day")
+            << kAlikeTwoPages << QByteArray("--") << '9' << true << u"all"_s;
+    }
+    void lateAnswerAfterTheSending() {
+        QFETCH(QString, message);
+        QFETCH(QByteArray, first);
+        QFETCH(char, late);
+        QFETCH(bool, nextDay);
+        QFETCH(QString, later);
+        BirthdaySetup(message);
+        QByteArray firstPacket;
+        int sendings = 0;
+        m_afterRun = [&] {
+            if (late == 0) return;
+            AnswerAfterTheSending(firstPacket,
+                                  late == '0' ? Acceptance(firstPacket) : NotAccepted(firstPacket, late));
+        };
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) firstPacket = f;
+            if (f != firstPacket) return Acceptance(f);
+            const char answer = sendings < first.size() ? first.at(sendings) : '-';
+            ++sendings;
+            return answer == '-' ? QByteArray() : NotAccepted(f, answer);
+        });
+        QCOMPARE(m_ended, late == '8');
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        // Page 1 went twice (its wait ran out), and nothing more.
+        QCOMPARE(m_wire.size(), 2);
+        // A date that owes nothing may wait for the next start to close it.
+        const bool owed = !later.isEmpty();
+        if (owed) QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
+        if (late == '0') QCOMPARE(PageRow(firstPacket), u"50/0/50 copies 0"_s);
+        if (late == '9' || late == '8') QCOMPARE(PageRow(firstPacket), u"50/50/0 copies 0"_s);
+        if (nextDay) {
+            Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
+            QCOMPARE(PagesSent(2).size(), 0);
+            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(m_shown.at(0).text, PassedBox(50));
+            return;
+        }
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(!m_ended);
+        QVERIFY(m_shown.isEmpty());
+        const QHash<QString, QStringList> sent = PagesSent(2);
+        QCOMPARE(sent.size(), owed ? 50 : 0);
+        if (later == u"page 2"_s)
+            for (const QStringList& pages : sent) {
+                QCOMPARE(pages.size(), 1);
+                QVERIFY2(message.endsWith(pages.first()), qPrintable(pages.first()));
+            }
+        EachHeldOnce([&](const QString&) { return message; });
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 

@@ -270,6 +270,16 @@ class TestDispatch : public QObject {
         return out;
     }
 
+    // The peer's writes so far have been read by the client: a refusal
+    // naming no request of the client's is written last and waits in the
+    // queue once read; it is taken out again.
+    void ReadAll() {
+        m_peer->send("0010NOSXYZ");
+        QTRY_VERIFY(IsEnding() || (gRecvInfo && gRecvInfo->SearchNOS(u"XYZ"_s) != 0));
+        if (gRecvInfo)
+            if (const int marker = gRecvInfo->SearchNOS(u"XYZ"_s)) gRecvInfo->Delete(marker);
+    }
+
     QStringList Summaries() const {
         QStringList out;
         for (const QByteArray& f : Requests())
@@ -768,7 +778,12 @@ private slots:
         QCOMPARE(sent.at(0), sent.at(1));
         QCOMPARE(sent.at(2), sent.at(3));
         QVERIFY(sent.at(0) != sent.at(2));
-        QCOMPARE(Pages(), QStringList{T0 + u" 21 21 0 21 21"_s});
+        // Packet 1 may still be answered: packet 2 goes on a page row of its
+        // own, so that an answer naming no number cannot be taken for its.
+        QCOMPARE(Summaries(), (QStringList{u"SCQ %1 2/1 n20 r1"_s.arg(T0), u"SCQ %1 2/1 n20 r1"_s.arg(T0),
+                                           u"SCQ %1 1/1 n1 r1"_s.arg(T1), u"SCQ %1 1/1 n1 r1"_s.arg(T1)}));
+        QCOMPARE(Pages(), (QStringList{T0 + u" 20 20 0 20 20"_s, T1 + u" 1 1 0 1 1"_s}));
+        QCOMPARE(sendTime, T2);
     }
 
     void sameTextResendOnNine() {
@@ -849,7 +864,7 @@ private slots:
             QCOMPARE(
                 calls,
                 (QStringList{u"leaving page 1 1:1 2:2 3:3, 3 copies"_s,
-                             u"taken back page 1 2:2 3:3, 2 copies"_s, u"leaving page 1 2:2 3:3, 0 copies"_s,
+                             u"taken back page 1 2:2 3:3, 3 copies"_s, u"leaving page 1 2:2 3:3, 0 copies"_s,
                              u"taken back page 1 2:2 3:3, 2 copies"_s, u"leaving page 2 1:1, 1 copies"_s}));
         QCOMPARE(Summaries(), (QStringList{u"MCQ "_s + T0 + u" 1/1 n3 r1"_s, u"MCQ "_s + T0 + u" 1/1 n3 r1"_s,
                                            u"MCQ "_s + T1 + u" 1/1 n1 r1"_s}));
@@ -958,7 +973,7 @@ private slots:
         // A refusal and an SCR left from an earlier request are queued before
         // the sending; neither answers it.
         m_peer->send("0010NOSSCR" + Scr(T0.toLatin1(), {1}, "77"));
-        QTRY_COMPARE(gRecvInfo->Quant(), 2);
+        ReadAll();
         clsSendInfo info;
         Fill(info, u"2x1"_s, false);
         QString sendTime = T0;
@@ -1130,43 +1145,63 @@ private slots:
     }
 
     // Page 1 of a two-page text alike for 101 goes as two MCQ. The first is
-    // answered by neither of its two sendings (given up), or "9" twice (the
-    // server holds none of it); its late answer comes while the second
-    // waits. A late answer that is no acceptance, naming the first twenty,
-    // means the server holds none of page 1 for the eighty others: page 2,
-    // not built yet, goes without them, and the user is told eighty did not
-    // get the message. A late acceptance means it holds page 1 for all of
-    // them: page 2 goes to all.
+    // answered by neither of its two sendings (given up), by its resend
+    // only, or "9" twice (the server holds none of it); a late answer of it
+    // comes while the second waits, ahead of the second's own acceptance.
+    // It is the first packet's answer, also when it names no number: the
+    // second packet leaves once (on a page row of its own when the first may
+    // still be answered) and keeps its acceptance. One that is no acceptance
+    // means the server holds none of page 1 for the numbers it does not
+    // name: page 2, not built yet, goes without them, and the user is told
+    // how many did not get the message. A late acceptance means it holds page
+    // 1 for all of them, and a "9" of the first sending after the resend was
+    // accepted changes nothing: page 2 goes to all.
     void lateAnswerOfAGivenUpPacket_data() {
-        QTest::addColumn<char>("first"); // the first packet's answer to both sendings; 0: none
-        QTest::addColumn<char>("late");  // the late answer's result digit
-        QTest::addColumn<QStringList>("page2");
+        QTest::addColumn<QByteArray>("first"); // the first packet's answer to each sending: '-' none
+        QTest::addColumn<char>("late");        // the late answer's result digit
+        QTest::addColumn<int>("named");        // the numbers it names, from the first on
+        QTest::addColumn<QStringList>("sent");
         QTest::addColumn<int>("notWhole");
-        const QStringList toTheNamed{u"MCQ "_s + T1 + u" 1/1 n21 r1"_s};
-        const QStringList toAll{u"MCQ "_s + T1 + u" 2/1 n100 r1"_s, u"MCQ "_s + T1 + u" 2/2 n1 r101"_s};
-        QTest::newRow("given up, late 9") << char(0) << '9' << toTheNamed << 80;
-        QTest::newRow("given up, late result digit 3") << char(0) << '3' << toTheNamed << 80;
-        QTest::newRow("9 stood, late acceptance") << '9' << '0' << toAll << 0;
+        const QString firstTwice = u"MCQ "_s + T0 + u" 2/1 n100 r1"_s;
+        const QStringList givenUp{firstTwice, firstTwice, u"MCQ "_s + T1 + u" 1/1 n1 r1"_s};
+        const QStringList allOnT2{u"MCQ "_s + T2 + u" 2/1 n100 r1"_s, u"MCQ "_s + T2 + u" 2/2 n1 r101"_s};
+        QTest::newRow("given up, late 9 naming twenty")
+            << QByteArray("--") << '9' << 20 << givenUp + QStringList{u"MCQ "_s + T2 + u" 1/1 n21 r1"_s}
+            << 80;
+        QTest::newRow("given up, late result digit 3 naming twenty")
+            << QByteArray("--") << '3' << 20 << givenUp + QStringList{u"MCQ "_s + T2 + u" 1/1 n21 r1"_s}
+            << 80;
+        QTest::newRow("given up, late 9 naming none")
+            << QByteArray("--") << '9' << 0 << givenUp + QStringList{u"MCQ "_s + T2 + u" 1/1 n1 r1"_s} << 100;
+        QTest::newRow("resend accepted, the first sending's 9 late naming none")
+            << QByteArray("-0") << '9' << 0 << givenUp + allOnT2 << 0;
+        QTest::newRow("9 stood, late acceptance")
+            << QByteArray("99") << '0' << 100
+            << QStringList{firstTwice, firstTwice, u"MCQ "_s + T0 + u" 2/2 n1 r101"_s,
+                           u"MCQ "_s + T1 + u" 2/1 n100 r1"_s, u"MCQ "_s + T1 + u" 2/2 n1 r101"_s}
+            << 0;
     }
     void lateAnswerOfAGivenUpPacket() {
-        QFETCH(char, first);
+        QFETCH(QByteArray, first);
         QFETCH(char, late);
-        QFETCH(QStringList, page2);
+        QFETCH(int, named);
+        QFETCH(QStringList, sent);
         QFETCH(int, notWhole);
         frmSocket::Instance()->Timer1->setInterval(5);
         m_autoAnswer = false;
         QByteArray firstPacket;
+        int firstSendings = 0;
         m_peer->onFrame([&](const QByteArray& f) {
             if (f.mid(4, 3) != "MCQ") return;
             if (Layers(f).first() == 1 && f.mid(15, 19) == T0.toLatin1()) {
                 firstPacket = f;
-                if (first != 0) m_peer->send(Mcr(f.mid(15, 19), {}, first));
+                const char answer = first.at(firstSendings++);
+                if (answer != '-')
+                    m_peer->send(Mcr(f.mid(15, 19), answer == '0' ? Layers(f) : QList<int>{}, answer));
                 return;
             }
             // The first packet's answer comes now, late, ahead of this one's.
-            if (!firstPacket.isEmpty())
-                m_peer->send(
-                    Mcr(firstPacket.mid(15, 19), late == '0' ? Layers(firstPacket) : Range(1, 20), late));
+            if (!firstPacket.isEmpty()) m_peer->send(Mcr(firstPacket.mid(15, 19), Range(1, named), late));
             firstPacket.clear();
             m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0'));
         });
@@ -1176,14 +1211,41 @@ private slots:
         SendReport report;
         QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
         Settle();
-        const QStringList page1{u"MCQ "_s + T0 + u" 2/1 n100 r1"_s, u"MCQ "_s + T0 + u" 2/1 n100 r1"_s,
-                                u"MCQ "_s + T0 + u" 2/2 n1 r101"_s};
-        QCOMPARE(Summaries(), page1 + page2);
+        QCOMPARE(Summaries(), sent);
         QCOMPARE(report.recipientsNotWhole, notWhole);
+        QCOMPARE(report.recipientsInPart, 0);
         QCOMPARE(report.Accepted(), notWhole == 0);
-        QCOMPARE(SendFailureText(report),
-                 notWhole == 0 ? QString()
-                               : u"전송에 실패하였습니다.\r80명에게 메시지가 전송되지 못했습니다."_s);
+        QCOMPARE(SendFailureText(report), notWhole == 0
+                                              ? QString()
+                                              : u"전송에 실패하였습니다.\r"_s + QString::number(notWhole) +
+                                                    u"명에게 메시지가 전송되지 못했습니다."_s);
+    }
+
+    // Two pages alike to five numbers: page 1 is accepted, page 2 answered
+    // "9" to both its sendings. Every receiver holds page 1 alone: the box
+    // says so, apart from the count that got nothing, so that the user does
+    // not send page 1 again to all.
+    void laterPageNotHeldIsToldApart() {
+        m_autoAnswer = false;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            m_peer->send(f.mid(15, 19) == T0.toLatin1() ? Mcr(f.mid(15, 19), Layers(f), '0')
+                                                        : Mcr(f.mid(15, 19), {}, '9'));
+        });
+        clsSendInfo info;
+        Fill(info, u"5x2"_s, true);
+        QString sendTime = T0;
+        SendReport report;
+        const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
+        QCOMPARE(result, 0);
+        Settle();
+        QCOMPARE(Requests().size(), 3);
+        QCOMPARE(report.recipientsNotWhole, 5);
+        QCOMPARE(report.recipientsInPart, 5);
+        m_boxes->expect(MsgResult::OK);
+        ShowSendOutcome(result, report, u"done"_s);
+        QCOMPARE(m_boxes->texts(),
+                 QStringList{u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다."_s});
     }
 
     // What the user is told after each outcome.
@@ -1213,6 +1275,15 @@ private slots:
         notHeld.recipientsNotWhole = 7;
         QTest::newRow("a page not held")
             << 0 << notHeld << u"전송에 실패하였습니다.\r7명에게 메시지가 전송되지 못했습니다."_s;
+        SendReport inPart = notHeld;
+        inPart.recipientsInPart = 2;
+        QTest::newRow("a later page not held")
+            << 0 << inPart
+            << u"전송에 실패하였습니다.\r5명에게 메시지가 전송되지 못했습니다.\r2명에게는 메시지의 앞부분만 전송되었습니다."_s;
+        SendReport allInPart = notHeld;
+        allInPart.recipientsInPart = 7;
+        QTest::newRow("only a later page not held")
+            << 0 << allInPart << u"전송에 실패하였습니다.\r7명에게는 메시지의 앞부분만 전송되었습니다."_s;
         SendReport notHeldAndSilent = notHeld;
         notHeldAndSilent.packetsAnswered = 1;
         QTest::newRow("a page not held, a packet unanswered")
