@@ -1613,6 +1613,9 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg WHERE SendTime = '"_s +
                        QString::fromLatin1(Field(firstPacket, 16, 19)) + u"'"_s),
                  0);
+        // A late acceptance shows in 전송내역 as accepted: the rows of the
+        // numbers it names are marked, with nothing left failed on the page.
+        if (late == '0') QCOMPARE(PageRow(firstPacket), u"150/0/150 copies 0"_s);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         QVERIFY(!m_ended);

@@ -1,7 +1,9 @@
 // The resume rule of the automatic sending, tried over many histories of one
 // greeting date: a fixed list of seeds drives a scripted message server that
 // accepts, asks for a packet once more ("9", naming some numbers or none,
-// once or twice), pushes a disconnect notice, closes, or stays silent; the
+// once or twice), pushes a disconnect notice, closes, stays silent, or
+// answers late (past both waits: an acceptance, a "9" or an 8, while a later
+// packet waits or once the sending is over and the program runs on); the
 // user quits between packets; between starts the rule's message is changed
 // and contacts are added, deleted and given new numbers. Clean starts follow
 // (or, for some seeds, a start on the next day). Whatever happened, each
@@ -14,9 +16,11 @@
 // sent once more is the same packet). A page is held when a reply named it
 // (whatever its result digit), and also when the server read its packet and
 // answered nothing (a close, a disconnect notice, silence): the client cannot
-// know, so such a page counts as handed over. A packet the server never read
-// (sent after it closed) is not held. Replies are written here by hand from
-// the message catalogue.
+// know, so such a page counts as handed over. A late answer speaks for the
+// whole packet, both its sendings: once it reaches the client, the server
+// holds what it says (all of the packet for an acceptance, the numbers it
+// names otherwise). A packet the server never read (sent after it closed) is
+// not held. Replies are written here by hand from the message catalogue.
 
 #include "ScriptedPeer.h"
 #include "autosendfixture.h"
@@ -169,6 +173,10 @@ enum class Answer {
     Refuse,               // a refusal (NOS): the server holds none of it
     Mismatch,             // result 8 naming some: the client ends
     NineThenRefuse,       // "9" naming some, then the resend refused (NOS)
+    SilentThenLate,       // neither sending answered in time; a late acceptance, "9" or 8 naming some
+    NoneThenNineThenLate, // the first sending unanswered, the resend's "9" naming some, the first's
+                          // acceptance late
+    AcceptedThenLateNine, // the first sending unanswered, the resend accepted, the first's "9" late
 };
 
 QString Describe(Answer a) {
@@ -201,6 +209,12 @@ QString Describe(Answer a) {
         return u"8 (mismatch)"_s;
     case Answer::NineThenRefuse:
         return u"9, resend refused (NOS)"_s;
+    case Answer::SilentThenLate:
+        return u"unanswered, then a late answer"_s;
+    case Answer::NoneThenNineThenLate:
+        return u"unanswered, resend 9, the first's acceptance late"_s;
+    case Answer::AcceptedThenLateNine:
+        return u"unanswered, resend accepted, the first's 9 late"_s;
     }
     return {};
 }
@@ -209,18 +223,35 @@ QString Describe(Answer a) {
 // the seed decides and keeps the pages it holds per number.
 class Server {
 public:
-    Server(ScriptedPeer& peer, std::mt19937& rng, QStringList& trace)
-        : m_peer(peer), m_rng(rng), m_trace(trace) {}
+    // lateAnswers: the server also answers late (SilentThenLate and the
+    // answers after it), drawn with answers of their own; without, the draws
+    // of every seed are as they always were.
+    Server(ScriptedPeer& peer, std::mt19937& rng, QStringList& trace, bool lateAnswers)
+        : m_peer(peer), m_rng(rng), m_trace(trace), m_lateAnswers(lateAnswers) {}
 
     // A new start, on a new connection: eventful (answers drawn from the
     // seed) or clean (every packet accepted).
     void BeginStart(bool eventful) {
         m_eventful = eventful;
         m_plans.clear();
+        m_late.clear();
         m_ended = false;
         m_frames = 0;
     }
     int FramesThisStart() const { return m_frames; }
+
+    // Sends the late answers still waiting (the sending is over, the program
+    // runs on); false when there were none. What they say the server holds
+    // counts from now on.
+    bool SendLate() {
+        if (m_late.isEmpty()) return false;
+        while (!m_late.isEmpty())
+            SendOneLate();
+        return true;
+    }
+    // The late answers still waiting never reach the client (its program
+    // ended, or the connection did): the server holds their packets as read.
+    void DropLate() { m_late.clear(); }
     // The server ended this start's connection (a close or a disconnect
     // notice).
     bool EndedConnection() const { return m_ended; }
@@ -245,6 +276,13 @@ public:
         }
         auto plan = m_plans.find(p.Key());
         if (plan == m_plans.end()) {
+            // A late answer due with the next packet read comes first.
+            while (!m_late.isEmpty() && m_late.first().withNext && !m_ended)
+                SendOneLate();
+            if (m_ended) {
+                HoldAll(p);
+                return;
+            }
             plan = m_plans.insert(p.Key(), Draw(p));
             m_trace << u"    %1 %2 #%3 (%4 numbers, \"%5\"): %6"_s
                                .arg(QString::fromLatin1(p.code), QString::fromLatin1(p.sendTime))
@@ -262,10 +300,38 @@ public:
 private:
     struct Plan {
         Answer answer = Answer::Accept;
-        QList<int> first;  // running numbers the first "9" names
-        QList<int> second; // those the second "9" names
+        QList<int> first;     // running numbers the first "9" names
+        QList<int> second;    // those the second "9" names
+        char late = '0';      // the late answer's result digit
+        QList<int> lateNamed; // the numbers a late "9" or 8 names
+        bool withNext =
+            false; // the late answer comes with the next packet read, else once the sending is over
         int seen = 0;
     };
+
+    // A late answer waiting to be sent, and what the server holds once it
+    // reached the client.
+    struct Late {
+        QByteArray reply;
+        bool withNext = false;
+        bool ends = false; // an 8: the client ends on it
+        std::function<void()> held;
+    };
+
+    void SendOneLate() {
+        const Late late = m_late.takeFirst();
+        m_peer.send(late.reply);
+        late.held();
+        if (late.ends) m_ended = true;
+    }
+
+    // Only the named numbers of the packet are held.
+    void HoldOnly(const Packet& p, const QList<int>& named) {
+        for (const Carried& c : p.recipients)
+            if (!named.contains(c.running))
+                m_held[c.number].erase({QString::fromLatin1(p.sendTime), c.running});
+        Hold(p, named);
+    }
 
     static bool IsNine(Answer a) {
         return a == Answer::NineThenAccept || a == Answer::NineTwice || a == Answer::NineWithDisconnect ||
@@ -288,13 +354,27 @@ private:
         if (!m_eventful) return plan;
         // Weights per answer, in the order of the enum; an SCR has no "9".
         const bool mcq = p.code == "MCQ";
-        const std::vector<int> weights =
-            mcq ? std::vector<int>{24, 4, 4, 4, 4, 2, 12, 16, 10, 10, 10, 8, 6, 8}
-                : std::vector<int>{56, 10, 10, 10, 10, 2, 0, 0, 0, 0, 0, 10};
+        std::vector<int> weights = mcq ? std::vector<int>{24, 4, 4, 4, 4, 2, 12, 16, 10, 10, 10, 8, 6, 8}
+                                       : std::vector<int>{56, 10, 10, 10, 10, 2, 0, 0, 0, 0, 0, 10};
+        if (m_lateAnswers) {
+            weights.resize(std::size_t(Answer::AcceptedThenLateNine) + 1, 0);
+            weights[std::size_t(Answer::SilentThenLate)] = mcq ? 14 : 10;
+            if (mcq) {
+                weights[std::size_t(Answer::NoneThenNineThenLate)] = 8;
+                weights[std::size_t(Answer::AcceptedThenLateNine)] = 8;
+            }
+        }
         plan.answer =
             static_cast<Answer>(std::discrete_distribution<int>(weights.begin(), weights.end())(m_rng));
-        if (IsNine(plan.answer) || plan.answer == Answer::Mismatch) plan.first = Subset(p);
+        if (IsNine(plan.answer) || plan.answer == Answer::Mismatch ||
+            plan.answer == Answer::NoneThenNineThenLate)
+            plan.first = Subset(p);
         if (plan.answer == Answer::NineTwice) plan.second = Subset(p);
+        if (plan.answer == Answer::SilentThenLate && mcq) {
+            plan.late = "098"[std::discrete_distribution<int>({2, 2, 1})(m_rng)];
+            if (plan.late != '0') plan.lateNamed = Subset(p);
+        }
+        if (m_lateAnswers) plan.withNext = Chance(0.5);
         return plan;
     }
 
@@ -317,9 +397,66 @@ private:
         m_peer.send(before + kDisconnect);
     }
 
+    bool Chance(double probability) { return std::bernoulli_distribution(probability)(m_rng); }
+
+    // Once the packet's resend is read: its late answer is due.
+    void AnswerLate(const Packet& p, const Plan& plan) {
+        Late late;
+        late.withNext = plan.withNext;
+        switch (plan.answer) {
+        case Answer::SilentThenLate:
+            if (plan.late == '0') {
+                late.reply = Acceptance(p);
+                late.held = [] {};
+            } else {
+                late.reply = NotAccepted(p, plan.lateNamed, plan.late);
+                late.ends = plan.late == '8';
+                late.held = [this, p, named = plan.lateNamed] { HoldOnly(p, named); };
+            }
+            break;
+        case Answer::NoneThenNineThenLate:
+            late.reply = Acceptance(p);
+            late.held = [this, p] { HoldAll(p); };
+            break;
+        case Answer::AcceptedThenLateNine:
+            late.reply = SendAgain(p, {});
+            late.held = [] {};
+            break;
+        default:
+            return;
+        }
+        m_trace << u"      late answer %1 due %2"_s.arg(
+            QString::fromLatin1(late.reply.mid(4, 3)) +
+                (plan.answer == Answer::SilentThenLate && plan.late != '0'
+                     ? u" %1 naming %2"_s.arg(plan.late).arg(plan.lateNamed.size())
+                     : QString()),
+            late.withNext ? u"with the next packet"_s : u"after the sending"_s);
+        m_late.append(late);
+    }
+
     void Reply(const Packet& p, const Plan& plan) {
         if (plan.seen > 1) {
             switch (plan.answer) {
+            case Answer::SilentThenLate:
+                // Read once more: the late answer speaks for both sendings.
+                if (plan.seen == 2) AnswerLate(p, plan);
+                return;
+            case Answer::NoneThenNineThenLate:
+                if (plan.seen == 2) {
+                    // The "9" speaks for the packet until the late answer.
+                    HoldOnly(p, plan.first);
+                    m_trace << u"      resend: 9 naming %1"_s.arg(plan.first.size());
+                    m_peer.send(SendAgain(p, plan.first));
+                    AnswerLate(p, plan);
+                }
+                return;
+            case Answer::AcceptedThenLateNine:
+                if (plan.seen == 2) {
+                    HoldAll(p);
+                    m_peer.send(Acceptance(p));
+                    AnswerLate(p, plan);
+                }
+                return;
             case Answer::NineThenAccept:
                 if (plan.seen == 2) {
                     HoldAll(p);
@@ -382,6 +519,11 @@ private:
             Disconnect({});
             return;
         case Answer::Silent:
+        case Answer::SilentThenLate:
+        case Answer::NoneThenNineThenLate:
+        case Answer::AcceptedThenLateNine:
+            // Read and not answered in time: held, as far as anyone can
+            // know yet.
             HoldAll(p);
             return;
         case Answer::NineThenAccept:
@@ -417,10 +559,12 @@ private:
     ScriptedPeer& m_peer;
     std::mt19937& m_rng;
     QStringList& m_trace;
+    const bool m_lateAnswers;
     bool m_eventful = false;
     bool m_ended = false;
     int m_frames = 0;
     QMap<QString, Plan> m_plans;
+    QList<Late> m_late;
     std::map<QString, std::map<std::pair<QString, int>, QString>> m_held;
 };
 
@@ -652,6 +796,16 @@ class TestAutoSendProp : public QObject {
             const ProgressHooks previous = SetProgressHooks(hooks);
             RunAutoSendRules(gUserID);
             SetProgressHooks(previous);
+            // The sending is over and the program runs on: late answers
+            // come now. A refusal naming no request of the client's follows
+            // them and is read last.
+            if (!IsEnding() && !m_server->EndedConnection() && m_server->SendLate()) {
+                m_peer->send("0010NOSXYZ");
+                QTRY_VERIFY(IsEnding() || (gRecvInfo && gRecvInfo->SearchNOS(u"XYZ"_s) != 0));
+                if (gRecvInfo)
+                    if (const int marker = gRecvInfo->SearchNOS(u"XYZ"_s)) gRecvInfo->Delete(marker);
+            }
+            m_server->DropLate();
             // An end the server made after the last packet is seen.
             if (m_server->EndedConnection()) QTRY_VERIFY(ending.exits() > 0);
             for (const MsgBoxRequest& box : boxes.boxes())
@@ -770,6 +924,26 @@ private slots:
     }
     void resumeRule() {
         QFETCH(uint, seed);
+        History(seed, false);
+    }
+
+    // The same histories with late answers: a packet answered by neither of
+    // its sendings in time gets its acceptance, "9" or 8 late, or its resend
+    // is answered ("9", or an acceptance) and the first sending's answer
+    // comes late; with the next packet read, or once the sending is over,
+    // while the program runs on.
+    void resumeRuleWithLateAnswers_data() {
+        QTest::addColumn<uint>("seed");
+        for (uint seed = 1; seed <= 60; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void resumeRuleWithLateAnswers() {
+        QFETCH(uint, seed);
+        History(seed, true);
+    }
+
+private:
+    void History(uint seed, bool lateAnswers) {
         m_rng.seed(seed);
         m_trace.clear();
         m_contacts.clear();
@@ -780,7 +954,7 @@ private slots:
         m_faults.clear();
         m_start = 0;
         m_lastSendingStart.clear();
-        m_server = std::make_unique<Server>(*m_peer, m_rng, m_trace);
+        m_server = std::make_unique<Server>(*m_peer, m_rng, m_trace, lateAnswers);
 
         QSqlQuery q(gDBCon());
         QVERIFY2(q.exec(u"INSERT INTO tblMyMdb (ID, pID, Layer, Lavel, Name, User_ID) "
