@@ -5,6 +5,7 @@
 
 #include "ScriptedPeer.h"
 #include "autosendfixture.h"
+#include "clientread.h"
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
@@ -481,10 +482,7 @@ class TestAutoSendPeer : public QObject {
     // last), or the program ended on it.
     void AnswerAfterTheSending(const QByteArray& frame, const QByteArray& reply) {
         AnswerLate(frame, reply);
-        m_peer->send("0010NOSXYZ");
-        QTRY_VERIFY(IsEnding() || (gRecvInfo && gRecvInfo->SearchNOS(u"XYZ"_s) != 0));
-        if (gRecvInfo)
-            if (const int marker = gRecvInfo->SearchNOS(u"XYZ"_s)) gRecvInfo->Delete(marker);
+        WaitUntilClientRead(*m_peer);
     }
 
     // "count pages held/sent" of the page row the frame went under:

@@ -24,6 +24,7 @@
 
 #include "ScriptedPeer.h"
 #include "autosendfixture.h"
+#include "clientread.h"
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
@@ -797,14 +798,9 @@ class TestAutoSendProp : public QObject {
             RunAutoSendRules(gUserID);
             SetProgressHooks(previous);
             // The sending is over and the program runs on: late answers
-            // come now. A refusal naming no request of the client's follows
-            // them and is read last.
-            if (!IsEnding() && !m_server->EndedConnection() && m_server->SendLate()) {
-                m_peer->send("0010NOSXYZ");
-                QTRY_VERIFY(IsEnding() || (gRecvInfo && gRecvInfo->SearchNOS(u"XYZ"_s) != 0));
-                if (gRecvInfo)
-                    if (const int marker = gRecvInfo->SearchNOS(u"XYZ"_s)) gRecvInfo->Delete(marker);
-            }
+            // come now.
+            if (!IsEnding() && !m_server->EndedConnection() && m_server->SendLate())
+                WaitUntilClientRead(*m_peer);
             m_server->DropLate();
             // An end the server made after the last packet is seen.
             if (m_server->EndedConnection()) QTRY_VERIFY(ending.exits() > 0);

@@ -8,6 +8,7 @@
 // client's packet builders are never used to make an expectation.
 
 #include "ScriptedPeer.h"
+#include "clientread.h"
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "sendpage.h"
@@ -268,16 +269,6 @@ class TestDispatch : public QObject {
         for (const QByteArray& f : m_peer->frames())
             if (f.mid(4, 3) == "SCQ" || f.mid(4, 3) == "MCQ") out << f;
         return out;
-    }
-
-    // The peer's writes so far have been read by the client: a refusal
-    // naming no request of the client's is written last and waits in the
-    // queue once read; it is taken out again.
-    void ReadAll() {
-        m_peer->send("0010NOSXYZ");
-        QTRY_VERIFY(IsEnding() || (gRecvInfo && gRecvInfo->SearchNOS(u"XYZ"_s) != 0));
-        if (gRecvInfo)
-            if (const int marker = gRecvInfo->SearchNOS(u"XYZ"_s)) gRecvInfo->Delete(marker);
     }
 
     QStringList Summaries() const {
@@ -973,7 +964,7 @@ private slots:
         // A refusal and an SCR left from an earlier request are queued before
         // the sending; neither answers it.
         m_peer->send("0010NOSSCR" + Scr(T0.toLatin1(), {1}, "77"));
-        ReadAll();
+        WaitUntilClientRead(*m_peer);
         clsSendInfo info;
         Fill(info, u"2x1"_s, false);
         QString sendTime = T0;
