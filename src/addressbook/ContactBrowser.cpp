@@ -283,7 +283,10 @@ void ContactBrowser::RewriteRow(int id) {
         FG->SetTextMatrix(r, ColPhone, TrimBlanks(m_panel->Txtphone1->text()));
         FG->SetTextMatrix(r, ColOffName, TrimBlanks(m_panel->Txtoffname->text()));
         FG->SetTextMatrix(r, ColOffPosition, TrimBlanks(m_panel->Txtoffposi->text()));
-        FG->SetTextMatrix(r, ColSex, SexFlag(m_panel->Cmbsex->currentText()) ? u"남자"_s : u"여자"_s);
+        // The sex as a listing shows it: a combo left alone keeps a NULL,
+        // which the combo may show as 여자.
+        const std::optional<ContactRow> stored = ReadContact(gUserID, id);
+        FG->SetTextMatrix(r, ColSex, SexCell(stored ? stored->sex : QVariant()));
         FG->SetTextMatrix(r, ColAddress, TrimBlanks(m_panel->txtAddress->text()));
         return;
     }

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <qdrawutil.h>
 
 #include <functional>
@@ -77,6 +78,24 @@ void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
         if (previous) QWidget::setTabOrder(previous, w);
         previous = w;
     }
+}
+
+// The text a box, memo or combo shows.
+QString ShownText(const QWidget* box) {
+    if (auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->text();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(box)) return memo->toPlainText();
+    if (auto* combo = qobject_cast<const QComboBox*>(box)) return combo->currentText();
+    return {};
+}
+
+// Whether the user has edited a box, memo or combo since the program last
+// set its text.
+bool EditedByUser(const QWidget* box) {
+    if (auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->isModified();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(box)) return memo->document()->isModified();
+    if (auto* combo = qobject_cast<const QComboBox*>(box))
+        return combo->lineEdit() && combo->lineEdit()->isModified();
+    return true;
 }
 
 // Puts the focus back into a box its leave check refused.
@@ -224,6 +243,13 @@ ContactEditPanel::ContactEditPanel(RegistVariant variant, PanelPolicy policy, QW
     for (QLineEdit* post : {mskPost, Mskoffpost})
         post->setMinimumWidth(post->fontMetrics().horizontalAdvance(QStringLiteral("000-0000")) + 16);
     connect(Txtgroup, &QLineEdit::textEdited, this, [this] { m_groupEdited = true; });
+    // An entry chosen from a combo is the user's edit, the entry it already
+    // showed too (여자 where a NULL showed as 여자): it is stored as chosen.
+    for (QComboBox* combo : {Cmbsex, Cmblunar, Cmbwedding}) {
+        connect(combo, &QComboBox::activated, this, [combo] {
+            if (combo->lineEdit()) combo->lineEdit()->setModified(true);
+        });
+    }
 
     if (policy == PanelPolicy::Registration)
         bindFields();
@@ -505,6 +531,7 @@ void ContactEditPanel::ClearFields() {
     Txtmemo2->clear();
     CurContactID.clear();
     m_loaded.reset();
+    m_shownAtLoad.clear();
     for (QLineEdit* mask : {mskPost, Mskoffpost, Mskbirthday, mskweddingday})
         mask->clear();
     Cmbsex->setEditText(QString());
@@ -592,6 +619,10 @@ void ContactEditPanel::LoadContact() {
         ShowInMask(mskPost, ShownPost(row->post), row->post.toString());
         ShowInMask(Mskoffpost, ShownPost(row->offpost), row->offpost.toString());
     }
+    // A box still showing this, unedited, is saved as stored.
+    m_shownAtLoad.clear();
+    for (const auto& [box, column] : loadedBoxes())
+        m_shownAtLoad.insert(box, ShownText(box));
     if (m_userFields) m_userFields->Load(row->id);
 }
 
@@ -692,30 +723,48 @@ ContactInput::Mask ContactEditPanel::maskValue(QLineEdit* mask) const {
     return {mask->displayText(), false};
 }
 
-bool ContactEditPanel::phoneValue(QLineEdit* box, QVariant ContactRow::*column, QString& value) const {
-    // A box the user left alone since the load shows the stored number laid
-    // out by the box's rule, which for a number kept in another box's form
-    // (a landline in 핸드폰, "02 555 1234") is not the number stored: the
-    // stored value goes back as it stands.
-    if (m_loaded && !box->isModified()) {
-        value = ((*m_loaded).*column).toString();
-        return true;
-    }
-    value = box->text();
-    return false;
+std::vector<std::pair<QWidget*, QVariant ContactRow::*>> ContactEditPanel::loadedBoxes() const {
+    return {
+        {Txtname, &ContactRow::name},
+        {txtHandPhone, &ContactRow::handphone},
+        {Txtphone1, &ContactRow::phone1},
+        {Txtphone2, &ContactRow::phone2},
+        {Txtemail, &ContactRow::email},
+        {Txthomepage, &ContactRow::homepage},
+        {txtAddress, &ContactRow::address},
+        {Txtfax, &ContactRow::fax},
+        {Txtoffname, &ContactRow::offname},
+        {Txtoffpart, &ContactRow::offpart},
+        {Txtoffposi, &ContactRow::offposition},
+        {Txtoffaddress, &ContactRow::offaddress},
+        {Txtmemo1, &ContactRow::memo1},
+        {Txtmemo2, &ContactRow::memo2},
+        {Cmbsex, &ContactRow::sex},
+        {Cmblunar, &ContactRow::lunar},
+        {Cmbwedding, &ContactRow::wedding},
+    };
+}
+
+bool ContactEditPanel::leftAsLoaded(const QWidget* box) const {
+    // A box shows a stored value in its own form (a NULL as empty or as a
+    // combo entry, a number laid out, a memo's CR LF as one break), which a
+    // save would not turn back into the stored value: one the user has not
+    // touched goes back as stored.
+    const auto shown = m_shownAtLoad.constFind(box);
+    return m_loaded && shown != m_shownAtLoad.cend() && !EditedByUser(box) && ShownText(box) == *shown;
 }
 
 ContactInput ContactEditPanel::Input() const {
     ContactInput in;
     in.group = Txtgroup->text();
     in.name = Txtname->text();
-    in.keepHandphone = phoneValue(txtHandPhone, &ContactRow::handphone, in.handphone);
-    in.keepPhone1 = phoneValue(Txtphone1, &ContactRow::phone1, in.phone1);
-    in.keepPhone2 = phoneValue(Txtphone2, &ContactRow::phone2, in.phone2);
+    in.handphone = txtHandPhone->text();
+    in.phone1 = Txtphone1->text();
+    in.phone2 = Txtphone2->text();
     in.email = Txtemail->text();
     in.homepage = Txthomepage->text();
     in.address = txtAddress->text();
-    in.keepFax = phoneValue(Txtfax, &ContactRow::fax, in.fax);
+    in.fax = Txtfax->text();
     in.offname = Txtoffname->text();
     in.offpart = Txtoffpart->text();
     in.offposition = Txtoffposi->text();
@@ -729,5 +778,8 @@ ContactInput ContactEditPanel::Input() const {
     in.offpost = maskValue(Mskoffpost);
     in.birthday = maskValue(Mskbirthday);
     in.weddingday = maskValue(mskweddingday);
+    in.loaded = m_loaded;
+    for (const auto& [box, column] : loadedBoxes())
+        if (leftAsLoaded(box)) in.untouched.append(column);
     return in;
 }

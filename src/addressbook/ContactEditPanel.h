@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Ui {
 class ContactEditPanel;
@@ -173,7 +174,10 @@ public:
 
     // The panel's texts for a save. A mask showing a stored value it could
     // not take (ShowsUnmaskedText), left alone since the load, hands that
-    // value back as it stands; any other mask what it shows.
+    // value back as it stands; any other mask what it shows. A box or combo
+    // the user has not edited since the load (nor the program changed, as
+    // the post-code lookup does the address) hands back the loaded
+    // contact's column as stored.
     ContactInput Input() const;
 
     // What a save's result shows: a refusal's message (then the focus in the
@@ -203,9 +207,11 @@ private:
     void bindDetailFields();
     void setTabOrders();
     ContactInput::Mask maskValue(QLineEdit* mask) const;
-    // Value: a telephone box's text for a save, or the loaded contact's
-    // Column when the user left the box alone (then true).
-    bool phoneValue(QLineEdit* box, QVariant ContactRow::*column, QString& value) const;
+    // The boxes and combos a load fills from a column of the contact.
+    std::vector<std::pair<QWidget*, QVariant ContactRow::*>> loadedBoxes() const;
+    // True when Box still shows what the load put there and the user has
+    // not edited it meanwhile.
+    bool leftAsLoaded(const QWidget* box) const;
 
     std::unique_ptr<Ui::ContactEditPanel> ui;
     RegistVariant m_variant;
@@ -213,6 +219,8 @@ private:
     QComboBox* m_searchList = nullptr;
     UserFieldSlots* m_userFields = nullptr;
     std::optional<ContactRow> m_loaded;
+    // What each of loadedBoxes() showed right after the load.
+    QHash<const QWidget*, QString> m_shownAtLoad;
     bool m_groupEdited = false;
     // The folder last chosen through SetFolder: ID and name.
     std::optional<std::pair<int, QString>> m_treeFolder;

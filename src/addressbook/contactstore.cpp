@@ -12,12 +12,38 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The contact's column values in the order of kContactColumns.
-constexpr const char16_t* kContactColumns[] = {
-    u"pID",      u"Name",       u"handphone", u"phone1",  u"phone2",   u"email",
-    u"homepage", u"address",    u"post",      u"sex",     u"birthday", u"lunar",
-    u"wedding",  u"weddingday", u"fax",       u"offname", u"offpart",  u"offposition",
-    u"offpost",  u"offaddress", u"T_memo1",   u"T_memo2", u"namekey",  u"Lavel",
+// The contact's columns as the statements name them, each with the member
+// of a loaded contact a box or combo shows; the masks keep their own values
+// (ContactInput::Mask), and the rest the save works out.
+struct ContactColumn {
+    const char16_t* name;
+    QVariant ContactRow::*shown = nullptr;
+};
+constexpr ContactColumn kContactColumns[] = {
+    {u"pID"},
+    {u"Name", &ContactRow::name},
+    {u"handphone", &ContactRow::handphone},
+    {u"phone1", &ContactRow::phone1},
+    {u"phone2", &ContactRow::phone2},
+    {u"email", &ContactRow::email},
+    {u"homepage", &ContactRow::homepage},
+    {u"address", &ContactRow::address},
+    {u"post"},
+    {u"sex", &ContactRow::sex},
+    {u"birthday"},
+    {u"lunar", &ContactRow::lunar},
+    {u"wedding", &ContactRow::wedding},
+    {u"weddingday"},
+    {u"fax", &ContactRow::fax},
+    {u"offname", &ContactRow::offname},
+    {u"offpart", &ContactRow::offpart},
+    {u"offposition", &ContactRow::offposition},
+    {u"offpost"},
+    {u"offaddress", &ContactRow::offaddress},
+    {u"T_memo1", &ContactRow::memo1},
+    {u"T_memo2", &ContactRow::memo2},
+    {u"namekey"},
+    {u"Lavel"},
 };
 constexpr int kColumnCount = int(std::size(kContactColumns));
 
@@ -36,13 +62,12 @@ QVariantList ContactValues(const ContactInput& in, RegistVariant variant, PanelP
         insert && variant == RegistVariant::UserField && policy == PanelPolicy::Registration;
     const auto company = [trimCompany](const QString& text) { return trimCompany ? TrimBlanks(text) : text; };
     const QString name = TrimBlanks(in.name);
-    const auto phone = [](const QString& text, bool kept) { return kept ? text : TrimBlanks(text); };
-    return {
+    QVariantList values{
         folderId,
         name,
-        phone(in.handphone, in.keepHandphone),
-        phone(in.phone1, in.keepPhone1),
-        phone(in.phone2, in.keepPhone2),
+        TrimBlanks(in.handphone),
+        TrimBlanks(in.phone1),
+        TrimBlanks(in.phone2),
         TrimBlanks(in.email),
         TrimBlanks(in.homepage),
         TrimBlanks(in.address),
@@ -52,7 +77,7 @@ QVariantList ContactValues(const ContactInput& in, RegistVariant variant, PanelP
         LunarFlag(in.lunar) ? 1 : 0,
         WeddingFlag(in.wedding) ? 1 : 0,
         MaskValue(in.weddingday, false, variant),
-        phone(in.fax, in.keepFax),
+        TrimBlanks(in.fax),
         company(in.offname),
         company(in.offpart),
         company(in.offposition),
@@ -63,6 +88,13 @@ QVariantList ContactValues(const ContactInput& in, RegistVariant variant, PanelP
         name.isEmpty() ? 0 : ComputeInitialIndex(name),
         folderLavel + 1,
     };
+    if (in.loaded) {
+        for (int i = 0; i < kColumnCount; ++i) {
+            const auto shown = kContactColumns[i].shown;
+            if (shown && in.untouched.contains(shown)) values[i] = (*in.loaded).*shown;
+        }
+    }
+    return values;
 }
 
 bool Exec(QSqlQuery& q, SaveResult& result) {
@@ -197,8 +229,8 @@ SaveResult Refused(SaveRefusal refusal) {
 bool InsertContact(const QVariantList& values, SaveResult& result) {
     QString columns;
     QString marks;
-    for (const char16_t* column : kContactColumns) {
-        columns += QString::fromUtf16(column) + u", "_s;
+    for (const ContactColumn& column : kContactColumns) {
+        columns += QString::fromUtf16(column.name) + u", "_s;
         marks += u"?, "_s;
     }
     QSqlQuery q(gDBCon());
@@ -217,8 +249,8 @@ bool InsertContact(const QVariantList& values, SaveResult& result) {
 
 bool UpdateContact(const QVariantList& values, int id, SaveResult& result) {
     QString sets;
-    for (const char16_t* column : kContactColumns)
-        sets += (sets.isEmpty() ? u""_s : u", "_s) + SetKeepingNull(QString::fromUtf16(column));
+    for (const ContactColumn& column : kContactColumns)
+        sets += (sets.isEmpty() ? u""_s : u", "_s) + SetKeepingNull(QString::fromUtf16(column.name));
     QSqlQuery q(gDBCon());
     if (!Prepare(q, u"UPDATE tblMyMdb SET "_s + sets + u" WHERE ID = ? AND User_ID = ? AND Layer = 0"_s,
                  result))

@@ -7,6 +7,7 @@
 #include "addressbook/contactform.h"
 #include "spreadsheet/contactimport.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -48,10 +49,14 @@ struct ContactInput {
     QString name, handphone, phone1, phone2, email, homepage, address, fax;
     QString offname, offpart, offposition, offaddress, memo1, memo2;
     QString sex, lunar, wedding; // combo texts
-    // Telephone texts that are the loaded contact's stored values, the user
-    // having left their boxes alone: written back as they stand, not
-    // trimmed (the boxes showed them laid out).
-    bool keepHandphone = false, keepPhone1 = false, keepPhone2 = false, keepFax = false;
+    // The loaded contact, and the columns whose boxes and combos the user
+    // left as the load filled them: those are written back as stored (a
+    // NULL, blanks, bare line feeds, a number laid out otherwise), not in
+    // the forms a typed text takes. A box shows a stored value in its own
+    // form (a NULL as empty or as a combo entry, a number re-dashed), so
+    // its text would not give the value back.
+    std::optional<ContactRow> loaded;
+    QList<QVariant ContactRow::*> untouched;
     // Masks: the box's display text, or, when keep is set, the stored value
     // the box could not show and the user left alone, written back as it is.
     struct Mask {
@@ -113,6 +118,9 @@ QString SaveRefusalText(SaveRefusal refusal);
 //
 // Runs in one transaction: a Failed save wrote nothing. Values given and
 // the definitions unreadable: Failed, definitionsUnread.
+//
+// A column of Input.untouched is written as Input.loaded holds it, in an
+// insert too (the panel showed it).
 SaveResult SaveContact(ContactSaveMode mode, RegistVariant variant, const ContactInput& input, int folderId,
                        int contactId, const std::optional<FieldValueRow>& values = std::nullopt,
                        PanelPolicy policy = PanelPolicy::Registration);

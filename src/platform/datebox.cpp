@@ -43,12 +43,32 @@ QLineEdit* TextOf(const QDateEdit* box) {
 
 } // namespace
 
+int TypedDay::Type(int day, int lastDay) {
+    m_typed = day;
+    m_shown = Held(day, lastDay);
+    return m_shown;
+}
+
+int TypedDay::Back(int lastDay) {
+    m_shown = Held(m_typed, lastDay);
+    return m_shown;
+}
+
+int TypedDay::Fit(int shown, int lastDay) {
+    if (IsSet() && shown == m_shown) return Back(lastDay);
+    const int held = Held(shown, lastDay);
+    // A day the rule moved is the typing's own: the day typed comes back
+    // from it.
+    if (IsSet() && held != shown) m_shown = held;
+    return held;
+}
+
 DateBoxTyping::DateBoxTyping(QDateEdit* box) : QObject(box), m_box(box) {
     setObjectName(u"dateBoxTyping"_s);
     box->installEventFilter(this);
     if (QLineEdit* edit = TextOf(box)) edit->installEventFilter(this);
     connect(box, &QDateTimeEdit::dateChanged, this, [this] {
-        if (!m_ownChange) m_typedDay = 0;
+        if (!m_ownChange) m_day.Clear();
     });
 }
 
@@ -130,13 +150,13 @@ bool DateBoxTyping::TypeKey(const QKeyEvent& key) {
     const QDate date = m_box->date();
     if (section == QDateTimeEdit::DaySection && m_digits.size() == 1 && wanted <= 31 &&
         wanted > date.daysInMonth()) {
-        const QDate last(date.year(), date.month(), date.daysInMonth());
-        if (last >= m_box->minimumDate() && last <= m_box->maximumDate()) {
+        const QDate held(date.year(), date.month(), TypedDay::Held(wanted, date.daysInMonth()));
+        if (held >= m_box->minimumDate() && held <= m_box->maximumDate()) {
             m_ownChange = true;
-            m_box->setDate(last);
+            m_box->setDate(held);
             m_box->setSelectedSection(section);
             m_ownChange = false;
-            m_typedDay = wanted;
+            m_day.Type(wanted, date.daysInMonth());
         }
     }
     // The part is complete: the next digit starts it anew.
@@ -150,7 +170,8 @@ void DateBoxTyping::Forward(const QKeyEvent& key) {
     QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
     QCoreApplication::sendEvent(m_box, &copy);
     if (m_section == QDateTimeEdit::DaySection) {
-        if (const int day = m_digits.toInt(); day >= 1 && day <= 31) m_typedDay = day;
+        if (const int day = m_digits.toInt(); day >= 1 && day <= 31)
+            m_day.Type(day, m_box->date().daysInMonth());
     } else {
         TakeTypedDay();
     }
@@ -162,10 +183,10 @@ void DateBoxTyping::Forward(const QKeyEvent& key) {
 // the box shows a whole date, so a part half typed ("1" of a month) is left
 // for its next digit.
 void DateBoxTyping::TakeTypedDay() {
-    if (m_typedDay == 0) return;
+    if (!m_day.IsSet()) return;
     const QDate date = m_box->date();
     if (m_box->text() != date.toString(m_box->displayFormat())) return;
-    const QDate wanted(date.year(), date.month(), qMin(m_typedDay, date.daysInMonth()));
+    const QDate wanted(date.year(), date.month(), m_day.Back(date.daysInMonth()));
     if (wanted == date || wanted < m_box->minimumDate() || wanted > m_box->maximumDate()) return;
     const QDateTimeEdit::Section section = m_box->currentSection();
     m_box->setDate(wanted);
@@ -217,8 +238,7 @@ bool MaskedDateTyping::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         // The edit begins or ends: what the box shows is the date typed.
-        m_typedDay = 0;
-        m_shownDay = 0;
+        m_day.Clear();
         return false;
     default:
         return false;
@@ -244,10 +264,7 @@ bool MaskedDateTyping::TypeDigit(QChar digit) {
         // that month (day) whole.
         if (value > (at == kMonthAt ? 1 : 3)) {
             Write(at, u"0"_s + digit);
-            if (at == kDayAt) {
-                m_typedDay = value;
-                m_shownDay = value;
-            }
+            if (at == kDayAt) m_day.Type(value, LastDayShown(text));
             FitDay();
             return true;
         }
@@ -268,14 +285,10 @@ bool MaskedDateTyping::TypeDigit(QChar digit) {
         const int part = PartValue(text, at - 1, 2);
         if (part == 0 || part > (at == kMonthAt + 1 ? 12 : 31)) return true; // no such month (day)
         if (at == kDayAt + 1) {
-            const int shown = part >= 0 ? qMin(part, LastDayShown(text)) : -1;
-            if (shown >= 0) {
-                Write(kDayAt, u"%1"_s.arg(shown, 2, 10, QChar(u'0')));
-                m_typedDay = part;
-                m_shownDay = shown;
-            } else {
+            if (part >= 0)
+                Write(kDayAt, u"%1"_s.arg(m_day.Type(part, LastDayShown(text)), 2, 10, QChar(u'0')));
+            else
                 Write(at, digit);
-            }
             return true;
         }
         Write(at, digit);
@@ -303,14 +316,12 @@ void MaskedDateTyping::FitDay() {
     const QString text = m_mask->displayText();
     const int day = PartValue(text, kDayAt, 2);
     if (day < 1) return;
-    const int wanted = m_typedDay > 0 && day == m_shownDay ? m_typedDay : day;
-    const int fitted = qMin(wanted, LastDayShown(text));
+    const int fitted = m_day.Fit(day, LastDayShown(text));
     if (fitted == day) return;
     const int caret = m_mask->cursorPosition();
     m_mask->setSelection(kDayAt, 2);
     m_mask->insert(u"%1"_s.arg(fitted, 2, 10, QChar(u'0')));
     m_mask->setCursorPosition(caret);
-    if (m_typedDay > 0) m_shownDay = fitted;
 }
 
 void SetupMaskedDateBox(QLineEdit* mask) {

@@ -23,6 +23,7 @@
 
 #include <QDateTimeEdit>
 #include <QObject>
+#include <QtGlobal>
 
 class QDateEdit;
 class QKeyEvent;
@@ -41,6 +42,33 @@ void SetupDateBox(QDateEdit* box);
 // Unlike a date box, a mask may be left with a part half typed or empty:
 // leaving it then is refused by the form's date check.
 void SetupMaskedDateBox(QLineEdit* mask);
+
+// The day the user typed in one edit of a date, and the rule both kinds of
+// box keep it by: a day past the month's end is held as the month's last
+// day, and given back (the day typed restored) by a later month or year that
+// has it.
+class TypedDay {
+public:
+    // The day a month of LastDay days holds for Day.
+    static int Held(int day, int lastDay) { return qMin(day, lastDay); }
+
+    bool IsSet() const { return m_typed > 0; }
+    // The user typed Day into a month of LastDay days: the day shown for it.
+    int Type(int day, int lastDay);
+    // The month or year changed to one of LastDay days: the day typed, as
+    // that month holds it.
+    int Back(int lastDay);
+    // The same for a box that may show a day the typing did not leave there:
+    // while it shows Shown, what the typing left, the day typed comes back;
+    // any other day is only held within the month.
+    int Fit(int shown, int lastDay);
+    // The edit ended, or the date was changed otherwise.
+    void Clear() { m_typed = m_shown = 0; }
+
+private:
+    int m_typed = 0; // 0: no day typed
+    int m_shown = 0; // the day shown for it
+};
 
 // What the user is typing into one date box, and the filter of the box's
 // keys, clicks and focus that keeps it. One per box, a child of it, made by
@@ -66,7 +94,7 @@ private:
     // The user went on: the date the box holds is the one it ends with.
     void EndEdit() {
         EndPart();
-        m_typedDay = 0;
+        m_day.Clear();
     }
 
     QDateEdit* const m_box;
@@ -74,9 +102,9 @@ private:
     // no part is being typed).
     QDateTimeEdit::Section m_section = QDateTimeEdit::NoSection;
     QString m_digits;
-    // The day the user typed in this edit, past the month's end or not (0:
-    // none). A month or year typed later takes it again where it can.
-    int m_typedDay = 0;
+    // The day the user typed in this edit, past the month's end or not. A
+    // month or year typed later takes it again where it can.
+    TypedDay m_day;
     // True while a typed key, the completion of a part left half typed or
     // the day typed taken again is being worked: date changes then are the typing's
     // own and keep the day typed.
@@ -101,9 +129,7 @@ private:
     void FitDay();
 
     QLineEdit* const m_mask;
-    // The day typed in this edit (0: none), and the day the box then showed
-    // for it: a later month or year takes it again while the box still
-    // shows what the typing left there.
-    int m_typedDay = 0;
-    int m_shownDay = 0;
+    // The day typed in this edit: a later month or year takes it again
+    // while the box still shows what the typing left there.
+    TypedDay m_day;
 };

@@ -39,11 +39,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -103,6 +107,35 @@ QStringList StoredRows(int id) {
            RowTexts(u"tblFieldValue"_s, u"SELECT * FROM tblFieldValue WHERE ID = ? ORDER BY rowid"_s, {id});
 }
 
+// Contact Id's tblMyMdb columns, each as "name = type value" with the type
+// the database hands back, so that NULL, a number and a text of the same
+// digits differ, and a comparison names the first column that differs.
+QStringList StoredColumns(int id) {
+    QSqlQuery q(gDBCon());
+    q.prepare(u"SELECT * FROM tblMyMdb WHERE ID = ?"_s);
+    q.addBindValue(id);
+    if (!q.exec() || !q.next()) return {u"<none>"_s};
+    QStringList columns;
+    for (int i = 0; i < q.record().count(); ++i) {
+        const QVariant value = q.value(i);
+        columns << q.record().fieldName(i) + u" = "_s +
+                       (value.isNull() ? u"NULL"_s
+                                       : QString::fromLatin1(value.typeName()) + u' ' + value.toString());
+    }
+    return columns;
+}
+
+// Texts as an import or another program left them: blanks around the
+// e-mail, a homepage longer than its box lets the user type, blanks around
+// the address, a memo with bare line feeds and one with CR LF.
+bool StoreOddTexts(int id) {
+    return ExecSql(u"UPDATE tblMyMdb SET email = ?, homepage = ?, address = ?, T_memo1 = ?, T_memo2 = ? "
+                   "WHERE ID = ?"_s,
+                   {u" hong@example.com "_s,
+                    u"  https://www.example.com/members/hong-gildong/profile?tab=contact "_s,
+                    u" 서울 강남구 테헤란로 152  "_s, u"첫 줄\n둘째 줄"_s, u"첫 줄\r\n둘째 줄\r\n"_s, id});
+}
+
 // The post-code dialog, answered as a user does: 역삼 searched, its row
 // double-clicked.
 void ChooseYeoksamOnce() {
@@ -139,6 +172,8 @@ private slots:
     void unchangedSaveKeepsEveryRow();
     void unchangedSaveKeepsNulls_data();
     void unchangedSaveKeepsNulls();
+    void editedBoxTakesItsForm_data();
+    void editedBoxTakesItsForm();
     void storedValuesShownAsTheyStand_data();
     void storedValuesShownAsTheyStand();
     void editedValueTakesTheMask_data();
@@ -163,6 +198,9 @@ private slots:
 
 private:
     Editor open(const QString& which);
+    // The window opened and Hong's contact saved once through it, so that
+    // the contact stands in the forms the window stores.
+    Editor openSaved(const QString& which);
     void showContact(const Editor& e, int id);
     void save(PictureButton* button, const QString& question);
     // 관리항목 설정 opened beside the open window, its row Row (0-based) clicked.
@@ -208,6 +246,14 @@ Editor TestSavedValues::open(const QString& which) {
         return e;
     }
     return EditorOf(m_h->open(which == u"user fields"_s), 2, 3, 1);
+}
+
+Editor TestSavedValues::openSaved(const QString& which) {
+    const Editor e = open(which);
+    if (!e.window) return e;
+    showContact(e, kHong);
+    save(e.change, u"수정하시겠습니까?"_s);
+    return e;
 }
 
 void TestSavedValues::showContact(const Editor& e, int id) {
@@ -440,11 +486,8 @@ void TestSavedValues::unchangedSaveKeepsEveryRow() {
     QFETCH(QString, window);
     QFETCH(QString, date);
     QFETCH(QString, kept);
-    const Editor e = open(window);
+    const Editor e = openSaved(window);
     QVERIFY(e.window);
-    // A first save leaves the contact in the forms the window stores.
-    showContact(e, kHong);
-    save(e.change, u"수정하시겠습니까?"_s);
     // Own values no slot would take as typed: a long text, a date its mask
     // cannot show, a number with blanks and leading zeros.
     QVERIFY(ExecSql(u"UPDATE tblFieldValue SET field0 = ?, field1 = ?, field2 = ? WHERE ID = ?"_s,
@@ -462,6 +505,8 @@ void TestSavedValues::unchangedSaveKeepsEveryRow() {
     const QString longPhone = u" +82 (0)2 555 1234 내선 305 / 야간: 010-9876-5432 "_s;
     QVERIFY(ExecSql(u"UPDATE tblMyMdb SET handphone = ?, phone1 = ?, phone2 = ?, fax = ? WHERE ID = ?"_s,
                     {u"0212345678"_s, u" 02-555-1234 "_s, longPhone, u"0311234567"_s, kHong}));
+    QVERIFY(StoreOddTexts(kHong));
+    const QStringList columns = StoredColumns(kHong);
     QStringList expected = StoredRows(kHong);
     QCOMPARE(expected.size(), 2);
     expected[1].replace(date, kept);
@@ -476,12 +521,16 @@ void TestSavedValues::unchangedSaveKeepsEveryRow() {
     QCOMPARE(p->Txtphone2->text(), longPhone);
     if (e.slotsOfFields)
         QCOMPARE(e.slotsOfFields->mskDay[1]->displayText(), kept.isEmpty() ? u"____-__-__"_s : date);
+    QCOMPARE(p->Txthomepage->text(),
+             u"  https://www.example.com/members/hong-gildong/profile?tab=contact "_s);
     save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(StoredColumns(kHong), columns);
     QCOMPARE(StoredRows(kHong), expected);
     // Shown again after the save, and a second save changes nothing.
     showContact(e, kHong);
     QCOMPARE(p->mskPost->displayText(), u"12345"_s);
     save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(StoredColumns(kHong), columns);
     QCOMPARE(StoredRows(kHong), expected);
 }
 
@@ -500,23 +549,92 @@ void TestSavedValues::unchangedSaveKeepsNulls_data() {
 void TestSavedValues::unchangedSaveKeepsNulls() {
     QFETCH(QString, window);
     QFETCH(bool, allNull);
-    const Editor e = open(window);
+    const Editor e = openSaved(window);
     QVERIFY(e.window);
-    // A first save leaves the contact in the forms the window stores.
-    showContact(e, kHong);
-    save(e.change, u"수정하시겠습니까?"_s);
-    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET phone2 = NULL, homepage = NULL, address = NULL, offname = NULL, "
-                    "offpart = NULL, offposition = NULL, offaddress = NULL, T_memo1 = NULL, T_memo2 = NULL "
-                    "WHERE ID = ?"_s,
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET phone2 = NULL, email = NULL, homepage = NULL, address = NULL, "
+                    "sex = NULL, lunar = NULL, wedding = NULL, offname = NULL, offpart = NULL, "
+                    "offposition = NULL, offaddress = NULL, T_memo1 = NULL, T_memo2 = NULL WHERE ID = ?"_s,
                     {kHong}));
     QVERIFY(ExecSql(u"DELETE FROM tblFieldValue WHERE ID = ?"_s, {kHong}));
     QVERIFY(ExecSql(u"INSERT INTO tblFieldValue (ID, field0) VALUES (?, ?)"_s,
                     {kHong, allNull ? QVariant() : QVariant(u"PREMIUM-GOLD-MEMBER-2024"_s)}));
+    const QStringList columns = StoredColumns(kHong);
     const QStringList expected = StoredRows(kHong);
     QCOMPARE(expected.size(), 2);
     showContact(e, kHong);
+    // The list shows the sex as a listing shows a NULL one, and so it stays.
+    const QString sexShown =
+        e.browser->FG->TextMatrix(GridRowOf(e.browser->FG, kHong), ContactBrowser::ColSex);
     save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(StoredColumns(kHong), columns);
     QCOMPARE(StoredRows(kHong), expected);
+    QCOMPARE(e.browser->FG->TextMatrix(GridRowOf(e.browser->FG, kHong), ContactBrowser::ColSex), sexShown);
+}
+
+void TestSavedValues::editedBoxTakesItsForm_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");    // the panel box edited, by its name
+    QTest::addColumn<QString>("keys");   // "\x01" Ctrl+A, "\x05" Ctrl+End, "\x0e" Down, others typed
+    QTest::addColumn<QString>("column"); // the box's column afterwards, as StoredColumns shows it
+    struct Edit {
+        const char* name;
+        QString box, keys, column;
+    };
+    const QList<Edit> edits{
+        {"e-mail typed over", u"Txtemail"_s, u"\x01 kim@example.com "_s,
+         u"email = QString kim@example.com"_s},
+        {"memo line added", u"Txtmemo1"_s, u"\x05\n셋째"_s, u"T_memo1 = QString 첫 줄\r\n둘째 줄\r\n셋째"_s},
+        {"sex typed as shown or not", u"Cmbsex"_s, u"\x01여자"_s, u"sex = qlonglong 0"_s},
+        // The entry the combo shows for NULL, chosen by the user.
+        {"calendar chosen by key", u"Cmblunar"_s, u"\x0e"_s, u"lunar = qlonglong 0"_s},
+    };
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
+        for (const Edit& x : edits)
+            QTest::addRow("%s, %s", qPrintable(window), x.name) << window << x.box << x.keys << x.column;
+}
+
+// A box the user edited is stored in the window's forms as before (trimmed,
+// CR LF, the 0/1 code of a combo, also one chosen as it showed a NULL),
+// while every box left alone beside it keeps its stored value.
+void TestSavedValues::editedBoxTakesItsForm() {
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, keys);
+    QFETCH(QString, column);
+    const Editor e = openSaved(window);
+    QVERIFY(e.window);
+    QVERIFY(StoreOddTexts(kHong));
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET sex = NULL, lunar = NULL, wedding = NULL WHERE ID = ?"_s, {kHong}));
+    QStringList expected = StoredColumns(kHong);
+    const QString name = column.section(u" = "_s, 0, 0) + u" = "_s;
+    const auto at = std::find_if(expected.begin(), expected.end(),
+                                 [&name](const QString& stored) { return stored.startsWith(name); });
+    QVERIFY(at != expected.end());
+    *at = column;
+    showContact(e, kHong);
+    ContactEditPanel* p = e.panel;
+    auto* edited = p->findChild<QWidget*>(box);
+    QVERIFY(edited);
+    e.showTab(edited == p->Txtmemo1 ? e.companyTab : edited == p->Cmblunar ? e.personalTab : 0);
+    QWidget* target = edited;
+    if (auto* combo = qobject_cast<QComboBox*>(edited)) target = combo->lineEdit();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(edited)) target = memo->viewport();
+    QTest::mouseClick(target, Qt::LeftButton);
+    QTRY_VERIFY(edited->hasFocus());
+    for (const QChar c : keys) {
+        if (c == u'\x01')
+            QTest::keyClick(edited, Qt::Key_A, Qt::ControlModifier);
+        else if (c == u'\x05')
+            QTest::keyClick(edited, Qt::Key_End, Qt::ControlModifier);
+        else if (c == u'\x0e')
+            QTest::keyClick(edited, Qt::Key_Down);
+        else if (c == u'\n')
+            QTest::keyClick(edited, Qt::Key_Return);
+        else
+            TypeText(edited, QString(c));
+    }
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(StoredColumns(kHong), expected);
 }
 
 void TestSavedValues::storedValuesShownAsTheyStand_data() {
@@ -1168,6 +1286,16 @@ void TestSavedValues::telephoneCorrectedWhereTyped_data() {
          {},
          u"010-9123-4567"_s,
          5},
+        // At the very start the first digit goes, the rest is dashed anew
+        // and the caret stays before it all.
+        {"mobile, Delete at the start",
+         u"handphone"_s,
+         u"010-1234-5678"_s,
+         0,
+         u"\x7f"_s,
+         {},
+         u"101-234-5678"_s,
+         0},
         {"landline, a paste", u"phone1"_s, u"02-555-1234"_s, 3, u"\x16"_s, u"7"_s, u"02-7555-1234"_s, 4},
         {"mobile, a paste with a dash and a blank", u"handphone"_s, u"010-123-4567"_s, 4, u"\x16"_s, u"-9 "_s,
          u"010-9123-4567"_s, 5},
