@@ -50,10 +50,7 @@ int Quantity(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessag
 void KeepUnmergedDatePending(const QString& name, const QString& sendDate, AutoSendDateState state,
                              int quantity) {
     QSqlError error;
-    const bool kept = state == AutoSendDateState::Pending
-                          ? SetAutoSendQuantity(gUserID, name, sendDate, quantity, &error)
-                          : InsertAutoSendDetail(sendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), name,
-                                                 quantity, gUserID, AutoSendDateStart::Pending, &error);
+    const bool kept = KeepAutoSendDatePending(gUserID, name, sendDate, state, quantity, &error);
     WriteLog(LogPrefix(name, sendDate) +
              (kept ? u"nothing sent; the date waits for the next start"_s
                    : u"nothing sent; the date could not be kept pending: "_s + DatabaseErrorText(error)));
@@ -157,7 +154,8 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     if (IsEnding()) return 0;
     const AutoSendDateState state = ReadAutoSendDateState(gUserID, SendName, SendDate);
     if (state == AutoSendDateState::Done || state == AutoSendDateState::Unknown) return 0;
-    const std::optional<QHash<int, HandedOverMessage>> handed = ReadHandedOver(state, SendName, SendDate);
+    const std::optional<QHash<int, HandedOverMessage>> handed =
+        ReadHandedOver(gUserID, state, SendName, SendDate);
     if (!handed) return 0;
 
     const std::optional<SendRule> rule = ReadSendRule(gUserID, SendName);
@@ -197,7 +195,7 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     }
 
     // The sending.
-    SendingRecord record(SendName, SendDate, Quantity(*handed, *messages), row, owed);
+    SendingRecord record(gUserID, SendName, SendDate, Quantity(*handed, *messages), row, owed);
     const SendCompanionRecord companion = [&record](const PacketHandOver& packet) { return record(packet); };
     SendReport report;
     const QString title = u"자동발송 : "_s + SendName;
@@ -213,7 +211,7 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
                              AutoSendDateStart::Done);
         return 0;
     }
-    CloseDate(SendName, SendDate, report, record);
+    CloseDate(gUserID, SendName, SendDate, report, record);
     TellOutOfReach(SendName, SendDate, outOfReach);
     return 0;
 }
@@ -257,4 +255,5 @@ void InstallAutoSend(AutoSendDispatch dispatch) {
         return AutoSendRule(sendDate, sendName, sendTime, dispatch);
     });
     SetPassedAutoSendDates(ClosePassedAutoSendDates);
+    SetAutoSendDateWaits(AutoSendDateWaits);
 }
