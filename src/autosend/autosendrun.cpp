@@ -46,7 +46,8 @@ int Quantity(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessag
 // user is told how many did not get it. The count is what a sending would
 // have recorded: the contacts the rule reaches now (with a mobile number)
 // and those an earlier start began. A row that cannot be written leaves the
-// date open, and the next start tries it again all the same (logged).
+// date as it stood (open, with no row at all), and the next start tries it
+// again all the same (logged).
 void KeepUnmergedDatePending(const QString& name, const QString& sendDate, AutoSendDateState state,
                              int quantity) {
     QSqlError error;

@@ -106,10 +106,14 @@ bool SetAutoSendDatePending(const QString& userId, const QString& name, const QS
 
 bool KeepAutoSendDatePending(const QString& userId, const QString& name, const QString& sendDate,
                              AutoSendDateState state, int quantity, QSqlError* error) {
-    return state == AutoSendDateState::Pending
-               ? SetAutoSendQuantity(userId, name, sendDate, quantity, error)
-               : InsertAutoSendDetail(sendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), name, quantity,
-                                      userId, AutoSendDateStart::Pending, error);
+    return RunAutoSendChange(
+        [&](QSqlError* failure) {
+            return state == AutoSendDateState::Pending
+                       ? SetAutoSendQuantity(userId, name, sendDate, quantity, failure)
+                       : InsertAutoSendDetail(sendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), name,
+                                              quantity, userId, AutoSendDateStart::Pending, failure);
+        },
+        error);
 }
 
 namespace {

@@ -65,7 +65,7 @@ bool SetAutoSendDatePending(const QString& userId, const QString& name, const QS
 // Keeps userId's rule name pending for sendDate, with quantity contacts to
 // count, when nothing of the date goes at this start: a pending date's row
 // takes the count; an open date gets its row, requested today, and its
-// pending mark.
+// pending mark, both or neither (one transaction of its own).
 bool KeepAutoSendDatePending(const QString& userId, const QString& name, const QString& sendDate,
                              AutoSendDateState state, int quantity, QSqlError* error = nullptr);
 

@@ -364,6 +364,33 @@ private slots:
         QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
     }
 
+    // Nothing of the date goes (its values cannot be read), and the date's
+    // pending mark is refused after its row went in: the row goes with it,
+    // so the date stays open and the next start sends it, rather than
+    // standing done with nothing sent.
+    void pendingMarkRefusedLeavesTheDateOpen() {
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[메모] 안부 전합니다"_s)));
+        QVERIFY(BreakValuesRead(ValuesFault::Unreadable));
+        QVERIFY(
+            ExecSql(u"CREATE TRIGGER refuse BEFORE INSERT ON tblAutoSendPending BEGIN SELECT RAISE(ABORT, "
+                    "'pending is locked'); END"_s));
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QVERIFY(m_recorder.calls.isEmpty());
+        QCOMPARE(Details(), QStringList());
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Open);
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"could not be kept pending: pending is locked"_s));
+
+        QVERIFY(ExecSql(u"DROP TRIGGER refuse"_s));
+        QVERIFY(MendValuesRead(ValuesFault::Unreadable));
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(m_recorder.calls.size(), 1);
+        QCOMPARE(m_recorder.calls.first().items.size(), 5);
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
+    }
+
     void emptyAndSkippedRuns() {
         QString requestTime = u"2007-03-09 08:00:00"_s;
         // Only dave, without a number, sits in the root folder: an empty batch
