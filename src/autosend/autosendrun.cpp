@@ -195,9 +195,13 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
         return 0;
     }
 
-    // The sending.
-    SendingRecord record(gUserID, SendName, SendDate, Quantity(*handed, *messages), row, owed);
-    const SendCompanionRecord companion = [&record](const PacketHandOver& packet) { return record(packet); };
+    // The sending. The dispatch may keep the companion and call it after the
+    // sending is over (an answer that comes late): it shares the record.
+    const auto record = std::make_shared<SendingRecord>(gUserID, SendName, SendDate,
+                                                        Quantity(*handed, *messages), row, std::move(owed));
+    const SendCompanionRecord companion = [record](const PacketHandOver& packet) {
+        return (*record)(packet);
+    };
     SendReport report;
     const QString title = u"자동발송 : "_s + SendName;
     const int result = dispatch ? dispatch(batch, u"2"_s, RequestTime, title, &report, companion)
@@ -212,7 +216,7 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
                              AutoSendDateStart::Done);
         return 0;
     }
-    CloseDate(gUserID, SendName, SendDate, report, record);
+    CloseDate(gUserID, SendName, SendDate, report, *record);
     TellOutOfReach(SendName, SendDate, outOfReach);
     return 0;
 }

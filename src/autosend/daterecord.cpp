@@ -268,9 +268,9 @@ bool Whole(const HandedOverMessage& h, int presentPages) {
 }
 
 SendingRecord::SendingRecord(const QString& userId, const QString& name, const QString& sendDate,
-                             int quantity, DateRow row, const QList<Owed>& owed)
+                             int quantity, DateRow row, QList<Owed> owed)
     : m_userId(userId), m_name(name), m_sendDate(sendDate), m_quantity(quantity),
-      m_rowStands(row == DateRow::Stands), m_owed(owed) {}
+      m_rowStands(row == DateRow::Stands), m_owed(std::move(owed)) {}
 
 QSqlError SendingRecord::operator()(const PacketHandOver& packet) {
     switch (packet.step) {
@@ -316,7 +316,11 @@ QSqlError SendingRecord::Record(const PacketHandOver& packet) {
 QSqlError SendingRecord::TakeBack(const PacketHandOver& packet) {
     const QList<HandedOverPage> pages = Pages(packet);
     QSqlError error;
-    if (!ForgetHandedOver(m_userId, m_name, m_sendDate, pages, &error)) return error;
+    // During the sending the date is pending already; after it, a late
+    // answer may take back pages of a date closed as done: they are owed.
+    if (!ForgetHandedOver(m_userId, m_name, m_sendDate, pages, &error) ||
+        !SetAutoSendDatePending(m_userId, m_name, m_sendDate, &error))
+        return error;
     m_recorded.removeIf([&](const HandedOverPage& r) {
         return std::any_of(pages.cbegin(), pages.cend(), [&](const HandedOverPage& p) {
             return p.contactId == r.contactId && p.page == r.page;

@@ -170,7 +170,14 @@ bool Whole(const HandedOverMessage& h, int presentPages);
 // or, when the row stands from an earlier start, the count of contacts this
 // start knows; and each packet's pages with their contact's whole message
 // and number. Pages the server holds none of are taken back (the dispatch
-// deletes their failed copies with it): the next start sends them.
+// deletes their failed copies with it) and the date is pending again: the
+// next start sends them, or, once the day has passed, the user is told.
+//
+// The dispatch may keep the record and call it after the sending is over,
+// when an answer of one of its packets comes late: it holds what it needs
+// (its owed messages too), and a date CloseDate closed as done is then
+// pending again after a take-back; pages recorded again after the sending
+// go in alone, the date row standing.
 //
 // Whether the date's row is yet to be written or stands from an earlier
 // start:
@@ -180,7 +187,7 @@ class SendingRecord {
 public:
     // owed: per batch position (1-based), what the message there owes.
     SendingRecord(const QString& userId, const QString& name, const QString& sendDate, int quantity,
-                  DateRow row, const QList<Owed>& owed);
+                  DateRow row, QList<Owed> owed);
 
     QSqlError operator()(const PacketHandOver& packet);
 
@@ -203,7 +210,7 @@ private:
     const int m_quantity;
     bool m_rowStands;
     bool m_quantityKept = false;
-    const QList<Owed>& m_owed;
+    const QList<Owed> m_owed;
     QList<HandedOverPage> m_recorded;
     BatchPages m_takenBack;
 };

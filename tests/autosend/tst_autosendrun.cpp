@@ -115,6 +115,22 @@ SendRule Rule(const QString& name, int interval, int code, const QString& messag
     return r;
 }
 
+// The box telling that count contacts did not get rule name's message of
+// 2007-03-10, its day passed.
+QString PassedBox(const QString& name, int count) {
+    return u"자동발송 '"_s + name + u"'의 2007-03-10 발송이 중단되어 "_s + QString::number(count) +
+           u"명에게 메시지가 전송되지 못했습니다.\r발송일이 지나 전송하지 않습니다."_s;
+}
+
+// The texts of the boxes userA is shown when the start-up on today closes
+// the dates whose day passed (each answered OK).
+QStringList PassedDatesTold(const QDate& today) {
+    MsgBoxRecorder boxes;
+    boxes.allowAny(MsgResult::OK);
+    ClosePassedAutoSendDates(u"userA"_s, today);
+    return boxes.texts();
+}
+
 QStringList DatesOf(const QList<Handover>& calls) {
     QStringList out;
     for (const Handover& h : calls)
@@ -388,6 +404,75 @@ private slots:
         QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
         QCOMPARE(m_recorder.calls.size(), 1);
         QCOMPARE(m_recorder.calls.first().items.size(), 5);
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
+    }
+
+    // The dispatch keeps the sending's record and calls it when an answer of
+    // a packet comes after the sending is over. Packet 1 (three of five) went
+    // unanswered and packet 2 was accepted: the date closed as done. A late
+    // answer that is no acceptance takes packet 1 back: the date is pending
+    // again, and the next start of the day sends the three, or the day after
+    // the user is told of them. A late acceptance after it records them
+    // again (the date row standing): nobody is owed, and neither the next
+    // start nor the day after sends or says anything.
+    void lateAnswerAfterTheSendingIsOver_data() {
+        QTest::addColumn<bool>("acceptedLate");
+        QTest::addColumn<bool>("nextDay");
+        QTest::newRow("taken back; the next start") << false << false;
+        QTest::newRow("taken back; the day after") << false << true;
+        QTest::newRow("taken back, then accepted; the next start") << true << false;
+        QTest::newRow("taken back, then accepted; the day after") << true << true;
+    }
+    void lateAnswerAfterTheSendingIsOver() {
+        QFETCH(bool, acceptedLate);
+        QFETCH(bool, nextDay);
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"안녕"_s)));
+        m_recorder.built = 2;
+        m_recorder.sent = 2;
+        m_recorder.answered = 1;
+        const AutoSendDispatch recorder = m_recorder.dispatch();
+        SendCompanionRecord kept;
+        const auto keeping = [&](clsSendInfo& batch, const QString& level, QString& sendTime,
+                                 const QString& title, SendReport* report,
+                                 const SendCompanionRecord& companion) {
+            kept = companion;
+            return recorder(batch, level, sendTime, title, report, companion);
+        };
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, keeping), 0);
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
+        const PendingAutoSendDate date{u"인사"_s, u"2007-03-10"_s, 5};
+        QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(0));
+
+        // Packet 1: Carol, O'Brien and 김철수, running numbers 1 to 3.
+        PacketHandOver packet{1, u"2007-03-09 08:00:00"_s, {{1, 1}, {2, 2}, {3, 3}}, HandOverStep::TakenBack};
+        QVERIFY(kept);
+        QCOMPARE(kept(packet).text(), QString());
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Pending);
+        QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(3));
+        if (acceptedLate) {
+            packet.step = HandOverStep::Leaving;
+            QCOMPARE(kept(packet).text(), QString());
+            QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(0));
+            QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
+        }
+
+        if (nextDay) {
+            QCOMPARE(PassedDatesTold(QDate(2007, 3, 11)),
+                     acceptedLate ? QStringList() : QStringList{PassedBox(u"인사"_s, 3)});
+        } else {
+            MsgBoxRecorder boxes;
+            QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+            QCOMPARE(boxes.texts(), QStringList());
+            const QString at = u"2007-03-10 09:30:00|"_s;
+            const QString cb = u"|02-123-4567|안녕"_s;
+            if (acceptedLate)
+                QCOMPARE(m_recorder.calls.size(), 1);
+            else
+                QCOMPARE(m_recorder.calls.last().items,
+                         (QStringList{at + u"01012345678"_s + cb, at + u"0185551234"_s + cb,
+                                      at + u"0112345678"_s + cb}));
+        }
         QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
     }
 
