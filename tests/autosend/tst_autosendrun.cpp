@@ -407,6 +407,41 @@ private slots:
         QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
     }
 
+    // An earlier start began the date (page 1 of a two-page message went)
+    // and was cut; at a later start the values cannot be read, so nothing
+    // goes. The count the day after is every contact of the sending as that
+    // later start knows it: those it began, also one the rule no longer
+    // reaches, and those the rule reaches now, also one it did not reach
+    // before.
+    void unreadValuesAtALaterStartCountTheBegun_data() {
+        QTest::addColumn<QList<int>>("begun");
+        QTest::addColumn<QString>("change"); // what happens to the address book after the first start
+        // 메모 is userA's field2; the rule reaches contacts 101, 102, 106,
+        // 109 and 110.
+        QTest::newRow("a begun contact the rule no longer reaches")
+            << QList<int>{101, 102, 106, 109, 110} << u"DELETE FROM tblMyMdb WHERE ID = 110"_s;
+        QTest::newRow("a contact the rule reaches since") << QList<int>{101, 102, 106, 109} << QString();
+    }
+    void unreadValuesAtALaterStartCountTheBegun() {
+        QFETCH(QList<int>, begun);
+        QFETCH(QString, change);
+        const QString twoPages = QString(60, u'가') + u" 감사합니다"_s;
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[메모] "_s + twoPages)));
+        QVERIFY(InsertAutoSendDetail(u"2007-03-10"_s, u"2007-03-09"_s, u"인사"_s, int(begun.size()),
+                                     u"userA"_s, AutoSendDateStart::Pending));
+        QList<HandedOverPage> pages;
+        for (const int id : begun)
+            pages.append({id, 1, u"2007-03-09 08:00:00"_s, int(pages.size()) + 1, twoPages, QString()});
+        QVERIFY(RecordHandedOver(u"userA"_s, u"인사"_s, u"2007-03-10"_s, pages));
+        if (!change.isEmpty()) QVERIFY(ExecSql(change));
+        QVERIFY(BreakValuesRead(ValuesFault::Unreadable));
+        QString requestTime = u"2007-03-09 09:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QVERIFY(m_recorder.calls.isEmpty());
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Pending);
+        QCOMPARE(PassedDatesTold(QDate(2007, 3, 11)), QStringList{PassedBox(u"인사"_s, 5)});
+    }
+
     // The dispatch keeps the sending's record and calls it when an answer of
     // a packet comes after the sending is over. Packet 1 (three of five) went
     // unanswered and packet 2 was accepted: the date closed as done. A late
