@@ -1,5 +1,7 @@
 #include "autosend/SendRule.h"
 
+#include "autosend/autosendstatement.h"
+#include "autosend/daterecord.h"
 #include "shell/database.h"
 #include "shell/writelog.h"
 
@@ -62,25 +64,6 @@ QList<SendRule> ReadRules(const QString& where, const QVariantList& values, QSql
 }
 
 } // namespace
-
-bool RunAutoSendStatement(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError* error) {
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (!ok) {
-        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
-        if (error) *error = q.lastError();
-    }
-    return ok;
-}
-
-bool ExecuteAutoSendStatement(const QString& sql, const QVariantList& values, QSqlError* error) {
-    QSqlQuery q(gDBCon());
-    return RunAutoSendStatement(q, sql, values, error);
-}
 
 QString EncodeSendTime(int code, const QString& hour, const QString& minute) {
     return QString::number(code) + TwoDigits(hour) + TwoDigits(minute);
@@ -159,13 +142,7 @@ bool DeleteSendRuleRow(const QString& userId, const QString& name, QSqlError* er
 }
 
 bool DeleteSendRule(const QString& userId, const QString& name, QSqlError* error) {
-    return ExecuteAutoSendStatement(u"DELETE FROM tblAutoSendDetail WHERE SendName = ? AND User_ID = ?"_s,
-                                    {name, userId}, error) &&
-           ExecuteAutoSendStatement(u"DELETE FROM tblAutoSendPending WHERE SendName = ? AND User_ID = ?"_s,
-                                    {name, userId}, error) &&
-           ExecuteAutoSendStatement(u"DELETE FROM tblAutoSendTarget WHERE SendName = ? AND User_ID = ?"_s,
-                                    {name, userId}, error) &&
-           DeleteSendRuleRow(userId, name, error);
+    return DeleteAutoSendDetails(userId, name, error) && DeleteSendRuleRow(userId, name, error);
 }
 
 bool SetRuleUseFlags(const QString& userId, const QList<QPair<QString, bool>>& flags, QSqlError* error) {

@@ -14,9 +14,7 @@
 #include <QList>
 #include <QPair>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QString>
-#include <QVariantList>
 
 #include <optional>
 
@@ -98,8 +96,8 @@ bool SendNameTaken(const QString& name, const QString& ownUserId = QString(),
 // Deletes userId's rule named name and nothing else (a change replaces it).
 bool DeleteSendRuleRow(const QString& userId, const QString& name, QSqlError* error = nullptr);
 
-// Deletes userId's rule named name with its detail rows and the record of
-// what they handed over: several statements, so the caller holds a
+// Deletes userId's rule named name with the record of its dates
+// (DeleteAutoSendDetails): several statements, so the caller holds a
 // transaction.
 bool DeleteSendRule(const QString& userId, const QString& name, QSqlError* error = nullptr);
 
@@ -107,10 +105,3 @@ bool DeleteSendRule(const QString& userId, const QString& name, QSqlError* error
 // holds a transaction.
 bool SetRuleUseFlags(const QString& userId, const QList<QPair<QString, bool>>& flags,
                      QSqlError* error = nullptr);
-
-// Prepares sql on q, binds values in order and runs it: the one way every
-// statement on the automatic-sending tables runs. A failure is logged and
-// its error goes to *error.
-bool RunAutoSendStatement(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError* error);
-// The same on a query of its own.
-bool ExecuteAutoSendStatement(const QString& sql, const QVariantList& values, QSqlError* error);

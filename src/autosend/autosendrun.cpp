@@ -46,14 +46,12 @@ int Quantity(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessag
 // user is told how many did not get it. The count is what a sending would
 // have recorded: the contacts the rule reaches now (with a mobile number)
 // and those an earlier start began. A row that cannot be written leaves the
-// date open, and the next start tries it again all the same (logged).
+// date as it stood (open, with no row at all), and the next start tries it
+// again all the same (logged).
 void KeepUnmergedDatePending(const QString& name, const QString& sendDate, AutoSendDateState state,
                              int quantity) {
     QSqlError error;
-    const bool kept = state == AutoSendDateState::Pending
-                          ? SetAutoSendQuantity(gUserID, name, sendDate, quantity, &error)
-                          : InsertAutoSendDetail(sendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), name,
-                                                 quantity, gUserID, AutoSendDateStart::Pending, &error);
+    const bool kept = KeepAutoSendDatePending(gUserID, name, sendDate, state, quantity, &error);
     WriteLog(LogPrefix(name, sendDate) +
              (kept ? u"nothing sent; the date waits for the next start"_s
                    : u"nothing sent; the date could not be kept pending: "_s + DatabaseErrorText(error)));
@@ -157,7 +155,8 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     if (IsEnding()) return 0;
     const AutoSendDateState state = ReadAutoSendDateState(gUserID, SendName, SendDate);
     if (state == AutoSendDateState::Done || state == AutoSendDateState::Unknown) return 0;
-    const std::optional<QHash<int, HandedOverMessage>> handed = ReadHandedOver(state, SendName, SendDate);
+    const std::optional<QHash<int, HandedOverMessage>> handed =
+        ReadHandedOver(gUserID, state, SendName, SendDate);
     if (!handed) return 0;
 
     const std::optional<SendRule> rule = ReadSendRule(gUserID, SendName);
@@ -196,9 +195,13 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
         return 0;
     }
 
-    // The sending.
-    SendingRecord record(SendName, SendDate, Quantity(*handed, *messages), row, owed);
-    const SendCompanionRecord companion = [&record](const PacketHandOver& packet) { return record(packet); };
+    // The sending. The dispatch may keep the companion and call it after the
+    // sending is over (an answer that comes late): it shares the record.
+    const auto record = std::make_shared<SendingRecord>(gUserID, SendName, SendDate,
+                                                        Quantity(*handed, *messages), row, std::move(owed));
+    const SendCompanionRecord companion = [record](const PacketHandOver& packet) {
+        return (*record)(packet);
+    };
     SendReport report;
     const QString title = u"자동발송 : "_s + SendName;
     const int result = dispatch ? dispatch(batch, u"2"_s, RequestTime, title, &report, companion)
@@ -213,7 +216,7 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
                              AutoSendDateStart::Done);
         return 0;
     }
-    CloseDate(SendName, SendDate, report, record);
+    CloseDate(gUserID, SendName, SendDate, report, *record);
     TellOutOfReach(SendName, SendDate, outOfReach);
     return 0;
 }
@@ -257,4 +260,5 @@ void InstallAutoSend(AutoSendDispatch dispatch) {
         return AutoSendRule(sendDate, sendName, sendTime, dispatch);
     });
     SetPassedAutoSendDates(ClosePassedAutoSendDates);
+    SetAutoSendDateWaits(AutoSendDateWaits);
 }

@@ -90,6 +90,6 @@ std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& 
                                           QSqlError* error = nullptr);
 
 // Puts AutoSendRule (with dispatch, SendSMS when empty) in the start-up
-// work's rule slot and ClosePassedAutoSendDates in its slot for passed
-// dates.
+// work's rule slot, ClosePassedAutoSendDates in its slot for passed dates
+// and AutoSendDateWaits in its slot for the dates that still run.
 void InstallAutoSend(AutoSendDispatch dispatch = {});

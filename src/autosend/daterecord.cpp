@@ -1,9 +1,9 @@
 #include "autosend/daterecord.h"
 
 #include "autosend/SendRule.h"
+#include "autosend/autosendstatement.h"
 #include "autosend/modAutoSend.h"
 #include "platform/clock.h"
-#include "server/globals.h"
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/writelog.h"
@@ -68,10 +68,7 @@ bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, c
                u"INSERT INTO tblAutoSendDetail (SendDate, RequestDate, SendName, SendQuant, User_ID) "
                "VALUES (?, ?, ?, ?, ?)"_s,
                {sendDate, requestDate, name, quantity, userId}, error) &&
-           (start == AutoSendDateStart::Done ||
-            ExecuteAutoSendStatement(
-                u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES (?, ?, ?)"_s,
-                {userId, name, sendDate}, error));
+           (start == AutoSendDateStart::Done || SetAutoSendDatePending(userId, name, sendDate, error));
 }
 
 AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& name, const QString& sendDate) {
@@ -88,11 +85,35 @@ AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& na
     return q.value(0).toInt() != 0 ? AutoSendDateState::Pending : AutoSendDateState::Done;
 }
 
+bool AutoSendDateWaits(const QString& userId, const QString& name, const QString& sendDate) {
+    const AutoSendDateState state = ReadAutoSendDateState(userId, name, sendDate);
+    return state == AutoSendDateState::Open || state == AutoSendDateState::Pending;
+}
+
 bool SetAutoSendDateDone(const QString& userId, const QString& name, const QString& sendDate,
                          QSqlError* error) {
     return ExecuteAutoSendStatement(
         u"DELETE FROM tblAutoSendPending WHERE User_ID = ? AND SendName = ? AND SendDate = ?"_s,
         {userId, name, sendDate}, error);
+}
+
+bool SetAutoSendDatePending(const QString& userId, const QString& name, const QString& sendDate,
+                            QSqlError* error) {
+    return ExecuteAutoSendStatement(
+        u"INSERT OR IGNORE INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES (?, ?, ?)"_s,
+        {userId, name, sendDate}, error);
+}
+
+bool KeepAutoSendDatePending(const QString& userId, const QString& name, const QString& sendDate,
+                             AutoSendDateState state, int quantity, QSqlError* error) {
+    return RunAutoSendChange(
+        [&](QSqlError* failure) {
+            return state == AutoSendDateState::Pending
+                       ? SetAutoSendQuantity(userId, name, sendDate, quantity, failure)
+                       : InsertAutoSendDetail(sendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), name,
+                                              quantity, userId, AutoSendDateStart::Pending, failure);
+        },
+        error);
 }
 
 namespace {
@@ -220,37 +241,36 @@ bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const 
                {newName, userId, oldName}, error);
 }
 
-// The log's prefix for a rule's date.
+bool DeleteAutoSendDetails(const QString& userId, const QString& name, QSqlError* error) {
+    for (const QString& table : {u"tblAutoSendDetail"_s, u"tblAutoSendPending"_s, u"tblAutoSendTarget"_s})
+        if (!ExecuteAutoSendStatement(u"DELETE FROM "_s + table + u" WHERE SendName = ? AND User_ID = ?"_s,
+                                      {name, userId}, error))
+            return false;
+    return true;
+}
+
 QString LogPrefix(const QString& name, const QString& sendDate) {
     return u"[AutoSend] "_s + name + u' ' + sendDate + u": "_s;
 }
 
-// What the date's earlier starts handed over. Nothing to resume for an open
-// date; nothing at all (logged) when the record cannot be read, and the next
-// start tries again.
-std::optional<QHash<int, HandedOverMessage>> ReadHandedOver(AutoSendDateState state, const QString& name,
-                                                            const QString& sendDate) {
+std::optional<QHash<int, HandedOverMessage>> ReadHandedOver(const QString& userId, AutoSendDateState state,
+                                                            const QString& name, const QString& sendDate) {
     if (state != AutoSendDateState::Pending) return QHash<int, HandedOverMessage>();
-    return HandedOverMessages(gUserID, name, sendDate);
+    return HandedOverMessages(userId, name, sendDate);
 }
 
-// The pages of the rule's message as it is now, unmerged: what stands in
-// for the message of a contact whose record kept none (it went by the text
-// of its start, which is all there is to go by).
 int PresentPageCount(const QString& ruleMessage) {
     return PageCount(MakeSMSPage(RuleText(ruleMessage)));
 }
 
-// Whether the contact's whole message left; presentPages stands in for a
-// message the record did not keep.
 bool Whole(const HandedOverMessage& h, int presentPages) {
     return h.lastPage >= (h.message.isEmpty() ? presentPages : PageCount(h.message));
 }
 
-SendingRecord::SendingRecord(const QString& name, const QString& sendDate, int quantity, DateRow row,
-                             const QList<Owed>& owed)
-    : m_name(name), m_sendDate(sendDate), m_quantity(quantity), m_rowStands(row == DateRow::Stands),
-      m_owed(owed) {}
+SendingRecord::SendingRecord(const QString& userId, const QString& name, const QString& sendDate,
+                             int quantity, DateRow row, QList<Owed> owed)
+    : m_userId(userId), m_name(name), m_sendDate(sendDate), m_quantity(quantity),
+      m_rowStands(row == DateRow::Stands), m_owed(std::move(owed)) {}
 
 QSqlError SendingRecord::operator()(const PacketHandOver& packet) {
     switch (packet.step) {
@@ -277,16 +297,16 @@ QSqlError SendingRecord::Record(const PacketHandOver& packet) {
     QSqlError error;
     if (!m_rowStands) {
         if (!InsertAutoSendDetail(m_sendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), m_name, m_quantity,
-                                  gUserID, AutoSendDateStart::Pending, &error))
+                                  m_userId, AutoSendDateStart::Pending, &error))
             return error;
         m_rowStands = true;
         m_quantityKept = true;
     } else if (!m_quantityKept) {
-        if (!SetAutoSendQuantity(gUserID, m_name, m_sendDate, m_quantity, &error)) return error;
+        if (!SetAutoSendQuantity(m_userId, m_name, m_sendDate, m_quantity, &error)) return error;
         m_quantityKept = true;
     }
     const QList<HandedOverPage> pages = Pages(packet);
-    if (!RecordHandedOver(gUserID, m_name, m_sendDate, pages, &error)) return error;
+    if (!RecordHandedOver(m_userId, m_name, m_sendDate, pages, &error)) return error;
     m_recorded += pages;
     for (const auto& recipient : packet.recipients)
         m_takenBack.remove({recipient.first, packet.page});
@@ -296,7 +316,11 @@ QSqlError SendingRecord::Record(const PacketHandOver& packet) {
 QSqlError SendingRecord::TakeBack(const PacketHandOver& packet) {
     const QList<HandedOverPage> pages = Pages(packet);
     QSqlError error;
-    if (!ForgetHandedOver(gUserID, m_name, m_sendDate, pages, &error)) return error;
+    // During the sending the date is pending already; after it, a late
+    // answer may take back pages of a date closed as done: they are owed.
+    if (!ForgetHandedOver(m_userId, m_name, m_sendDate, pages, &error) ||
+        !SetAutoSendDatePending(m_userId, m_name, m_sendDate, &error))
+        return error;
     m_recorded.removeIf([&](const HandedOverPage& r) {
         return std::any_of(pages.cbegin(), pages.cend(), [&](const HandedOverPage& p) {
             return p.contactId == r.contactId && p.page == r.page;
@@ -307,14 +331,14 @@ QSqlError SendingRecord::TakeBack(const PacketHandOver& packet) {
     return error;
 }
 
-void CloseDate(const QString& name, const QString& sendDate, const SendReport& report,
+void CloseDate(const QString& userId, const QString& name, const QString& sendDate, const SendReport& report,
                const SendingRecord& record) {
     if (!record.RowStands()) return; // nothing recorded: the date is still open
     if (!MayHaveBeenAccepted(report)) {
         // The date stays pending, even when nothing of it was ever handed
         // over: the next start of the day sends it whole, and once the day
         // has passed the user is told who did not get it.
-        ForgetHandedOver(gUserID, name, sendDate, record.Recorded());
+        ForgetHandedOver(userId, name, sendDate, record.Recorded());
         WriteLog(LogPrefix(name, sendDate) +
                  u"nothing of the sending reached the server; its messages are owed again"_s);
         return;
@@ -334,7 +358,7 @@ void CloseDate(const QString& name, const QString& sendDate, const SendReport& r
     // found to hold only after that page had gone without it (a late
     // acceptance): it is owed as well.
     if (!report.stopped && record.OwedPages() == 0 && neverLeft == 0 && report.recipientsNotWhole == 0)
-        SetAutoSendDateDone(gUserID, name, sendDate);
+        SetAutoSendDateDone(userId, name, sendDate);
 }
 
 std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error) {

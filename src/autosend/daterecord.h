@@ -4,10 +4,12 @@
 // twice for a date; tblAutoSendPending, the dates whose sending is not over
 // (their messages not all handed over yet); tblAutoSendTarget, the pages a
 // date's packets handed over, each with its contact's whole message and
-// number. Here are the statements on these tables, what one sending writes
-// into them as its packets leave (SendingRecord), how the date stands once
-// the sending is over (CloseDate), and how many contacts a pending date
-// left without their whole message (NotWhole).
+// number. Here is every statement on these tables (also those that go with
+// a rule renamed or deleted, and the start-up's question whether a date
+// still runs), what one sending writes into them as its packets leave
+// (SendingRecord), how the date stands once the sending is over
+// (CloseDate), and how many contacts a pending date left without their
+// whole message (NotWhole).
 //
 // The statements run on gDBCon() inside whatever transaction the caller
 // holds; a caller that changes several rows opens one (DbTransaction).
@@ -31,7 +33,8 @@ bool AutoSendDetailExists(const QString& userId, const QString& name, const QStr
 enum class AutoSendDateStart { Done, Pending };
 
 // Records that userId's rule name was handed over for sendDate on
-// requestDate with quantity messages.
+// requestDate with quantity messages. A pending start is two statements:
+// the caller holds a transaction.
 bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, const QString& name,
                           int quantity, const QString& userId, AutoSendDateStart start,
                           QSqlError* error = nullptr);
@@ -45,9 +48,26 @@ enum class AutoSendDateState {
 };
 AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& name, const QString& sendDate);
 
+// Whether the start-up runs userId's rule name for sendDate: never handed
+// over, or pending. Not when done, nor when the read fails (logged): the
+// next start asks again.
+bool AutoSendDateWaits(const QString& userId, const QString& name, const QString& sendDate);
+
 // Marks the date done: every message of it handed over.
 bool SetAutoSendDateDone(const QString& userId, const QString& name, const QString& sendDate,
                          QSqlError* error = nullptr);
+
+// Marks the date pending: messages of it are owed (also a date marked done
+// before). A date already pending stays so.
+bool SetAutoSendDatePending(const QString& userId, const QString& name, const QString& sendDate,
+                            QSqlError* error = nullptr);
+
+// Keeps userId's rule name pending for sendDate, with quantity contacts to
+// count, when nothing of the date goes at this start: a pending date's row
+// takes the count; an open date gets its row, requested today, and its
+// pending mark, both or neither (one transaction of its own).
+bool KeepAutoSendDatePending(const QString& userId, const QString& name, const QString& sendDate,
+                             AutoSendDateState state, int quantity, QSqlError* error = nullptr);
 
 // One page of one contact's message handed to the server, and where its
 // history rows stand.
@@ -114,6 +134,11 @@ std::optional<QList<PendingAutoSendDate>> PendingDatesOf(const QString& userId, 
 bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const QString& newName,
                            QSqlError* error = nullptr);
 
+// Deletes userId's detail rows of rule name with the dates still pending and
+// the record of what they handed over (the rule is deleted): three
+// statements, so the caller holds a transaction.
+bool DeleteAutoSendDetails(const QString& userId, const QString& name, QSqlError* error = nullptr);
+
 // The log's prefix for a rule's date.
 QString LogPrefix(const QString& name, const QString& sendDate);
 
@@ -128,8 +153,8 @@ struct Owed {
 // What the date's earlier starts handed over. Nothing to resume for an open
 // date; nothing at all (logged) when the record cannot be read, and the next
 // start tries again.
-std::optional<QHash<int, HandedOverMessage>> ReadHandedOver(AutoSendDateState state, const QString& name,
-                                                            const QString& sendDate);
+std::optional<QHash<int, HandedOverMessage>> ReadHandedOver(const QString& userId, AutoSendDateState state,
+                                                            const QString& name, const QString& sendDate);
 
 // The pages of the rule's message as it is now, unmerged: what stands in
 // for the message of a contact whose record kept none (it went by the text
@@ -145,7 +170,14 @@ bool Whole(const HandedOverMessage& h, int presentPages);
 // or, when the row stands from an earlier start, the count of contacts this
 // start knows; and each packet's pages with their contact's whole message
 // and number. Pages the server holds none of are taken back (the dispatch
-// deletes their failed copies with it): the next start sends them.
+// deletes their failed copies with it) and the date is pending again: the
+// next start sends them, or, once the day has passed, the user is told.
+//
+// The dispatch may keep the record and call it after the sending is over,
+// when an answer of one of its packets comes late: it holds what it needs
+// (its owed messages too), and a date CloseDate closed as done is then
+// pending again after a take-back; pages recorded again after the sending
+// go in alone, the date row standing.
 //
 // Whether the date's row is yet to be written or stands from an earlier
 // start:
@@ -154,8 +186,8 @@ enum class DateRow { New, Stands };
 class SendingRecord {
 public:
     // owed: per batch position (1-based), what the message there owes.
-    SendingRecord(const QString& name, const QString& sendDate, int quantity, DateRow row,
-                  const QList<Owed>& owed);
+    SendingRecord(const QString& userId, const QString& name, const QString& sendDate, int quantity,
+                  DateRow row, QList<Owed> owed);
 
     QSqlError operator()(const PacketHandOver& packet);
 
@@ -172,12 +204,13 @@ private:
     QSqlError Record(const PacketHandOver& packet);
     QSqlError TakeBack(const PacketHandOver& packet);
 
+    const QString m_userId;
     const QString m_name;
     const QString m_sendDate;
     const int m_quantity;
     bool m_rowStands;
     bool m_quantityKept = false;
-    const QList<Owed>& m_owed;
+    const QList<Owed> m_owed;
     QList<HandedOverPage> m_recorded;
     BatchPages m_takenBack;
 };
@@ -192,7 +225,7 @@ private:
 // packet sent was refused, the pages of the sending are owed again. An
 // unanswered packet may have been accepted: it counts as handed over
 // (logged). Otherwise the date is done.
-void CloseDate(const QString& name, const QString& sendDate, const SendReport& report,
+void CloseDate(const QString& userId, const QString& name, const QString& sendDate, const SendReport& report,
                const SendingRecord& record);
 
 // How many contacts of a pending date did not get their whole message, as

@@ -1,9 +1,9 @@
 #include "autosend/ruleeditor.h"
 
 #include "autosend/autosendrun.h"
+#include "autosend/autosendstatement.h"
 #include "autosend/daterecord.h"
 #include "autosend/modAutoSend.h"
-#include "shell/database.h"
 #include "shell/userfields.h"
 #include "shell/writelog.h"
 
@@ -35,11 +35,9 @@ RuleStoreResult Failed(const QSqlError& error) {
 
 // Runs change inside one transaction; nothing stays of it on a failure.
 template <class Change> RuleStoreResult InTransaction(Change change) {
-    DbTransaction transaction;
-    if (!transaction.isActive()) return Failed(gDBCon().lastError());
     QSqlError error;
-    if (!change(error)) return Failed(error);
-    if (!transaction.commit()) return Failed(gDBCon().lastError());
+    if (!RunAutoSendChange([&](QSqlError* failure) { return change(*failure); }, &error))
+        return Failed(error);
     return {true, {}, {}};
 }
 

@@ -41,6 +41,11 @@ AutoSendPassedSlot& PassedSlot() {
     return slot;
 }
 
+AutoSendDateWaitsSlot& WaitsSlot() {
+    static AutoSendDateWaitsSlot slot;
+    return slot;
+}
+
 } // namespace
 
 void SetAutoSendRule(AutoSendRuleSlot rule) {
@@ -49,6 +54,10 @@ void SetAutoSendRule(AutoSendRuleSlot rule) {
 
 void SetPassedAutoSendDates(AutoSendPassedSlot passed) {
     PassedSlot() = std::move(passed);
+}
+
+void SetAutoSendDateWaits(AutoSendDateWaitsSlot waits) {
+    WaitsSlot() = std::move(waits);
 }
 
 bool PurgeSendHistory(const QString& userId) {
@@ -129,6 +138,7 @@ void RunAutoSendRules(const QString& userId) {
     // the later rules' dates.
     const QDate today = start.date();
     if (const AutoSendPassedSlot passed = PassedSlot()) passed(userId, today);
+    const AutoSendDateWaitsSlot waits = WaitsSlot();
 
     // The names are read before the first sending, which writes to the file.
     QStringList names;
@@ -149,23 +159,7 @@ void RunAutoSendRules(const QString& userId) {
             // A sending's wait may have ended the program: no further rule runs.
             if (IsEnding()) return;
             const QString sendDate = FormatShortDate(today.addDays(offset));
-            QSqlQuery done(gDBCon());
-            // A date whose sending was cut part-way (pending) runs again for
-            // what it still owes.
-            done.prepare(u"SELECT SendDate FROM tblAutoSendDetail d "
-                         "WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND NOT EXISTS (SELECT 1 FROM "
-                         "tblAutoSendPending p WHERE p.User_ID = d.User_ID AND p.SendName = d.SendName AND "
-                         "p.SendDate = d.SendDate)"_s);
-            done.addBindValue(userId);
-            done.addBindValue(name);
-            done.addBindValue(sendDate);
-            if (!done.exec()) {
-                LogFailure(u"[AutoSend] "_s + name + u' ' + sendDate, done);
-                continue;
-            }
-            const bool sent = done.next();
-            done.finish();
-            if (!sent) rule(sendDate, name, requestTime);
+            if (!waits || waits(userId, name, sendDate)) rule(sendDate, name, requestTime);
         }
         requestTime = NextSecond(requestTime);
     }

@@ -26,6 +26,14 @@ void SetAutoSendRule(AutoSendRuleSlot rule);
 using AutoSendPassedSlot = std::function<void(const QString& userId, const QDate& today)>;
 void SetPassedAutoSendDates(AutoSendPassedSlot passed);
 
+// Whether userId's rule name still runs for sendDate: the automatic-sending
+// subsystem's record of its dates answers here (false for a date done, or
+// one whose record cannot be read). While the slot is empty every date
+// runs, and the rule slot decides.
+using AutoSendDateWaitsSlot =
+    std::function<bool(const QString& userId, const QString& name, const QString& sendDate)>;
+void SetAutoSendDateWaits(AutoSendDateWaitsSlot waits);
+
 // Deletes userId's sending history (tblSendNo, tblSend, tblFailMsg) dated
 // AutoDel days before today or earlier, AutoDel being the user's tblUser
 // value. Nothing happens without a tblUser row or with AutoDel 0 or less. The
@@ -42,8 +50,9 @@ bool PurgeAutoSendLog();
 
 // First closes userId's pending dates whose day has passed (the slot for
 // passed dates). Then runs every enabled rule of userId, in stored order, for today and the next
-// two days (today read once, when the run starts), each date only when tblAutoSendDetail holds no row for the
-// rule and date that is done (a date left pending by a sending cut part-way runs again for what it owes).
+// two days (today read once, when the run starts), each date only while it waits (the slot for the dates
+// that still run: not when its sending is done; a date left pending by a sending cut part-way runs again for
+// what it owes).
 // One request time, the present moment, serves the whole run: the dispatch moves it on page by page and each
 // rule adds one second after its three dates, so no two sendings share a send time.
 void RunAutoSendRules(const QString& userId);

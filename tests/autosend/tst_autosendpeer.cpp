@@ -1881,6 +1881,33 @@ private slots:
                                    u"2007-03-09 08:00:05 2007-03-10 09:30:00"_s,
                                    u"2007-03-09 08:00:06 2007-03-11 09:30:00"_s}));
     }
+
+    // Result 8 on the sending's one packet of fifty, and the program killed
+    // while the mismatch box is up (the database as it stands then is all
+    // the next start finds): the take-back was written before the box, so
+    // the next start sends all fifty, once.
+    void mismatchKilledWhileItsBoxIsUp() {
+        BirthdaySetup(u"생일을 축하합니다"_s);
+        const QString box = u"TESSARO 서버와의 정보가 불일치상태입니다."_s + u'\r' +
+                            u"다시 접속해 주세요."_s + u'\r' + u"감사합니다."_s;
+        m_killAt = box;
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)),
+              [](const QByteArray& f, int) { return NotAccepted(f, '8'); });
+        QVERIFY(m_ended);
+        QCOMPARE(m_wire.size(), 1);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.at(0).text, box);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget"_s), 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg"_s), 0);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(!m_ended);
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(PagesSent(2).size(), 50);
+        EachHeldOnce([](const QString&) { return u"생일을 축하합니다"_s; });
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
 };
 
 QTEST_MAIN(TestAutoSendPeer)

@@ -115,6 +115,22 @@ SendRule Rule(const QString& name, int interval, int code, const QString& messag
     return r;
 }
 
+// The box telling that count contacts did not get rule name's message of
+// 2007-03-10, its day passed.
+QString PassedBox(const QString& name, int count) {
+    return u"자동발송 '"_s + name + u"'의 2007-03-10 발송이 중단되어 "_s + QString::number(count) +
+           u"명에게 메시지가 전송되지 못했습니다.\r발송일이 지나 전송하지 않습니다."_s;
+}
+
+// The texts of the boxes userA is shown when the start-up on today closes
+// the dates whose day passed (each answered OK).
+QStringList PassedDatesTold(const QDate& today) {
+    MsgBoxRecorder boxes;
+    boxes.allowAny(MsgResult::OK);
+    ClosePassedAutoSendDates(u"userA"_s, today);
+    return boxes.texts();
+}
+
 QStringList DatesOf(const QList<Handover>& calls) {
     QStringList out;
     for (const Handover& h : calls)
@@ -361,6 +377,137 @@ private slots:
         ClosePassedAutoSendDates(u"userA"_s, QDate(2007, 3, 12));
         QCOMPARE(boxes.texts(), QStringList{u"자동발송 '인사'의 2007-03-10 발송이 중단되어 1명에게 메시지가 "
                                             "전송되지 못했습니다.\r발송일이 지나 전송하지 않습니다."_s});
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
+    }
+
+    // Nothing of the date goes (its values cannot be read), and the date's
+    // pending mark is refused after its row went in: the row goes with it,
+    // so the date stays open and the next start sends it, rather than
+    // standing done with nothing sent.
+    void pendingMarkRefusedLeavesTheDateOpen() {
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[메모] 안부 전합니다"_s)));
+        QVERIFY(BreakValuesRead(ValuesFault::Unreadable));
+        QVERIFY(
+            ExecSql(u"CREATE TRIGGER refuse BEFORE INSERT ON tblAutoSendPending BEGIN SELECT RAISE(ABORT, "
+                    "'pending is locked'); END"_s));
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QVERIFY(m_recorder.calls.isEmpty());
+        QCOMPARE(Details(), QStringList());
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Open);
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"could not be kept pending: pending is locked"_s));
+
+        QVERIFY(ExecSql(u"DROP TRIGGER refuse"_s));
+        QVERIFY(MendValuesRead(ValuesFault::Unreadable));
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(m_recorder.calls.size(), 1);
+        QCOMPARE(m_recorder.calls.first().items.size(), 5);
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
+    }
+
+    // An earlier start began the date (page 1 of a two-page message went)
+    // and was cut; at a later start the values cannot be read, so nothing
+    // goes. The count the day after is every contact of the sending as that
+    // later start knows it: those it began, also one the rule no longer
+    // reaches, and those the rule reaches now, also one it did not reach
+    // before.
+    void unreadValuesAtALaterStartCountTheBegun_data() {
+        QTest::addColumn<QList<int>>("begun");
+        QTest::addColumn<QString>("change"); // what happens to the address book after the first start
+        // 메모 is userA's field2; the rule reaches contacts 101, 102, 106,
+        // 109 and 110.
+        QTest::newRow("a begun contact the rule no longer reaches")
+            << QList<int>{101, 102, 106, 109, 110} << u"DELETE FROM tblMyMdb WHERE ID = 110"_s;
+        QTest::newRow("a contact the rule reaches since") << QList<int>{101, 102, 106, 109} << QString();
+    }
+    void unreadValuesAtALaterStartCountTheBegun() {
+        QFETCH(QList<int>, begun);
+        QFETCH(QString, change);
+        const QString twoPages = QString(60, u'가') + u" 감사합니다"_s;
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[메모] "_s + twoPages)));
+        QVERIFY(InsertAutoSendDetail(u"2007-03-10"_s, u"2007-03-09"_s, u"인사"_s, int(begun.size()),
+                                     u"userA"_s, AutoSendDateStart::Pending));
+        QList<HandedOverPage> pages;
+        for (const int id : begun)
+            pages.append({id, 1, u"2007-03-09 08:00:00"_s, int(pages.size()) + 1, twoPages, QString()});
+        QVERIFY(RecordHandedOver(u"userA"_s, u"인사"_s, u"2007-03-10"_s, pages));
+        if (!change.isEmpty()) QVERIFY(ExecSql(change));
+        QVERIFY(BreakValuesRead(ValuesFault::Unreadable));
+        QString requestTime = u"2007-03-09 09:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QVERIFY(m_recorder.calls.isEmpty());
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Pending);
+        QCOMPARE(PassedDatesTold(QDate(2007, 3, 11)), QStringList{PassedBox(u"인사"_s, 5)});
+    }
+
+    // The dispatch keeps the sending's record and calls it when an answer of
+    // a packet comes after the sending is over. Packet 1 (three of five) went
+    // unanswered and packet 2 was accepted: the date closed as done. A late
+    // answer that is no acceptance takes packet 1 back: the date is pending
+    // again, and the next start of the day sends the three, or the day after
+    // the user is told of them. A late acceptance after it records them
+    // again (the date row standing): nobody is owed, and neither the next
+    // start nor the day after sends or says anything.
+    void lateAnswerAfterTheSendingIsOver_data() {
+        QTest::addColumn<bool>("acceptedLate");
+        QTest::addColumn<bool>("nextDay");
+        QTest::newRow("taken back; the next start") << false << false;
+        QTest::newRow("taken back; the day after") << false << true;
+        QTest::newRow("taken back, then accepted; the next start") << true << false;
+        QTest::newRow("taken back, then accepted; the day after") << true << true;
+    }
+    void lateAnswerAfterTheSendingIsOver() {
+        QFETCH(bool, acceptedLate);
+        QFETCH(bool, nextDay);
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"안녕"_s)));
+        m_recorder.built = 2;
+        m_recorder.sent = 2;
+        m_recorder.answered = 1;
+        const AutoSendDispatch recorder = m_recorder.dispatch();
+        SendCompanionRecord kept;
+        const auto keeping = [&](clsSendInfo& batch, const QString& level, QString& sendTime,
+                                 const QString& title, SendReport* report,
+                                 const SendCompanionRecord& companion) {
+            kept = companion;
+            return recorder(batch, level, sendTime, title, report, companion);
+        };
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, keeping), 0);
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
+        const PendingAutoSendDate date{u"인사"_s, u"2007-03-10"_s, 5};
+        QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(0));
+
+        // Packet 1: Carol, O'Brien and 김철수, running numbers 1 to 3.
+        PacketHandOver packet{1, u"2007-03-09 08:00:00"_s, {{1, 1}, {2, 2}, {3, 3}}, HandOverStep::TakenBack};
+        QVERIFY(kept);
+        QCOMPARE(kept(packet).text(), QString());
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Pending);
+        QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(3));
+        if (acceptedLate) {
+            packet.step = HandOverStep::Leaving;
+            QCOMPARE(kept(packet).text(), QString());
+            QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(0));
+            QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
+        }
+
+        if (nextDay) {
+            QCOMPARE(PassedDatesTold(QDate(2007, 3, 11)),
+                     acceptedLate ? QStringList() : QStringList{PassedBox(u"인사"_s, 3)});
+        } else {
+            MsgBoxRecorder boxes;
+            QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+            QCOMPARE(boxes.texts(), QStringList());
+            const QString at = u"2007-03-10 09:30:00|"_s;
+            const QString cb = u"|02-123-4567|안녕"_s;
+            if (acceptedLate)
+                QCOMPARE(m_recorder.calls.size(), 1);
+            else
+                QCOMPARE(m_recorder.calls.last().items,
+                         (QStringList{at + u"01012345678"_s + cb, at + u"0185551234"_s + cb,
+                                      at + u"0112345678"_s + cb}));
+        }
         QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
     }
 

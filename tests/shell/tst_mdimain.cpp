@@ -6,6 +6,7 @@
 #include "testhome.h"
 #include "testwindows.h"
 
+#include "autosend/daterecord.h"
 #include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
@@ -103,6 +104,7 @@ private slots:
         frmSocket::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetAutoSendRule({});
+        SetAutoSendDateWaits({});
         gBanner.clear();
         gBannerIdx = 1;
         delete m_end;
@@ -127,6 +129,7 @@ private slots:
         for (int layer : {7, 3, 12})
             AddNotice(layer);
         QStringList calls;
+        SetAutoSendDateWaits(AutoSendDateWaits);
         SetAutoSendRule([&calls](const QString& date, const QString& name, QString& time) {
             calls << date + u' ' + name + u' ' + time;
             return 0;

@@ -2,6 +2,7 @@
 // the old automatic-sending log, and the run of the automatic-sending rules.
 #include "testhome.h"
 
+#include "autosend/daterecord.h"
 #include "platform/clock.h"
 #include "shell/database.h"
 #include "shell/startupwork.h"
@@ -77,6 +78,7 @@ private slots:
     }
     void cleanup() {
         SetAutoSendRule({});
+        SetAutoSendDateWaits({});
         Clock::Reset();
         delete m_home;
         m_home = nullptr;
@@ -236,6 +238,8 @@ private slots:
             pagesOf.insert(f[0] + u'|' + f[1], f[2].toInt());
         }
         QStringList seen;
+        // The record of the dates answers which still run.
+        SetAutoSendDateWaits(AutoSendDateWaits);
         SetAutoSendRule([&](const QString& date, const QString& name, QString& time) {
             seen << date + u'|' + name + u'|' + time;
             time = AddSeconds(time, pagesOf.value(name + u'|' + date));
