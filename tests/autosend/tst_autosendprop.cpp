@@ -359,10 +359,10 @@ private:
                                        : std::vector<int>{56, 10, 10, 10, 10, 2, 0, 0, 0, 0, 0, 10};
         if (m_lateAnswers) {
             weights.resize(std::size_t(Answer::AcceptedThenLateNine) + 1, 0);
-            weights[std::size_t(Answer::SilentThenLate)] = mcq ? 14 : 10;
+            weights[std::size_t(Answer::SilentThenLate)] = mcq ? 30 : 20;
             if (mcq) {
-                weights[std::size_t(Answer::NoneThenNineThenLate)] = 8;
-                weights[std::size_t(Answer::AcceptedThenLateNine)] = 8;
+                weights[std::size_t(Answer::NoneThenNineThenLate)] = 15;
+                weights[std::size_t(Answer::AcceptedThenLateNine)] = 15;
             }
         }
         plan.answer =
