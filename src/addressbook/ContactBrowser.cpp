@@ -284,9 +284,10 @@ void ContactBrowser::RewriteRow(int id) {
         FG->SetTextMatrix(r, ColOffName, TrimBlanks(m_panel->Txtoffname->text()));
         FG->SetTextMatrix(r, ColOffPosition, TrimBlanks(m_panel->Txtoffposi->text()));
         // The sex as a listing shows it: a combo left alone keeps a NULL,
-        // which the combo may show as 여자.
-        const std::optional<ContactRow> stored = ReadContact(gUserID, id);
-        FG->SetTextMatrix(r, ColSex, SexCell(stored ? stored->sex : QVariant()));
+        // which the combo may show as 여자. A row that cannot be read keeps
+        // its cell (listing again shows it).
+        if (const std::optional<ContactRow> stored = ReadContact(gUserID, id))
+            FG->SetTextMatrix(r, ColSex, SexCell(stored->sex));
         FG->SetTextMatrix(r, ColAddress, TrimBlanks(m_panel->txtAddress->text()));
         return;
     }

@@ -141,8 +141,8 @@ void frmSocket::CutPackets() {
         // inside the handler (a message box) starts after it.
         RecvBuffer.remove(0, at);
         at = 0;
-        // The frame's position (the last entry, unless a handler before it
-        // left entries behind).
+        // The frame's position: it was queued last, and is looked for from
+        // the end in case the queue changed since.
         int index = gRecvInfo ? gRecvInfo->Quant() : 0;
         while (index > 0 && gRecvInfo->Search(index) != entry)
             --index;

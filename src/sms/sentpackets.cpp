@@ -117,13 +117,11 @@ void RefusalAt(int position) {
     if (code != u"SCR" && code != u"MCR") return;
     SentPacket* waiting = TheRegistry().waiting;
     const PacketKind kind = code == u"SCR" ? PacketKind::PerRecipient : PacketKind::SameText;
-    if (!waiting || waiting->Kind() != kind) {
-        WriteLog(u"[Recv][Stale]◀ "_s + cp949::Decode(entry->RecvMessage()));
-        gRecvInfo->Delete(position);
-        return;
-    }
     gRecvInfo->Delete(position);
-    waiting->Refuse();
+    if (waiting && waiting->Kind() == kind)
+        waiting->Refuse();
+    else
+        WriteLog(u"[Recv][Stale]◀ "_s + cp949::Decode(entry->RecvMessage()));
 }
 
 void Fail(const SendingLedger& ledger, const QString& what, const QSqlError& error) {
@@ -206,7 +204,7 @@ void SentPacket::HoldsNone() {
             layers.append(r.layer);
         }
     if (back.recipients.isEmpty()) return;
-    if (m_recorded == Recorded::Yes && m_ledger->companion) {
+    if (m_recorded == Recorded::Yes) {
         QSqlError error;
         {
             DbTransaction transaction;
@@ -232,7 +230,7 @@ bool SentPacket::HeldAgain(const std::function<bool(int layer)>& held, const QSt
             recipients.append(r);
         }
     if (again.recipients.isEmpty()) return true;
-    if (m_recorded == Recorded::Yes && m_ledger->companion) {
+    if (m_recorded == Recorded::Yes) {
         // Their failed copies come back: the packet may go unanswered, and an
         // acknowledgement marks a recipient only where its copy stands.
         SendRecorder recorder;

@@ -60,7 +60,8 @@ struct SentRecipient {
     SendObjectPtr message;
 };
 
-// Whether a packet's recipients are in the caller's record.
+// Whether a packet's recipients are in the caller's record (the ledger's
+// companion): only when one is kept.
 enum class Recorded { No, Yes };
 
 // The kind of packet, and so of its answer.
