@@ -124,6 +124,29 @@ void RefusalAt(int position) {
         WriteLog(u"[Recv][Stale]◀ "_s + cp949::Decode(entry->RecvMessage()));
 }
 
+// A refusal names no page: one that a packet took while it waited and that
+// its own acceptance then contradicts was another packet's, the one other
+// packet of this connection whose answer is outstanding. With none, or more
+// than one, nobody can tell (logged).
+void RefusalOfAnother(const SentPacket* took) {
+    SentPacketPtr other;
+    int candidates = 0;
+    for (const QList<SentPacketPtr>& page : std::as_const(Current().byPage))
+        for (const SentPacketPtr& p : page)
+            if (p.get() != took && p->Kind() == took->Kind() && p->Open() && !p->Accepted()) {
+                other = p;
+                ++candidates;
+            }
+    if (candidates != 1) {
+        WriteLog(u"[SendSMS] a refusal taken by "_s + RangeText(*took) +
+                 u" was not its own, and no single other packet waits for it"_s);
+        return;
+    }
+    WriteLog(u"[SendSMS] a refusal taken by "_s + RangeText(*took) + u" is the refusal of "_s +
+             RangeText(*other));
+    other->Refuse();
+}
+
 void Fail(const SendingLedger& ledger, const QString& what, const QSqlError& error) {
     if (ledger.failed)
         ledger.failed(what, error);
@@ -179,6 +202,11 @@ void SentPacket::Answered(int result, const QList<int>& named) {
     m_lastResult = result;
     for (const int k : named)
         if (Carries(k)) m_named.insert(k);
+    if (result == kReplyAccepted && m_refused && !m_accepted) {
+        // The refusal this packet took while it waited was not its own.
+        m_refused = false;
+        RefusalOfAnother(this);
+    }
     if (result == kReplyAccepted)
         m_accepted = true;
     else

@@ -12,7 +12,9 @@
 // packet goes unanswered past its wait, the rest of its page goes under a
 // SendTime of its own (AnyOpen). A refusal names no page: it is the refusal
 // of the packet whose wait runs, and one that comes when none waits is
-// dropped as stale.
+// dropped as stale. When that packet's own acceptance comes after all, the
+// refusal was the late one of the one other packet whose answer is
+// outstanding, and counts for it.
 //
 // What an answer means for a packet, whichever of its sendings it answers:
 // - an acceptance: the server holds the whole packet. Recipients taken back

@@ -1634,12 +1634,15 @@ private slots:
     // nothing.
     void lateAnswerNamingNone_data() {
         QTest::addColumn<QByteArray>("first"); // packet 1's answer to each sending: '-' none, '0' accepted
-        QTest::addColumn<char>("late");
+        QTest::addColumn<char>("late");        // a result digit, or N: a refusal (NOS)
         QTest::addColumn<bool>("nextDay");
         QTest::addColumn<int>("owed"); // contacts without their message after the first start
         QTest::newRow("given up, late 9") << QByteArray("--") << '9' << false << 100;
         QTest::newRow("given up, late 8") << QByteArray("--") << '8' << false << 100;
         QTest::newRow("given up, late 9, told the next day") << QByteArray("--") << '9' << true << 100;
+        // A refusal names no page: the packet that waits takes it, and its
+        // own acceptance then shows it was packet 1's.
+        QTest::newRow("given up, late refusal (NOS)") << QByteArray("--") << 'N' << false << 100;
         QTest::newRow("resend accepted, the first sending's 9 late") << QByteArray("-0") << '9' << false << 0;
     }
     void lateAnswerNamingNone() {
@@ -1663,11 +1666,12 @@ private slots:
                 lateSent = true;
                 // The first sending's answer: a resend accepted covers the
                 // packet all the same.
+                const QByteArray reply = late == 'N' ? Refusal(firstPacket) : NotAccepted(firstPacket, late);
                 if (first.contains('0')) {
-                    m_peer->send(NotAccepted(firstPacket, late));
-                    m_held[0] = HeldBy(firstPacket, NotAccepted(firstPacket, late));
+                    m_peer->send(reply);
+                    m_held[0] = HeldBy(firstPacket, reply);
                 } else {
-                    AnswerLate(firstPacket, NotAccepted(firstPacket, late));
+                    AnswerLate(firstPacket, reply);
                 }
             }
             return Acceptance(f);
