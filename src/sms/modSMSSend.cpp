@@ -108,8 +108,8 @@ enum class OnRunOut { SendAgain, GiveUp };
 // answer that is not an acceptance takes back what the server holds none of
 // at once, a late acceptance makes it held again, also after the sending is
 // over. Here the sending follows what they say: no later page of a message
-// goes in it once the server is found to hold none of an earlier one (with
-// a record kept, nor while an earlier page is unanswered: the next start
+// goes in it once the server is found to hold none of an earlier one, nor
+// while an earlier page is unanswered (with a record kept, the next start
 // sends the rest once the answer is known, or from where it stands); and a
 // page whose packet goes unanswered past its wait goes on under a SendTime
 // of its own, so that a late answer naming no number cannot be taken for a
@@ -172,18 +172,18 @@ private:
     }
 
     // The messages that go without page: an earlier page of theirs is one
-    // the server holds none of; with a record kept, also one the server may
-    // or may not hold (no answer came): its later pages wait for the next
-    // start, which knows by then, or goes on from where the record stands.
+    // the server holds none of, or one it may or may not hold (no answer
+    // came): a late answer could still show it holds none of it, and the
+    // later page would then stand alone. With a record kept, the next start
+    // sends the rest, knowing by then; by hand the user is told.
     QSet<int> LeftOut(int page) const {
         QSet<int> out;
         for (const BatchPage& p : std::as_const(m_ledger->notHeld))
             if (p.page < page) out.insert(p.position);
-        if (m_companion)
-            for (const SentPacketPtr& packet : m_packets)
-                if (packet->Page() < page)
-                    for (const SentRecipient& r : packet->MayBeHeld())
-                        out.insert(r.position);
+        for (const SentPacketPtr& packet : m_packets)
+            if (packet->Page() < page)
+                for (const SentRecipient& r : packet->MayBeHeld())
+                    out.insert(r.position);
         return out;
     }
 

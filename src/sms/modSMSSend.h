@@ -33,8 +33,8 @@ struct SendReport {
     // digit other than acceptance, a "9" that stood, also an answer that
     // came late for a packet given up) and no reply named them, or never
     // went because of such a packet (also when a late acceptance of the
-    // earlier page came after that), or, with a record kept, waits for the
-    // answer of an earlier page of it.
+    // earlier page came after that), or did not go because an earlier page
+    // of it got no answer.
     int recipientsNotWhole = 0;
     // Of those, the ones whose first page (or pages) the server holds or may
     // hold: they got only the start of their message.

@@ -1090,6 +1090,8 @@ private slots:
     // A late answer of page A arrives while packet B waits and B is never
     // answered: the answer goes to A's rows, not to B, which is sent once
     // more, given up and reported; the user is told the results did not come.
+    // A is the first packet of a page, unanswered past its wait; B, the rest
+    // of that page, goes as a page of its own.
     void lateAnswerOfAnotherPage_data() {
         QTest::addColumn<bool>("same");
         QTest::newRow("SCR") << false;
@@ -1114,7 +1116,7 @@ private slots:
                                            : Mcr(pageA.first().mid(15, 19), Layers(pageA.first()), '0'));
         });
         clsSendInfo info;
-        Fill(info, u"2x2"_s, same);
+        Fill(info, same ? u"101x1"_s : u"21x1"_s, same);
         QString sendTime = T0;
         SendReport report;
         const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
@@ -1125,7 +1127,8 @@ private slots:
         QVERIFY(!report.Accepted());
         Settle();
         QCOMPARE(Requests().size(), 4); // A twice, B twice
-        QCOMPARE(Pages(), (QStringList{T0 + u" 2 0 2 2 0"_s, T1 + u" 2 2 0 2 2"_s}));
+        const QString a = same ? u" 100 0 100 100 0"_s : u" 20 0 20 20 0"_s;
+        QCOMPARE(Pages(), (QStringList{T0 + a, T1 + u" 1 1 0 1 1"_s}));
         m_boxes->expect(MsgResult::OK);
         ShowSendOutcome(result, report, u"호출 전송이 완료되었습니다."_s);
         QCOMPARE(m_boxes->texts(),
@@ -1212,16 +1215,37 @@ private slots:
                                                     u"명에게 메시지가 전송되지 못했습니다."_s);
     }
 
-    // Two pages alike to five numbers: page 1 is accepted, page 2 answered
-    // "9" to both its sendings. Every receiver holds page 1 alone: the box
-    // says so, apart from the count that got nothing, so that the user does
-    // not send page 1 again to all.
+    // Two pages alike to five numbers. Page 1 is accepted and page 2
+    // answered "9" to both its sendings: every receiver holds page 1 alone.
+    // Or page 1 gets no answer to either sending: page 2 does not go, since
+    // a late answer could still show the server holds none of page 1, and
+    // page 2 would stand alone. The box says how many got only the first
+    // page, apart from the count that got nothing, so that the user does not
+    // send page 1 again to all.
+    void laterPageNotHeldIsToldApart_data() {
+        QTest::addColumn<QByteArray>("page1"); // '0' accepted, '-' never answered
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("page 2 answered 9 twice")
+            << QByteArray("0") << 3
+            << u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다."_s;
+        QTest::newRow("page 1 never answered")
+            << QByteArray("-") << 2
+            << u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다.\r"
+               "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+    }
     void laterPageNotHeldIsToldApart() {
+        QFETCH(QByteArray, page1);
+        QFETCH(int, requests);
+        QFETCH(QString, box);
+        frmSocket::Instance()->Timer1->setInterval(5);
         m_autoAnswer = false;
         m_peer->onFrame([&](const QByteArray& f) {
             if (f.mid(4, 3) != "MCQ") return;
-            m_peer->send(f.mid(15, 19) == T0.toLatin1() ? Mcr(f.mid(15, 19), Layers(f), '0')
-                                                        : Mcr(f.mid(15, 19), {}, '9'));
+            if (f.mid(15, 19) != T0.toLatin1())
+                m_peer->send(Mcr(f.mid(15, 19), {}, '9'));
+            else if (page1 == "0")
+                m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0'));
         });
         clsSendInfo info;
         Fill(info, u"5x2"_s, true);
@@ -1230,13 +1254,12 @@ private slots:
         const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
         QCOMPARE(result, 0);
         Settle();
-        QCOMPARE(Requests().size(), 3);
+        QCOMPARE(Requests().size(), requests);
         QCOMPARE(report.recipientsNotWhole, 5);
         QCOMPARE(report.recipientsInPart, 5);
         m_boxes->expect(MsgResult::OK);
         ShowSendOutcome(result, report, u"done"_s);
-        QCOMPARE(m_boxes->texts(),
-                 QStringList{u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다."_s});
+        QCOMPARE(m_boxes->texts(), QStringList{box});
     }
 
     // What the user is told after each outcome.
