@@ -387,6 +387,11 @@ private:
             else
                 *it = std::min(*it, p.page);
         }
+        QSet<int> unknown;
+        for (const SentPacketPtr& packet : std::as_const(m_packets))
+            for (const SentRecipient& r : packet->MayBeHeld())
+                unknown.insert(r.position);
+        m_report.recipientsUnknown = int(unknown.size());
         m_report.recipientsNotWhole = int(firstNotHeld.size());
         m_report.recipientsInPart =
             int(std::count_if(firstNotHeld.cbegin(), firstNotHeld.cend(), [](int page) { return page > 1; }));

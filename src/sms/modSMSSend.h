@@ -39,6 +39,10 @@ struct SendReport {
     // Of those, the ones whose first page (or pages) the server holds or may
     // hold: they got only the start of their message.
     int recipientsInPart = 0;
+    // The recipients a page of whose message went in a packet that no
+    // answer came for (given up): the server may hold it or not, and only
+    // the send history can tell.
+    int recipientsUnknown = 0;
 
     // True when every packet built was accepted and nothing stopped the
     // sending: only then may a caller report success.
