@@ -209,7 +209,7 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     const int refusedForCash = result == kSendNoCash ? 1 : 0;
     // The program is ending: whatever was recorded stays as it is, and the
     // next start sends what never went.
-    if (report.ended || IsEnding() || result != kSendRecorded) return refusedForCash;
+    if (report.Ended() || IsEnding() || result != kSendRecorded) return refusedForCash;
     if (messages->isEmpty()) {
         // Nothing to send: the date is done.
         InsertAutoSendDetail(SendDate, Clock::Today().toString(u"yyyy-MM-dd"_s), SendName, 0, gUserID,

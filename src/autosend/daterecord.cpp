@@ -8,6 +8,7 @@
 #include "shell/database.h"
 #include "shell/writelog.h"
 #include "sms/clsSendObject.h"
+#include "sms/sentpackets.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -308,8 +309,6 @@ QSqlError SendingRecord::Record(const PacketHandOver& packet) {
     const QList<HandedOverPage> pages = Pages(packet);
     if (!RecordHandedOver(m_userId, m_name, m_sendDate, pages, &error)) return error;
     m_recorded += pages;
-    for (const auto& recipient : packet.recipients)
-        m_takenBack.remove({recipient.first, packet.page});
     return error;
 }
 
@@ -326,8 +325,6 @@ QSqlError SendingRecord::TakeBack(const PacketHandOver& packet) {
             return p.contactId == r.contactId && p.page == r.page;
         });
     });
-    for (const auto& recipient : packet.recipients)
-        m_takenBack.insert({recipient.first, packet.page});
     return error;
 }
 
@@ -347,8 +344,10 @@ void CloseDate(const QString& userId, const QString& name, const QString& sendDa
     if (unanswered > 0)
         WriteLog(LogPrefix(name, sendDate) + QString::number(unanswered) + u" of "_s +
                  QString::number(report.packetsBuilt) + u" packets got no answer; the date counts as sent"_s);
-    if (record.OwedPages() > 0)
-        WriteLog(LogPrefix(name, sendDate) + QString::number(record.OwedPages()) +
+    // The dispatch's ledger says which pages the server holds none of.
+    const int owedPages = report.ledger ? report.ledger->OwedPages() : 0;
+    if (owedPages > 0)
+        WriteLog(LogPrefix(name, sendDate) + QString::number(owedPages) +
                  u" pages the server holds none of are owed again"_s);
     const int neverLeft = report.packetsBuilt - report.packetsSent;
     if (neverLeft > 0)
@@ -357,7 +356,7 @@ void CloseDate(const QString& userId, const QString& name, const QString& sendDa
     // A message can lack a later page whose earlier one the server was
     // found to hold only after that page had gone without it (a late
     // acceptance): it is owed as well.
-    if (!report.stopped && record.OwedPages() == 0 && neverLeft == 0 && report.recipientsNotWhole == 0)
+    if (!report.Stopped() && owedPages == 0 && neverLeft == 0 && report.recipientsNotWhole == 0)
         SetAutoSendDateDone(userId, name, sendDate);
 }
 

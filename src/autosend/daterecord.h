@@ -195,9 +195,6 @@ public:
     bool RowStands() const { return m_rowStands; }
     // The pages this sending recorded and did not take back.
     const QList<HandedOverPage>& Recorded() const { return m_recorded; }
-    // The pages the server holds none of that were taken back and not sent
-    // again: they are owed.
-    int OwedPages() const { return int(m_takenBack.size()); }
 
 private:
     QList<HandedOverPage> Pages(const PacketHandOver& packet) const;
@@ -212,11 +209,11 @@ private:
     bool m_quantityKept = false;
     const QList<Owed> m_owed;
     QList<HandedOverPage> m_recorded;
-    BatchPages m_takenBack;
 };
 
 // The date after the dispatch came back (not ending, the batch recorded).
-// What the server is known to hold none of is owed: the pages taken back
+// What the server is known to hold none of, as the dispatch's ledger keeps
+// it, is owed: the pages taken back
 // (every answer that is not an acceptance, also a late one to a packet given
 // up), those of packets built after a refusal that never left, and the later
 // pages that went without a message whose earlier page a late acceptance

@@ -213,15 +213,15 @@ QString CompletionTimeText(const QString& received) {
 
 } // namespace
 
-int RecvSCR(int index, const ReplyFound& found) {
+std::optional<int> RecvSCR(int index, const ReplyFound& found) {
     QByteArray frame;
-    if (!TakeFrame(index, &frame)) return kReplyIgnored;
+    if (!TakeFrame(index, &frame)) return std::nullopt;
     const ScrReply reply = ReadSCR(frame);
     // Records that run into the place of the balance block, or beyond the
     // end, mean a count the frame does not hold.
     if (!LengthMatches(frame) || !reply.countFits || !reply.balance.present) {
         LogIgnoredFrame(frame);
-        return kReplyIgnored;
+        return std::nullopt;
     }
     QList<Accepted> recipients;
     recipients.reserve(reply.records.size());
@@ -235,9 +235,9 @@ int RecvSCR(int index, const ReplyFound& found) {
     return kReplyAccepted;
 }
 
-int RecvMCR(int index, const ReplyFound& found) {
+std::optional<int> RecvMCR(int index, const ReplyFound& found) {
     QByteArray frame;
-    if (!TakeFrame(index, &frame)) return kReplyIgnored;
+    if (!TakeFrame(index, &frame)) return std::nullopt;
     const McrReply reply = ReadMCR(frame);
     // The result digit must follow the numbers, and an accepted packet's
     // balance block the digit: a frame that ends before them claims more than
@@ -245,7 +245,7 @@ int RecvMCR(int index, const ReplyFound& found) {
     if (!LengthMatches(frame) || !reply.countFits || !reply.result ||
         (*reply.result == kReplyAccepted && !reply.balance.present)) {
         LogIgnoredFrame(frame);
-        return kReplyIgnored;
+        return std::nullopt;
     }
     QList<Accepted> recipients;
     recipients.reserve(reply.runningNumbers.size());

@@ -23,13 +23,14 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
-// What RecvSCR and RecvMCR give: an MCR's result digit, or that the reply
-// was ignored.
+// The result digits of an MCR that mean something of their own (an SCR's
+// result is acceptance). RecvSCR and RecvMCR give the digit, or nothing when
+// the frame is malformed and nothing was applied.
 inline constexpr int kReplyAccepted = 0;  // the packet is accepted
 inline constexpr int kReplyMismatch = 8;  // the data of server and client disagree: the program ends
 inline constexpr int kReplySendAgain = 9; // the server asks for the packet once more
-inline constexpr int kReplyIgnored = -1;  // the frame is malformed: nothing was applied
 
 // Given, once a reply is found sound and before anything of it is written,
 // its result (an SCR's is acceptance) and the running numbers it names, so
@@ -37,22 +38,22 @@ inline constexpr int kReplyIgnored = -1;  // the frame is malformed: nothing was
 // recipient rows are marked and before an ending the reply brings.
 using ReplyFound = std::function<void(int result, const QList<int>& named)>;
 
-// Reply to SCQ. 0 applied; -1 ignored: a length field that differs from the
+// Reply to SCQ. 0 applied; nothing when ignored: a length field that differs from the
 // frame's length, or a frame that ends before the records its count states
 // and the balance block after them (nothing is written, the page stays
 // unaccepted; the frame is logged). found, when given, is called before the
 // named recipients are acknowledged.
-int RecvSCR(int index, const ReplyFound& found = {});
+std::optional<int> RecvSCR(int index, const ReplyFound& found = {});
 
 // Reply to MCQ. The result digit: 0 accepted (the balance block is applied),
 // 9 the caller sends the packet once more, 8 the data of server and client
-// disagree (ShutDownOnMismatch; the program is ending when it returns); -1
-// ignored as for RecvSCR, also when the frame ends before its result digit
+// disagree (ShutDownOnMismatch; the program is ending when it returns);
+// nothing when ignored as for RecvSCR, also when the frame ends before its result digit
 // or, for 0, before its balance block. The named recipients are acknowledged
 // whatever the digit is. found, when given, is called with the digit before
 // the named recipients are acknowledged and before the digit takes effect
 // (the balance applied, the program ended).
-int RecvMCR(int index, const ReplyFound& found = {});
+std::optional<int> RecvMCR(int index, const ReplyFound& found = {});
 
 // Reply to CCQ: its result (ReadCCR: a blank or missing character reads 0,
 // one that is no digit kCcrNotADigit); 8 shuts the program down as for

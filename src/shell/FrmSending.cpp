@@ -83,6 +83,10 @@ void FrmSending::OfferCancel(std::function<void()> onCancel) {
     cmdCancel->setEnabled(bool(m_onCancel));
 }
 
+void FrmSending::SetWaiting(bool waiting) {
+    PgBar->setFormat(waiting ? u"서버 응답 대기 중 (%p%)"_s : u"%p%"_s);
+}
+
 void InstallProgressWindow() {
     ProgressHooks hooks;
     hooks.open = [](const QString& caption) {
@@ -104,6 +108,9 @@ void InstallProgressWindow() {
     hooks.offerCancel = [](std::function<void()> onCancel) {
         if (auto* window = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s)))
             window->OfferCancel(std::move(onCancel));
+    };
+    hooks.waiting = [](bool waiting) {
+        if (auto* window = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s))) window->SetWaiting(waiting);
     };
     SetProgressHooks(std::move(hooks));
 }

@@ -28,6 +28,9 @@ public:
     // Shows 취소, which runs onCancel once; an empty function hides it.
     // While it is offered the close box acts as 취소.
     void OfferCancel(std::function<void()> onCancel);
+    // While waiting, the bar's text says the window waits for the server's
+    // answer, so that a full bar is not taken for a sending that is over.
+    void SetWaiting(bool waiting);
 
     QProgressBar* PgBar;
     QPushButton* cmdCancel;

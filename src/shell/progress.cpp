@@ -25,6 +25,10 @@ void ProgressClose() {
     if (Hooks().close) Hooks().close();
 }
 
+void ProgressWaiting(bool waiting) {
+    if (Hooks().waiting) Hooks().waiting(waiting);
+}
+
 void ProgressOfferCancel(std::function<void()> onCancel) {
     if (Hooks().offerCancel) Hooks().offerCancel(std::move(onCancel));
 }

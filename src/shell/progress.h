@@ -14,6 +14,9 @@ struct ProgressHooks {
     std::function<void()> close;
     // Shows a cancel button that runs onCancel; an empty function takes it away.
     std::function<void(std::function<void()> onCancel)> offerCancel;
+    // The operation waits for another party (the message server's answer):
+    // the window says so until it is told the wait is over.
+    std::function<void(bool waiting)> waiting;
 };
 
 // Installs the hooks; returns the previous ones.
@@ -22,6 +25,8 @@ ProgressHooks SetProgressHooks(ProgressHooks hooks);
 void ProgressOpen(const QString& caption);
 void ProgressSet(qint64 done, qint64 total);
 void ProgressClose();
+// The operation waits for the server (true) or goes on (false).
+void ProgressWaiting(bool waiting);
 // A cancel button on the open progress window for an operation the user may
 // end; the caller takes it away (empty function) before its state goes.
 void ProgressOfferCancel(std::function<void()> onCancel);

@@ -129,10 +129,18 @@ public:
         m_ledger->failed = [this](const QString& what, const QSqlError& error) { Fail(what, error); };
         int maxPages = 0;
         for (int j = 1; j <= m_info.Quant(); ++j)
-            if (const SendObjectPtr m = m_info.Search(j)) maxPages = std::max(maxPages, m->MsgCount());
-        maxPages = std::min(maxPages, clsSendObject::kMaxPages);
+            if (const SendObjectPtr m = m_info.Search(j)) {
+                const int pages = std::min(m->MsgCount(), clsSendObject::kMaxPages);
+                m_ledger->Expect(j, pages);
+                maxPages = std::max(maxPages, pages);
+            }
         for (int page = 1; page <= maxPages && m_stop == Stop::None; ++page)
             RunPage(page);
+        // Pages of a sending stopped part-way never went.
+        for (int j = 1; j <= m_info.Quant(); ++j)
+            if (const SendObjectPtr m = m_info.Search(j))
+                for (int page = 1; page <= std::min(m->MsgCount(), clsSendObject::kMaxPages); ++page)
+                    if (!m_ledger->Knows(j, page)) m_ledger->LeaveOut(j, page);
         // Answers that come from now on find no sending to stop.
         m_ledger->failed = {};
         Report();
@@ -164,26 +172,26 @@ private:
             const SendObjectPtr m = m_info.Search(j);
             if (!m || m->MsgCount() < page) continue;
             if (out.contains(j))
-                m_ledger->notHeld.insert({j, page});
+                m_ledger->LeaveOut(j, page);
             else
                 carriers.append(j);
         }
         return carriers;
     }
 
-    // The messages that go without page: an earlier page of theirs is one
-    // the server holds none of, or one it may or may not hold (no answer
-    // came): a late answer could still show it holds none of it, and the
-    // later page would then stand alone. With a record kept, the next start
-    // sends the rest, knowing by then; by hand the user is told.
+    // The messages that go without page: an earlier page of theirs is not
+    // known held: the server holds none of it, or may or may not hold it (no
+    // answer came): a late answer could still show it holds none of it, and
+    // the later page would then stand alone. With a record kept, the next
+    // start sends the rest, knowing by then; by hand the user is told.
     QSet<int> LeftOut(int page) const {
         QSet<int> out;
-        for (const BatchPage& p : std::as_const(m_ledger->notHeld))
-            if (p.page < page) out.insert(p.position);
-        for (const SentPacketPtr& packet : m_packets)
-            if (packet->Page() < page)
-                for (const SentRecipient& r : packet->MayBeHeld())
-                    out.insert(r.position);
+        for (int j = 1; j <= m_info.Quant(); ++j)
+            for (int earlier = 1; earlier < page; ++earlier)
+                if (m_ledger->Hold(j, earlier) != PageHold::Held) {
+                    out.insert(j);
+                    break;
+                }
         return out;
     }
 
@@ -201,10 +209,11 @@ private:
 
     // Records and submits the page's carriers from next on under a page row
     // of their own at m_sendTime, packet by packet. Once a packet of it goes
-    // unanswered past its wait, its answer may still come, and one naming no
-    // number could not be told from a later packet's: the rest of the page
-    // then goes under the next free second, and true comes back with next
-    // where it goes on. False when the sending stops.
+    // unanswered past its wait or takes anything but an acceptance, an
+    // answer of it may still come (or come again), and one naming no number
+    // could not be told from a later packet's: the rest of the page then
+    // goes under the next free second, and true comes back with next where
+    // it goes on. False when the sending stops.
     bool RunPart(int page, const QList<int>& carriers, qsizetype& next) {
         const int packets = int((carriers.size() - next + PerPacket() - 1) / PerPacket());
         if (!ReadyForPacket(1, packets)) return false;
@@ -219,9 +228,10 @@ private:
         for (int packetNo = 1; next < carriers.size(); ++packetNo) {
             if (packetNo > 1) {
                 if (!ReadyForPacket(packetNo, packets)) return false;
-                if (SentPackets::AnyOpen(m_sendTime)) {
-                    WriteLog(u"[SendSMS] "_s + ReplyCode() + u" of a packet of "_s + m_sendTime +
-                             u" outstanding: the rest of its page goes under a SendTime of its own"_s);
+                // After a refusal nothing more leaves: no answer can be mistaken.
+                if (!m_refused && !SentPackets::PageClean(m_sendTime)) {
+                    WriteLog(u"[SendSMS] a packet of "_s + m_sendTime +
+                             u" was not accepted at once: the rest of its page goes under a SendTime of its own"_s);
                     m_sendTime = AddSeconds(m_sendTime, 1);
                     return true;
                 }
@@ -278,7 +288,7 @@ private:
             // The server holds none of it: the rest of these messages stays
             // out of the sending as well.
             for (const int j : chunk)
-                m_ledger->notHeld.insert({j, page});
+                m_ledger->LeaveOut(j, page);
             return true;
         }
         const auto sent =
@@ -314,23 +324,30 @@ private:
     // SentPackets): a wait that runs out sends it once more. After a "9"
     // that answered every sending of it, it is recorded again and goes once
     // more, for one wait; a "9" while another sending of it is unanswered
-    // stands (that sending may have been accepted). A refusal stops the
-    // sending.
+    // stands (that sending may have been accepted). A packet whose waits ran
+    // out with no answer is given up. A refusal stops the sending.
     void Submit(const QByteArray& packet, const SentPacketPtr& sent) {
         if (Ended()) return;
         if (IsConnected()) ++m_report.packetsSent;
         SentPackets::Register(sent);
-        SentPacket& p = *sent;
-        SendAndWait(packet, p, OnRunOut::SendAgain);
-        if (!p.Refused() && SendsAgain(p) && ReadyToSendAgain(p)) SendAndWait(packet, p, OnRunOut::GiveUp);
-        if (p.Refused() && !Ended()) Refused();
+        SendAndWait(packet, sent, OnRunOut::SendAgain);
+        if (sent->state() == SentPacket::State::SendAgain && ReadyToSendAgain(*sent))
+            SendAndWait(packet, sent, OnRunOut::GiveUp);
+        // Nothing of its own answered its (last) sending.
+        if (sent->state() == SentPacket::State::Unanswered ||
+            (sent->state() == SentPacket::State::SendAgain && sent->Open()))
+            sent->GiveUp();
+        if (!Ended() && std::any_of(m_packets.cbegin(), m_packets.cend(), [](const SentPacketPtr& p) {
+                return p->state() == SentPacket::State::Refused;
+            }))
+            Refused();
     }
 
-    void SendAndWait(const QByteArray& packet, SentPacket& p, OnRunOut onRunOut) {
-        const int answers = p.Answers();
-        Leave(packet, p);
+    void SendAndWait(const QByteArray& packet, const SentPacketPtr& p, OnRunOut onRunOut) {
+        const int answers = p->Answers();
+        Leave(packet, *p);
         if (WaitAnswer(p, answers) || Ended() || onRunOut == OnRunOut::GiveUp) return;
-        Leave(packet, p);
+        Leave(packet, *p);
         WaitAnswer(p, answers);
     }
 
@@ -340,61 +357,61 @@ private:
     }
 
     // Waits until an answer of the packet came after the answers it had
-    // (a refusal counts): false when the wait ran out or the program ends.
-    bool WaitAnswer(SentPacket& p, int answers) {
-        SentPackets::SetWaiting(&p);
-        const bool answered = WaitFor([&p, answers] { return p.Answers() > answers; }, kReplyWaitTicks);
-        SentPackets::SetWaiting(nullptr);
-        return answered;
-    }
-
-    // A "9" answered every sending of the packet and none accepted it.
-    bool SendsAgain(const SentPacket& p) const {
-        return !p.Accepted() && !p.Refused() && p.LastResult() == kReplySendAgain &&
-               p.Answers() == p.Sendings();
+    // (a refusal counts, an undecided one does not): false when the wait ran
+    // out or the program ends. An answer held as a possible repeat is taken
+    // when the wait runs out with nothing else.
+    bool WaitAnswer(const SentPacketPtr& p, int answers) {
+        p->SetWaiting(true);
+        ProgressWaiting(true);
+        const bool answered = WaitFor([&p, answers] { return p->Answers() > answers; }, kReplyWaitTicks);
+        ProgressWaiting(false);
+        p->SetWaiting(false);
+        if (answered || IsEnding()) return answered;
+        return SentPackets::WaitRanOut(p);
     }
 
     // Before the packet leaves once more: what has arrived is handled, and
     // only while the program goes on, the sending stands, the connection
-    // stands and nothing came meanwhile that accepts the packet are the
+    // stands and nothing came meanwhile that changes its state are the
     // recipients taken back recorded again (with their failed copies), with
     // no event between that and the sending. False when the packet is not to
     // leave again: the take-back stands.
     bool ReadyToSendAgain(SentPacket& p) {
         if (IsEnding() || m_stop != Stop::None || !PauseBeforeSendingAgain() || !HandleArrived() ||
-            !IsConnected() || !SendsAgain(p))
+            !IsConnected() || p.state() != SentPacket::State::SendAgain)
             return false;
         return p.RecordAgain();
     }
 
     // What the report says once the sending is over: each packet that left
     // as answered (accepted), refused (a refusal or another result) or given
-    // up; and the recipients whose message the server does not hold whole.
+    // up; and, from the ledger, the recipients whose message the server does
+    // not hold whole.
     void Report() {
+        using State = SentPacket::State;
         for (const SentPacketPtr& p : std::as_const(m_packets)) {
-            if (p->Accepted()) {
+            switch (p->state()) {
+            case State::Accepted:
                 ++m_report.packetsAnswered;
-            } else if (p->Declined()) {
+                break;
+            case State::SendAgain:
+            case State::Declined:
+            case State::Refused:
                 ++m_report.packetsRefused;
                 if (p->NamedSome()) ++m_report.packetsHeldInPart;
+                break;
+            case State::Unanswered:
+            case State::GivenUp:
+                break;
             }
+            if (p->state() != State::Accepted && (p->Open() || SentPackets::RefusalMayBe(p.get())))
+                ++m_report.packetsOutstanding;
         }
-        QHash<int, int> firstNotHeld; // batch position -> its first page not held
-        for (const BatchPage& p : std::as_const(m_ledger->notHeld)) {
-            auto it = firstNotHeld.find(p.position);
-            if (it == firstNotHeld.end())
-                firstNotHeld.insert(p.position, p.page);
-            else
-                *it = std::min(*it, p.page);
-        }
-        QSet<int> unknown;
-        for (const SentPacketPtr& packet : std::as_const(m_packets))
-            for (const SentRecipient& r : packet->MayBeHeld())
-                unknown.insert(r.position);
-        m_report.recipientsUnknown = int(unknown.size());
-        m_report.recipientsNotWhole = int(firstNotHeld.size());
-        m_report.recipientsInPart =
-            int(std::count_if(firstNotHeld.cbegin(), firstNotHeld.cend(), [](int page) { return page > 1; }));
+        m_report.recipientsInPart = m_ledger->Count(MessageHold::InPart);
+        m_report.recipientsNotWhole = m_ledger->Count(MessageHold::None) + m_report.recipientsInPart;
+        m_report.recipientsUnknown = m_ledger->UnknownRecipients();
+        m_report.ledger = m_ledger;
+        m_ledger->Over();
     }
 
     // Before a packet's rows are written: the progress moves and what has
@@ -450,14 +467,15 @@ private:
     bool Ended() {
         if (!IsEnding()) return false;
         m_stop = Stop::Ending;
-        m_report.ended = true;
+        m_report.end = SendEnd::Ended;
         return true;
     }
 
     // A refusal (NOS) of a packet: nothing more is sent.
     void Refused() {
+        if (m_refused) return;
         m_refused = true;
-        m_report.refused = true;
+        if (m_report.end == SendEnd::Finished) m_report.end = SendEnd::Refused;
         WriteLog(u"[SendSMS] "_s + ReplyCode() + u" refused (NOS) at "_s + m_sendTime +
                  u": the rest of the sending is recorded and not sent"_s);
     }
@@ -466,7 +484,7 @@ private:
 
     void Fail(const QString& what, const QSqlError& error) {
         m_stop = Stop::Database;
-        m_report.stopped = true;
+        if (m_report.end != SendEnd::Ended) m_report.end = SendEnd::Stopped;
         m_report.stopError = DatabaseErrorText(error);
         WriteLog(u"[SendSMS] stopped: "_s + what + u" of "_s + m_sendTime + u" not written: "_s +
                  error.text());
@@ -502,18 +520,21 @@ void Submit(PacketKind kind, clsSendInfo& info, const QString& level, QString& s
 } // namespace
 
 QString SendFailureText(const SendReport& report) {
-    if (report.ended || report.stopped) return QString();
+    if (report.Ended() || report.Stopped()) return QString();
     QStringList lines;
-    if (report.refused || report.recipientsNotWhole > 0) {
+    // A packet that left and got no answer may have been delivered, and one
+    // whose answer may still come may yet be.
+    const bool unknown =
+        report.packetsSent > report.packetsAnswered + report.packetsRefused || report.packetsOutstanding > 0;
+    if (report.Refused() || report.recipientsNotWhole > 0) {
         lines.append(u"전송에 실패하였습니다."_s);
-        if (report.refused) lines.append(u"서버가 전송을 거부하였습니다."_s);
+        if (report.Refused()) lines.append(u"서버가 전송을 거부하였습니다."_s);
         const int none = report.recipientsNotWhole - report.recipientsInPart;
         if (none > 0) lines.append(QString::number(none) + u"명에게 메시지가 전송되지 못했습니다."_s);
         if (report.recipientsInPart > 0)
             lines.append(QString::number(report.recipientsInPart) +
                          u"명에게는 메시지의 앞부분만 전송되었습니다."_s);
-        // A packet that left and got no answer may have been delivered.
-        if (report.packetsSent > report.packetsAnswered + report.packetsRefused)
+        if (unknown)
             lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
     } else if (report.packetsAnswered < report.packetsBuilt) {
         lines.append(u"전송 결과를 받지못했습니다."_s);
@@ -524,6 +545,8 @@ QString SendFailureText(const SendReport& report) {
 
 void ShowSendOutcome(int result, const SendReport& report, const QString& completionText) {
     if (result != kSendRecorded || IsEnding()) return;
+    // From now on an answer that changes what this box says is told.
+    if (report.ledger && !report.Stopped() && !report.Ended()) report.ledger->Told();
     if (report.Accepted()) {
         MsgInfo(completionText);
         return;
@@ -544,7 +567,7 @@ int SendSMS(clsSendInfo& Info, const QString& Level, QString& SendTime, const QS
     // records nothing.
     if (IsEnding()) {
         outcome = SendReport();
-        outcome.ended = true;
+        outcome.end = SendEnd::Ended;
         Info.Clear();
         return kSendRecorded;
     }

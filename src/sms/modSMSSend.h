@@ -16,6 +16,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class SendingLedger;
+
+// How a sending ended, the most serious first: the program ended during it
+// (data mismatch, disconnect), the database failed (nothing more was
+// recorded or sent), the server refused a packet (NOS: nothing more was
+// sent), or it went to its end.
+enum class SendEnd { Finished, Refused, Stopped, Ended };
 
 // What became of one sending at the server.
 struct SendReport {
@@ -24,10 +33,11 @@ struct SendReport {
     int packetsAnswered = 0;   // of those, the ones accepted: an SCR applied or an MCR with result 0
     int packetsRefused = 0;    // of those, the ones refused: a NOS, or an MCR result other than acceptance
     int packetsHeldInPart = 0; // of the refused, the ones whose replies accepted some numbers all the same
-    bool refused = false;      // the server refused a packet (NOS): nothing more was sent
-    bool stopped = false;      // the database failed: nothing more was recorded or sent
-    QString stopError;         // the database's text of that failure
-    bool ended = false;        // the program ended during the sending (data mismatch)
+    // Of the packets not accepted, those an answer of which may still come
+    // (a sending of it unanswered, or a refusal that may be its undecided).
+    int packetsOutstanding = 0;
+    SendEnd end = SendEnd::Finished;
+    QString stopError; // the database's text of the failure that stopped it
     // The recipients whose message the server does not hold whole: a page
     // of it went in a packet that was not accepted (a refusal, a result
     // digit other than acceptance, a "9" that stood, also an answer that
@@ -43,10 +53,16 @@ struct SendReport {
     // answer came for (given up): the server may hold it or not, and only
     // the send history can tell.
     int recipientsUnknown = 0;
+    // What the server holds of the sending, page by page, kept up to date by
+    // answers that come after the report was made; null when nothing went.
+    std::shared_ptr<SendingLedger> ledger;
 
+    bool Refused() const { return end == SendEnd::Refused; }
+    bool Stopped() const { return end == SendEnd::Stopped; }
+    bool Ended() const { return end == SendEnd::Ended; }
     // True when every packet built was accepted and nothing stopped the
     // sending: only then may a caller report success.
-    bool Accepted() const { return !refused && !stopped && !ended && packetsAnswered == packetsBuilt; }
+    bool Accepted() const { return end == SendEnd::Finished && packetsAnswered == packetsBuilt; }
 };
 
 // What the user is told after a sending that recorded its rows (result
@@ -78,8 +94,6 @@ struct BatchPage {
         return qHashMulti(seed, p.position, p.page);
     }
 };
-// Pages of a sending's messages (those the server holds none of).
-using BatchPages = QSet<BatchPage>;
 
 // What the caller's record is asked to do with the recipients of a packet.
 enum class HandOverStep {

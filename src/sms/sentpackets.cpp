@@ -1,6 +1,7 @@
 #include "sms/sentpackets.h"
 
 #include "platform/cp949.h"
+#include "platform/msgbox.h"
 #include "server/connection.h"
 #include "server/frmSocket.h"
 #include "server/replies.h"
@@ -9,13 +10,358 @@
 #include "shell/writelog.h"
 #include "sms/sendrecorder.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
+// ---------------------------------------------------------------------------
+// The ledger
+
+void SendingLedger::Expect(int position, int pages) {
+    if (m_pages.size() < position) m_pages.resize(position);
+    m_pages[position - 1] = pages;
+}
+
+void SendingLedger::Went(int page, const QList<SentRecipient>& recipients) {
+    for (const SentRecipient& r : recipients)
+        m_holds.insert({r.position, page}, PageHold::Unknown);
+}
+
+void SendingLedger::LeaveOut(int position, int page) {
+    m_holds.insert({position, page}, PageHold::LeftOut);
+}
+
+PageHold SendingLedger::Hold(int position, int page) const {
+    return m_holds.value({position, page}, PageHold::LeftOut);
+}
+
+bool SendingLedger::TakeBack(int page, const QString& sendTime, const QList<SentRecipient>& recipients,
+                             Recorded recorded) {
+    if (recipients.isEmpty()) return true;
+    if (recorded == Recorded::Yes) {
+        PacketHandOver back{page, sendTime, {}, HandOverStep::TakenBack};
+        QList<int> layers;
+        for (const SentRecipient& r : recipients) {
+            back.recipients.append({r.position, r.layer});
+            layers.append(r.layer);
+        }
+        QSqlError error;
+        {
+            DbTransaction transaction;
+            error = companion(back);
+            if (!error.isValid()) DropFailedCopies(sendTime, layers, &error);
+            if (!error.isValid() && !transaction.commit()) error = gDBCon().lastError();
+        }
+        if (error.isValid()) {
+            Fail(u"the take-back of the sending's record"_s, error);
+            return false;
+        }
+    }
+    for (const SentRecipient& r : recipients)
+        m_holds.insert({r.position, page}, PageHold::NotHeld);
+    return true;
+}
+
+bool SendingLedger::RecordAgain(int page, const QString& sendTime, const QList<SentRecipient>& recipients,
+                                Recorded recorded, Again again, const QString& what) {
+    QList<SentRecipient> back;
+    for (const SentRecipient& r : recipients)
+        if (Hold(r.position, page) == PageHold::NotHeld) back.append(r);
+    if (recorded == Recorded::Yes && !back.isEmpty()) {
+        // Their failed copies come back: the packet may go unanswered, and an
+        // acknowledgement marks a recipient only where its copy stands.
+        PacketHandOver handOver{page, sendTime, {}, HandOverStep::Leaving};
+        for (const SentRecipient& r : std::as_const(back))
+            handOver.recipients.append({r.position, r.layer});
+        SendRecorder recorder;
+        recorder.BeginPacket();
+        const QSqlError error = companion(handOver);
+        if (error.isValid()) {
+            recorder.RollBack();
+            Fail(what, error);
+            return false;
+        }
+        for (const SentRecipient& r : std::as_const(back))
+            recorder.AddCopy(sendTime, r.layer, *r.message, r.message->Page(page));
+        if (!recorder.CommitPacket()) {
+            Fail(what, recorder.error());
+            return false;
+        }
+    }
+    const PageHold hold = again == Again::Held ? PageHold::Held : PageHold::Unknown;
+    for (const SentRecipient& r : recipients)
+        if (again == Again::Held || Hold(r.position, page) == PageHold::NotHeld)
+            m_holds.insert({r.position, page}, hold);
+    return true;
+}
+
+MessageHold SendingLedger::Message(int position) const {
+    const int pages = position >= 1 && position <= m_pages.size() ? m_pages.at(position - 1) : 0;
+    bool unknown = false;
+    for (int page = 1; page <= pages; ++page) {
+        switch (Hold(position, page)) {
+        case PageHold::Held:
+            break;
+        case PageHold::Unknown:
+            unknown = true;
+            break;
+        case PageHold::NotHeld:
+        case PageHold::LeftOut:
+            return page == 1 ? MessageHold::None : MessageHold::InPart;
+        }
+    }
+    return unknown ? MessageHold::Unknown : MessageHold::Whole;
+}
+
+int SendingLedger::OwedPages() const {
+    return int(std::count_if(m_holds.cbegin(), m_holds.cend(),
+                             [](PageHold h) { return h == PageHold::NotHeld || h == PageHold::LeftOut; }));
+}
+
+int SendingLedger::Count(MessageHold hold) const {
+    int n = 0;
+    for (int position = 1; position <= m_pages.size(); ++position)
+        if (Message(position) == hold) ++n;
+    return n;
+}
+
+int SendingLedger::UnknownRecipients() const {
+    QSet<int> positions;
+    for (auto it = m_holds.cbegin(); it != m_holds.cend(); ++it)
+        if (*it == PageHold::Unknown) positions.insert(it.key().position);
+    return int(positions.size());
+}
+
+void SendingLedger::Told() {
+    QList<MessageHold> told;
+    for (int position = 1; position <= m_pages.size(); ++position)
+        told.append(Message(position));
+    m_told = told;
+}
+
+void SendingLedger::TellChanges() {
+    if (!m_over || !m_told) return;
+    int nowHeld = 0;   // told it did not go (whole), now held whole
+    int nowMissed = 0; // told it went whole, now not
+    for (int position = 1; position <= m_pages.size(); ++position) {
+        const MessageHold was = m_told->at(position - 1);
+        const MessageHold now = Message(position);
+        const bool wasFailed = was == MessageHold::None || was == MessageHold::InPart;
+        const bool nowFailed = now == MessageHold::None || now == MessageHold::InPart;
+        if (wasFailed && now == MessageHold::Whole) ++nowHeld;
+        if (was == MessageHold::Whole && nowFailed) ++nowMissed;
+    }
+    if (nowHeld == 0 && nowMissed == 0) return;
+    Told();
+    QStringList lines;
+    if (nowHeld > 0)
+        lines.append(u"앞서 전송에 실패했다고 안내한 "_s + QString::number(nowHeld) +
+                     u"명에게 메시지가 전송되었습니다."_s);
+    if (nowMissed > 0)
+        lines.append(u"앞서 전송되었다고 안내한 "_s + QString::number(nowMissed) +
+                     u"명에게 메시지가 전송되지 못했습니다."_s);
+    lines.append(u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
+    WriteLog(u"[SendSMS] a late answer changed what the user was told: "_s + lines.join(u' '));
+    MsgInfo(lines.join(u'\r'));
+}
+
+void SendingLedger::Fail(const QString& what, const QSqlError& error) const {
+    if (failed)
+        failed(what, error);
+    else
+        WriteLog(u"[SendSMS] "_s + what + u" not written: "_s + error.text());
+}
+
+// ---------------------------------------------------------------------------
+// A packet and its answer state
+
+SentPacket::SentPacket(PacketKind kind, std::shared_ptr<SendingLedger> ledger, int page,
+                       const QString& sendTime, int firstRunning, const QList<SentRecipient>& recipients,
+                       Recorded recorded)
+    : m_kind(kind), m_ledger(std::move(ledger)), m_page(page), m_sendTime(sendTime),
+      m_firstRunning(firstRunning), m_recipients(recipients), m_recorded(recorded) {}
+
+void SentPacket::Left() {
+    if (m_sendings == 0) m_ledger->Went(m_page, m_recipients);
+    ++m_sendings;
+}
+
+bool SentPacket::Clean() const {
+    return !Open() && std::all_of(m_taken.cbegin(), m_taken.cend(), [](const PacketAnswer& a) {
+        return a.kind == PacketAnswer::Kind::Acceptance;
+    });
+}
+
+bool SentPacket::Repeats(const PacketAnswer& answer) const {
+    return std::any_of(m_taken.cbegin(), m_taken.cend(),
+                       [&answer](const PacketAnswer& a) { return a.SameAs(answer); });
+}
+
+bool SentPacket::TakeDoubtful() {
+    if (!m_doubtful) return false;
+    const PacketAnswer answer = *m_doubtful;
+    m_doubtful.reset();
+    WriteLog(u"[SendSMS] an answer of "_s + m_sendTime + u" that may have been a repeat is its own: "
+                                                         "nothing else came"_s);
+    Take(answer);
+    return true;
+}
+
+void SentPacket::GiveUp() {
+    if (m_state == State::Unanswered || m_state == State::SendAgain) m_state = State::GivenUp;
+}
+
+bool SentPacket::RecordAgain() {
+    return m_ledger->RecordAgain(m_page, m_sendTime, m_recipients, m_recorded, SendingLedger::Again::Leaving,
+                                 u"the sending's record"_s);
+}
+
+void SentPacket::Take(const PacketAnswer& answer) {
+    using Kind = PacketAnswer::Kind;
+    m_taken.append(answer);
+    // Its own answer came: one held as a possible repeat was one.
+    if (m_doubtful) {
+        WriteLog(u"[SendSMS] an answer of "_s + m_sendTime + u" was a repeat"_s);
+        m_doubtful.reset();
+    }
+    if (answer.kind == Kind::Malformed) return;
+    QList<SentRecipient> named;
+    for (const int k : answer.named)
+        if (Carries(k)) m_named.insert(k);
+    for (const SentRecipient& r : m_recipients)
+        if (m_named.contains(r.layer)) named.append(r);
+
+    if (answer.kind == Kind::Acceptance) {
+        // What the server holds is recorded first, so that the
+        // acknowledgement finds the copies of the numbers it names.
+        if (m_ledger->RecordAgain(m_page, m_sendTime, m_recipients, m_recorded, SendingLedger::Again::Held,
+                                  u"the record of an acceptance"_s))
+            m_state = State::Accepted;
+        return;
+    }
+    // A number any reply names is held, whatever the reply says of the rest.
+    if (!m_ledger->RecordAgain(m_page, m_sendTime, named, m_recorded, SendingLedger::Again::Held,
+                               u"the record of the numbers a reply named"_s))
+        return;
+    if (m_state == State::Accepted) {
+        WriteLog(u"[SendSMS] an answer of "_s + m_sendTime +
+                 u" after its acceptance changes nothing: the server holds the packet"_s);
+        return;
+    }
+    State next = State::Declined;
+    if (answer.kind == Kind::Refusal)
+        next = State::Refused;
+    else if (m_state == State::Refused)
+        next = State::Refused;
+    else if (answer.kind == Kind::SendAgain && Answers() == m_sendings &&
+             (m_state == State::Unanswered || m_state == State::GivenUp))
+        next = State::SendAgain;
+    // The recipients no answer named hold none of the page.
+    QList<SentRecipient> back;
+    for (const SentRecipient& r : m_recipients)
+        if (!m_named.contains(r.layer) && m_ledger->Hold(r.position, m_page) == PageHold::Unknown)
+            back.append(r);
+    if (m_ledger->TakeBack(m_page, m_sendTime, back, m_recorded)) m_state = next;
+}
+
+// ---------------------------------------------------------------------------
+// The packets of the connection, and which one an answer is
+
 namespace {
+
+QString RangeText(const SentPacket& p) {
+    if (p.Recipients().isEmpty()) return p.SendTime();
+    return p.SendTime() + u' ' + QString::number(p.Recipients().constFirst().layer) + u'-' +
+           QString::number(p.Recipients().constLast().layer);
+}
+
+// A refusal that came while several packets' answers were outstanding: one
+// of them is its packet.
+struct UndecidedRefusal {
+    PacketKind kind;
+    QList<std::weak_ptr<SentPacket>> candidates;
+};
+
+// The packets that may still take an answer, by page SendTime, for the
+// connection they left on, and the refusals not yet decided.
+struct Registry {
+    int connection = -1;
+    QHash<QString, QList<SentPacketPtr>> byPage;
+    QList<UndecidedRefusal> refusals;
+    bool installed = false;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+// The registry of the connection that stands: the packets of an earlier one
+// can no longer be answered.
+Registry& Current() {
+    Registry& r = TheRegistry();
+    if (r.connection != frmSocket::ConnectionSerial()) {
+        r.byPage.clear();
+        r.refusals.clear();
+        r.connection = frmSocket::ConnectionSerial();
+    }
+    return r;
+}
+
+// The open packets of kind on the connection.
+QList<SentPacketPtr> OpenPackets(PacketKind kind) {
+    QList<SentPacketPtr> open;
+    for (const QList<SentPacketPtr>& page : std::as_const(Current().byPage))
+        for (const SentPacketPtr& p : page)
+            if (p->Kind() == kind && p->Open()) open.append(p);
+    return open;
+}
+
+// An accepted packet that took acceptances only, none outstanding, takes
+// nothing more.
+void ForgetIfSettled(const SentPacketPtr& p) {
+    if (p->state() != SentPacket::State::Accepted || !p->Clean()) return;
+    auto it = Current().byPage.find(p->SendTime());
+    if (it == Current().byPage.end()) return;
+    it->removeOne(p);
+    if (it->isEmpty()) Current().byPage.erase(it);
+}
+
+void TakeRefusal(const SentPacketPtr& p) {
+    WriteLog(u"[SendSMS] a refusal is the refusal of "_s + RangeText(*p));
+    p->Take({PacketAnswer::Kind::Refusal, -1, {}});
+}
+
+// Undecided refusals whose other candidates have since had their own
+// answers go to the one left.
+void DecideRefusals() {
+    bool decided = true;
+    while (decided) {
+        decided = false;
+        for (qsizetype i = 0; i < Current().refusals.size(); ++i) {
+            UndecidedRefusal& refusal = Current().refusals[i];
+            QList<SentPacketPtr> left;
+            for (const std::weak_ptr<SentPacket>& w : std::as_const(refusal.candidates))
+                if (const SentPacketPtr p = w.lock(); p && p->Open()) left.append(p);
+            if (left.size() > 1) continue;
+            Current().refusals.removeAt(i);
+            if (left.isEmpty())
+                WriteLog(u"[SendSMS] an undecided refusal fits no packet any more: dropped"_s);
+            else
+                TakeRefusal(left.constFirst());
+            decided = true;
+            break;
+        }
+    }
+}
+
+// After a packet took an answer: its sending follows (a box told after the
+// sending is corrected), and refusals waiting on it may be decided.
+void AfterTaking(const SentPacketPtr& p) {
+    DecideRefusals();
+    p->Ledger().TellChanges();
+    ForgetIfSettled(p);
+}
 
 // What an SCR or MCR names: its page's SendTime and running numbers.
 struct NamedInReply {
@@ -35,251 +381,118 @@ NamedInReply ReadNamed(PacketKind kind, const QByteArray& frame) {
     return {reply.sendTime, reply.runningNumbers};
 }
 
-QString RangeText(const SentPacket& p) {
-    if (p.Recipients().isEmpty()) return p.SendTime();
-    return p.SendTime() + u' ' + QString::number(p.Recipients().constFirst().layer) + u'-' +
-           QString::number(p.Recipients().constLast().layer);
-}
-
-// The packets that may still take an answer, by page SendTime, for the
-// connection they left on.
-struct Registry {
-    int connection = -1;
-    QHash<QString, QList<SentPacketPtr>> byPage;
-    SentPacket* waiting = nullptr;
-    bool installed = false;
-};
-
-Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
-}
-
-// The registry of the connection that stands: the packets of an earlier one
-// can no longer be answered.
-Registry& Current() {
-    Registry& r = TheRegistry();
-    if (r.connection != frmSocket::ConnectionSerial()) {
-        r.byPage.clear();
-        r.connection = frmSocket::ConnectionSerial();
+// The packet a reply answers (see the header), or null.
+SentPacketPtr Attribute(PacketKind kind, const NamedInReply& named) {
+    QList<SentPacketPtr> candidates;
+    for (const SentPacketPtr& p : Current().byPage.value(named.sendTime)) {
+        if (p->Kind() != kind) continue;
+        const bool fits =
+            named.runningNumbers.isEmpty()
+                ? p->Open()
+                : std::any_of(named.runningNumbers.cbegin(), named.runningNumbers.cend(),
+                              [&p](int k) { return p->Carries(k); });
+        if (fits) candidates.append(p);
     }
-    return r;
+    if (candidates.size() <= 1) return candidates.isEmpty() ? nullptr : candidates.constFirst();
+    // Numbers of several packets: the one whose answer is outstanding, the
+    // waiting one first.
+    QList<SentPacketPtr> open;
+    for (const SentPacketPtr& p : std::as_const(candidates))
+        if (p->Open()) open.append(p);
+    for (const SentPacketPtr& p : std::as_const(open))
+        if (p->Waiting()) return p;
+    return open.size() == 1 ? open.constFirst() : nullptr;
 }
 
-// The packet a reply answers: the one holding every number it names, or,
-// when it names none, the one of its page whose answer is outstanding.
-SentPacketPtr Attribute(PacketKind kind, const QByteArray& frame) {
-    const NamedInReply named = ReadNamed(kind, frame);
-    const QList<SentPacketPtr> packets = Current().byPage.value(named.sendTime);
-    const auto answered = std::find_if(packets.cbegin(), packets.cend(), [&](const SentPacketPtr& p) {
-        if (p->Kind() != kind) return false;
-        if (named.runningNumbers.isEmpty()) return p->Open();
-        return std::all_of(named.runningNumbers.cbegin(), named.runningNumbers.cend(),
-                           [&p](int k) { return p->Carries(k); });
-    });
-    return answered == packets.cend() ? nullptr : *answered;
+PacketAnswer AnswerOf(int result, const QList<int>& named) {
+    using Kind = PacketAnswer::Kind;
+    const Kind kind = result == kReplyAccepted   ? Kind::Acceptance
+                      : result == kReplySendAgain ? Kind::SendAgain
+                      : result == kReplyMismatch  ? Kind::Mismatch
+                                                  : Kind::Other;
+    return {kind, result, named};
 }
 
-// An accepted packet whose every sending was answered takes nothing more.
-void ForgetIfSettled(const SentPacketPtr& p) {
-    if (!p->Accepted() || p->Open()) return;
-    auto it = Current().byPage.find(p->SendTime());
-    if (it == Current().byPage.end()) return;
-    it->removeOne(p);
-    if (it->isEmpty()) Current().byPage.erase(it);
-}
-
-void ApplyAnswerAt(PacketKind kind, int position) {
+void ApplyReplyAt(PacketKind kind, int position) {
     const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
     if (!entry) return;
-    const SentPacketPtr p = Attribute(kind, entry->RecvMessage());
+    const NamedInReply named = ReadNamed(kind, entry->RecvMessage());
+    const SentPacketPtr p = Attribute(kind, named);
+    const auto apply = [kind, position](const ReplyFound& found) {
+        return kind == PacketKind::SameText ? RecvMCR(position, found) : RecvSCR(position, found);
+    };
     if (!p) {
         // No packet of this connection takes it: its page's rows only.
         WriteLog(u"[SendSMS] an answer no packet waits for: "_s + cp949::Decode(entry->RecvMessage()));
-        if (kind == PacketKind::SameText)
-            RecvMCR(position);
-        else
-            RecvSCR(position);
+        apply({});
         return;
     }
-    if (p.get() != TheRegistry().waiting)
-        WriteLog(u"[SendSMS] a late answer of "_s + RangeText(*p) + u" is applied to it"_s);
-    p->Answer(position);
-    ForgetIfSettled(p);
+    if (!p->Waiting()) WriteLog(u"[SendSMS] a late answer of "_s + RangeText(*p) + u" is applied to it"_s);
+    bool held = false;
+    const std::optional<int> result = apply([&p, &held](int digit, const QList<int>& numbers) {
+        const PacketAnswer answer = AnswerOf(digit, numbers);
+        // An answer naming none that its packet already took may be a
+        // repeat; an 8 ends the program whatever it repeats.
+        if (p->Waiting() && answer.named.isEmpty() && answer.kind != PacketAnswer::Kind::Mismatch &&
+            p->Repeats(answer)) {
+            WriteLog(u"[SendSMS] an answer of "_s + RangeText(*p) +
+                     u" repeats one it took: held until its wait is over"_s);
+            p->HoldDoubtful(answer);
+            held = true;
+            return;
+        }
+        p->Take(answer);
+    });
+    if (held) return;
+    // An answer all the same: the packet is not sent again for it.
+    if (!result) p->Take({});
+    AfterTaking(p);
 }
 
-// A refusal naming SCR or MCR: the refusal of the packet that waits; one
-// that comes when none waits is stale. Others are left for their requester.
+// A refusal naming SCR or MCR (others are left for their requester): the
+// refusal of the one packet of its kind whose answer is outstanding; with
+// several, undecided; with none, stale.
 void RefusalAt(int position) {
     const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
     if (!entry) return;
     const QString code = ReadNOS(entry->RecvMessage()).code;
     if (code != u"SCR" && code != u"MCR") return;
-    SentPacket* waiting = TheRegistry().waiting;
     const PacketKind kind = code == u"SCR" ? PacketKind::PerRecipient : PacketKind::SameText;
     gRecvInfo->Delete(position);
-    if (waiting && waiting->Kind() == kind)
-        waiting->Refuse();
-    else
+    const QList<SentPacketPtr> open = OpenPackets(kind);
+    if (open.isEmpty()) {
         WriteLog(u"[Recv][Stale]◀ "_s + cp949::Decode(entry->RecvMessage()));
-}
-
-// A refusal names no page: one that a packet took while it waited and that
-// its own acceptance then contradicts was another packet's, the one other
-// packet of this connection whose answer is outstanding. With none, or more
-// than one, nobody can tell (logged).
-void RefusalOfAnother(const SentPacket* took) {
-    SentPacketPtr other;
-    int candidates = 0;
-    for (const QList<SentPacketPtr>& page : std::as_const(Current().byPage))
-        for (const SentPacketPtr& p : page)
-            if (p.get() != took && p->Kind() == took->Kind() && p->Open() && !p->Accepted()) {
-                other = p;
-                ++candidates;
-            }
-    if (candidates != 1) {
-        WriteLog(u"[SendSMS] a refusal taken by "_s + RangeText(*took) +
-                 u" was not its own, and no single other packet waits for it"_s);
         return;
     }
-    WriteLog(u"[SendSMS] a refusal taken by "_s + RangeText(*took) + u" is the refusal of "_s +
-             RangeText(*other));
-    other->Refuse();
+    if (open.size() == 1) {
+        TakeRefusal(open.constFirst());
+        AfterTaking(open.constFirst());
+        return;
+    }
+    UndecidedRefusal refusal{kind, {}};
+    QStringList names;
+    for (const SentPacketPtr& p : open) {
+        refusal.candidates.append(p);
+        names.append(RangeText(*p));
+    }
+    Current().refusals.append(refusal);
+    WriteLog(u"[SendSMS] a refusal may be that of any of "_s + names.join(u", "_s) +
+             u": undecided until their own answers come"_s);
 }
 
-void Fail(const SendingLedger& ledger, const QString& what, const QSqlError& error) {
-    if (ledger.failed)
-        ledger.failed(what, error);
-    else
-        WriteLog(u"[SendSMS] "_s + what + u" not written: "_s + error.text());
+// The one dispatch of what arrived at position by its code.
+void ApplyAt(int position) {
+    const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
+    if (!entry) return;
+    if (entry->Cmd() == u"SCR")
+        ApplyReplyAt(PacketKind::PerRecipient, position);
+    else if (entry->Cmd() == u"MCR")
+        ApplyReplyAt(PacketKind::SameText, position);
+    else if (entry->Cmd() == u"NOS")
+        RefusalAt(position);
 }
 
 } // namespace
-
-SentPacket::SentPacket(PacketKind kind, std::shared_ptr<SendingLedger> ledger, int page,
-                       const QString& sendTime, int firstRunning, const QList<SentRecipient>& recipients,
-                       Recorded recorded)
-    : m_kind(kind), m_ledger(std::move(ledger)), m_page(page), m_sendTime(sendTime),
-      m_firstRunning(firstRunning), m_recipients(recipients), m_recorded(recorded) {}
-
-QList<SentRecipient> SentPacket::NotHeld() const {
-    QList<SentRecipient> out;
-    for (const SentRecipient& r : m_recipients)
-        if (m_ledger->notHeld.contains({r.position, m_page})) out.append(r);
-    return out;
-}
-
-QList<SentRecipient> SentPacket::MayBeHeld() const {
-    QList<SentRecipient> out;
-    if (m_accepted || m_sendings == 0) return out;
-    for (const SentRecipient& r : m_recipients)
-        if (!m_named.contains(r.layer) && !m_ledger->notHeld.contains({r.position, m_page})) out.append(r);
-    return out;
-}
-
-void SentPacket::Answer(int position) {
-    const ReplyFound found = [this](int result, const QList<int>& named) { Answered(result, named); };
-    const int result = m_kind == PacketKind::SameText ? RecvMCR(position, found) : RecvSCR(position, found);
-    if (result != kReplyIgnored) return;
-    // An answer all the same: the packet is not sent again for it.
-    ++m_answers;
-    m_lastResult = kReplyIgnored;
-}
-
-void SentPacket::Refuse() {
-    ++m_answers;
-    m_refused = true;
-    m_declined = true;
-    if (!m_accepted) HoldsNone();
-}
-
-bool SentPacket::RecordAgain() {
-    return HeldAgain([](int) { return true; }, u"the sending's record"_s);
-}
-
-void SentPacket::Answered(int result, const QList<int>& named) {
-    ++m_answers;
-    m_lastResult = result;
-    for (const int k : named)
-        if (Carries(k)) m_named.insert(k);
-    if (result == kReplyAccepted && m_refused && !m_accepted) {
-        // The refusal this packet took while it waited was not its own.
-        m_refused = false;
-        RefusalOfAnother(this);
-    }
-    if (result == kReplyAccepted)
-        m_accepted = true;
-    else
-        m_declined = true;
-    // What the server holds is recorded first, so that the acknowledgement
-    // finds the copies of the numbers it names and marks their rows.
-    if (m_accepted) {
-        HeldAgain([](int) { return true; }, u"the record of a late acceptance"_s);
-        return;
-    }
-    if (!HeldAgain([this](int layer) { return m_named.contains(layer); },
-                   u"the record of a late acceptance"_s))
-        return;
-    HoldsNone();
-}
-
-void SentPacket::HoldsNone() {
-    PacketHandOver back{m_page, m_sendTime, {}, HandOverStep::TakenBack};
-    QList<int> layers;
-    for (const SentRecipient& r : m_recipients)
-        if (!m_named.contains(r.layer) && !m_ledger->notHeld.contains({r.position, m_page})) {
-            back.recipients.append({r.position, r.layer});
-            layers.append(r.layer);
-        }
-    if (back.recipients.isEmpty()) return;
-    if (m_recorded == Recorded::Yes) {
-        QSqlError error;
-        {
-            DbTransaction transaction;
-            error = m_ledger->companion(back);
-            if (!error.isValid()) DropFailedCopies(back.sendTime, layers, &error);
-            if (!error.isValid() && !transaction.commit()) error = gDBCon().lastError();
-        }
-        if (error.isValid()) {
-            Fail(*m_ledger, u"the take-back of the sending's record"_s, error);
-            return;
-        }
-    }
-    for (const auto& [position, layer] : std::as_const(back.recipients))
-        m_ledger->notHeld.insert({position, m_page});
-}
-
-bool SentPacket::HeldAgain(const std::function<bool(int layer)>& held, const QString& what) {
-    PacketHandOver again{m_page, m_sendTime, {}, HandOverStep::Leaving};
-    QList<SentRecipient> recipients;
-    for (const SentRecipient& r : m_recipients)
-        if (m_ledger->notHeld.contains({r.position, m_page}) && held(r.layer)) {
-            again.recipients.append({r.position, r.layer});
-            recipients.append(r);
-        }
-    if (again.recipients.isEmpty()) return true;
-    if (m_recorded == Recorded::Yes) {
-        // Their failed copies come back: the packet may go unanswered, and an
-        // acknowledgement marks a recipient only where its copy stands.
-        SendRecorder recorder;
-        recorder.BeginPacket();
-        const QSqlError error = m_ledger->companion(again);
-        if (error.isValid()) {
-            recorder.RollBack();
-            Fail(*m_ledger, what, error);
-            return false;
-        }
-        for (const SentRecipient& r : std::as_const(recipients))
-            recorder.AddCopy(m_sendTime, r.layer, *r.message, r.message->Page(m_page));
-        if (!recorder.CommitPacket()) {
-            Fail(*m_ledger, what, recorder.error());
-            return false;
-        }
-    }
-    for (const SentRecipient& r : std::as_const(recipients))
-        m_ledger->notHeld.remove({r.position, m_page});
-    return true;
-}
 
 namespace SentPackets {
 
@@ -287,9 +500,8 @@ void Install() {
     Registry& r = TheRegistry();
     if (r.installed) return;
     r.installed = true;
-    SetPushHandler(u"SCR"_s, [](int position) { ApplyAnswerAt(PacketKind::PerRecipient, position); });
-    SetPushHandler(u"MCR"_s, [](int position) { ApplyAnswerAt(PacketKind::SameText, position); });
-    SetPushHandler(u"NOS"_s, RefusalAt);
+    for (const QString& code : {u"SCR"_s, u"MCR"_s, u"NOS"_s})
+        SetPushHandler(code, ApplyAt);
 }
 
 void Register(const SentPacketPtr& packet) {
@@ -300,25 +512,31 @@ void ForgetPage(const QString& sendTime) {
     Current().byPage.remove(sendTime);
 }
 
-bool AnyOpen(const QString& sendTime) {
+bool PageClean(const QString& sendTime) {
     const QList<SentPacketPtr> packets = Current().byPage.value(sendTime);
-    return std::any_of(packets.cbegin(), packets.cend(), [](const SentPacketPtr& p) { return p->Open(); });
+    return std::all_of(packets.cbegin(), packets.cend(), [](const SentPacketPtr& p) {
+        return p->state() == SentPacket::State::Accepted && p->Clean();
+    });
 }
 
-void SetWaiting(SentPacket* packet) {
-    TheRegistry().waiting = packet;
+bool RefusalMayBe(const SentPacket* packet) {
+    for (const UndecidedRefusal& refusal : std::as_const(Current().refusals))
+        for (const std::weak_ptr<SentPacket>& w : refusal.candidates)
+            if (w.lock().get() == packet) return true;
+    return false;
+}
+
+bool WaitRanOut(const SentPacketPtr& packet) {
+    if (!packet->TakeDoubtful()) return false;
+    AfterTaking(packet);
+    return true;
 }
 
 void ApplyQueued() {
     int position = 1;
     while (gRecvInfo && !IsEnding() && position <= gRecvInfo->Quant()) {
         const RecvMsgPtr entry = gRecvInfo->Search(position);
-        if (entry && entry->Cmd() == u"SCR")
-            ApplyAnswerAt(PacketKind::PerRecipient, position);
-        else if (entry && entry->Cmd() == u"MCR")
-            ApplyAnswerAt(PacketKind::SameText, position);
-        else if (entry && entry->Cmd() == u"NOS")
-            RefusalAt(position);
+        ApplyAt(position);
         // A handler that left the entry queued must not hold the walk.
         if (gRecvInfo && gRecvInfo->Search(position) == entry) ++position;
     }

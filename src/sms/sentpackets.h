@@ -5,32 +5,53 @@
 // sending waits for a later packet, after its sending is over, or during
 // another sending, for as long as the connection the packet left on stands.
 //
-// A reply names its page (SendTime) and, sometimes, running numbers. Numbers
-// name one packet of the page. A reply naming none is the answer of the
-// page's packet whose answer is outstanding (it left more often than it was
-// answered); the engine keeps that packet the only one of its page: once a
-// packet goes unanswered past its wait, the rest of its page goes under a
-// SendTime of its own (AnyOpen). A refusal names no page: it is the refusal
-// of the packet whose wait runs, and one that comes when none waits is
-// dropped as stale. When that packet's own acceptance comes after all, the
-// refusal was the late one of the one other packet whose answer is
-// outstanding, and counts for it.
+// Which packet an answer is:
+// - A reply names its page (SendTime) and, sometimes, running numbers. One
+//   naming numbers is the answer of the packet of its page that carries
+//   them; when they fall in several packets (a malformed reply), of the one
+//   whose answer is outstanding, the waiting one first; the packet takes
+//   only the numbers it carries.
+// - A reply naming none is the answer of its page's packet whose answer is
+//   outstanding (it left more often than it was answered). The engine keeps
+//   that packet the only one of its page that ever took anything but an
+//   acceptance: once a packet goes unanswered past its wait or takes another
+//   answer, the rest of its page goes under a SendTime of its own. A reply
+//   naming none that repeats an answer its page already took (the same
+//   result) may be a repeat: it is held while the packet waits, dropped when
+//   the packet's own answer comes, and taken as its answer when the wait
+//   runs out with nothing else.
+// - A refusal names no page: it is the refusal of the packet whose answer
+//   was outstanding when it came, when there was one such packet of its kind
+//   on the connection. With several, it stays undecided, ends no packet's
+//   wait, and goes to the one left when the others' own answers came; the
+//   others' results stay unknown meanwhile. With none it is stale (logged).
 //
-// What an answer means for a packet, whichever of its sendings it answers:
-// - an acceptance: the server holds the whole packet. Recipients taken back
-//   are recorded as handed over again (with their failed copies, which the
-//   reply's acknowledgement then clears for the numbers it names), and no
-//   later answer of the packet takes anything back;
-// - anything else (a refusal, a result 8, any other digit, a "9") while no
-//   acceptance came: the server holds none of the page for the recipients no
-//   answer of the packet named. The caller's record of them is taken back at
-//   once with their failed copies, in one transaction, before the reply's
-//   rows are marked and before an ending it brings; their later pages do not
-//   go in that sending. A number a reply names is held and never taken back.
+// What an answer means is one state per packet, changed in one place
+// (SentPacket::Take):
+//
+//   Unanswered --(its waits ran out)-------------------------> GivenUp
+//   Unanswered, GivenUp --"9" answering every sending---------> SendAgain
+//   Unanswered, GivenUp --"9" with a sending unanswered,
+//                         8, another digit--------------------> Declined
+//   SendAgain --"9" (it stood), 8, another digit--------------> Declined
+//   any but Accepted --refusal--------------------------------> Refused
+//   any --acceptance------------------------------------------> Accepted
+//
+// Accepted is final: nothing moves out of it (a later refusal is the resend's,
+// of a page the server already holds). A malformed reply ends the wait and
+// changes nothing. What the states mean for the recipients is kept in the
+// sending's ledger: an acceptance holds the whole packet (recipients taken
+// back are recorded as handed over again, with their failed copies, which
+// the reply's acknowledgement then clears); a move into SendAgain, Declined
+// or Refused takes back the recipients no answer named (the caller's record
+// and their failed copies, in one transaction, before the reply's rows are
+// marked and before an ending it brings); a number a reply names is held and
+// never taken back.
 
 #include "sms/clsSendObject.h"
 #include "sms/modSMSSend.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlError>
@@ -40,20 +61,6 @@
 #include <memory>
 #include <optional>
 
-// What the packets of one sending share, for as long as an answer of one may
-// come.
-struct SendingLedger {
-    // The caller's record of what went; empty when none is kept.
-    SendCompanionRecord companion;
-    // The pages the server holds none of, by batch position and page: those
-    // taken back, and those a message went without because an earlier page
-    // of it was not held.
-    BatchPages notHeld;
-    // A record that cannot be written: the sending stops while it runs;
-    // afterwards the failure is logged.
-    std::function<void(const QString& what, const QSqlError& error)> failed;
-};
-
 // One recipient of a packet: its position in the batch (1-based), its
 // running number (Layer) and its message.
 struct SentRecipient {
@@ -62,9 +69,87 @@ struct SentRecipient {
     SendObjectPtr message;
 };
 
+// What the server holds of one page of one message of a sending.
+enum class PageHold {
+    Unknown, // it went and no answer of its packet has told (or may never tell)
+    Held,    // its packet was accepted, or a reply named its number
+    NotHeld, // its packet took another answer and no reply named it: taken back
+    LeftOut, // it never went: an earlier page of its message is not known held,
+             // or the sending stopped or was refused before it
+};
+
+// How a recipient's message stands, as the user is told.
+enum class MessageHold {
+    Whole,   // every page held
+    None,    // its first page is not held: it got nothing
+    InPart,  // its first page (or pages) held or maybe held, a later one not
+    Unknown, // no page known not held, some page unknown
+};
+
 // Whether a packet's recipients are in the caller's record (the ledger's
 // companion): only when one is kept.
 enum class Recorded { No, Yes };
+
+// The one owner of what the server holds of a sending, page by page, and of
+// the caller's record of it: every take-back, record again and leaving out
+// goes through here, during the sending and after it. The automatic
+// sending's record reads it (OwedPages) instead of keeping a set of its own.
+class SendingLedger {
+public:
+    // The caller's record of what went; empty when none is kept.
+    SendCompanionRecord companion;
+    // A record that cannot be written: the sending stops while it runs;
+    // afterwards the failure is logged.
+    std::function<void(const QString& what, const QSqlError& error)> failed;
+
+    // The message at position has pages pages.
+    void Expect(int position, int pages);
+
+    // The recipients' page left in a packet: its hold is unknown.
+    void Went(int page, const QList<SentRecipient>& recipients);
+    // The page of the message at position does not go.
+    void LeaveOut(int position, int page);
+    // The server holds none of the page for these recipients: their record
+    // and failed copies are taken back (with a record kept), then they are
+    // NotHeld. False when the record failed (nothing changed).
+    bool TakeBack(int page, const QString& sendTime, const QList<SentRecipient>& recipients, Recorded recorded);
+    // These recipients' page is held (or goes once more): those taken back
+    // are recorded as handed over again with their failed copies (with a
+    // record kept), in one transaction. Held marks them Held, else Unknown.
+    // False when the record failed (nothing changed).
+    enum class Again { Held, Leaving };
+    bool RecordAgain(int page, const QString& sendTime, const QList<SentRecipient>& recipients,
+                     Recorded recorded, Again again, const QString& what);
+
+    PageHold Hold(int position, int page) const;
+    // Whether the page went or was left out.
+    bool Knows(int position, int page) const { return m_holds.contains({position, page}); }
+    // Per position, how its message stands.
+    MessageHold Message(int position) const;
+    // The pages the server holds none of or that never went: owed.
+    int OwedPages() const;
+    int Count(MessageHold hold) const;
+    // Positions with a page whose hold is unknown.
+    int UnknownRecipients() const;
+
+    // The sending is over; what the user is told from now on is what a box
+    // said (Told), and a later answer that changes it is told once more.
+    void Over() { m_over = true; }
+    bool IsOver() const { return m_over; }
+    // A box told the user how the sending stands.
+    void Told();
+    // After an answer that came once the sending was over: when it changed
+    // what the box told, the user is told, once, with the count.
+    void TellChanges();
+
+private:
+    void Fail(const QString& what, const QSqlError& error) const;
+
+    QList<int> m_pages;                 // per position - 1, its message's pages
+    QHash<BatchPage, PageHold> m_holds; // pages that went or were left out
+    bool m_over = false;
+    std::optional<QList<MessageHold>> m_told;
+};
 
 // The kind of packet, and so of its answer.
 enum class PacketKind {
@@ -72,8 +157,29 @@ enum class PacketKind {
     SameText,     // MCQ, answered by MCR
 };
 
+// One answer of a packet, as read from its reply or refusal.
+struct PacketAnswer {
+    enum class Kind {
+        Acceptance, // SCR, or MCR result 0
+        SendAgain,  // MCR result 9
+        Mismatch,   // MCR result 8: the program ends
+        Other,      // any other MCR result digit
+        Refusal,    // NOS
+        Malformed,  // a reply that could not be read: it changes nothing
+    };
+    Kind kind = Kind::Malformed;
+    int result = -1; // the result digit (0 for an SCR); -1 for a refusal or a malformed reply
+    QList<int> named;
+    // The same answer naming none: what a repeat looks like.
+    bool SameAs(const PacketAnswer& other) const {
+        return kind == other.kind && result == other.result && named.isEmpty() && other.named.isEmpty();
+    }
+};
+
 class SentPacket {
 public:
+    enum class State { Unanswered, GivenUp, SendAgain, Declined, Refused, Accepted };
+
     SentPacket(PacketKind kind, std::shared_ptr<SendingLedger> ledger, int page, const QString& sendTime,
                int firstRunning, const QList<SentRecipient>& recipients, Recorded recorded);
 
@@ -81,49 +187,46 @@ public:
     int Page() const { return m_page; }
     const QString& SendTime() const { return m_sendTime; }
     const QList<SentRecipient>& Recipients() const { return m_recipients; }
+    SendingLedger& Ledger() const { return *m_ledger; }
     // Whether layer is one of its running numbers.
     bool Carries(int layer) const { return layer >= m_firstRunning && layer < m_firstRunning + Count(); }
     int Count() const { return int(m_recipients.size()); }
 
     // It left (once more) on the connection.
-    void Left() { ++m_sendings; }
+    void Left();
     int Sendings() const { return m_sendings; }
-    // Answers (and refusals) that came for it, the malformed included.
-    int Answers() const { return m_answers; }
+    // Answers it took, the malformed included.
+    int Answers() const { return int(m_taken.size()); }
     // Left more often than answered: an answer of it may still come.
-    bool Open() const { return m_sendings > m_answers; }
-    bool Accepted() const { return m_accepted; }
-    // A refusal or a result other than acceptance answered it.
-    bool Declined() const { return m_declined; }
-    bool Refused() const { return m_refused; }
+    bool Open() const { return m_sendings > Answers(); }
+    State state() const { return m_state; }
+    // Every answer it took was an acceptance and none is outstanding: an
+    // answer naming no number cannot be its.
+    bool Clean() const;
     // Some answer of it named numbers: the server holds those.
     bool NamedSome() const { return !m_named.isEmpty(); }
-    // The result of its latest answer; none before one came.
-    std::optional<int> LastResult() const { return m_lastResult; }
-    // Its recipients whose page the server holds none of, as things stand.
-    QList<SentRecipient> NotHeld() const;
-    // Its recipients of whom neither an acceptance nor anything else has
-    // come: the server may hold them or not.
-    QList<SentRecipient> MayBeHeld() const;
 
-    // Applies the reply (SCR or MCR) at the queue position as its answer; the
-    // handler takes the frame out of the queue.
-    void Answer(int position);
-    // A refusal (NOS) answered it.
-    void Refuse();
+    // The one place its state changes: an answer of its own (see the table
+    // above), with what it means for the recipients in the ledger.
+    void Take(const PacketAnswer& answer);
+    // Its waits ran out and no answer came: Unanswered becomes GivenUp.
+    void GiveUp();
     // Before it leaves once more after a "9": the recipients taken back are
-    // recorded as handed over again, with their failed copies (it may go
-    // unanswered), in one transaction. False when the record failed (the
+    // recorded as handed over again. False when the record failed (the
     // take-back stands).
     bool RecordAgain();
 
-private:
-    void Answered(int result, const QList<int>& named);
-    // The recipients no answer named hold none of the page: taken back.
-    void HoldsNone();
-    // Recipients taken back whom the server holds after all: recorded again.
-    bool HeldAgain(const std::function<bool(int layer)>& held, const QString& what);
+    // Its wait runs: an answer that may be a repeat is held for it.
+    void SetWaiting(bool waiting) { m_waiting = waiting; }
+    bool Waiting() const { return m_waiting; }
+    // Whether answer, naming none, repeats an answer this packet took.
+    bool Repeats(const PacketAnswer& answer) const;
+    // Holds an answer that may be a repeat until the wait's end.
+    void HoldDoubtful(const PacketAnswer& answer) { m_doubtful = answer; }
+    // The wait ran out: a held answer is taken now. True when one was.
+    bool TakeDoubtful();
 
+private:
     const PacketKind m_kind;
     const std::shared_ptr<SendingLedger> m_ledger;
     const int m_page;
@@ -132,12 +235,11 @@ private:
     const QList<SentRecipient> m_recipients;
     const Recorded m_recorded;
     int m_sendings = 0;
-    int m_answers = 0;
-    bool m_accepted = false;
-    bool m_declined = false;
-    bool m_refused = false;
-    std::optional<int> m_lastResult;
+    State m_state = State::Unanswered;
+    QList<PacketAnswer> m_taken;
     QSet<int> m_named;
+    bool m_waiting = false;
+    std::optional<PacketAnswer> m_doubtful;
 };
 
 using SentPacketPtr = std::shared_ptr<SentPacket>;
@@ -155,14 +257,19 @@ void Register(const SentPacketPtr& packet);
 // a page whose rows are gone no longer take answers.
 void ForgetPage(const QString& sendTime);
 
-// Whether a packet kept under sendTime may still be answered.
-bool AnyOpen(const QString& sendTime);
+// Whether every packet kept under sendTime took acceptances only, none
+// outstanding: a later packet may go under the same SendTime.
+bool PageClean(const QString& sendTime);
 
-// The packet whose wait runs (a refusal that comes is its own), or null.
-void SetWaiting(SentPacket* packet);
+// Whether a refusal that came is still undecided with this packet among the
+// ones it may be of.
+bool RefusalMayBe(const SentPacket* packet);
 
-// Applies the answers already queued, and drops the refusals of sending
-// packets already queued (no packet waits for them).
+// The packet's wait ran out: an answer held for it as a possible repeat is
+// taken as its own now. True when one was.
+bool WaitRanOut(const SentPacketPtr& packet);
+
+// Applies the answers already queued.
 void ApplyQueued();
 
 } // namespace SentPackets

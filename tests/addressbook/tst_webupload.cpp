@@ -565,7 +565,7 @@ void tst_webupload::emptyListing_data() {
 void tst_webupload::emptyListing() {
     QFETCH(QList<QStringList>, rows);
     int opened = 0;
-    const ProgressHooks previous = SetProgressHooks({[&](const QString&) { ++opened; }, {}, {}, {}});
+    const ProgressHooks previous = SetProgressHooks({[&](const QString&) { ++opened; }, {}, {}, {}, {}});
     MsgBoxRecorder boxes;
     boxes.expect(MsgResult::OK);
     FakeGrid grid{rows};

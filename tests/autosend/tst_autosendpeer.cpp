@@ -1612,8 +1612,10 @@ private slots:
                        QString::fromLatin1(Field(firstPacket, 16, 19)) + u"'"_s),
                  0);
         // A late acceptance shows in 전송내역 as accepted: the rows of the
-        // numbers it names are marked, with nothing left failed on the page.
-        if (late == '0') QCOMPARE(PageRow(firstPacket), u"150/0/150 copies 0"_s);
+        // numbers it names are marked, with nothing left failed on its page
+        // row (the rest of the page went under one of its own, as packet 1
+        // took another answer first).
+        if (late == '0') QCOMPARE(PageRow(firstPacket), u"100/0/100 copies 0"_s);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         QVERIFY(!m_ended);

@@ -62,7 +62,9 @@ struct Recorder {
             calls << h;
             // Per page position, the messages that have the page in `built`
             // packets: the first `sent` leave (recorded), the last `refused`
-            // of those are then not accepted (taken back).
+            // of those are then not accepted (taken back), and the report
+            // counts their recipients as the engine does.
+            QSet<int> notWhole;
             for (int page = 1; result == kSendRecorded && companion && page <= 3; ++page) {
                 QList<QPair<int, int>> recipients;
                 for (int i = 1; i <= batch.Quant(); ++i)
@@ -78,6 +80,8 @@ struct Recorder {
                     if (!error.isValid() && k >= sent - refused) {
                         packet.step = HandOverStep::TakenBack;
                         error = companion(packet);
+                        for (const auto& recipient : std::as_const(packet.recipients))
+                            notWhole.insert(recipient.first);
                     }
                     if (error.isValid()) qWarning() << error.text();
                 }
@@ -86,6 +90,7 @@ struct Recorder {
             report->packetsSent = batch.Quant() ? sent : 0;
             report->packetsAnswered = batch.Quant() ? answered : 0;
             report->packetsRefused = batch.Quant() ? refused : 0;
+            report->recipientsNotWhole = int(notWhole.size());
             return result;
         };
     }

@@ -391,7 +391,7 @@ void tst_localsending::endToEnd() {
         RequestReply(BuildSCQ(gUserID, page, u"1"_s, page, 1, 1, records), u"SCR"_s, true, true);
     QVERIFY(!reply.refused);
     QVERIFY(reply.position > 0);
-    QCOMPARE(RecvSCR(reply.position), 0);
+    QCOMPARE(RecvSCR(reply.position), std::optional<int>(0));
     QCOMPARE(state(), u"0/0/3 complete=0 rows=100,100,100 copies=0"_s);
     QCOMPARE(gCash1, qint64(970)); // three pages at 10 taken from 1000
 

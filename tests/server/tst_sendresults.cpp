@@ -120,13 +120,14 @@ class TestSendResults : public QObject {
 
     // Hands the frame to the receiver as if it had arrived: pushes are
     // handled at once; a reply waits in the queue and goes to its handler
-    // here. Returns the handler's result (0 for pushes).
+    // here. Returns the handler's result (0 for pushes, -1 for a reply
+    // ignored).
     int Arrive(const QByteArray& frame) {
         frmSocket::Instance()->Receive(frame);
         const QByteArray code = frame.mid(4, 3);
         const int position = gRecvInfo ? gRecvInfo->SearchCMD(QString::fromLatin1(code)) : 0;
-        if (code == "SCR") return RecvSCR(position);
-        if (code == "MCR") return RecvMCR(position);
+        if (code == "SCR") return RecvSCR(position).value_or(-1);
+        if (code == "MCR") return RecvMCR(position).value_or(-1);
         if (code == "CCR") return RecvCCR(position);
         if (code == "XIR") RecvXIR(position);
         return 0;
@@ -317,7 +318,7 @@ private slots:
         // a frame whose field lies could not come through it whole.
         gRecvInfo->Regist(std::make_shared<clsRecvMsg>(frame, QString::fromLatin1(frame.mid(4, 3))));
         const int index = gRecvInfo->CurrentIndex();
-        QCOMPARE(frame.mid(4, 3) == "SCR" ? RecvSCR(index) : RecvMCR(index), -1);
+        QCOMPARE(frame.mid(4, 3) == "SCR" ? RecvSCR(index) : RecvMCR(index), std::nullopt);
         QCOMPARE(gRecvInfo->Quant(), 0);
         QCOMPARE(PageState(u"u1"_s), kFresh);
         QCOMPARE(gCash1, qint64(777));

@@ -234,6 +234,7 @@ struct ProgressLog {
         previous = SetProgressHooks({[this](const QString& c) { calls << u"open "_s + c; },
                                      [this](qint64 d, qint64 t) { calls << u"set %1/%2"_s.arg(d).arg(t); },
                                      [this] { calls << u"close"_s; },
+                                     {},
                                      {}});
     }
     ~ProgressLog() { SetProgressHooks(previous); }
@@ -454,7 +455,7 @@ private slots:
         QString sendTime = T0;
         SendReport report;
         QCOMPARE(SendSMS(info, u"2"_s, sendTime, u"it's 안녕하세요"_s, &report), 0);
-        QVERIFY(report.refused);
+        QVERIFY(report.Refused());
         QVERIFY(!report.Accepted());
         QTRY_COMPARE(Requests().size(), 1);
         const QByteArray expected = "0307SCQtester122024-03-10 09:00:00X22024-03-10 18:30:00000001000001"
@@ -646,7 +647,7 @@ private slots:
         QString sendTime = T0;
         SendReport report;
         QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
-        QVERIFY(report.stopped);
+        QVERIFY(report.Stopped());
         QCOMPARE(report.stopError, u"page rows refused"_s);
         QVERIFY(!report.Accepted());
         QCOMPARE(m_boxes->boxes().size(), 1);
@@ -709,7 +710,7 @@ private slots:
             QCOMPARE(Pages(), (QStringList{T0 + u" 25 0 25 25 0"_s, T1 + u" 25 0 25 25 0"_s}));
             return;
         }
-        QVERIFY(report.stopped);
+        QVERIFY(report.Stopped());
         QCOMPARE(report.stopError, u"record refused"_s);
         QCOMPARE(report.packetsBuilt, 0);
         QVERIFY(Requests().isEmpty());
@@ -728,7 +729,7 @@ private slots:
         QString sendTime = T0;
         SendReport report;
         QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
-        QVERIFY(report.refused);
+        QVERIFY(report.Refused());
         QCOMPARE(report.packetsBuilt, 4);
         QCOMPARE(report.packetsSent, 1);
         QCOMPARE(report.packetsAnswered, 0);
@@ -761,7 +762,7 @@ private slots:
         QCOMPARE(report.packetsBuilt, 2);
         QCOMPARE(report.packetsSent, 2);
         QCOMPARE(report.packetsAnswered, 0);
-        QVERIFY(!report.refused);
+        QVERIFY(!report.Refused());
         QVERIFY(!report.Accepted());
         Settle();
         const QList<QByteArray> sent = Requests();
@@ -876,7 +877,7 @@ private slots:
         QString sendTime = T0;
         SendReport report;
         QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
-        QVERIFY(report.ended);
+        QVERIFY(report.Ended());
         QVERIFY(!report.Accepted());
         QCOMPARE(ending.exits(), 1);
         QCOMPARE(report.packetsBuilt, 1);
@@ -945,7 +946,7 @@ private slots:
         QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
         // A close may also be read after the reply, once the sending is over.
         if (order != u"reply+close") {
-            QVERIFY(report.ended);
+            QVERIFY(report.Ended());
             QCOMPARE(m_sinkCalls, 0);
         }
         QTRY_COMPARE(ending.exits(), 1);
@@ -1123,7 +1124,7 @@ private slots:
         QCOMPARE(result, 0);
         QCOMPARE(report.packetsBuilt, 2);
         QCOMPARE(report.packetsAnswered, 1);
-        QVERIFY(!report.refused);
+        QVERIFY(!report.Refused());
         QVERIFY(!report.Accepted());
         Settle();
         QCOMPARE(Requests().size(), 4); // A twice, B twice
@@ -1143,8 +1144,8 @@ private slots:
     // only, or "9" twice (the server holds none of it); a late answer of it
     // comes while the second waits, ahead of the second's own acceptance.
     // It is the first packet's answer, also when it names no number: the
-    // second packet leaves once (on a page row of its own when the first may
-    // still be answered) and keeps its acceptance. One that is no acceptance
+    // second packet leaves once (on a page row of its own, as the first may
+    // still be answered or took another answer) and keeps its acceptance. One that is no acceptance
     // means the server holds none of page 1 for the numbers it does not
     // name: page 2, not built yet, goes without them, and the user is told
     // how many did not get the message. A late acceptance means it holds page
@@ -1169,11 +1170,7 @@ private slots:
             << QByteArray("--") << '9' << 0 << givenUp + QStringList{u"MCQ "_s + T2 + u" 1/1 n1 r1"_s} << 100;
         QTest::newRow("resend accepted, the first sending's 9 late naming none")
             << QByteArray("-0") << '9' << 0 << givenUp + allOnT2 << 0;
-        QTest::newRow("9 stood, late acceptance")
-            << QByteArray("99") << '0' << 100
-            << QStringList{firstTwice, firstTwice, u"MCQ "_s + T0 + u" 2/2 n1 r101"_s,
-                           u"MCQ "_s + T1 + u" 2/1 n100 r1"_s, u"MCQ "_s + T1 + u" 2/2 n1 r101"_s}
-            << 0;
+        QTest::newRow("9 stood, late acceptance") << QByteArray("99") << '0' << 100 << givenUp + allOnT2 << 0;
     }
     void lateAnswerOfAGivenUpPacket() {
         QFETCH(QByteArray, first);
@@ -1209,10 +1206,14 @@ private slots:
         QCOMPARE(report.recipientsNotWhole, notWhole);
         QCOMPARE(report.recipientsInPart, 0);
         QCOMPARE(report.Accepted(), notWhole == 0);
+        // A "9" or digit that came for one of two sendings leaves the
+        // other's answer outstanding: the box says to look at the history.
+        const QString outstanding =
+            first == "--" ? u"\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s : QString();
         QCOMPARE(SendFailureText(report), notWhole == 0
                                               ? QString()
                                               : u"전송에 실패하였습니다.\r"_s + QString::number(notWhole) +
-                                                    u"명에게 메시지가 전송되지 못했습니다."_s);
+                                                    u"명에게 메시지가 전송되지 못했습니다."_s + outstanding);
     }
 
     // Two pages alike to five numbers. Page 1 is accepted and page 2
@@ -1279,7 +1280,7 @@ private slots:
         nos.packetsSent = 2;
         nos.packetsAnswered = 1;
         nos.packetsRefused = 1;
-        nos.refused = true;
+        nos.end = SendEnd::Refused;
         nos.recipientsNotWhole = 120;
         QTest::newRow("refused after a packet went through")
             << 0 << nos << refused + u"\r120명에게 메시지가 전송되지 못했습니다."_s;
@@ -1311,11 +1312,11 @@ private slots:
         offline.packetsSent = offline.packetsAnswered = 0;
         QTest::newRow("not connected") << 0 << offline << unanswered;
         SendReport stopped = silent;
-        stopped.stopped = true;
+        stopped.end = SendEnd::Stopped;
         stopped.stopError = u"disk full"_s;
         QTest::newRow("database stopped: its own box was shown") << 0 << stopped << QString();
         SendReport ended = silent;
-        ended.ended = true;
+        ended.end = SendEnd::Ended;
         QTest::newRow("program ended") << 0 << ended << QString();
         QTest::newRow("no balance: the engine's box") << 1 << SendReport() << QString();
         QTest::newRow("busy: the engine's box") << 2 << SendReport() << QString();

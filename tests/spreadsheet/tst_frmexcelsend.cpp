@@ -765,7 +765,7 @@ private slots:
         b.dispatch.report = Report(built, answered);
         if (refused) {
             // The packet after those answered was refused; the rest never left.
-            b.dispatch.report.refused = true;
+            b.dispatch.report.end = SendEnd::Refused;
             b.dispatch.report.packetsSent = answered + 1;
             b.dispatch.report.packetsRefused = 1;
         }
