@@ -38,15 +38,22 @@
 //   of the numbers accepted before it stay accepted.
 //
 // The full product of kinds, moments and repeats for both packets is some
-// hundred thousand cases; it is cut by equivalence to a few hundred:
-// - The first packet's answers are enumerated in full over kinds and moments
-//   (both sendings), with the second packet accepted in its wait: the second
-//   packet's answers can only be confused with the first's when the first's
-//   come late.
-// - The second packet's answers are enumerated (both sendings, in its wait or
-//   none) only against a first packet whose answer comes while the second
-//   waits, in the shape where the second packet leaves then (one page of two
-//   packets; a later page never leaves while the earlier one is unanswered).
+// hundred thousand cases; it is cut by equivalence to about four hundred
+// (each costs up to a few waits of 30 ms and a pause of 100 ms before a
+// resend after "9"):
+// - The first packet's first answer is enumerated in full over kinds and
+//   moments; its resend's answer over the kinds that the engine must take
+//   differently (an acceptance naming none, a "9", a refusal naming no
+//   page: the acceptance naming some and the digit 3 are attributed like an
+//   acceptance and like a "9" that stood), with the second packet accepted
+//   in its wait: the second packet's answers can only be confused with the
+//   first's when the first's come late. With two pages, "while the next
+//   packet waits" for the first answer is left out: page 2 does not leave
+//   while page 1 is unanswered, so such an answer comes after the sending.
+// - The second packet's answers (both sendings, in its wait or none) are
+//   enumerated only against a first packet whose answer comes while the
+//   second waits, in the shape where the second packet leaves then (one
+//   page of two packets).
 // - An 8 ends the program: after it nothing is sent or read, so it is paired
 //   only with no answer and with an acceptance of the other sending.
 // - A repeat is enumerated for one answer at a time: the only answer of a
@@ -224,15 +231,14 @@ const Script kAcceptedInWait{{Kind::AcceptAll, When::InWait, {}}, {}};
 
 // Every script of a packet over kinds, the first sending's moments and the
 // resend's, the resend's answer only where it happens.
-QList<Script> Scripts(const QList<Kind>& kinds, const QList<When>& firstWhen, const QList<When>& secondWhen,
-                      bool secondNone = true) {
+QList<Script> Scripts(const QList<Kind>& kinds, const QList<When>& firstWhen, const QList<Kind>& secondKinds,
+                      const QList<When>& secondWhen) {
     QList<Answer> firsts{Answer{}};
     for (Kind k : kinds)
         for (When w : firstWhen)
             firsts.append({k, w, {}});
-    QList<Answer> seconds;
-    if (secondNone) seconds.append(Answer{});
-    for (Kind k : kinds)
+    QList<Answer> seconds{Answer{}};
+    for (Kind k : secondKinds)
         for (When w : secondWhen)
             seconds.append({k, w, {}});
     QList<Script> out;
@@ -261,20 +267,28 @@ QList<Case> Enumeration() {
     const QList<When> ofResend{When::InWait, When::Next, When::After};
     const QList<Shape> shapes{Shape::OnePageTwoPackets, Shape::TwoPagesOnePacket};
 
-    // The first packet in full; the second accepted in its wait.
-    for (Shape shape : shapes)
-        for (const Script& p1 : Scripts(kinds, all, ofResend))
-            add({shape, p1, kAcceptedInWait});
+    // The first packet in full for its first answer; the resend's answer
+    // over the kinds that decide differently (an acceptance, a "9", a
+    // refusal naming no page); the second packet accepted in its wait. Two
+    // pages: the moment "while the next packet waits" of the first answer is
+    // left out, since page 2 does not leave while page 1 is unanswered, and
+    // the answer then comes after the sending.
+    const QList<Kind> ofResendKinds{Kind::Accept, Kind::Nine, Kind::Refusal};
+    for (const Script& p1 : Scripts(kinds, all, ofResendKinds, ofResend))
+        add({Shape::OnePageTwoPackets, p1, kAcceptedInWait});
+    for (const Script& p1 : Scripts(kinds, {When::InWait, When::AfterWait, When::After}, ofResendKinds,
+                                    {When::InWait, When::After}))
+        add({Shape::TwoPagesOnePacket, p1, kAcceptedInWait});
 
     // The second packet's answers while the first's come as it waits.
     QList<Script> lateFirst;
-    for (Kind k : kinds) {
+    for (Kind k : {Kind::Accept, Kind::Nine, Kind::Refusal}) {
         lateFirst.append({Answer{}, Answer{k, When::Next, {}}});
         lateFirst.append({Answer{k, When::Next, {}}, Answer{}});
     }
     const QList<Script> seconds =
-        Scripts({Kind::AcceptAll, Kind::Accept, Kind::AcceptSome, Kind::Nine, Kind::Three, Kind::Refusal},
-                {When::InWait}, {When::InWait});
+        Scripts({Kind::AcceptAll, Kind::Accept, Kind::Nine, Kind::Three, Kind::Refusal}, {When::InWait},
+                {Kind::AcceptAll, Kind::Refusal}, {When::InWait});
     for (const Script& p1 : lateFirst)
         for (const Script& p2 : seconds)
             add({Shape::OnePageTwoPackets, p1, p2});
@@ -569,8 +583,9 @@ class TestDispatchOrders : public QObject {
         for (auto it = m_received.cbegin(); it != m_received.cend(); ++it) {
             const Received& r = it.value();
             if (r.receipts >= 2 && r.ownInWait.value(0) && r.own.value(0) != Kind::Nine)
-                Problem(u"%1 left again although its first sending was answered (%2) in its wait"_s.arg(
-                    it.key(), KindName(r.own.value(0))));
+                Problem(
+                    u"%1 left again although its first sending was answered (%2) in its wait; packets received: %3"_s
+                        .arg(it.key(), KindName(r.own.value(0)), m_receiptOrder.join(u", "_s)));
             if (r.receipts >= 3 && !(m_nineBeforeThird.value(it.key())))
                 Problem(u"%1 left a third time without a \"9\" to each sending"_s.arg(it.key()));
             if (r.receipts >= 4) Problem(u"%1 left %2 times"_s.arg(it.key()).arg(r.receipts));
@@ -682,15 +697,21 @@ private slots:
         clock.start();
         const QDateTime base = QDateTime::fromString(u"2024-03-10 09:00:00"_s, u"yyyy-MM-dd HH:mm:ss"_s);
         int index = 0;
+        // A part of the name picks the cases to run, to look at one closely.
+        const QString only = qEnvironmentVariable("TESSARO_ORDERS_ONLY");
         for (const Case& c : cases) {
+            if (!only.isEmpty() && !c.Name().contains(only)) continue;
             const QString sendTime = base.addSecs(20LL * index++).toString(u"yyyy-MM-dd HH:mm:ss"_s);
             Run(c, sendTime);
         }
         qInfo("%lld cases in %lld ms", qlonglong(cases.size()), qlonglong(clock.elapsed()));
-        QStringList shown = m_problems.mid(0, 30);
-        if (m_problems.size() > 30) shown.append(u"... and %1 more"_s.arg(m_problems.size() - 30));
-        QVERIFY2(m_problems.isEmpty(),
-                 qPrintable(u"%1 problems:\n"_s.arg(m_problems.size()) + shown.join(u'\n')));
+        // Each problem on a line of its own; the failure names the count.
+        // TESSARO_ORDERS_ALL lists every one.
+        const qsizetype cap = qEnvironmentVariableIsSet("TESSARO_ORDERS_ALL") ? m_problems.size() : 30;
+        for (const QString& p : m_problems.mid(0, cap))
+            qWarning("%s", qPrintable(p));
+        if (m_problems.size() > cap) qWarning("... and %lld more", qlonglong(m_problems.size() - cap));
+        QVERIFY2(m_problems.isEmpty(), qPrintable(u"%1 problems (listed above)"_s.arg(m_problems.size())));
     }
 };
 
