@@ -140,6 +140,11 @@ QString Text(int pages) {
     return t;
 }
 
+// How many numbers an acceptance naming some of a packet of count names.
+int SomeOf(int count) {
+    return std::max(1, std::min(20, count / 2));
+}
+
 enum class Kind { None, AcceptAll, Accept, AcceptSome, Nine, Eight, Three, Refusal };
 enum class When { InWait, AfterWait, Next, After };
 
@@ -377,11 +382,17 @@ class TestDispatchOrders : public QObject {
         if (m_eightWritten) return; // the client is gone
         Received& r = m_received[p.packet];
         if (p.sending >= 0 && p.sending < r.own.size()) r.own[p.sending] = p.kind;
-        if (IsAcceptance(p.kind))
-            for (int i = 0; i < r.recipients.size(); ++i) {
+        if (IsAcceptance(p.kind)) {
+            for (int i = 0; i < r.recipients.size(); ++i)
                 m_held[r.recipients.at(i)][r.page].insert(r.sendTime);
+            // The rows an acceptance names are recorded accepted; the others
+            // keep their state until a delivery result comes.
+            const int named = p.kind == Kind::AcceptAll    ? int(r.recipients.size())
+                              : p.kind == Kind::AcceptSome ? SomeOf(int(r.recipients.size()))
+                                                           : 0;
+            for (int i = 0; i < named; ++i)
                 m_acceptedRows.insert({r.sendTime, r.first + i});
-            }
+        }
         if (p.kind == Kind::Eight) m_eightWritten = true;
         if (IsAcceptance(p.kind) && p.script == 1 && m_inSending) m_firstAcceptedInSending = true;
         m_peer->send(p.frame);
@@ -411,7 +422,7 @@ class TestDispatchOrders : public QObject {
         case Kind::Accept:
             return Mcr(t, {}, '0');
         case Kind::AcceptSome:
-            return Mcr(t, all.mid(0, std::max<qsizetype>(1, std::min<qsizetype>(20, all.size() / 2))), '0');
+            return Mcr(t, all.mid(0, SomeOf(int(all.size()))), '0');
         case Kind::Nine:
             return Mcr(t, {}, '9');
         case Kind::Eight:
