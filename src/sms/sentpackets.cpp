@@ -141,24 +141,33 @@ void SendingLedger::Told() {
 
 void SendingLedger::TellChanges() {
     if (!m_over || !m_told) return;
+    using H = MessageHold;
     int nowHeld = 0;   // told it did not go (whole), now held whole
+    int nowPart = 0;   // told it got nothing, now its first page(s) are held
     int nowMissed = 0; // told it went whole, now not
+    int partMissed = 0; // told it got its first page(s), now nothing
     for (int position = 1; position <= m_pages.size(); ++position) {
-        const MessageHold was = m_told->at(position - 1);
-        const MessageHold now = Message(position);
-        const bool wasFailed = was == MessageHold::None || was == MessageHold::InPart;
-        const bool nowFailed = now == MessageHold::None || now == MessageHold::InPart;
-        if (wasFailed && now == MessageHold::Whole) ++nowHeld;
-        if (was == MessageHold::Whole && nowFailed) ++nowMissed;
+        const H was = m_told->at(position - 1);
+        const H now = Message(position);
+        if ((was == H::None || was == H::InPart) && now == H::Whole) ++nowHeld;
+        if (was == H::None && now == H::InPart) ++nowPart;
+        if (was == H::Whole && (now == H::None || now == H::InPart)) ++nowMissed;
+        if (was == H::InPart && now == H::None) ++partMissed;
     }
-    if (nowHeld == 0 && nowMissed == 0) return;
+    if (nowHeld + nowPart + nowMissed + partMissed == 0) return;
     Told();
     QStringList lines;
     if (nowHeld > 0)
         lines.append(u"앞서 전송에 실패했다고 안내한 "_s + QString::number(nowHeld) +
                      u"명에게 메시지가 전송되었습니다."_s);
+    if (nowPart > 0)
+        lines.append(u"앞서 전송에 실패했다고 안내한 "_s + QString::number(nowPart) +
+                     u"명에게는 메시지의 앞부분이 전송되었습니다."_s);
     if (nowMissed > 0)
         lines.append(u"앞서 전송되었다고 안내한 "_s + QString::number(nowMissed) +
+                     u"명에게 메시지가 전송되지 못했습니다."_s);
+    if (partMissed > 0)
+        lines.append(u"앞서 앞부분만 전송되었다고 안내한 "_s + QString::number(partMissed) +
                      u"명에게 메시지가 전송되지 못했습니다."_s);
     lines.append(u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
     WriteLog(u"[SendSMS] a late answer changed what the user was told: "_s + lines.join(u' '));
@@ -184,6 +193,7 @@ SentPacket::SentPacket(PacketKind kind, std::shared_ptr<SendingLedger> ledger, i
 void SentPacket::Left() {
     if (m_sendings == 0) m_ledger->Went(m_page, m_recipients);
     ++m_sendings;
+    m_answersWhenLeft = Answers();
 }
 
 bool SentPacket::Clean() const {
@@ -193,8 +203,10 @@ bool SentPacket::Clean() const {
 }
 
 bool SentPacket::Repeats(const PacketAnswer& answer) const {
-    return std::any_of(m_taken.cbegin(), m_taken.cend(),
-                       [&answer](const PacketAnswer& a) { return a.SameAs(answer); });
+    // Only an answer it took before its latest sending left can be repeated
+    // now; one taken since answered another of its sendings.
+    const auto before = m_taken.cbegin() + std::min<qsizetype>(m_answersWhenLeft, m_taken.size());
+    return std::any_of(m_taken.cbegin(), before, [&answer](const PacketAnswer& a) { return a.SameAs(answer); });
 }
 
 bool SentPacket::TakeDoubtful() {

@@ -235,6 +235,7 @@ private:
     const QList<SentRecipient> m_recipients;
     const Recorded m_recorded;
     int m_sendings = 0;
+    int m_answersWhenLeft = 0; // the answers it had taken when it last left
     State m_state = State::Unanswered;
     QList<PacketAnswer> m_taken;
     QSet<int> m_named;

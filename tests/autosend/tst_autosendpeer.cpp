@@ -1728,6 +1728,11 @@ private slots:
         const QString onePage = u"생일을 축하합니다"_s;
         QTest::newRow("one page, late 9") << onePage << QByteArray("--") << '9' << false << u"all"_s;
         QTest::newRow("one page, late 8") << onePage << QByteArray("--") << '8' << false << u"all"_s;
+        // A refusal names no page: with this packet the only one whose answer
+        // is outstanding, it is its refusal.
+        QTest::newRow("one page, late refusal") << onePage << QByteArray("--") << 'N' << false << u"all"_s;
+        QTest::newRow("one page, late refusal, told the next day")
+            << onePage << QByteArray("--") << 'N' << true << u"all"_s;
         QTest::newRow("one page, late 9, told the next day")
             << onePage << QByteArray("--") << '9' << true << u"all"_s;
         QTest::newRow("one page, late acceptance")
@@ -1754,8 +1759,9 @@ private slots:
         int sendings = 0;
         m_afterRun = [&] {
             if (late == 0) return;
-            AnswerAfterTheSending(firstPacket,
-                                  late == '0' ? Acceptance(firstPacket) : NotAccepted(firstPacket, late));
+            AnswerAfterTheSending(firstPacket, late == '0'   ? Acceptance(firstPacket)
+                                               : late == 'N' ? Refusal(firstPacket)
+                                                             : NotAccepted(firstPacket, late));
         };
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
             if (packet == 1) firstPacket = f;
@@ -1772,7 +1778,7 @@ private slots:
         const bool owed = !later.isEmpty();
         if (owed) QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
         if (late == '0') QCOMPARE(PageRow(firstPacket), u"50/0/50 copies 0"_s);
-        if (late == '9' || late == '8') QCOMPARE(PageRow(firstPacket), u"50/50/0 copies 0"_s);
+        if (late == '9' || late == '8' || late == 'N') QCOMPARE(PageRow(firstPacket), u"50/50/0 copies 0"_s);
         if (nextDay) {
             Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
             QCOMPARE(PagesSent(2).size(), 0);

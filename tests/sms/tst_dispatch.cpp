@@ -1263,6 +1263,217 @@ private slots:
         QCOMPARE(m_boxes->texts(), QStringList{box});
     }
 
+    // Answers that are not the waiting packet's own, or that repeat one:
+    // the resend's refusal after its first sending's acceptance, a refusal
+    // or "9" after an acceptance naming part of a packet, an answer naming
+    // none repeated while the next packet or the resend waits, a reply
+    // naming numbers of two packets, and a stray one naming the next
+    // packet's first number. Each packet is acted on by its own answer only:
+    // no acceptance is undone, no packet leaves again for another's answer,
+    // and the boxes say what the server holds (a late answer that changes
+    // what the box said is told once more). The tick is short: a wait is
+    // 150 ms.
+    void answersNotTheirOwn_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("script");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("boxes");
+        const QString t0p1 = u"MCQ "_s + T0 + u" 2/1 n100 r1"_s;
+        const QString t0p2 = u"MCQ "_s + T0 + u" 2/2 n1 r101"_s;
+        const QString t1one = u"MCQ "_s + T1 + u" 1/1 n1 r1"_s;
+        const QString t1fifty = u"MCQ "_s + T1 + u" 1/1 n50 r1"_s;
+        const QString t0five = u"MCQ "_s + T0 + u" 1/1 n5 r1"_s;
+        const QString done = u"done"_s;
+        const QString failed = u"전송에 실패하였습니다.\r"_s;
+        QTest::newRow("acceptance, then the resend's refusal, apart")
+            << u"101x1"_s << 1 << QStringList{t0p1, t0p1, t1one} << QStringList{done};
+        QTest::newRow("acceptance and the resend's refusal in one read")
+            << u"101x1"_s << 2 << QStringList{t0p1, t0p1, t1one} << QStringList{done};
+        QTest::newRow("acceptance, the resend's refusal while the next packet waits")
+            << u"101x1"_s << 3 << QStringList{t0p1, t0p1, t1one} << QStringList{done};
+        QTest::newRow("acceptance naming part, then a refusal")
+            << u"101x1"_s << 4 << QStringList{t0p1, t0p2} << QStringList{done};
+        QTest::newRow("acceptance naming part, then a 9")
+            << u"101x1"_s << 5 << QStringList{t0p1, t0p2} << QStringList{done};
+        QTest::newRow("digit 3 repeated while the next packet waits")
+            << u"150x1"_s << 6 << QStringList{t0p1, t1fifty}
+            << QStringList{failed + u"100명에게 메시지가 전송되지 못했습니다."_s};
+        QTest::newRow("9 repeated while the next packet waits")
+            << u"150x1"_s << 7 << QStringList{t0p1, t0p1, t1fifty} << QStringList{done};
+        QTest::newRow("9 repeated while the resend waits, then its acceptance")
+            << u"5x1"_s << 8 << QStringList{t0five, t0five} << QStringList{done};
+        QTest::newRow("9 repeated while the resend waits, its acceptance after the wait")
+            << u"5x1"_s << 9 << QStringList{t0five, t0five}
+            << QStringList{failed + u"5명에게 메시지가 전송되지 못했습니다."_s,
+                           u"앞서 전송에 실패했다고 안내한 5명에게 메시지가 전송되었습니다.\r"
+                           "전송내역 조회에서 결과를 확인하시기 바랍니다."_s};
+        QTest::newRow("a reply naming numbers of two packets")
+            << u"101x1"_s << 10 << QStringList{t0p1, t0p2} << QStringList{done};
+        QTest::newRow("a stray acceptance naming the next packet's first number")
+            << u"101x1"_s << 11 << QStringList{t0p1, t0p1, t1one}
+            << QStringList{failed + u"100명에게 메시지가 전송되지 못했습니다."_s};
+        QTest::newRow("digit 3 naming none after the first packet's acceptance")
+            << u"101x1"_s << 12 << QStringList{t0p1, t0p2}
+            << QStringList{failed + u"1명에게 메시지가 전송되지 못했습니다."_s};
+    }
+    void answersNotTheirOwn() {
+        QFETCH(QString, layout);
+        QFETCH(int, script);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, boxes);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        QHash<QByteArray, int> sendings; // per packet (SendTime and first number)
+        const auto later = [this](int ms, const QByteArray& frame) {
+            QTimer::singleShot(ms, m_peer.get(), [this, frame] { m_peer->send(frame); });
+        };
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            const QByteArray sendTime = f.mid(15, 19);
+            const QList<int> layers = Layers(f);
+            const int n = ++sendings[sendTime + QByteArray::number(layers.first())];
+            const bool first = sendTime == T0.toLatin1() && layers.first() == 1;
+            const QByteArray accept = Mcr(sendTime, layers, '0');
+            const QByteArray t0 = T0.toLatin1();
+            switch (script) {
+            case 1: // packet 1: no answer, then its acceptance and the resend's refusal
+            case 2:
+                if (first && n == 2) {
+                    if (script == 1) {
+                        m_peer->send(accept);
+                        later(20, "0010NOSMCR");
+                    } else {
+                        m_peer->send(accept + "0010NOSMCR");
+                    }
+                } else if (!first) {
+                    m_peer->send(accept);
+                }
+                return;
+            case 3:
+                if (first && n == 2) m_peer->send(accept);
+                if (!first) {
+                    m_peer->send("0010NOSMCR");
+                    later(20, accept);
+                }
+                return;
+            case 4:
+            case 5:
+                if (first)
+                    m_peer->send(Mcr(t0, Range(1, 50), '0') + (script == 4 ? "0010NOSMCR" : Mcr(t0, {}, '9')));
+                else
+                    m_peer->send(accept);
+                return;
+            case 6:
+                if (first) {
+                    m_peer->send(Mcr(t0, {}, '3'));
+                } else {
+                    m_peer->send(Mcr(t0, {}, '3'));
+                    later(20, accept);
+                }
+                return;
+            case 7:
+                if (first) {
+                    m_peer->send(n == 1 ? Mcr(t0, {}, '9') : accept);
+                } else {
+                    m_peer->send(Mcr(t0, {}, '9'));
+                    later(20, accept);
+                }
+                return;
+            case 8:
+            case 9:
+                if (n == 1) {
+                    m_peer->send(Mcr(t0, {}, '9'));
+                } else {
+                    later(20, Mcr(t0, {}, '9'));
+                    later(script == 8 ? 60 : 250, accept);
+                }
+                return;
+            case 10:
+                m_peer->send(first ? accept : Mcr(t0, {100, 101}, '0'));
+                return;
+            case 11:
+                if (first) {
+                    m_peer->send(Mcr(t0, {}, '9'));
+                } else {
+                    m_peer->send(Mcr(t0, {101}, '0'));
+                    later(20, accept);
+                }
+                return;
+            case 12:
+                m_peer->send(first ? accept : Mcr(t0, {}, '3'));
+                return;
+            }
+        });
+        clsSendInfo info;
+        Fill(info, layout, true);
+        QString sendTime = T0;
+        SendReport report;
+        m_boxes->allowAny(MsgResult::OK);
+        const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
+        ShowSendOutcome(result, report, u"done"_s);
+        // The answers still on their way arrive.
+        QTest::qWait(400);
+        QCOMPARE(Summaries(), sent);
+        QCOMPARE(m_boxes->texts(), boxes);
+    }
+
+    // A refusal goes only to a packet whose answer was outstanding when it
+    // came. Sending 1 (3 alike) is refused; its own acceptance comes while
+    // sending 2's packet waits: sending 2 goes on, and the user, told that
+    // sending 1 did not go, is told it did. Or sending 1's packet is given
+    // up, and its refusal comes while sending 2's packet waits: it may be
+    // either's, so sending 2 waits on for its own answer and is accepted;
+    // sending 1's packet is then the one the refusal fits.
+    void refusalOfAnEarlierSending_data() {
+        QTest::addColumn<bool>("givenUp");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("refused, its acceptance while the next sending waits")
+            << false
+            << QStringList{u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다.\r3명에게 메시지가 전송되지 못했습니다."_s,
+                           u"앞서 전송에 실패했다고 안내한 3명에게 메시지가 전송되었습니다.\r"
+                           "전송내역 조회에서 결과를 확인하시기 바랍니다."_s,
+                           u"done"_s};
+        QTest::newRow("given up, its refusal while the next sending waits")
+            << true
+            << QStringList{u"전송 결과를 받지못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
+                           u"done"_s};
+    }
+    void refusalOfAnEarlierSending() {
+        QFETCH(bool, givenUp);
+        QFETCH(QStringList, boxes);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        m_boxes->allowAny(MsgResult::OK);
+        const QByteArray t0 = T0.toLatin1();
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            if (f.mid(15, 19) == t0) {
+                if (!givenUp) m_peer->send("0010NOSMCR");
+                return;
+            }
+            // Sending 2's packet: sending 1's late answer first.
+            m_peer->send(givenUp ? QByteArray("0010NOSMCR") : Mcr(t0, Range(1, 3), '0'));
+            QTimer::singleShot(20, m_peer.get(), [this, f] { m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0')); });
+        });
+        clsSendInfo first;
+        Fill(first, u"3x1"_s, true);
+        QString sendTime = T0;
+        SendReport report;
+        int result = SendSMS(first, u"1"_s, sendTime, u"text"_s, &report);
+        ShowSendOutcome(result, report, u"done"_s);
+        clsSendInfo second;
+        Fill(second, u"101x1"_s, true);
+        SendReport report2;
+        result = SendSMS(second, u"1"_s, sendTime, u"text"_s, &report2);
+        ShowSendOutcome(result, report2, u"done"_s);
+        QVERIFY(report2.Accepted());
+        // Sending 2's first packet left once.
+        QCOMPARE(Summaries().count(u"MCQ "_s + T1 + u" 2/1 n100 r1"_s), 1);
+        QCOMPARE(m_boxes->texts(), boxes);
+        // Sending 1's rows say what the server holds.
+        QCOMPARE(Accepted(T0).size(), givenUp ? 0 : 3);
+    }
+
     // What the user is told after each outcome.
     void outcomeBox_data() {
         QTest::addColumn<int>("result");

@@ -39,7 +39,7 @@
 //
 // The full product of kinds, moments and repeats for both packets is some
 // hundred thousand cases; it is cut by equivalence to about four hundred
-// (each costs up to a few waits of 30 ms and a pause of 100 ms before a
+// (each costs up to a few waits of 60 ms and a pause of 100 ms before a
 // resend after "9"):
 // - The first packet's first answer is enumerated in full over kinds and
 //   moments; its resend's answer over the kinds that the engine must take
@@ -91,8 +91,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The reply-wait tick of these runs: a wait is kReplyWaitTicks of them.
-constexpr int kTickMs = 1;
+// The reply-wait tick of these runs: a wait is kReplyWaitTicks of them. A
+// wait must outlast the handling of an answer that arrives in it (a
+// transaction on the database) on a busy machine.
+constexpr int kTickMs = 2;
 
 // Unit price 10, first balance 99,000, second and third 0.
 const QByteArray kBalance = "010000009900000000000000000000000";
@@ -593,7 +595,16 @@ class TestDispatchOrders : public QObject {
         // Sendings justified by the packet's own answers.
         for (auto it = m_received.cbegin(); it != m_received.cend(); ++it) {
             const Received& r = it.value();
-            if (r.receipts >= 2 && r.ownInWait.value(0) && r.own.value(0) != Kind::Nine)
+            // A refusal names no packet: while another packet's answer was
+            // outstanding it could be that one's, and the packet goes on as
+            // unanswered.
+            bool othersOutstanding = false;
+            for (auto other = m_received.cbegin(); other != m_received.cend(); ++other)
+                if (other.key() != it.key() &&
+                    (other->own.contains(Kind::None) || other->ownInWait.contains(false)))
+                    othersOutstanding = true;
+            const bool ambiguous = r.own.value(0) == Kind::Refusal && othersOutstanding;
+            if (r.receipts >= 2 && r.ownInWait.value(0) && r.own.value(0) != Kind::Nine && !ambiguous)
                 Problem(
                     u"%1 left again although its first sending was answered (%2) in its wait; packets received: %3"_s
                         .arg(it.key(), KindName(r.own.value(0)), m_receiptOrder.join(u", "_s)));
@@ -637,6 +648,10 @@ class TestDispatchOrders : public QObject {
             u"^앞서 전송에 실패했다고 안내한 (\\d+)명에게 메시지가 전송되었습니다\\."_s);
         static const QRegularExpression nowFailed(
             u"^앞서 전송되었다고 안내한 (\\d+)명에게 메시지가 전송되지 못했습니다\\."_s);
+        static const QRegularExpression nowPart(
+            u"^앞서 전송에 실패했다고 안내한 (\\d+)명에게는 메시지의 앞부분이 전송되었습니다\\."_s);
+        static const QRegularExpression partFailed(
+            u"^앞서 앞부분만 전송되었다고 안내한 (\\d+)명에게 메시지가 전송되지 못했습니다\\."_s);
         const QString box = shown.first();
         int toldFailed = 0;
         int toldPart = 0;
@@ -658,6 +673,16 @@ class TestDispatchOrders : public QObject {
                     known = true;
                 }
                 if (const auto m = nowFailed.match(line); m.hasMatch()) {
+                    toldFailed += m.captured(1).toInt();
+                    known = true;
+                }
+                if (const auto m = nowPart.match(line); m.hasMatch()) {
+                    toldFailed -= m.captured(1).toInt();
+                    toldPart += m.captured(1).toInt();
+                    known = true;
+                }
+                if (const auto m = partFailed.match(line); m.hasMatch()) {
+                    toldPart -= m.captured(1).toInt();
                     toldFailed += m.captured(1).toInt();
                     known = true;
                 }
