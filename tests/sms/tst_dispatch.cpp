@@ -1474,6 +1474,36 @@ private slots:
         QCOMPARE(Accepted(T0).size(), givenUp ? 0 : 3);
     }
 
+    // With a record kept, a refusal takes the packet's record back and
+    // deletes its failed copies; its late SCR accepting every number then
+    // holds them again: the copies are written again before the reply's rows
+    // are marked, so the acknowledgement clears them and every row reads
+    // accepted, with no copy left to invite a resend by hand.
+    void lateAcceptanceAfterARefusalClearsTheCopies() {
+        m_autoAnswer = false;
+        const QByteArray t0 = T0.toLatin1();
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) == "SCQ") m_peer->send("0010NOSSCR");
+        });
+        clsSendInfo info;
+        Fill(info, u"20x1"_s, false);
+        QStringList steps;
+        const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
+            steps << (packet.step == HandOverStep::Leaving ? u"leaving"_s : u"taken back"_s);
+            return QSqlError();
+        };
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report, companion), 0);
+        QVERIFY(report.Refused());
+        QCOMPARE(Count(u"tblFailMsg"_s), 0);
+        m_peer->send(Scr(t0, Range(1, 20)));
+        WaitUntilClientRead(*m_peer);
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s}));
+        QCOMPARE(Accepted(T0).size(), 20);
+        QCOMPARE(Count(u"tblFailMsg"_s), 0);
+    }
+
     // What the user is told after each outcome.
     void outcomeBox_data() {
         QTest::addColumn<int>("result");
