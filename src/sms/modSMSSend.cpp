@@ -165,16 +165,18 @@ private:
     // found to hold the earlier page after all (a late acceptance). After a
     // refusal nothing leaves, and the rows of every message that has the
     // page are written, as not accepted.
-    QList<int> Carriers(int page) {
+    QList<int> Carriers(int page, QList<int>* heldBack) {
         const QSet<int> out = m_refused ? QSet<int>() : LeftOut(page);
         QList<int> carriers;
         for (int j = 1; j <= m_info.Quant(); ++j) {
             const SendObjectPtr m = m_info.Search(j);
             if (!m || m->MsgCount() < page) continue;
-            if (out.contains(j))
+            if (out.contains(j)) {
                 m_ledger->LeaveOut(j, page);
-            else
+                heldBack->append(j);
+            } else {
                 carriers.append(j);
+            }
         }
         return carriers;
     }
@@ -195,15 +197,29 @@ private:
         return out;
     }
 
+    // The page's carriers go under one page row (or several, when it
+    // splits). By hand, the messages that go without the page are recorded
+    // under a page row of their own that never leaves, its recipients failed
+    // as the rows of a refused sending are: the send history shows who lacks
+    // which page, and the page's counts do not read complete. With a record
+    // kept (the automatic sending) they are owed and go at a later start
+    // instead.
     void RunPage(int page) {
-        const QList<int> carriers = Carriers(page);
+        QList<int> heldBack;
+        const QList<int> carriers = Carriers(page, &heldBack);
+        if (m_companion) heldBack.clear();
         // Every message that had the page lost an earlier one: no page row.
-        if (carriers.isEmpty()) return;
+        if (carriers.isEmpty() && heldBack.isEmpty()) return;
         ProgressOpen(u"전송중"_s);
-        qsizetype next = 0;
-        while (next < carriers.size() && m_stop == Stop::None)
-            if (!RunPart(page, carriers, next)) break;
-        if (m_stop == Stop::None) m_sendTime = AddSeconds(m_sendTime, 1);
+        for (const QList<int>* part : std::initializer_list<const QList<int>*>{&carriers, &heldBack}) {
+            if (part->isEmpty() || m_stop != Stop::None) continue;
+            m_holdingBack = part == &heldBack;
+            qsizetype next = 0;
+            while (next < part->size() && m_stop == Stop::None)
+                if (!RunPart(page, *part, next)) break;
+            if (m_stop == Stop::None) m_sendTime = AddSeconds(m_sendTime, 1);
+        }
+        m_holdingBack = false;
         ProgressClose();
     }
 
@@ -229,7 +245,7 @@ private:
             if (packetNo > 1) {
                 if (!ReadyForPacket(packetNo, packets)) return false;
                 // After a refusal nothing more leaves: no answer can be mistaken.
-                if (!m_refused && !SentPackets::PageClean(m_sendTime)) {
+                if (!m_refused && !m_holdingBack && !SentPackets::PageClean(m_sendTime)) {
                     WriteLog(u"[SendSMS] a packet of "_s + m_sendTime +
                              u" was not accepted at once: the rest of its page goes under a SendTime of its own"_s);
                     m_sendTime = AddSeconds(m_sendTime, 1);
@@ -272,7 +288,7 @@ private:
             Fail(u"recipient rows"_s);
             return false;
         }
-        const Leaves leaves = !m_refused && IsConnected() ? Leaves::Now : Leaves::Never;
+        const Leaves leaves = !m_refused && !m_holdingBack && IsConnected() ? Leaves::Now : Leaves::Never;
         if (!RecordPacket(handOver, leaves)) return false;
         if (!m_recorder.CommitPacket()) {
             Fail(u"recipient rows"_s);
@@ -284,9 +300,9 @@ private:
                 : BuildMCQ(gUserID, m_sendTime, m_level, Delivery(), callBack, First()->Page(page), packets,
                            packetNo, firstRunning, numbers);
         ++m_report.packetsBuilt;
-        if (m_refused) {
-            // The server holds none of it: the rest of these messages stays
-            // out of the sending as well.
+        if (m_refused || m_holdingBack) {
+            // It does not leave: the rest of these messages stays out of the
+            // sending as well.
             for (const int j : chunk)
                 m_ledger->LeaveOut(j, page);
             return true;
@@ -508,6 +524,7 @@ private:
     const std::shared_ptr<SendingLedger> m_ledger = std::make_shared<SendingLedger>();
     QList<SentPacketPtr> m_packets; // the packets that left (or were to leave), in order
     bool m_refused = false;
+    bool m_holdingBack = false; // the part being recorded is a page held back: it never leaves
     Stop m_stop = Stop::None;
 };
 

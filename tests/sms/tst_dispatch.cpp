@@ -14,6 +14,7 @@
 #include "sendpage.h"
 #include "testhome.h"
 
+#include "history/sendhistory.h"
 #include "platform/clock.h"
 #include "platform/cp949.h"
 #include "server/connection.h"
@@ -860,9 +861,13 @@ private slots:
                              u"taken back page 1 2:2 3:3, 2 copies"_s, u"leaving page 2 1:1, 1 copies"_s}));
         QCOMPARE(Summaries(), (QStringList{u"MCQ "_s + T0 + u" 1/1 n3 r1"_s, u"MCQ "_s + T0 + u" 1/1 n3 r1"_s,
                                            u"MCQ "_s + T1 + u" 1/1 n1 r1"_s}));
-        // Without a record the failed copies stay, for a resend by hand.
-        QCOMPARE(Pages(),
-                 (QStringList{T0 + (record ? u" 3 2 1 3 0"_s : u" 3 2 1 3 2"_s), T1 + u" 1 0 1 1 0"_s}));
+        // Without a record the failed copies stay, for a resend by hand, and
+        // page 2 of the two it did not reach is recorded as held back.
+        if (record)
+            QCOMPARE(Pages(), (QStringList{T0 + u" 3 2 1 3 0"_s, T1 + u" 1 0 1 1 0"_s}));
+        else
+            QCOMPARE(Pages(),
+                     (QStringList{T0 + u" 3 2 1 3 2"_s, T1 + u" 1 0 1 1 0"_s, T2 + u" 2 2 0 2 2"_s}));
         QCOMPARE(report.recipientsNotWhole, 2);
     }
 
@@ -1222,37 +1227,58 @@ private slots:
     // a late answer could still show the server holds none of page 1, and
     // page 2 would stand alone. The box says how many got only the first
     // page, apart from the count that got nothing, so that the user does not
-    // send page 1 again to all.
+    // send page 1 again to all. The page held back is recorded under a page
+    // row of its own, its recipients failed, so that the send history shows
+    // who lacks it; as SMS 보내기 sends (same text) and as 엑셀전송 does (per
+    // recipient, level "3", each row showing the sending's text).
     void laterPageNotHeldIsToldApart_data() {
         QTest::addColumn<QByteArray>("page1"); // '0' accepted, '-' never answered
+        QTest::addColumn<bool>("same");
         QTest::addColumn<int>("requests");
         QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("history"); // "kind message total/sent/errors", newest first
+        const QString accepted = u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다."_s;
+        const QString unanswered = accepted + u"\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+        const SendObjectPtr laidOut = Message(Number(0), Text(2));
+        const QString page1 = laidOut->Page(1).trimmed();
+        const QString page2 = laidOut->Page(2).trimmed();
         QTest::newRow("page 2 answered 9 twice")
-            << QByteArray("0") << 3
-            << u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다."_s;
+            << QByteArray("0") << true << 3 << accepted
+            << QStringList{u"즉시 "_s + page2 + u" 5/0/5"_s, u"즉시 "_s + page1 + u" 5/5/0"_s};
         QTest::newRow("page 1 never answered")
-            << QByteArray("-") << 2
-            << u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다.\r"
-               "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+            << QByteArray("-") << true << 2 << unanswered
+            << QStringList{u"즉시 "_s + page2 + u" 5/0/5"_s, u"즉시 "_s + page1 + u" 5/0/5"_s};
+        QTest::newRow("per recipient, page 1 never answered")
+            << QByteArray("-") << false << 2 << unanswered
+            << QStringList{u"엑셀 text 5/0/5"_s, u"엑셀 text 5/0/5"_s};
     }
     void laterPageNotHeldIsToldApart() {
         QFETCH(QByteArray, page1);
+        QFETCH(bool, same);
         QFETCH(int, requests);
         QFETCH(QString, box);
+        QFETCH(QStringList, history);
         frmSocket::Instance()->Timer1->setInterval(5);
         m_autoAnswer = false;
         m_peer->onFrame([&](const QByteArray& f) {
-            if (f.mid(4, 3) != "MCQ") return;
+            const QByteArray code = f.mid(4, 3);
+            if (code != "MCQ" && code != "SCQ") return;
             if (f.mid(15, 19) != T0.toLatin1())
                 m_peer->send(Mcr(f.mid(15, 19), {}, '9'));
             else if (page1 == "0")
                 m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0'));
         });
         clsSendInfo info;
-        Fill(info, u"5x2"_s, true);
+        if (same) {
+            Fill(info, u"5x2"_s, true);
+        } else {
+            // The same text from other callback numbers: per-recipient packets.
+            for (int i = 0; i < 5; ++i)
+                info.Regist(Message(Number(i), Text(2), u"02-123-456"_s + QString::number(i)));
+        }
         QString sendTime = T0;
         SendReport report;
-        const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
+        const int result = SendSMS(info, same ? u"1"_s : u"3"_s, sendTime, u"text"_s, &report);
         QCOMPARE(result, 0);
         Settle();
         QCOMPARE(Requests().size(), requests);
@@ -1261,6 +1287,17 @@ private slots:
         m_boxes->expect(MsgResult::OK);
         ShowSendOutcome(result, report, u"done"_s);
         QCOMPARE(m_boxes->texts(), QStringList{box});
+        // The history lists both pages; the one held back never went.
+        const SendHistoryList list = ListSendHistory(
+            {u"tester"_s, QDate(2024, 3, 10), QDate(2024, 3, 10), u"00:00:00"_s, u"23:59:59"_s, {}});
+        QStringList shown;
+        for (const SendHistoryRow& row : list.rows)
+            shown << u"%1 %2 %3/%4/%5"_s.arg(row.kindText, row.message.trimmed())
+                         .arg(row.total.value_or(-1))
+                         .arg(row.sent.value_or(-1))
+                         .arg(row.errors.value_or(-1));
+        QCOMPARE(shown, history);
+        QCOMPARE(Requests().size(), requests);
     }
 
     // Answers that are not the waiting packet's own, or that repeat one:
