@@ -53,6 +53,25 @@ private slots:
             Unload(name);
     }
 
+    // A sending whose last packet waits for the server's answer shows a
+    // full bar; its text says it waits, until the answer comes.
+    void barSaysItWaitsForTheServer() {
+        InstallProgressWindow();
+        ProgressOpen(u"전송중"_s);
+        ProgressSet(1, 1);
+        auto* sending = qobject_cast<FrmSending*>(FindForm(u"FrmSending"_s));
+        QVERIFY(sending);
+        QCOMPARE(sending->PgBar->text(), u"100%"_s);
+        ProgressWaiting(true);
+        QCOMPARE(sending->PgBar->text(), u"서버 응답 대기 중 (100%)"_s);
+        ProgressWaiting(false);
+        QCOMPARE(sending->PgBar->text(), u"100%"_s);
+        ProgressClose();
+        // With no window open it does nothing.
+        ProgressWaiting(true);
+        QVERIFY(!FindForm(u"FrmSending"_s));
+    }
+
     void sendingPlacedOverMain_data() {
         QTest::addColumn<bool>("withMain");
         QTest::newRow("over MDImain") << true;
