@@ -1,5 +1,6 @@
 #include "autosend/autosendrun.h"
 
+#include "autosend/SendRule.h"
 #include "autosend/daterecord.h"
 #include "autosend/modAutoSend.h"
 #include "platform/clock.h"
@@ -31,6 +32,56 @@ QString CutLine(const QString& name, const QString& sendDate, int count) {
            u"명에게 메시지가 전송되지 못했습니다."_s;
 }
 
+// What the runs of one start keep to tell the user at its end, one line per
+// rule and date each.
+struct StartNotes {
+    QStringList unknown; // results not received
+    QStringList unsent;  // nothing sent, and the date not kept pending
+};
+
+// The start of a line of the box at the start's end.
+QString NoteLine(const QString& name, const QString& sendDate, int count) {
+    return u"자동발송 '"_s + name + u"'의 "_s + sendDate + u" 발송에서 "_s + QString::number(count);
+}
+
+// The box at the end of a start, when its runs kept anything; the notes are
+// emptied. Nothing is shown while the program is ending.
+void TellStartNotes(StartNotes& notes) {
+    QStringList lines;
+    if (!notes.unknown.isEmpty())
+        lines << notes.unknown << u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s;
+    if (!notes.unsent.isEmpty())
+        lines << notes.unsent << u"주소록 정보를 읽을 수 없어 전송하지 않았습니다."_s
+              << u"발송일까지 프로그램을 다시 시작하면 다시 전송합니다."_s;
+    notes = StartNotes();
+    if (lines.isEmpty() || IsEnding()) return;
+    MsgInfo(lines.join(u'\r'));
+}
+
+// The rule message's pages as it is now, unmerged: what stands in for the
+// message of a contact whose record kept none (it went by the text of its
+// start, which is all there is to go by).
+int PresentPageCount(const QString& ruleMessage) {
+    clsSendObject item;
+    item.SendMessage(MakeSMSPage(RuleText(ruleMessage)));
+    return item.MsgCount();
+}
+
+// The pages of userId's rule name as it is now (PresentPageCount); 1 when
+// there is no such rule any more, so that a contact whose record kept no
+// message counts as served as soon as a page of it left. Nothing, with the
+// database's error in *error, when the rule cannot be read: a count made
+// without it would be a guess.
+std::optional<int> PresentMessagePages(const QString& userId, const QString& name, QSqlError* error) {
+    QSqlError readError;
+    const std::optional<SendRule> rule = ReadSendRule(userId, name, &readError);
+    if (readError.isValid()) {
+        if (error) *error = readError;
+        return std::nullopt;
+    }
+    return rule ? PresentPageCount(rule->message) : 1;
+}
+
 // Whether a contact an earlier start began can be sent the rest of its
 // message now, at number: only where its first pages went (a record that
 // kept no number cannot tell, and goes by the contact).
@@ -47,14 +98,19 @@ int Quantity(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessag
 // have recorded: the contacts the rule reaches now (with a mobile number)
 // and those an earlier start began. A row that cannot be written leaves the
 // date as it stood (open, with no row at all), and the next start tries it
-// again all the same (logged).
+// again all the same (logged); no later start names an open date whose day
+// has passed, so the start's end tells the user of it (notes, when given).
 void KeepUnmergedDatePending(const QString& name, const QString& sendDate, AutoSendDateState state,
-                             int quantity) {
+                             int quantity, StartNotes* notes) {
     QSqlError error;
     const bool kept = KeepAutoSendDatePending(gUserID, name, sendDate, state, quantity, &error);
     WriteLog(LogPrefix(name, sendDate) +
              (kept ? u"nothing sent; the date waits for the next start"_s
                    : u"nothing sent; the date could not be kept pending: "_s + DatabaseErrorText(error)));
+    // A pending date keeps its mark whatever its count: it is named once
+    // its day has passed.
+    if (!kept && state == AutoSendDateState::Open && notes)
+        notes->unsent << NoteLine(name, sendDate, quantity) + u"명에게 메시지가 전송되지 못했습니다."_s;
 }
 
 // The rule's message merged for each recipient. Nothing (logged) when own
@@ -63,12 +119,13 @@ void KeepUnmergedDatePending(const QString& name, const QString& sendDate, AutoS
 // (KeepUnmergedDatePending). With nobody to send to, nothing merged goes.
 std::optional<QList<RuleMessage>> MergeMessages(const RuleEvaluation& evaluation, const QString& name,
                                                 const QString& sendDate, AutoSendDateState state,
-                                                const QHash<int, HandedOverMessage>& handed) {
+                                                const QHash<int, HandedOverMessage>& handed,
+                                                StartNotes* notes) {
     std::optional<QString> unread;
     QList<RuleMessage> messages = RuleMessages(evaluation.recipients, evaluation.message, &unread);
     if (unread && !messages.isEmpty()) {
         WriteLog(LogPrefix(name, sendDate) + *unread);
-        KeepUnmergedDatePending(name, sendDate, state, Quantity(handed, messages));
+        KeepUnmergedDatePending(name, sendDate, state, Quantity(handed, messages), notes);
         return std::nullopt;
     }
     return messages;
@@ -139,21 +196,23 @@ int Quantity(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessag
     return int(contacts.size());
 }
 
-// Once the date is closed, the user is told of the contacts left with part
-// of their message, and the log keeps it: said once, as the date closes once.
-void TellOutOfReach(const QString& name, const QString& sendDate, int count) {
-    if (count == 0 || ReadAutoSendDateState(gUserID, name, sendDate) != AutoSendDateState::Done) return;
+// When the date closes (closed: how it stands after this start), the user is
+// told of the contacts left with part of their message, and the log keeps
+// it. A date closed is not run again, so this is said once; only a late
+// answer that takes pages back reopens a date, and a later start that
+// closes it again then tells the count it finds.
+void TellOutOfReach(const QString& name, const QString& sendDate, AutoSendDateState closed, int count) {
+    if (count == 0 || closed != AutoSendDateState::Done) return;
     WriteLog(LogPrefix(name, sendDate) + QString::number(count) +
              u" contacts the rule no longer reaches did not get the rest of their message"_s);
     MsgInfo(CutLine(name, sendDate, count) + u'\r' + u"대상에서 빠져 나머지를 전송하지 않습니다."_s);
 }
 
-} // namespace
-
-int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
-                 const AutoSendDispatch& dispatch) {
+// AutoSendRule for a date that stands as state; what the start's end tells
+// goes to notes (when given).
+int RunRule(const QString& SendDate, const QString& SendName, QString& RequestTime, AutoSendDateState state,
+            const AutoSendDispatch& dispatch, StartNotes* notes) {
     if (IsEnding()) return 0;
-    const AutoSendDateState state = ReadAutoSendDateState(gUserID, SendName, SendDate);
     if (state == AutoSendDateState::Done || state == AutoSendDateState::Unknown) return 0;
     const std::optional<QHash<int, HandedOverMessage>> handed =
         ReadHandedOver(gUserID, state, SendName, SendDate);
@@ -172,15 +231,15 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
         // Tried again at the next start, unless an earlier start began the
         // date: then nothing more can go, and the contacts it left with part
         // of their message are told.
-        if (state == AutoSendDateState::Pending && !evaluation.refused) {
-            SetAutoSendDateDone(gUserID, SendName, SendDate);
-            TellOutOfReach(SendName, SendDate, OutOfReach(*handed, {}, PresentPageCount(evaluation.message)));
-        }
+        if (state == AutoSendDateState::Pending && !evaluation.refused &&
+            SetAutoSendDateDone(gUserID, SendName, SendDate))
+            TellOutOfReach(SendName, SendDate, AutoSendDateState::Done,
+                           OutOfReach(*handed, {}, PresentPageCount(evaluation.message)));
         return 0;
     }
 
     const std::optional<QList<RuleMessage>> messages =
-        MergeMessages(evaluation, SendName, SendDate, state, *handed);
+        MergeMessages(evaluation, SendName, SendDate, state, *handed, notes);
     if (!messages) return 0;
     clsSendInfo batch;
     QList<Owed> owed;
@@ -190,8 +249,8 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
     const DateRow row = state == AutoSendDateState::Pending ? DateRow::Stands : DateRow::New;
     if (row == DateRow::Stands && batch.Quant() == 0) {
         // Everything that can still go was handed over by an earlier start.
-        SetAutoSendDateDone(gUserID, SendName, SendDate);
-        TellOutOfReach(SendName, SendDate, outOfReach);
+        if (SetAutoSendDateDone(gUserID, SendName, SendDate))
+            TellOutOfReach(SendName, SendDate, AutoSendDateState::Done, outOfReach);
         return 0;
     }
 
@@ -216,9 +275,28 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
                              AutoSendDateStart::Done);
         return 0;
     }
-    CloseDate(gUserID, SendName, SendDate, report, *record);
-    TellOutOfReach(SendName, SendDate, outOfReach);
+    const AutoSendDateState closed = CloseDate(gUserID, SendName, SendDate, report, *record);
+    if (report.recipientsUnknown > 0) {
+        // Counted as held: nothing of it goes again, and only the send
+        // history can tell. A sending the database stopped has shown the
+        // database's reason, and nothing more is said of it, as by hand.
+        WriteLog(LogPrefix(SendName, SendDate) + QString::number(report.recipientsUnknown) +
+                 u" contacts' results are unknown (no answer came)"_s);
+        if (notes && !report.Stopped())
+            notes->unknown << NoteLine(SendName, SendDate, report.recipientsUnknown) +
+                                  u"명의 전송 결과를 받지 못했습니다."_s;
+    }
+    TellOutOfReach(SendName, SendDate, closed, outOfReach);
     return 0;
+}
+
+} // namespace
+
+int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
+                 const AutoSendDispatch& dispatch) {
+    if (IsEnding()) return 0;
+    return RunRule(SendDate, SendName, RequestTime, ReadAutoSendDateState(gUserID, SendName, SendDate),
+                   dispatch, nullptr);
 }
 
 void ClosePassedAutoSendDates(const QString& userId, const QDate& today) {
@@ -254,11 +332,27 @@ std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& 
     return lines;
 }
 
+std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error) {
+    const std::optional<QHash<int, HandedOverMessage>> handed =
+        HandedOverMessages(userId, d.name, d.sendDate, error);
+    if (!handed) return std::nullopt;
+    const std::optional<int> presentPages = PresentMessagePages(userId, d.name, error);
+    if (!presentPages) return std::nullopt;
+    int served = 0;
+    for (const HandedOverMessage& h : *handed)
+        if (Whole(h, *presentPages)) ++served;
+    return std::max(0, d.quantity - served);
+}
+
 void InstallAutoSend(AutoSendDispatch dispatch) {
-    SetAutoSendRule([dispatch = std::move(dispatch)](const QString& sendDate, const QString& sendName,
-                                                     QString& sendTime) {
-        return AutoSendRule(sendDate, sendName, sendTime, dispatch);
+    // What the runs of a start keep for its end; the run's end empties it.
+    const auto notes = std::make_shared<StartNotes>();
+    SetAutoSendRule([dispatch = std::move(dispatch), notes](const QString& sendDate, const QString& sendName,
+                                                            QString& sendTime, AutoSendDateState state) {
+        return RunRule(sendDate, sendName, sendTime, state, dispatch, notes.get());
     });
+    SetAutoSendDateState(ReadAutoSendDateState);
     SetPassedAutoSendDates(ClosePassedAutoSendDates);
-    SetAutoSendDateWaits(AutoSendDateWaits);
+    SetAutoSendRunEnds([notes] { TellStartNotes(*notes); });
+    SetAutoSendLogPurge(PurgeAutoSendDates);
 }

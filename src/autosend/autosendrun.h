@@ -4,6 +4,7 @@
 // it for every enabled rule and each of today and the next two days not yet
 // handed over.
 
+#include "autosend/daterecord.h"
 #include "sms/clsSendInfo.h"
 #include "sms/modSMSSend.h"
 
@@ -67,6 +68,24 @@ using AutoSendDispatch =
 // program is ending nothing more is written or logged than what a reply
 // that came with the ending brings. A date already done is not run.
 // Returns 1 when the dispatch refused for lack of balance, else 0.
+//
+// Run by the start-up (InstallAutoSend), the date's state comes read, and
+// two things the run learns are kept for the end of the start-up's
+// automatic sending, which tells them in one box (information icon, title
+// "확인"), one line per rule and date; run on its own, it reads the state
+// and only logs them:
+// - the contacts a page of whose message went in a packet no answer came
+//   for: the server may hold it or not (it counts as held, and nothing of
+//   it goes again), and only the send history can tell (not said after a
+//   sending the database stopped, which has shown the database's reason):
+//   "자동발송 '<rule>'의 <date> 발송에서 <n>명의 전송 결과를 받지
+//   못했습니다.", then "전송내역 조회에서 결과를 확인하시기 바랍니다.";
+// - a date nothing of which went (its merge values cannot be read) whose
+//   pending mark could not be written either: no record names it at a later
+//   start, and it goes only if a start by its day finds the values:
+//   "자동발송 '<rule>'의 <date> 발송에서 <n>명에게 메시지가 전송되지
+//   못했습니다.", then "주소록 정보를 읽을 수 없어 전송하지 않았습니다." and
+//   "발송일까지 프로그램을 다시 시작하면 다시 전송합니다.".
 int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
                  const AutoSendDispatch& dispatch = {});
 
@@ -89,7 +108,16 @@ void ClosePassedAutoSendDates(const QString& userId, const QDate& today);
 std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& name,
                                           QSqlError* error = nullptr);
 
+// How many contacts of a pending date did not get their whole message, as
+// its record and the rule at its latest start know them: the contacts that
+// start's sending was made of, less those whose whole message left.
+// Nothing (logged, the database's error in *error) when the record, or the
+// rule its count is measured against, cannot be read.
+std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error = nullptr);
+
 // Puts AutoSendRule (with dispatch, SendSMS when empty) in the start-up
-// work's rule slot, ClosePassedAutoSendDates in its slot for passed dates
-// and AutoSendDateWaits in its slot for the dates that still run.
+// work's rule slot, ReadAutoSendDateState in its slot for the dates' state,
+// ClosePassedAutoSendDates in its slot for passed dates, the box of what the
+// start's runs kept for its end in its slot for the run's end, and
+// PurgeAutoSendDates in its purge slot.
 void InstallAutoSend(AutoSendDispatch dispatch = {});

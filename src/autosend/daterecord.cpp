@@ -1,10 +1,7 @@
 #include "autosend/daterecord.h"
 
-#include "autosend/SendRule.h"
 #include "autosend/autosendstatement.h"
-#include "autosend/modAutoSend.h"
 #include "platform/clock.h"
-#include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/writelog.h"
 #include "sms/clsSendObject.h"
@@ -34,21 +31,6 @@ int PageCount(const QString& message) {
     clsSendObject item;
     item.SendMessage(message);
     return item.MsgCount();
-}
-
-// The pages of userId's rule name as it is now (PresentPageCount); 1 when
-// there is no such rule any more, so that a contact whose record kept no
-// message counts as served as soon as a page of it left. Nothing, with the
-// database's error in *error, when the rule cannot be read: a count made
-// without it would be a guess.
-std::optional<int> PresentMessagePages(const QString& userId, const QString& name, QSqlError* error) {
-    QSqlError readError;
-    const std::optional<SendRule> rule = ReadSendRule(userId, name, &readError);
-    if (readError.isValid()) {
-        if (error) *error = readError;
-        return std::nullopt;
-    }
-    return rule ? PresentPageCount(rule->message) : 1;
 }
 
 } // namespace
@@ -84,11 +66,6 @@ AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& na
         return AutoSendDateState::Unknown;
     if (!q.next()) return AutoSendDateState::Open;
     return q.value(0).toInt() != 0 ? AutoSendDateState::Pending : AutoSendDateState::Done;
-}
-
-bool AutoSendDateWaits(const QString& userId, const QString& name, const QString& sendDate) {
-    const AutoSendDateState state = ReadAutoSendDateState(userId, name, sendDate);
-    return state == AutoSendDateState::Open || state == AutoSendDateState::Pending;
 }
 
 bool SetAutoSendDateDone(const QString& userId, const QString& name, const QString& sendDate,
@@ -250,6 +227,33 @@ bool DeleteAutoSendDetails(const QString& userId, const QString& name, QSqlError
     return true;
 }
 
+bool PurgeAutoSendDates(const QString& requestedBefore) {
+    QSqlError error;
+    const bool purged = RunAutoSendChange(
+        [&](QSqlError* failure) {
+            // A pending date stays until its user has been told of it.
+            return ExecuteAutoSendStatement(
+                       u"DELETE FROM tblAutoSendDetail WHERE RequestDate < ? AND NOT EXISTS (SELECT 1 FROM "
+                       "tblAutoSendPending p WHERE p.User_ID = tblAutoSendDetail.User_ID AND p.SendName = "
+                       "tblAutoSendDetail.SendName AND p.SendDate = tblAutoSendDetail.SendDate)"_s,
+                       {requestedBefore}, failure) &&
+                   // What a date handed over goes with its row.
+                   ExecuteAutoSendStatement(
+                       u"DELETE FROM tblAutoSendPending WHERE NOT EXISTS (SELECT 1 FROM tblAutoSendDetail d "
+                       "WHERE d.User_ID = tblAutoSendPending.User_ID AND d.SendName = "
+                       "tblAutoSendPending.SendName AND d.SendDate = tblAutoSendPending.SendDate)"_s,
+                       {}, failure) &&
+                   ExecuteAutoSendStatement(
+                       u"DELETE FROM tblAutoSendTarget WHERE NOT EXISTS (SELECT 1 FROM tblAutoSendDetail d "
+                       "WHERE d.User_ID = tblAutoSendTarget.User_ID AND d.SendName = "
+                       "tblAutoSendTarget.SendName AND d.SendDate = tblAutoSendTarget.SendDate)"_s,
+                       {}, failure);
+        },
+        &error);
+    if (!purged) WriteLog(u"[Purge] automatic-sending log : "_s + error.text());
+    return purged;
+}
+
 QString LogPrefix(const QString& name, const QString& sendDate) {
     return u"[AutoSend] "_s + name + u' ' + sendDate + u": "_s;
 }
@@ -258,10 +262,6 @@ std::optional<QHash<int, HandedOverMessage>> ReadHandedOver(const QString& userI
                                                             const QString& name, const QString& sendDate) {
     if (state != AutoSendDateState::Pending) return QHash<int, HandedOverMessage>();
     return HandedOverMessages(userId, name, sendDate);
-}
-
-int PresentPageCount(const QString& ruleMessage) {
-    return PageCount(MakeSMSPage(RuleText(ruleMessage)));
 }
 
 bool Whole(const HandedOverMessage& h, int presentPages) {
@@ -328,9 +328,9 @@ QSqlError SendingRecord::TakeBack(const PacketHandOver& packet) {
     return error;
 }
 
-void CloseDate(const QString& userId, const QString& name, const QString& sendDate, const SendReport& report,
-               const SendingRecord& record) {
-    if (!record.RowStands()) return; // nothing recorded: the date is still open
+AutoSendDateState CloseDate(const QString& userId, const QString& name, const QString& sendDate,
+                            const SendReport& report, const SendingRecord& record) {
+    if (!record.RowStands()) return AutoSendDateState::Open; // nothing recorded: the date is still open
     if (!MayHaveBeenAccepted(report)) {
         // The date stays pending, even when nothing of it was ever handed
         // over: the next start of the day sends it whole, and once the day
@@ -338,7 +338,7 @@ void CloseDate(const QString& userId, const QString& name, const QString& sendDa
         ForgetHandedOver(userId, name, sendDate, record.Recorded());
         WriteLog(LogPrefix(name, sendDate) +
                  u"nothing of the sending reached the server; its messages are owed again"_s);
-        return;
+        return AutoSendDateState::Pending;
     }
     const int unanswered = report.packetsSent - report.packetsAnswered - report.packetsRefused;
     if (unanswered > 0)
@@ -356,18 +356,8 @@ void CloseDate(const QString& userId, const QString& name, const QString& sendDa
     // A message can lack a later page whose earlier one the server was
     // found to hold only after that page had gone without it (a late
     // acceptance): it is owed as well.
-    if (!report.Stopped() && owedPages == 0 && neverLeft == 0 && report.recipientsNotWhole == 0)
-        SetAutoSendDateDone(userId, name, sendDate);
-}
-
-std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error) {
-    const std::optional<QHash<int, HandedOverMessage>> handed =
-        HandedOverMessages(userId, d.name, d.sendDate, error);
-    if (!handed) return std::nullopt;
-    const std::optional<int> presentPages = PresentMessagePages(userId, d.name, error);
-    if (!presentPages) return std::nullopt;
-    int served = 0;
-    for (const HandedOverMessage& h : *handed)
-        if (Whole(h, *presentPages)) ++served;
-    return std::max(0, d.quantity - served);
+    if (!report.Stopped() && owedPages == 0 && neverLeft == 0 && report.recipientsNotWhole == 0 &&
+        SetAutoSendDateDone(userId, name, sendDate))
+        return AutoSendDateState::Done;
+    return AutoSendDateState::Pending;
 }

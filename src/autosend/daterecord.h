@@ -5,15 +5,15 @@
 // (their messages not all handed over yet); tblAutoSendTarget, the pages a
 // date's packets handed over, each with its contact's whole message and
 // number. Here is every statement on these tables (also those that go with
-// a rule renamed or deleted, and the start-up's question whether a date
-// still runs), what one sending writes into them as its packets leave
-// (SendingRecord), how the date stands once the sending is over
-// (CloseDate), and how many contacts a pending date left without their
-// whole message (NotWhole).
+// a rule renamed or deleted, the start-up's question how a date stands and
+// its purge of old dates), what one sending writes into them as its packets
+// leave (SendingRecord), and how the date stands once the sending is over
+// (CloseDate).
 //
 // The statements run on gDBCon() inside whatever transaction the caller
 // holds; a caller that changes several rows opens one (DbTransaction).
 
+#include "shell/startupwork.h"
 #include "sms/modSMSSend.h"
 
 #include <QHash>
@@ -39,19 +39,9 @@ bool InsertAutoSendDetail(const QString& sendDate, const QString& requestDate, c
                           int quantity, const QString& userId, AutoSendDateStart start,
                           QSqlError* error = nullptr);
 
-// What tblAutoSendDetail says of userId's rule name for sendDate.
-enum class AutoSendDateState {
-    Open,    // no row: never handed over (or opened again)
-    Pending, // a sending was cut: the messages not handed over are still owed
-    Done,    // every message handed over
-    Unknown, // the read failed (logged)
-};
+// What tblAutoSendDetail says of userId's rule name for sendDate (Unknown,
+// logged, when the read fails).
 AutoSendDateState ReadAutoSendDateState(const QString& userId, const QString& name, const QString& sendDate);
-
-// Whether the start-up runs userId's rule name for sendDate: never handed
-// over, or pending. Not when done, nor when the read fails (logged): the
-// next start asks again.
-bool AutoSendDateWaits(const QString& userId, const QString& name, const QString& sendDate);
 
 // Marks the date done: every message of it handed over.
 bool SetAutoSendDateDone(const QString& userId, const QString& name, const QString& sendDate,
@@ -139,6 +129,14 @@ bool RenameAutoSendDetails(const QString& userId, const QString& oldName, const 
 // statements, so the caller holds a transaction.
 bool DeleteAutoSendDetails(const QString& userId, const QString& name, QSqlError* error = nullptr);
 
+// Deletes, for every user, the date rows requested before requestedBefore
+// ("yyyy-MM-dd") whose date is not pending (a pending date stays until its
+// user has been told of it or its sending is finished), then the pending
+// marks and the record of what was handed over that no date row has left:
+// three statements, in one transaction of their own. False (logged) on a
+// failure, nothing deleted.
+bool PurgeAutoSendDates(const QString& requestedBefore);
+
 // The log's prefix for a rule's date.
 QString LogPrefix(const QString& name, const QString& sendDate);
 
@@ -155,11 +153,6 @@ struct Owed {
 // start tries again.
 std::optional<QHash<int, HandedOverMessage>> ReadHandedOver(const QString& userId, AutoSendDateState state,
                                                             const QString& name, const QString& sendDate);
-
-// The pages of the rule's message as it is now, unmerged: what stands in
-// for the message of a contact whose record kept none (it went by the text
-// of its start, which is all there is to go by).
-int PresentPageCount(const QString& ruleMessage);
 
 // Whether the contact's whole message left; presentPages stands in for a
 // message the record did not keep.
@@ -221,13 +214,8 @@ private:
 // them, as it does after a sending the database stopped. When nothing went out or every
 // packet sent was refused, the pages of the sending are owed again. An
 // unanswered packet may have been accepted: it counts as handed over
-// (logged). Otherwise the date is done.
-void CloseDate(const QString& userId, const QString& name, const QString& sendDate, const SendReport& report,
-               const SendingRecord& record);
-
-// How many contacts of a pending date did not get their whole message, as
-// its record and the rule at its latest start know them: the contacts that
-// start's sending was made of, less those whose whole message left.
-// Nothing (logged, the database's error in *error) when the record, or the
-// rule its count is measured against, cannot be read.
-std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error = nullptr);
+// (logged). Otherwise the date is done. Returns how the date stands then
+// (Pending also when the mark done could not be written, logged; Open when
+// nothing was recorded).
+AutoSendDateState CloseDate(const QString& userId, const QString& name, const QString& sendDate,
+                            const SendReport& report, const SendingRecord& record);

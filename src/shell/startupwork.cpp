@@ -41,8 +41,18 @@ AutoSendPassedSlot& PassedSlot() {
     return slot;
 }
 
-AutoSendDateWaitsSlot& WaitsSlot() {
-    static AutoSendDateWaitsSlot slot;
+AutoSendDateStateSlot& StateSlot() {
+    static AutoSendDateStateSlot slot;
+    return slot;
+}
+
+AutoSendRunEndsSlot& EndsSlot() {
+    static AutoSendRunEndsSlot slot;
+    return slot;
+}
+
+AutoSendLogPurgeSlot& PurgeSlot() {
+    static AutoSendLogPurgeSlot slot;
     return slot;
 }
 
@@ -56,8 +66,16 @@ void SetPassedAutoSendDates(AutoSendPassedSlot passed) {
     PassedSlot() = std::move(passed);
 }
 
-void SetAutoSendDateWaits(AutoSendDateWaitsSlot waits) {
-    WaitsSlot() = std::move(waits);
+void SetAutoSendDateState(AutoSendDateStateSlot state) {
+    StateSlot() = std::move(state);
+}
+
+void SetAutoSendRunEnds(AutoSendRunEndsSlot ends) {
+    EndsSlot() = std::move(ends);
+}
+
+void SetAutoSendLogPurge(AutoSendLogPurgeSlot purge) {
+    PurgeSlot() = std::move(purge);
 }
 
 bool PurgeSendHistory(const QString& userId) {
@@ -97,49 +115,16 @@ bool PurgeSendHistory(const QString& userId) {
 }
 
 bool PurgeAutoSendLog() {
-    QSqlQuery del(gDBCon());
-    // A pending date stays until its user has been told of it.
-    del.prepare(u"DELETE FROM tblAutoSendDetail WHERE RequestDate < ? AND NOT EXISTS (SELECT 1 FROM "
-                "tblAutoSendPending p WHERE p.User_ID = tblAutoSendDetail.User_ID AND p.SendName = "
-                "tblAutoSendDetail.SendName AND p.SendDate = tblAutoSendDetail.SendDate)"_s);
-    del.addBindValue(FormatShortDate(Clock::Today().addDays(-2)));
-    if (!del.exec()) {
-        LogFailure(u"[Purge] tblAutoSendDetail"_s, del);
-        return false;
-    }
-    // What a date handed over goes with its row.
-    static const QString kOrphans[][2] = {
-        {u"tblAutoSendPending"_s,
-         u"DELETE FROM tblAutoSendPending WHERE NOT EXISTS (SELECT 1 FROM tblAutoSendDetail d WHERE "
-         "d.User_ID = tblAutoSendPending.User_ID AND d.SendName = tblAutoSendPending.SendName AND "
-         "d.SendDate = tblAutoSendPending.SendDate)"_s},
-        {u"tblAutoSendTarget"_s,
-         u"DELETE FROM tblAutoSendTarget WHERE NOT EXISTS (SELECT 1 FROM tblAutoSendDetail d WHERE "
-         "d.User_ID = tblAutoSendTarget.User_ID AND d.SendName = tblAutoSendTarget.SendName AND "
-         "d.SendDate = tblAutoSendTarget.SendDate)"_s},
-    };
-    for (const auto& [table, statement] : kOrphans) {
-        QSqlQuery rest(gDBCon());
-        if (!rest.exec(statement)) {
-            LogFailure(u"[Purge] "_s + table, rest);
-            return false;
-        }
-    }
-    return true;
+    const AutoSendLogPurgeSlot purge = PurgeSlot();
+    return !purge || purge(FormatShortDate(Clock::Today().addDays(-2)));
 }
 
-void RunAutoSendRules(const QString& userId) {
-    const AutoSendRuleSlot rule = RuleSlot(); // a copy: the callee may refill the slot
-    if (!rule) return;
+namespace {
 
-    const QDateTime start = Clock::Now();
-    QString requestTime = start.toString(kMomentFormat);
-    // One day for the whole start: a run that passes midnight does not move
-    // the later rules' dates.
-    const QDate today = start.date();
-    if (const AutoSendPassedSlot passed = PassedSlot()) passed(userId, today);
-    const AutoSendDateWaitsSlot waits = WaitsSlot();
-
+// Every enabled rule of userId for today and the next two days, each date
+// that waits with its state, until the program ends.
+void RunRules(const QString& userId, const AutoSendRuleSlot& rule, const AutoSendDateStateSlot& stateOf,
+              const QDate& today, QString requestTime) {
     // The names are read before the first sending, which writes to the file.
     QStringList names;
     {
@@ -159,8 +144,29 @@ void RunAutoSendRules(const QString& userId) {
             // A sending's wait may have ended the program: no further rule runs.
             if (IsEnding()) return;
             const QString sendDate = FormatShortDate(today.addDays(offset));
-            if (!waits || waits(userId, name, sendDate)) rule(sendDate, name, requestTime);
+            const AutoSendDateState state =
+                stateOf ? stateOf(userId, name, sendDate) : AutoSendDateState::Open;
+            if (state == AutoSendDateState::Open || state == AutoSendDateState::Pending)
+                rule(sendDate, name, requestTime, state);
         }
         requestTime = NextSecond(requestTime);
     }
+}
+
+} // namespace
+
+void RunAutoSendRules(const QString& userId) {
+    const AutoSendRuleSlot rule = RuleSlot(); // a copy: the callee may refill the slot
+    if (!rule) return;
+
+    const QDateTime start = Clock::Now();
+    QString requestTime = start.toString(kMomentFormat);
+    // One day for the whole start: a run that passes midnight does not move
+    // the later rules' dates.
+    const QDate today = start.date();
+    if (const AutoSendPassedSlot passed = PassedSlot()) passed(userId, today);
+    const AutoSendDateStateSlot stateOf = StateSlot();
+    const AutoSendRunEndsSlot ends = EndsSlot();
+    RunRules(userId, rule, stateOf, today, requestTime);
+    if (ends) ends();
 }

@@ -9,13 +9,22 @@
 
 #include <functional>
 
-// Evaluates one rule for one send date and hands the resulting reserved
-// messages to the dispatch; sendTime ("yyyy-MM-dd hh:mm:ss") is the send time
-// of the first page and is moved on by the dispatch, one second per page it
-// records. Returns 0 after a sending, 1 when the balance check refused it (the
-// start-up run does not look at it).
-using AutoSendRuleSlot =
-    std::function<int(const QString& sendDate, const QString& sendName, QString& sendTime)>;
+// How a rule's send date stands in the automatic-sending subsystem's record
+// of its dates, read once per date at each start and handed to the rule run.
+enum class AutoSendDateState {
+    Open,    // no row: never handed over (or opened again)
+    Pending, // a sending was cut: the messages not handed over are still owed
+    Done,    // every message handed over
+    Unknown, // the read failed (logged): the next start asks again
+};
+
+// Evaluates one rule for one send date, which stands as state, and hands the
+// resulting reserved messages to the dispatch; sendTime ("yyyy-MM-dd
+// hh:mm:ss") is the send time of the first page and is moved on by the
+// dispatch, one second per page it records. Returns 0 after a sending, 1
+// when the balance check refused it (the start-up run does not look at it).
+using AutoSendRuleSlot = std::function<int(const QString& sendDate, const QString& sendName,
+                                           QString& sendTime, AutoSendDateState state)>;
 
 // The automatic-sending subsystem puts its rule evaluation here; while the
 // slot is empty the rule run does nothing.
@@ -26,13 +35,24 @@ void SetAutoSendRule(AutoSendRuleSlot rule);
 using AutoSendPassedSlot = std::function<void(const QString& userId, const QDate& today)>;
 void SetPassedAutoSendDates(AutoSendPassedSlot passed);
 
-// Whether userId's rule name still runs for sendDate: the automatic-sending
-// subsystem's record of its dates answers here (false for a date done, or
-// one whose record cannot be read). While the slot is empty every date
-// runs, and the rule slot decides.
-using AutoSendDateWaitsSlot =
-    std::function<bool(const QString& userId, const QString& name, const QString& sendDate)>;
-void SetAutoSendDateWaits(AutoSendDateWaitsSlot waits);
+// How userId's rule name stands for sendDate: the automatic-sending
+// subsystem's record of its dates answers here. While the slot is empty
+// every date is open.
+using AutoSendDateStateSlot =
+    std::function<AutoSendDateState(const QString& userId, const QString& name, const QString& sendDate)>;
+void SetAutoSendDateState(AutoSendDateStateSlot state);
+
+// Called once the rule run is over, also when it stopped because the
+// program is ending: the automatic-sending subsystem tells the user, in one
+// box, what its runs of this start gathered for the end.
+using AutoSendRunEndsSlot = std::function<void()>;
+void SetAutoSendRunEnds(AutoSendRunEndsSlot ends);
+
+// Deletes, for every user, the automatic-sending subsystem's record of the
+// dates requested before requestedBefore ("yyyy-MM-dd"); false on a failure
+// (logged).
+using AutoSendLogPurgeSlot = std::function<bool(const QString& requestedBefore)>;
+void SetAutoSendLogPurge(AutoSendLogPurgeSlot purge);
 
 // Deletes userId's sending history (tblSendNo, tblSend, tblFailMsg) dated
 // AutoDel days before today or earlier, AutoDel being the user's tblUser
@@ -41,18 +61,21 @@ void SetAutoSendDateWaits(AutoSendDateWaitsSlot waits);
 // and the next start tries again. False only on such a failure.
 bool PurgeSendHistory(const QString& userId);
 
-// Deletes, for every user, the automatic-sending log rows (tblAutoSendDetail)
-// requested before the day two days ago, with what they had handed over
-// (tblAutoSendTarget). A date still pending stays until the rule run has
-// told its user of it (its day passed) or finished it. False (and a log
-// line) on a failure.
+// Has the automatic-sending log purged (the purge slot) of what was
+// requested before the day two days ago: a date's row with what it handed
+// over, unless the date is still pending (it stays until the rule run has
+// told its user of it or finished it). True when there is nothing to purge
+// (an empty slot); false (and a log line) on a failure.
 bool PurgeAutoSendLog();
 
 // First closes userId's pending dates whose day has passed (the slot for
-// passed dates). Then runs every enabled rule of userId, in stored order, for today and the next
-// two days (today read once, when the run starts), each date only while it waits (the slot for the dates
-// that still run: not when its sending is done; a date left pending by a sending cut part-way runs again for
-// what it owes).
-// One request time, the present moment, serves the whole run: the dispatch moves it on page by page and each
-// rule adds one second after its three dates, so no two sendings share a send time.
+// passed dates). Then runs every enabled rule of userId, in stored order,
+// for today and the next two days (today read once, when the run starts),
+// each date only while it waits: its state (the state slot) is read once and
+// the rule slot is called with it for a date open, or pending (a sending cut
+// part-way runs again for what it owes), never for one done or unread.
+// One request time, the present moment, serves the whole run: the dispatch
+// moves it on page by page and each rule adds one second after its three
+// dates, so no two sendings share a send time. Last, the slot for the run's
+// end.
 void RunAutoSendRules(const QString& userId);

@@ -1801,6 +1801,78 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
+    // A packet neither of whose sendings is ever answered may be held by
+    // the server or not: it counts as held (no start sends those pages
+    // again, only the later pages that did not go), and at the end of the
+    // start the user is told in one box, one line per rule and date, how
+    // many contacts' results are unknown and where to look. A late answer
+    // that settles the packet while the sending goes on leaves nothing
+    // unknown. The next start says nothing.
+    void unansweredPacketsAreTold_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<QString>("answer");     // "first silent", "first accepted late", "all silent"
+        QTest::addColumn<bool>("secondRule");    // the rule 감사인사, alike, runs after 생일축하
+        QTest::addColumn<QList<int>>("unknown"); // per rule, the count told; empty: no box
+        QTest::addColumn<int>("later");          // numbers the next start sends to
+        const QString alike = u"생일을 축하합니다"_s;
+        QTest::newRow("one page, never answered")
+            << alike << 50 << u"first silent"_s << false << QList<int>{50} << 0;
+        QTest::newRow("two pages alike, page 1 never answered")
+            << kAlikeTwoPages << 50 << u"first silent"_s << false << QList<int>{50} << 50;
+        QTest::newRow("150, packet 1 never answered, packet 2 accepted")
+            << alike << 150 << u"first silent"_s << false << QList<int>{100} << 0;
+        QTest::newRow("150, packet 1 accepted late while packet 2 waits")
+            << alike << 150 << u"first accepted late"_s << false << QList<int>{} << 0;
+        QTest::newRow("two rules, neither answered")
+            << alike << 50 << u"all silent"_s << true << QList<int>{50, 50} << 0;
+    }
+    void unansweredPacketsAreTold() {
+        QFETCH(QString, message);
+        QFETCH(int, contacts);
+        QFETCH(QString, answer);
+        QFETCH(bool, secondRule);
+        QFETCH(QList<int>, unknown);
+        QFETCH(int, later);
+        BirthdaySetup(message, contacts);
+        if (secondRule) {
+            SendRule thanks = BirthdayRule(message);
+            thanks.SendName = u"감사인사"_s;
+            QVERIFY(InsertSendRule(thanks));
+        }
+        QByteArray firstPacket;
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (answer == u"all silent"_s) return QByteArray();
+            if (packet == 1) firstPacket = f;
+            if (f == firstPacket) return QByteArray();
+            if (answer == u"first accepted late"_s && packet == 3)
+                AnswerLate(firstPacket, Acceptance(firstPacket));
+            return Acceptance(f);
+        });
+        QVERIFY(!m_ended);
+        const QStringList names{u"생일축하"_s, u"감사인사"_s};
+        QStringList lines;
+        for (qsizetype i = 0; i < unknown.size(); ++i)
+            lines << u"자동발송 '"_s + names.at(i) + u"'의 2007-03-10 발송에서 "_s +
+                         QString::number(unknown.at(i)) + u"명의 전송 결과를 받지 못했습니다."_s;
+        if (lines.isEmpty()) {
+            QVERIFY(m_shown.isEmpty());
+        } else {
+            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(m_shown.at(0).text,
+                     lines.join(u'\r') + u'\r' + u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
+            QCOMPARE(m_shown.at(0).title, u"확인"_s);
+            QCOMPARE(m_shown.at(0).icon, MsgIcon::Information);
+        }
+
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QVERIFY(!m_ended);
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(PagesSent(2).size(), later);
+        EachHeldOnce([&](const QString&) { return secondRule ? message + message : message; }, contacts);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
     // The server answers "9" naming none and accepts the packet sent again:
     // it holds the whole sending, and the date is done.
     void nineThenAcceptedLeavesTheDateDone() {

@@ -412,6 +412,56 @@ private slots:
         QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
     }
 
+    // A start whose rule's values cannot be read sends nothing. A date kept
+    // pending is named once its day has passed; one whose pending mark is
+    // refused as well is left with no record at all, so no later day's
+    // start could name it: the user is told at the end of this start, once,
+    // one line per date, that it did not go and that a start by its day
+    // tries again. That start, the values readable, sends it and says
+    // nothing.
+    void unkeptDateIsToldAtItsStart_data() {
+        QTest::addColumn<bool>("markRefused");
+        QTest::newRow("pending mark refused") << true;
+        QTest::newRow("kept pending") << false;
+    }
+    void unkeptDateIsToldAtItsStart() {
+        QFETCH(bool, markRefused);
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[메모] 안부 전합니다"_s)));
+        QVERIFY(BreakValuesRead(ValuesFault::Unreadable));
+        if (markRefused)
+            QVERIFY(ExecSql(u"CREATE TRIGGER refuse BEFORE INSERT ON tblAutoSendPending BEGIN SELECT "
+                            "RAISE(ABORT, 'pending is locked'); END"_s));
+        InstallAutoSend(m_recorder.dispatch());
+        {
+            MsgBoxRecorder boxes;
+            boxes.allowAny(MsgResult::OK);
+            RunAutoSendRules(gUserID);
+            QVERIFY(m_recorder.calls.isEmpty());
+            if (markRefused) {
+                QCOMPARE(boxes.boxes().size(), 1);
+                QStringList lines;
+                for (const QString& date : {u"2007-03-09"_s, u"2007-03-10"_s, u"2007-03-11"_s})
+                    lines << u"자동발송 '인사'의 "_s + date +
+                                 u" 발송에서 5명에게 메시지가 전송되지 못했습니다."_s;
+                lines << u"주소록 정보를 읽을 수 없어 전송하지 않았습니다."_s
+                      << u"발송일까지 프로그램을 다시 시작하면 다시 전송합니다."_s;
+                QCOMPARE(boxes.boxes().at(0).text, lines.join(u'\r'));
+                QCOMPARE(boxes.boxes().at(0).title, u"확인"_s);
+                QCOMPARE(boxes.boxes().at(0).icon, MsgIcon::Information);
+                QCOMPARE(Details(), QStringList());
+            } else {
+                QVERIFY(boxes.boxes().isEmpty());
+                QCOMPARE(Details().size(), 3);
+            }
+        }
+        if (markRefused) QVERIFY(ExecSql(u"DROP TRIGGER refuse"_s));
+        QVERIFY(MendValuesRead(ValuesFault::Unreadable));
+        MsgBoxRecorder boxes;
+        RunAutoSendRules(gUserID);
+        QCOMPARE(DatesOf(m_recorder.calls), (QStringList{u"2007-03-09"_s, u"2007-03-10"_s, u"2007-03-11"_s}));
+        QVERIFY(boxes.boxes().isEmpty());
+    }
+
     // An earlier start began the date (page 1 of a two-page message went)
     // and was cut; at a later start the values cannot be read, so nothing
     // goes. The count the day after is every contact of the sending as that

@@ -265,7 +265,7 @@ void tst_loginreply::mainWindowLoadSeesEarlierValues() {
         {u"user1"_s, u"010"_s, 0, u""_s, 0});
     seed(u"INSERT INTO tblAutoSend(SendName, User_ID, UseFlag) VALUES (?, ?, 1)"_s, {u"rule"_s, u"user1"_s});
     QStringList seen;
-    SetAutoSendRule([&](const QString&, const QString&, QString&) {
+    SetAutoSendRule([&](const QString&, const QString&, QString&, AutoSendDateState) {
         seen << u"grade=%1 userField=%2 cashFlag=%3 limit=%4 price=%5 notices=%6"_s.arg(gGrade)
                     .arg(gUserField)
                     .arg(gCashFlag)

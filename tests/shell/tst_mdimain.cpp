@@ -104,7 +104,8 @@ private slots:
         frmSocket::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetAutoSendRule({});
-        SetAutoSendDateWaits({});
+        SetAutoSendDateState({});
+        SetAutoSendLogPurge({});
         gBanner.clear();
         gBannerIdx = 1;
         delete m_end;
@@ -129,8 +130,9 @@ private slots:
         for (int layer : {7, 3, 12})
             AddNotice(layer);
         QStringList calls;
-        SetAutoSendDateWaits(AutoSendDateWaits);
-        SetAutoSendRule([&calls](const QString& date, const QString& name, QString& time) {
+        SetAutoSendDateState(ReadAutoSendDateState);
+        SetAutoSendLogPurge(PurgeAutoSendDates);
+        SetAutoSendRule([&calls](const QString& date, const QString& name, QString& time, AutoSendDateState) {
             calls << date + u' ' + name + u' ' + time;
             return 0;
         });

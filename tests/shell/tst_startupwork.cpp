@@ -78,7 +78,8 @@ private slots:
     }
     void cleanup() {
         SetAutoSendRule({});
-        SetAutoSendDateWaits({});
+        SetAutoSendDateState({});
+        SetAutoSendLogPurge({});
         Clock::Reset();
         delete m_home;
         m_home = nullptr;
@@ -139,8 +140,18 @@ private slots:
 
     // Rows requested before the day two days ago go, for every user, with
     // the record of what they handed over; a date still pending (u1's d0
-    // and d4) stays until the rule run has told its user of it.
+    // and d4) stays until the rule run has told its user of it, and a
+    // pending mark no row is left for goes. The deletes go together or not
+    // at all: one refused leaves every table as it stood, and the next
+    // start purges again.
+    void autoSendLogPurge_data() {
+        QTest::addColumn<bool>("refuseTargets");
+        QTest::newRow("purged") << false;
+        QTest::newRow("the last delete refused") << true;
+    }
     void autoSendLogPurge() {
+        QFETCH(bool, refuseTargets);
+        SetAutoSendLogPurge(PurgeAutoSendDates);
         const QVariantList rows{u"u1"_s, u"2024-03-07"_s, u"u2"_s, u"2024-03-07"_s, u"u1"_s, u"2024-03-08"_s,
                                 u"u2"_s, u"2024-03-08"_s, u"u1"_s, u"2024-03-10"_s};
         for (qsizetype i = 0; i < rows.size(); i += 2)
@@ -153,23 +164,32 @@ private slots:
             QVERIFY(Exec(u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page) "
                          "VALUES (?, 'R', ?, 7, 1)"_s,
                          {rows.at(i), u"d"_s + QString::number(i)}));
-        for (const QString& date : {u"d0"_s, u"d4"_s})
-            QVERIFY(
-                Exec(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES ('u1', 'R', ?)"_s,
-                     {date}));
+        for (const auto& [user, date] : {std::pair{u"u1"_s, u"d0"_s}, {u"u1"_s, u"d4"_s}, {u"u2"_s, u"d9"_s}})
+            QVERIFY(Exec(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES (?, 'R', ?)"_s,
+                         {user, date}));
+        const auto tables = [] {
+            return QList<QStringList>{Rows(u"SELECT User_ID || ' ' || RequestDate FROM tblAutoSendDetail"_s),
+                                      Rows(u"SELECT User_ID || ' ' || SendDate FROM tblAutoSendTarget"_s),
+                                      Rows(u"SELECT User_ID || ' ' || SendDate FROM tblAutoSendPending"_s)};
+        };
+        const QList<QStringList> before = tables();
+        if (refuseTargets) {
+            QVERIFY(Exec(u"CREATE TRIGGER keep BEFORE DELETE ON tblAutoSendTarget "
+                         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"_s));
+            QVERIFY(!PurgeAutoSendLog());
+            QCOMPARE(tables(), before);
+            QVERIFY(Exec(u"DROP TRIGGER keep"_s));
+        }
         QVERIFY(PurgeAutoSendLog());
-        QCOMPARE(
-            Rows(u"SELECT User_ID || ' ' || RequestDate FROM tblAutoSendDetail"_s),
-            (QStringList{u"u1 2024-03-07"_s, u"u1 2024-03-08"_s, u"u1 2024-03-10"_s, u"u2 2024-03-08"_s}));
-        QCOMPARE(Rows(u"SELECT User_ID || ' ' || SendDate FROM tblAutoSendTarget"_s),
-                 (QStringList{u"u1 d0"_s, u"u1 d4"_s, u"u1 d8"_s, u"u2 d6"_s}));
-        QCOMPARE(Rows(u"SELECT User_ID || ' ' || SendDate FROM tblAutoSendPending"_s),
-                 (QStringList{u"u1 d0"_s, u"u1 d4"_s}));
+        QCOMPARE(tables(), (QList<QStringList>{{u"u1 2024-03-07"_s, u"u1 2024-03-08"_s, u"u1 2024-03-10"_s,
+                                                u"u2 2024-03-08"_s},
+                                               {u"u1 d0"_s, u"u1 d4"_s, u"u1 d8"_s, u"u2 d6"_s},
+                                               {u"u1 d0"_s, u"u1 d4"_s}}));
     }
 
     void ruleRun_data() {
         // rules: "user|name|useflag"; done: "user|name|date[|pending]" rows of tblAutoSendDetail;
-        // pages: "name|date|pages" moved by the recorder; calls: "date|name|time".
+        // pages: "name|date|pages" moved by the recorder; calls: "date|name|time[|pending]".
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QStringList>("rules");
         QTest::addColumn<QStringList>("done");
@@ -196,7 +216,8 @@ private slots:
             << t << QStringList{u"u1|R|1"_s}
             << QStringList{u"u1|R|2024-03-10|pending"_s, u"u1|R|2024-03-11"_s, u"u1|R|2024-03-12|pending"_s}
             << QStringList{}
-            << QStringList{u"2024-03-10|R|2024-03-10 10:00:00"_s, u"2024-03-12|R|2024-03-10 10:00:00"_s};
+            << QStringList{u"2024-03-10|R|2024-03-10 10:00:00|pending"_s,
+                           u"2024-03-12|R|2024-03-10 10:00:00|pending"_s};
         QTest::newRow("apostrophe in the name, all three dates done")
             << t << QStringList{u"u1|Kim's day|1"_s}
             << QStringList{u"u1|Kim's day|2024-03-10"_s, u"u1|Kim's day|2024-03-11"_s,
@@ -238,13 +259,16 @@ private slots:
             pagesOf.insert(f[0] + u'|' + f[1], f[2].toInt());
         }
         QStringList seen;
-        // The record of the dates answers which still run.
-        SetAutoSendDateWaits(AutoSendDateWaits);
-        SetAutoSendRule([&](const QString& date, const QString& name, QString& time) {
-            seen << date + u'|' + name + u'|' + time;
-            time = AddSeconds(time, pagesOf.value(name + u'|' + date));
-            return 0;
-        });
+        // The record of the dates answers which still run, and the run is
+        // handed the state it read.
+        SetAutoSendDateState(ReadAutoSendDateState);
+        SetAutoSendRule(
+            [&](const QString& date, const QString& name, QString& time, AutoSendDateState state) {
+                seen << date + u'|' + name + u'|' + time +
+                            (state == AutoSendDateState::Pending ? u"|pending"_s : QString());
+                time = AddSeconds(time, pagesOf.value(name + u'|' + date));
+                return 0;
+            });
         RunAutoSendRules(u"u1"_s);
         QCOMPARE(seen, calls);
     }
