@@ -246,8 +246,9 @@ private:
                 if (!ReadyForPacket(packetNo, packets)) return false;
                 // After a refusal nothing more leaves: no answer can be mistaken.
                 if (!m_refused && !m_holdingBack && !SentPackets::PageClean(m_sendTime)) {
-                    WriteLog(u"[SendSMS] a packet of "_s + m_sendTime +
-                             u" was not accepted at once: the rest of its page goes under a SendTime of its own"_s);
+                    WriteLog(
+                        u"[SendSMS] a packet of "_s + m_sendTime +
+                        u" was not accepted at once: the rest of its page goes under a SendTime of its own"_s);
                     m_sendTime = AddSeconds(m_sendTime, 1);
                     return true;
                 }
@@ -551,8 +552,7 @@ QString SendFailureText(const SendReport& report) {
         if (report.recipientsInPart > 0)
             lines.append(QString::number(report.recipientsInPart) +
                          u"명에게는 메시지의 앞부분만 전송되었습니다."_s);
-        if (unknown)
-            lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
+        if (unknown) lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
     } else if (report.packetsAnswered < report.packetsBuilt) {
         lines.append(u"전송 결과를 받지못했습니다."_s);
         lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);

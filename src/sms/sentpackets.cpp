@@ -142,9 +142,9 @@ void SendingLedger::Told() {
 void SendingLedger::TellChanges() {
     if (!m_over || !m_told) return;
     using H = MessageHold;
-    int nowHeld = 0;   // told it did not go (whole), now held whole
-    int nowPart = 0;   // told it got nothing, now its first page(s) are held
-    int nowMissed = 0; // told it went whole, now not
+    int nowHeld = 0;    // told it did not go (whole), now held whole
+    int nowPart = 0;    // told it got nothing, now its first page(s) are held
+    int nowMissed = 0;  // told it went whole, now not
     int partMissed = 0; // told it got its first page(s), now nothing
     for (int position = 1; position <= m_pages.size(); ++position) {
         const H was = m_told->at(position - 1);
@@ -206,15 +206,17 @@ bool SentPacket::Repeats(const PacketAnswer& answer) const {
     // Only an answer it took before its latest sending left can be repeated
     // now; one taken since answered another of its sendings.
     const auto before = m_taken.cbegin() + std::min<qsizetype>(m_answersWhenLeft, m_taken.size());
-    return std::any_of(m_taken.cbegin(), before, [&answer](const PacketAnswer& a) { return a.SameAs(answer); });
+    return std::any_of(m_taken.cbegin(), before,
+                       [&answer](const PacketAnswer& a) { return a.SameAs(answer); });
 }
 
 bool SentPacket::TakeDoubtful() {
     if (!m_doubtful) return false;
     const PacketAnswer answer = *m_doubtful;
     m_doubtful.reset();
-    WriteLog(u"[SendSMS] an answer of "_s + m_sendTime + u" that may have been a repeat is its own: "
-                                                         "nothing else came"_s);
+    WriteLog(u"[SendSMS] an answer of "_s + m_sendTime +
+             u" that may have been a repeat is its own: "
+             "nothing else came"_s);
     Take(answer);
     return true;
 }
@@ -398,11 +400,10 @@ SentPacketPtr Attribute(PacketKind kind, const NamedInReply& named) {
     QList<SentPacketPtr> candidates;
     for (const SentPacketPtr& p : Current().byPage.value(named.sendTime)) {
         if (p->Kind() != kind) continue;
-        const bool fits =
-            named.runningNumbers.isEmpty()
-                ? p->Open()
-                : std::any_of(named.runningNumbers.cbegin(), named.runningNumbers.cend(),
-                              [&p](int k) { return p->Carries(k); });
+        const bool fits = named.runningNumbers.isEmpty()
+                              ? p->Open()
+                              : std::any_of(named.runningNumbers.cbegin(), named.runningNumbers.cend(),
+                                            [&p](int k) { return p->Carries(k); });
         if (fits) candidates.append(p);
     }
     if (candidates.size() <= 1) return candidates.isEmpty() ? nullptr : candidates.constFirst();
@@ -418,7 +419,7 @@ SentPacketPtr Attribute(PacketKind kind, const NamedInReply& named) {
 
 PacketAnswer AnswerOf(int result, const QList<int>& named) {
     using Kind = PacketAnswer::Kind;
-    const Kind kind = result == kReplyAccepted   ? Kind::Acceptance
+    const Kind kind = result == kReplyAccepted    ? Kind::Acceptance
                       : result == kReplySendAgain ? Kind::SendAgain
                       : result == kReplyMismatch  ? Kind::Mismatch
                                                   : Kind::Other;

@@ -112,7 +112,8 @@ public:
     // The server holds none of the page for these recipients: their record
     // and failed copies are taken back (with a record kept), then they are
     // NotHeld. False when the record failed (nothing changed).
-    bool TakeBack(int page, const QString& sendTime, const QList<SentRecipient>& recipients, Recorded recorded);
+    bool TakeBack(int page, const QString& sendTime, const QList<SentRecipient>& recipients,
+                  Recorded recorded);
     // These recipients' page is held (or goes once more): those taken back
     // are recorded as handed over again with their failed copies (with a
     // record kept), in one transaction. Held marks them Held, else Unknown.

@@ -1238,7 +1238,8 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QStringList>("history"); // "kind message total/sent/errors", newest first
         const QString accepted = u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다."_s;
-        const QString unanswered = accepted + u"\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+        const QString unanswered =
+            accepted + u"\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
         const SendObjectPtr laidOut = Message(Number(0), Text(2));
         const QString page1 = laidOut->Page(1).trimmed();
         const QString page2 = laidOut->Page(2).trimmed();
@@ -1396,7 +1397,8 @@ private slots:
             case 4:
             case 5:
                 if (first)
-                    m_peer->send(Mcr(t0, Range(1, 50), '0') + (script == 4 ? "0010NOSMCR" : Mcr(t0, {}, '9')));
+                    m_peer->send(Mcr(t0, Range(1, 50), '0') +
+                                 (script == 4 ? "0010NOSMCR" : Mcr(t0, {}, '9')));
                 else
                     m_peer->send(accept);
                 return;
@@ -1466,14 +1468,16 @@ private slots:
         QTest::addColumn<QStringList>("boxes");
         QTest::newRow("refused, its acceptance while the next sending waits")
             << false
-            << QStringList{u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다.\r3명에게 메시지가 전송되지 못했습니다."_s,
-                           u"앞서 전송에 실패했다고 안내한 3명에게 메시지가 전송되었습니다.\r"
-                           "전송내역 조회에서 결과를 확인하시기 바랍니다."_s,
-                           u"done"_s};
+            << QStringList{
+                   u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다.\r3명에게 메시지가 전송되지 못했습니다."_s,
+                   u"앞서 전송에 실패했다고 안내한 3명에게 메시지가 전송되었습니다.\r"
+                   "전송내역 조회에서 결과를 확인하시기 바랍니다."_s,
+                   u"done"_s};
         QTest::newRow("given up, its refusal while the next sending waits")
             << true
-            << QStringList{u"전송 결과를 받지못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
-                           u"done"_s};
+            << QStringList{
+                   u"전송 결과를 받지못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
+                   u"done"_s};
     }
     void refusalOfAnEarlierSending() {
         QFETCH(bool, givenUp);
@@ -1490,7 +1494,8 @@ private slots:
             }
             // Sending 2's packet: sending 1's late answer first.
             m_peer->send(givenUp ? QByteArray("0010NOSMCR") : Mcr(t0, Range(1, 3), '0'));
-            QTimer::singleShot(20, m_peer.get(), [this, f] { m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0')); });
+            QTimer::singleShot(20, m_peer.get(),
+                               [this, f] { m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0')); });
         });
         clsSendInfo first;
         Fill(first, u"3x1"_s, true);

@@ -297,9 +297,10 @@ private slots:
 
     // A two-page text alike for five numbers; the server asks for page 1's
     // packet once more, and again: it holds none of page 1, so page 2 does
-    // not go (it would reach every number alone), and no page row is written
-    // for it. The user is told how many recipients got none of the message;
-    // their failed copies of page 1 stay in the history for a resend.
+    // not go (it would reach every number alone): it is recorded as held
+    // back, under a page row of its own whose recipients failed. The user is
+    // told how many recipients got none of the message; their failed copies
+    // of both pages stay in the history for a resend.
     void pageNotHeldHoldsBackLaterPages() {
         m_answer = Answer::NineOnFirstPage;
         frmSocket::Instance()->Timer1->setInterval(5);
@@ -317,8 +318,10 @@ private slots:
         QCOMPARE(requests.at(0).mid(167, 3), QByteArray("005"));
         QCOMPARE(m_boxes->texts(),
                  QStringList{u"전송에 실패하였습니다.\r5명에게 메시지가 전송되지 못했습니다."_s});
-        QCOMPARE(Column(u"SELECT count(*) FROM tblSend"_s), QStringList{u"1"_s});
-        QCOMPARE(Column(u"SELECT count(*) FROM tblFailMsg"_s), QStringList{u"5"_s});
+        QCOMPARE(
+            Column(u"SELECT SendTime || ' ' || TotCount || ' ' || ErrCount FROM tblSend ORDER BY SendTime"_s),
+            (QStringList{u"2024-03-12 14:30:15 5 5"_s, u"2024-03-12 14:30:16 5 5"_s}));
+        QCOMPARE(Column(u"SELECT count(*) FROM tblFailMsg"_s), QStringList{u"10"_s});
         QCOMPARE(w->Text1->toPlainText(), text);
     }
 
