@@ -12,6 +12,7 @@
 #include "autosend/autosendrun.h"
 #include "autosend/daterecord.h"
 #include "autosend/modAutoSend.h"
+#include "autosend/ruleeditor.h"
 #include "platform/clock.h"
 #include "server/globals.h"
 #include "shell/bytetext.h"
@@ -389,6 +390,42 @@ private slots:
     // pending mark is refused after its row went in: the row goes with it,
     // so the date stays open and the next start sends it, rather than
     // standing done with nothing sent.
+    // A rule deleted while a date of it is pending takes the date's record
+    // with it. A rule made again under the same name starts afresh: a
+    // pending mark left behind (with no date row, as an older program could
+    // leave one) neither holds back its contacts nor keeps its date pending
+    // once the date went whole.
+    void ruleOfADeletedRulesName() {
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"안녕"_s)));
+        m_recorder.built = m_recorder.sent = 2;
+        m_recorder.answered = m_recorder.refused = 1;
+        QString requestTime = u"2007-03-09 08:00:00"_s;
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Pending);
+        QVERIFY(DeleteRule(u"userA"_s, u"인사"_s).ok);
+        for (const QString& table :
+             {u"tblAutoSendDetail"_s, u"tblAutoSendPending"_s, u"tblAutoSendTarget"_s}) {
+            QSqlQuery q(gDBCon());
+            QVERIFY(q.exec(u"SELECT count(*) FROM "_s + table) && q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+        }
+        QVERIFY(ExecSql(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES "
+                        "('userA', '인사', '2007-03-10')"_s));
+
+        QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"안녕"_s)));
+        m_recorder.calls.clear();
+        m_recorder.refused = 0;
+        m_recorder.answered = 2;
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Open);
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(m_recorder.calls.size(), 1);
+        QCOMPARE(m_recorder.calls.first().items.size(), 5);
+        QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
+        // The next start sends it no more.
+        QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
+        QCOMPARE(m_recorder.calls.size(), 1);
+    }
+
     void pendingMarkRefusedLeavesTheDateOpen() {
         QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[메모] 안부 전합니다"_s)));
         QVERIFY(BreakValuesRead(ValuesFault::Unreadable));
