@@ -91,7 +91,9 @@ void ContactEditActions::Save() {
 }
 
 void ContactEditActions::Cancel() {
-    if (!PassLeaveCheck(m_window)) return;
+    // Nothing is saved, so nothing is checked: a box the user left half
+    // typed (a date "2___-__-__", a short number) is emptied with the rest
+    // rather than holding the focus with its message.
     m_panel->ClearFields();
 }
 

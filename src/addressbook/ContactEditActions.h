@@ -66,7 +66,8 @@ public:
     // it would (a refusal stores nothing and shows the box); then the
     // database change, its message, the refresh.
     void Save();
-    // 취소: the focused box's leave check, then the panel emptied.
+    // 취소: the panel emptied at once, without a question and without the
+    // leave check of the box holding the focus (nothing is saved).
     void Cancel();
     // 선택삭제: the ticked contacts deleted after one question; whatever the
     // answer, the list again, the composer's tree, the count and the panel

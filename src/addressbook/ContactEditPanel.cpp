@@ -82,19 +82,27 @@ void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
 
 // The text a box, memo or combo shows.
 QString ShownText(const QWidget* box) {
-    if (auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->text();
+    if (auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->displayText(); // a mask's blanks too
     if (auto* memo = qobject_cast<const QPlainTextEdit*>(box)) return memo->toPlainText();
     if (auto* combo = qobject_cast<const QComboBox*>(box)) return combo->currentText();
     return {};
 }
 
-// Whether the user has edited a box, memo or combo since the program last
-// set its text.
+// Shows Text in an editable combo with the entry of that text selected (none
+// when no entry has it). A combo whose selection differs from its text takes
+// the entry the text names when the focus leaves it and reports that as the
+// user's choice (activated): the focus passing through would pick the entry,
+// and the selection another contact left there would decide what is stored.
+void ShowInCombo(QComboBox* combo, const QString& text) {
+    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    combo->setEditText(text);
+}
+
+// Whether the user has edited a box or memo since the program last set its
+// text (the panel keeps its combos' own marks).
 bool EditedByUser(const QWidget* box) {
     if (auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->isModified();
     if (auto* memo = qobject_cast<const QPlainTextEdit*>(box)) return memo->document()->isModified();
-    if (auto* combo = qobject_cast<const QComboBox*>(box))
-        return combo->lineEdit() && combo->lineEdit()->isModified();
     return true;
 }
 
@@ -243,12 +251,19 @@ ContactEditPanel::ContactEditPanel(RegistVariant variant, PanelPolicy policy, QW
     for (QLineEdit* post : {mskPost, Mskoffpost})
         post->setMinimumWidth(post->fontMetrics().horizontalAdvance(QStringLiteral("000-0000")) + 16);
     connect(Txtgroup, &QLineEdit::textEdited, this, [this] { m_groupEdited = true; });
-    // An entry chosen from a combo is the user's edit, the entry it already
-    // showed too (여자 where a NULL showed as 여자): it is stored as chosen.
+    // An entry chosen from a combo (picked from its list, or stepped to with
+    // a key) is the user's edit, the entry it already showed too (여자 where
+    // a NULL showed as 여자): it is stored as chosen. The focus passing
+    // through is none: the program keeps each combo's selection on the entry
+    // its text names (ShowInCombo), so leaving it picks nothing.
+    // A key typed into its text is an edit too, also one that leaves the
+    // text it showed: the line edit's own mark would not tell, as the inline
+    // completion sets the text it completes, which clears the mark.
     for (QComboBox* combo : {Cmbsex, Cmblunar, Cmbwedding}) {
-        connect(combo, &QComboBox::activated, this, [combo] {
-            if (combo->lineEdit()) combo->lineEdit()->setModified(true);
-        });
+        connect(combo, &QComboBox::activated, this, [this, combo] { m_editedCombos.insert(combo); });
+        if (combo->lineEdit())
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                    [this, combo] { m_editedCombos.insert(combo); });
     }
 
     if (policy == PanelPolicy::Registration)
@@ -532,12 +547,13 @@ void ContactEditPanel::ClearFields() {
     CurContactID.clear();
     m_loaded.reset();
     m_shownAtLoad.clear();
+    m_editedCombos.clear();
     for (QLineEdit* mask : {mskPost, Mskoffpost, Mskbirthday, mskweddingday})
         mask->clear();
-    Cmbsex->setEditText(QString());
-    Cmbwedding->setEditText(QString::fromUtf16(ComboText::kSingle));
-    Cmblunar->setEditText(QString::fromUtf16(ComboText::kSolar));
-    if (m_searchList) m_searchList->setEditText(SearchCaptions(m_variant).constFirst());
+    ShowInCombo(Cmbsex, QString());
+    ShowInCombo(Cmbwedding, QString::fromUtf16(ComboText::kSingle));
+    ShowInCombo(Cmblunar, QString::fromUtf16(ComboText::kSolar));
+    if (m_searchList) ShowInCombo(m_searchList, SearchCaptions(m_variant).constFirst());
     if (m_userFields) m_userFields->Clear();
     if (m_policy == PanelPolicy::DetailEdit) {
         // The folder last chosen in the tree stays the target of the next
@@ -548,7 +564,7 @@ void ContactEditPanel::ClearFields() {
         } else {
             Txtgroup->clear();
         }
-        Cmbsex->setEditText(QString::fromUtf16(ComboText::kFemale));
+        ShowInCombo(Cmbsex, QString::fromUtf16(ComboText::kFemale));
     } else if (m_policy == PanelPolicy::DetailView) {
         if (const std::optional<FolderRef> root = ReadRootFolder(gUserID)) {
             CurFolderID = QString::number(root->id);
@@ -592,9 +608,9 @@ void ContactEditPanel::LoadContact() {
 
     // The read-only window chooses the sex by entry position: anything but
     // True is the second entry.
-    Cmbsex->setEditText(SexText(row->sex, view ? RegistVariant::UserField : m_variant));
-    Cmblunar->setEditText(LunarText(row->lunar));
-    Cmbwedding->setEditText(WeddingText(row->wedding));
+    ShowInCombo(Cmbsex, SexText(row->sex, view ? RegistVariant::UserField : m_variant));
+    ShowInCombo(Cmblunar, LunarText(row->lunar));
+    ShowInCombo(Cmbwedding, WeddingText(row->wedding));
 
     // A stored value the mask cannot take shows as it stands, never as an
     // empty mask the user would fill in again.
@@ -621,6 +637,7 @@ void ContactEditPanel::LoadContact() {
     }
     // A box still showing this, unedited, is saved as stored.
     m_shownAtLoad.clear();
+    m_editedCombos.clear();
     for (const auto& [box, column] : loadedBoxes())
         m_shownAtLoad.insert(box, ShownText(box));
     if (m_userFields) m_userFields->Load(row->id);
@@ -742,6 +759,10 @@ std::vector<std::pair<QWidget*, QVariant ContactRow::*>> ContactEditPanel::loade
         {Cmbsex, &ContactRow::sex},
         {Cmblunar, &ContactRow::lunar},
         {Cmbwedding, &ContactRow::wedding},
+        {mskPost, &ContactRow::post},
+        {Mskoffpost, &ContactRow::offpost},
+        {Mskbirthday, &ContactRow::birthday},
+        {mskweddingday, &ContactRow::weddingday},
     };
 }
 
@@ -751,7 +772,9 @@ bool ContactEditPanel::leftAsLoaded(const QWidget* box) const {
     // save would not turn back into the stored value: one the user has not
     // touched goes back as stored.
     const auto shown = m_shownAtLoad.constFind(box);
-    return m_loaded && shown != m_shownAtLoad.cend() && !EditedByUser(box) && ShownText(box) == *shown;
+    const bool edited =
+        qobject_cast<const QComboBox*>(box) ? m_editedCombos.contains(box) : EditedByUser(box);
+    return m_loaded && shown != m_shownAtLoad.cend() && !edited && ShownText(box) == *shown;
 }
 
 ContactInput ContactEditPanel::Input() const {

@@ -25,6 +25,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -174,10 +175,12 @@ public:
 
     // The panel's texts for a save. A mask showing a stored value it could
     // not take (ShowsUnmaskedText), left alone since the load, hands that
-    // value back as it stands; any other mask what it shows. A box or combo
-    // the user has not edited since the load (nor the program changed, as
-    // the post-code lookup does the address) hands back the loaded
-    // contact's column as stored.
+    // value back as it stands; any other mask what it shows. The boxes,
+    // masks and combos the user has not edited since the load (nor the
+    // program changed, as the post-code lookup does the address) are named
+    // with the loaded contact, so that 수정 writes their columns as stored.
+    // The focus passing through a box or combo is no edit: only a typed key
+    // or an entry chosen from a combo's list (or stepped to with a key) is.
     ContactInput Input() const;
 
     // What a save's result shows: a refusal's message (then the focus in the
@@ -221,6 +224,9 @@ private:
     std::optional<ContactRow> m_loaded;
     // What each of loadedBoxes() showed right after the load.
     QHash<const QWidget*, QString> m_shownAtLoad;
+    // The combos the user has chosen an entry in or typed into since the
+    // last clear or load.
+    QSet<const QWidget*> m_editedCombos;
     bool m_groupEdited = false;
     // The folder last chosen through SetFolder: ID and name.
     std::optional<std::pair<int, QString>> m_treeFolder;

@@ -13,11 +13,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The contact's columns as the statements name them, each with the member
-// of a loaded contact a box or combo shows; the masks keep their own values
-// (ContactInput::Mask), and the rest the save works out.
+// of a loaded contact a box, mask or combo shows (masked: a masked box, whose
+// placeholder is no value); the rest the save works out.
 struct ContactColumn {
     const char16_t* name;
     QVariant ContactRow::*shown = nullptr;
+    bool masked = false;
 };
 constexpr ContactColumn kContactColumns[] = {
     {u"pID"},
@@ -28,17 +29,17 @@ constexpr ContactColumn kContactColumns[] = {
     {u"email", &ContactRow::email},
     {u"homepage", &ContactRow::homepage},
     {u"address", &ContactRow::address},
-    {u"post"},
+    {u"post", &ContactRow::post, true},
     {u"sex", &ContactRow::sex},
-    {u"birthday"},
+    {u"birthday", &ContactRow::birthday, true},
     {u"lunar", &ContactRow::lunar},
     {u"wedding", &ContactRow::wedding},
-    {u"weddingday"},
+    {u"weddingday", &ContactRow::weddingday, true},
     {u"fax", &ContactRow::fax},
     {u"offname", &ContactRow::offname},
     {u"offpart", &ContactRow::offpart},
     {u"offposition", &ContactRow::offposition},
-    {u"offpost"},
+    {u"offpost", &ContactRow::offpost, true},
     {u"offaddress", &ContactRow::offaddress},
     {u"T_memo1", &ContactRow::memo1},
     {u"T_memo2", &ContactRow::memo2},
@@ -88,10 +89,18 @@ QVariantList ContactValues(const ContactInput& in, RegistVariant variant, PanelP
         name.isEmpty() ? 0 : ComputeInitialIndex(name),
         folderLavel + 1,
     };
-    if (in.loaded) {
+    // 수정 writes what the user left alone as stored. A new contact stores
+    // what its form shows, in the window's forms, whatever contact the
+    // panel showed before.
+    if (in.loaded && !insert) {
         for (int i = 0; i < kColumnCount; ++i) {
-            const auto shown = kContactColumns[i].shown;
-            if (shown && in.untouched.contains(shown)) values[i] = (*in.loaded).*shown;
+            const ContactColumn& column = kContactColumns[i];
+            if (!column.shown || !in.untouched.contains(column.shown)) continue;
+            const QVariant& stored = (*in.loaded).*column.shown;
+            // A stored placeholder is no value (an empty mask stores "").
+            values[i] = column.masked && !stored.isNull() && MaskedValueText(stored.toString()).isEmpty()
+                            ? QVariant(u""_s)
+                            : stored;
         }
     }
     return values;

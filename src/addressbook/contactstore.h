@@ -49,12 +49,13 @@ struct ContactInput {
     QString name, handphone, phone1, phone2, email, homepage, address, fax;
     QString offname, offpart, offposition, offaddress, memo1, memo2;
     QString sex, lunar, wedding; // combo texts
-    // The loaded contact, and the columns whose boxes and combos the user
-    // left as the load filled them: those are written back as stored (a
-    // NULL, blanks, bare line feeds, a number laid out otherwise), not in
+    // The loaded contact, and the columns whose boxes, masks and combos the
+    // user left as the load filled them: 수정 writes those back as stored
+    // (a NULL, a code no combo entry has, blanks, bare line feeds, a number
+    // laid out otherwise, a post code in another window's form), not in
     // the forms a typed text takes. A box shows a stored value in its own
-    // form (a NULL as empty or as a combo entry, a number re-dashed), so
-    // its text would not give the value back.
+    // form (a NULL as empty or as a combo entry, a number re-dashed, a post
+    // code through its mask), so its text would not give the value back.
     std::optional<ContactRow> loaded;
     QList<QVariant ContactRow::*> untouched;
     // Masks: the box's display text, or, when keep is set, the stored value
@@ -119,8 +120,10 @@ QString SaveRefusalText(SaveRefusal refusal);
 // Runs in one transaction: a Failed save wrote nothing. Values given and
 // the definitions unreadable: Failed, definitionsUnread.
 //
-// A column of Input.untouched is written as Input.loaded holds it, in an
-// insert too (the panel showed it).
+// Update: a column of Input.untouched is written as Input.loaded holds it
+// (a masked column's placeholder as ""). Insert stores what the panel shows,
+// as derived above, whatever contact it showed before: the stored value of
+// another contact is never copied.
 SaveResult SaveContact(ContactSaveMode mode, RegistVariant variant, const ContactInput& input, int folderId,
                        int contactId, const std::optional<FieldValueRow>& values = std::nullopt,
                        PanelPolicy policy = PanelPolicy::Registration);

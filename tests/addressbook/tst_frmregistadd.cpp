@@ -782,14 +782,15 @@ void TestFrmRegistAdd::loadShowsAndUpdateKeeps() {
     p->LoadContactIfAny();
     QCOMPARE(p->Txtname->text(), u"홍길동"_s);
 
-    // A change that leaves the dates alone keeps them as stored; the shown
-    // post codes are stored in the window's form.
+    // A change that leaves the dates and post codes alone keeps them as
+    // stored, also a post code in the other window's form.
     m_h->boxes().expect(MsgResult::Yes);
     Release(w->pctChange);
     QCOMPARE(m_h->boxes().texts(), QStringList{u"수정하시겠습니까?"_s});
     QCOMPARE(StoredValue(kHong, u"birthday"_s).toString(), u"2007-4-1"_s);
     QCOMPARE(StoredValue(kHong, u"weddingday"_s).toString(), u"20070401"_s);
-    QCOMPARE(StoredValue(kHong, u"post"_s).toString(), userField ? u"123456"_s : u"123-456"_s);
+    QCOMPARE(StoredValue(kHong, u"post"_s).toString(), u"123456"_s);
+    QCOMPARE(StoredValue(kHong, u"offpost"_s).toString(), u"123-456"_s);
     QCOMPARE(StoredValue(kHong, u"sex"_s).toInt(), 0);
     QCOMPARE(StoredValue(kHong, u"T_memo1"_s).toString(), u"line1\r\nline2"_s);
     // The user-field window keeps the contact in the panel; the plain one empties it.
@@ -809,7 +810,7 @@ void TestFrmRegistAdd::loadShowsAndUpdateKeeps() {
     TypeText(p->mskweddingday, u"20000101"_s);
     m_h->boxes().expect(MsgResult::Yes);
     Release(w->pctChange);
-    QCOMPARE(StoredValue(101, u"post"_s).toString(), userField ? u"012345"_s : u"012-345"_s);
+    QCOMPARE(StoredValue(101, u"post"_s).toString(), u"012345"_s); // left alone, as stored
     QCOMPARE(StoredValue(101, u"offpost"_s).toString(), u"12345"_s);
     QCOMPARE(StoredValue(101, u"weddingday"_s).toString(), u"2000-01-01"_s);
     QCOMPARE(StoredValue(101, u"wedding"_s).toInt(), 0);

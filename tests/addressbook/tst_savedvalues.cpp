@@ -38,6 +38,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -64,6 +65,8 @@ struct Editor {
     UserFieldSlots* slotsOfFields = nullptr;
     PictureButton* input = nullptr;
     PictureButton* change = nullptr;
+    PictureButton* cancel = nullptr;
+    PictureButton* exit = nullptr;
     std::function<void(int)> showTab;
     int companyTab = 0;
     int fieldTab = 0;
@@ -79,6 +82,8 @@ template <class Window> Editor EditorOf(Window* w, int companyTab, int fieldTab,
             w->userFields,
             w->pctInput,
             w->pctChange,
+            w->pctCancel,
+            w->pctExit,
             [w](int i) { w->Picture2_Click(i); },
             companyTab,
             fieldTab,
@@ -134,6 +139,92 @@ bool StoreOddTexts(int id) {
                    {u" hong@example.com "_s,
                     u"  https://www.example.com/members/hong-gildong/profile?tab=contact "_s,
                     u" 서울 강남구 테헤란로 152  "_s, u"첫 줄\n둘째 줄"_s, u"첫 줄\r\n둘째 줄\r\n"_s, id});
+}
+
+// Column Name of a StoredColumns list, "name = type value".
+QString ColumnOf(const QStringList& columns, const QString& name) {
+    for (const QString& column : columns)
+        if (column.startsWith(name + u" = "_s)) return column;
+    return name + u" missing"_s;
+}
+
+// The boxes, masks, memos, combos and buttons of a page that the focus can
+// reach, as the user sees them (a combo for its own text box).
+QList<QWidget*> FocusStops(const QWidget* page) {
+    QList<QWidget*> stops;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (qobject_cast<QComboBox*>(w->parentWidget())) continue;
+        stops << w;
+    }
+    return stops;
+}
+
+// The focus passed through every box of every page of the panel with the
+// Tab key, as a user tabs through the form: each page shown, the focus put
+// into its first box not yet passed, then Tab from box to box while Tab
+// keeps it on the page.
+void TabThroughEveryBox(const Editor& e) {
+    ContactEditPanel* p = e.panel;
+    for (int page = 0; page < p->Picture1.size(); ++page) {
+        e.showTab(page);
+        const QList<QWidget*> stops = FocusStops(p->Picture1[page]);
+        QVERIFY(!stops.isEmpty());
+        QList<QWidget*> left = stops;
+        while (!left.isEmpty()) {
+            QWidget* first = left.takeFirst();
+            first->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            QVERIFY2(first->hasFocus(), qPrintable(first->objectName()));
+            for (int n = 0; n < stops.size(); ++n) {
+                QWidget* focus = QApplication::focusWidget();
+                if (focus && qobject_cast<QComboBox*>(focus->parentWidget())) focus = focus->parentWidget();
+                if (!stops.contains(focus)) break;
+                left.removeAll(focus);
+                QTest::keyClick(focus, Qt::Key_Tab);
+                QCoreApplication::processEvents(); // the leave checks run after the focus event
+            }
+        }
+    }
+}
+
+// A click into Box that puts its caret after At characters, as a user's
+// click between two characters does.
+void ClickCaretTo(QLineEdit* box, int at) {
+    const int y = box->height() / 2;
+    for (int x = 0; x < box->width(); ++x) {
+        if (box->cursorPositionAt(QPoint(x, y)) != at) continue;
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        return;
+    }
+    QFAIL("no point of the box puts the caret there");
+}
+
+// A click into the text of each combo, then one into the first text box of
+// its page: the focus in and out, nothing chosen.
+void ClickInAndOutOfEveryCombo(const Editor& e) {
+    ContactEditPanel* p = e.panel;
+    for (QComboBox* combo : {p->Cmbsex, p->Cmblunar, p->Cmbwedding}) {
+        int page = 0;
+        while (page < p->Picture1.size() && !p->Picture1[page]->isAncestorOf(combo))
+            ++page;
+        QVERIFY(page < p->Picture1.size());
+        e.showTab(page);
+        QLineEdit* out = nullptr;
+        for (QWidget* stop : FocusStops(p->Picture1[page])) {
+            auto* box = qobject_cast<QLineEdit*>(stop);
+            if (box && box->inputMask().isEmpty() && !box->isReadOnly()) {
+                out = box;
+                break;
+            }
+        }
+        QVERIFY(out);
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(combo->hasFocus());
+        QTest::mouseClick(out, Qt::LeftButton);
+        QTRY_VERIFY(out->hasFocus());
+        QCoreApplication::processEvents();
+    }
 }
 
 // The post-code dialog, answered as a user does: 역삼 searched, its row
@@ -195,6 +286,14 @@ private slots:
     void typedTelephoneIsJudged();
     void telephoneCorrectedWhereTyped_data();
     void telephoneCorrectedWhereTyped();
+    void focusPassingThroughIsNoEdit_data();
+    void focusPassingThroughIsNoEdit();
+    void newContactStoresWhatItsFormShows_data();
+    void newContactStoresWhatItsFormShows();
+    void keyLandsAtTheCaret_data();
+    void keyLandsAtTheCaret();
+    void halfTypedDateGivesWayToCancelAndClose_data();
+    void halfTypedDateGivesWayToCancelAndClose();
 
 private:
     Editor open(const QString& which);
@@ -510,6 +609,7 @@ void TestSavedValues::unchangedSaveKeepsEveryRow() {
     QStringList expected = StoredRows(kHong);
     QCOMPARE(expected.size(), 2);
     expected[1].replace(date, kept);
+    showContact(e, kKim); // combos left on other entries
     showContact(e, kHong);
     // Each box shows what is stored, the start of a long value in view.
     ContactEditPanel* p = e.panel;
@@ -523,6 +623,13 @@ void TestSavedValues::unchangedSaveKeepsEveryRow() {
         QCOMPARE(e.slotsOfFields->mskDay[1]->displayText(), kept.isEmpty() ? u"____-__-__"_s : date);
     QCOMPARE(p->Txthomepage->text(),
              u"  https://www.example.com/members/hong-gildong/profile?tab=contact "_s);
+    // The focus passing through every box is no edit.
+    m_h->boxes().clear();
+    TabThroughEveryBox(e);
+    if (QTest::currentTestFailed()) return;
+    ClickInAndOutOfEveryCombo(e);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(m_h->boxes().texts(), QStringList());
     save(e.change, u"수정하시겠습니까?"_s);
     QCOMPARE(StoredColumns(kHong), columns);
     QCOMPARE(StoredRows(kHong), expected);
@@ -573,8 +680,8 @@ void TestSavedValues::unchangedSaveKeepsNulls() {
 
 void TestSavedValues::editedBoxTakesItsForm_data() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("box");    // the panel box edited, by its name
-    QTest::addColumn<QString>("keys");   // "\x01" Ctrl+A, "\x05" Ctrl+End, "\x0e" Down, others typed
+    QTest::addColumn<QString>("box");  // the panel box edited, by its name
+    QTest::addColumn<QString>("keys"); // "\x01" Ctrl+A, "\x05" Ctrl+End, "\x0e" Down, "\x10" Up, others typed
     QTest::addColumn<QString>("column"); // the box's column afterwards, as StoredColumns shows it
     struct Edit {
         const char* name;
@@ -585,8 +692,9 @@ void TestSavedValues::editedBoxTakesItsForm_data() {
          u"email = QString kim@example.com"_s},
         {"memo line added", u"Txtmemo1"_s, u"\x05\n셋째"_s, u"T_memo1 = QString 첫 줄\r\n둘째 줄\r\n셋째"_s},
         {"sex typed as shown or not", u"Cmbsex"_s, u"\x01여자"_s, u"sex = qlonglong 0"_s},
-        // The entry the combo shows for NULL, chosen by the user.
-        {"calendar chosen by key", u"Cmblunar"_s, u"\x0e"_s, u"lunar = qlonglong 0"_s},
+        // The entry the combo shows for NULL, chosen by the user (stepped
+        // away from and back to with the keys).
+        {"calendar chosen by key", u"Cmblunar"_s, u"\x10\x0e"_s, u"lunar = qlonglong 0"_s},
     };
     for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
         for (const Edit& x : edits)
@@ -628,6 +736,8 @@ void TestSavedValues::editedBoxTakesItsForm() {
             QTest::keyClick(edited, Qt::Key_End, Qt::ControlModifier);
         else if (c == u'\x0e')
             QTest::keyClick(edited, Qt::Key_Down);
+        else if (c == u'\x10')
+            QTest::keyClick(edited, Qt::Key_Up);
         else if (c == u'\n')
             QTest::keyClick(edited, Qt::Key_Return);
         else
@@ -1366,6 +1476,285 @@ void TestSavedValues::telephoneCorrectedWhereTyped() {
     save(e.change, u"수정하시겠습니까?"_s);
     QCOMPARE(Stored(kHong, column), shown);
     QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+// The codes of 성별, 음양 and 결혼 a contact may hold (an import or another
+// program left them: NULL, codes no entry has), what each window's combos
+// show for them, and a contact whose codes the combos show otherwise.
+struct StoredCodes {
+    const char* name;
+    QVariant code;
+    QString plainSex, sex, lunar, wedding; // shown (plain: the plain window's 성별)
+    int other;                             // a contact shown with other entries
+};
+const QList<StoredCodes>& Codes() {
+    static const QList<StoredCodes> codes{
+        {"NULL", QVariant(), u""_s, u"여자"_s, u"음력"_s, u"기혼"_s, kKim},
+        {"2", 2, u"남자"_s, u"남자"_s, u"양력"_s, u"미혼"_s, 102},
+        {"-1", -1, u"남자"_s, u"남자"_s, u"양력"_s, u"미혼"_s, 102},
+        {"'x'", u"x"_s, u""_s, u"여자"_s, u"음력"_s, u"기혼"_s, kKim},
+        {"0", 0, u"여자"_s, u"여자"_s, u"음력"_s, u"기혼"_s, kKim},
+        {"1", 1, u"남자"_s, u"남자"_s, u"양력"_s, u"미혼"_s, 102},
+    };
+    return codes;
+}
+
+void TestSavedValues::focusPassingThroughIsNoEdit_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("codes"); // index into Codes()
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
+        for (int i = 0; i < Codes().size(); ++i)
+            QTest::addRow("%s, %s", qPrintable(window), Codes()[i].name) << window << i;
+}
+
+// A contact shown after one whose codes the combos show otherwise, the focus
+// tabbed through every box of every page and clicked into each combo and
+// out again, then 수정: every column stays as stored, the codes no entry has
+// and the post codes in another window's form among them. The combos show
+// the entries a load gives those codes all along.
+void TestSavedValues::focusPassingThroughIsNoEdit() {
+    QFETCH(QString, window);
+    QFETCH(int, codes);
+    const StoredCodes& c = Codes().at(codes);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET sex = ?, lunar = ?, wedding = ?, post = '123456', "
+                    "offpost = '654-321' WHERE ID = ?"_s,
+                    {c.code, c.code, c.code, kHong}));
+    QVERIFY(StoreOddTexts(kHong));
+    const QStringList columns = StoredColumns(kHong);
+    const QStringList rows = StoredRows(kHong);
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, c.other);
+    showContact(e, kHong);
+    ContactEditPanel* p = e.panel;
+    const QStringList shown{window == u"plain"_s ? c.plainSex : c.sex, c.lunar, c.wedding};
+    const auto combos = [p] {
+        return QStringList{p->Cmbsex->currentText(), p->Cmblunar->currentText(),
+                           p->Cmbwedding->currentText()};
+    };
+    QCOMPARE(combos(), shown);
+    m_h->boxes().clear();
+    TabThroughEveryBox(e);
+    if (QTest::currentTestFailed()) return;
+    ClickInAndOutOfEveryCombo(e);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(m_h->boxes().texts(), QStringList()); // no box refused being left
+    QCOMPARE(combos(), shown);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(StoredColumns(kHong), columns);
+    QCOMPARE(StoredRows(kHong), rows);
+}
+
+void TestSavedValues::newContactStoresWhatItsFormShows_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("codes"); // index into Codes()
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
+        for (int i = 0; i < Codes().size(); ++i)
+            QTest::addRow("%s, %s", qPrintable(window), Codes()[i].name) << window << i;
+}
+
+// 등록 beside a loaded contact, a new name and number typed over its own:
+// the new contact stores what the form showed, as a save derives it (성별
+// 1 only for 남자, 음양 1 only for 양력, 결혼 1 only for 미혼) and in the
+// window's forms (trimmed, CR LF, the window's post-code form, a number as
+// its box lays it out), never the loaded contact's stored values.
+void TestSavedValues::newContactStoresWhatItsFormShows() {
+    QFETCH(QString, window);
+    QFETCH(int, codes);
+    const StoredCodes& c = Codes().at(codes);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET sex = ?, lunar = ?, wedding = ?, post = '123456', "
+                    "offpost = '654-321' WHERE ID = ?"_s,
+                    {c.code, c.code, c.code, kHong}));
+    QVERIFY(StoreOddTexts(kHong));
+    const QStringList loaded = StoredColumns(kHong);
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, c.other);
+    showContact(e, kHong);
+    ContactEditPanel* p = e.panel;
+    const bool plain = window == u"plain"_s;
+    const QString sex = plain ? c.plainSex : c.sex;
+    QCOMPARE(p->Cmbsex->currentText(), sex);
+    QCOMPARE(p->Cmblunar->currentText(), c.lunar);
+    QCOMPARE(p->Cmbwedding->currentText(), c.wedding);
+    e.showTab(0);
+    for (const auto& [box, text] :
+         {std::pair{p->Txtname, u"새사람"_s}, std::pair{p->txtHandPhone, u"01055556666"_s}}) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        TypeText(box, text);
+    }
+    const QString phone1 = p->Txtphone1->text();
+    save(e.input, u"등록하시겠습니까?"_s);
+    const int id = QueryInt(u"SELECT ID FROM tblMyMdb WHERE Name = '새사람'"_s);
+    QVERIFY(id > kHong);
+    const QStringList stored = StoredColumns(id);
+    const auto code = [](bool flag) { return u"qlonglong "_s + (flag ? u"1"_s : u"0"_s); };
+    QCOMPARE(ColumnOf(stored, u"sex"_s), u"sex = "_s + code(sex == u"남자"_s));
+    QCOMPARE(ColumnOf(stored, u"lunar"_s), u"lunar = "_s + code(c.lunar == u"양력"_s));
+    QCOMPARE(ColumnOf(stored, u"wedding"_s), u"wedding = "_s + code(c.wedding == u"미혼"_s));
+    QCOMPARE(ColumnOf(stored, u"post"_s), plain ? u"post = QString 123-456"_s : u"post = QString 123456"_s);
+    QCOMPARE(ColumnOf(stored, u"offpost"_s),
+             plain ? u"offpost = QString 654-321"_s : u"offpost = QString 654321"_s);
+    QCOMPARE(ColumnOf(stored, u"email"_s), u"email = QString hong@example.com"_s);
+    QCOMPARE(ColumnOf(stored, u"address"_s), u"address = QString 서울 강남구 테헤란로 152"_s);
+    QCOMPARE(ColumnOf(stored, u"T_memo1"_s), u"T_memo1 = QString 첫 줄\r\n둘째 줄"_s);
+    QCOMPARE(ColumnOf(stored, u"phone1"_s), u"phone1 = QString "_s + phone1);
+    QCOMPARE(ColumnOf(stored, u"handphone"_s), u"handphone = QString 010-5555-6666"_s);
+    // The loaded contact keeps its own.
+    QCOMPARE(StoredColumns(kHong), loaded);
+}
+
+void TestSavedValues::keyLandsAtTheCaret_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("column");  // of tblMyMdb, its box edited
+    QTest::addColumn<QVariant>("before"); // stored
+    QTest::addColumn<int>("at");          // the caret after so many characters
+    QTest::addColumn<QString>("keys");    // "\b" Backspace, others typed
+    QTest::addColumn<QString>("shown");   // the box afterwards
+    QTest::addColumn<QString>("saved");   // the column after 수정, as StoredColumns shows it
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s}) {
+        const bool plain = window == u"plain"_s;
+        QTest::addRow("%s, a digit in a post code", qPrintable(window))
+            << window << u"offpost"_s << QVariant(u"654-321"_s) << 4 << u"9"_s << u"654-921"_s
+            << (plain ? u"QString 654-921"_s : u"QString 654921"_s);
+        QTest::addRow("%s, a digit in the day of a date", qPrintable(window))
+            << window << u"birthday"_s << QVariant(u"2007-04-17"_s) << 9 << u"8"_s << u"2007-04-18"_s
+            << u"QString 2007-04-18"_s;
+        QTest::addRow("%s, a key in the sex combo", qPrintable(window))
+            << window << u"sex"_s << QVariant(1) << 1 << u"x"_s << u"남x자"_s << u"qlonglong 0"_s;
+        QTest::addRow("%s, Backspace in the calendar combo", qPrintable(window))
+            << window << u"lunar"_s << QVariant(1) << 1 << u"\b"_s << u"력"_s << u"qlonglong 0"_s;
+        QTest::addRow("%s, a key typed over a code no entry has", qPrintable(window))
+            << window << u"wedding"_s << QVariant(2) << 2 << u"x"_s << u"미혼x"_s << u"qlonglong 0"_s;
+    }
+}
+
+// A key typed into a masked box or a combo that shows a stored value lands
+// where the caret stands, and 수정 stores the box as edited, in the window's
+// forms.
+void TestSavedValues::keyLandsAtTheCaret() {
+    QFETCH(QString, window);
+    QFETCH(QString, column);
+    QFETCH(QVariant, before);
+    QFETCH(int, at);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET "_s + column + u" = ? WHERE ID = ?"_s, {before, kHong}));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kKim);
+    showContact(e, kHong);
+    ContactEditPanel* p = e.panel;
+    const QHash<QString, QWidget*> boxes{{u"offpost"_s, p->Mskoffpost},
+                                         {u"birthday"_s, p->Mskbirthday},
+                                         {u"sex"_s, p->Cmbsex},
+                                         {u"lunar"_s, p->Cmblunar},
+                                         {u"wedding"_s, p->Cmbwedding}};
+    QWidget* edited = boxes.value(column);
+    QVERIFY(edited);
+    auto* combo = qobject_cast<QComboBox*>(edited);
+    QLineEdit* box = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(edited);
+    int page = 0;
+    while (page < p->Picture1.size() && !p->Picture1[page]->isAncestorOf(edited))
+        ++page;
+    e.showTab(page);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(edited->hasFocus());
+    // A second click puts the caret between two characters.
+    ClickCaretTo(box, at);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(box->cursorPosition(), at);
+    for (const QChar c : keys) {
+        if (c == u'\b')
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else
+            TypeText(box, QString(c));
+    }
+    QCOMPARE(box->displayText(), shown);
+    QCOMPARE(box->cursorPosition(), keys == u"\b"_s ? at - 1 : at + 1);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(ColumnOf(StoredColumns(kHong), column), column + u" = "_s + saved);
+    QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::halfTypedDateGivesWayToCancelAndClose_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("own");      // the own date field, else 생년월일
+    QTest::addColumn<bool>("leftOnce"); // the box left once before, its message answered
+    QTest::addColumn<QString>("how");   // 취소, 종료, the close box, another window from the menu
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
+        for (bool own : {false, true}) {
+            if (own && window == u"plain"_s) continue;
+            for (bool leftOnce : {false, true})
+                for (const QString& how : {u"취소"_s, u"종료"_s, u"close box"_s, u"menu"_s})
+                    QTest::addRow("%s, %s, %s%s", qPrintable(window), own ? "own date" : "birthday",
+                                  qPrintable(how), leftOnce ? ", left once" : "")
+                        << window << own << leftOnce << how;
+        }
+}
+
+// A date box holding a half-typed date ("2___-__-__"), the focus in it: 취소
+// empties the panel at once, and the window closes by 종료 (닫기), by its
+// close box and by the menu opening another window, without the date's
+// message and with no focus kept back.
+void TestSavedValues::halfTypedDateGivesWayToCancelAndClose() {
+    QFETCH(QString, window);
+    QFETCH(bool, own);
+    QFETCH(bool, leftOnce);
+    QFETCH(QString, how);
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    QLineEdit* date = own ? e.slotsOfFields->mskDay[1] : e.panel->Mskbirthday;
+    e.showTab(own ? e.fieldTab : e.personalTab);
+    QVERIFY(date->isVisible());
+    QTest::mouseClick(date, Qt::LeftButton);
+    QTRY_VERIFY(date->hasFocus());
+    QTest::keyClick(date, Qt::Key_Backspace); // the stored date goes
+    date->setCursorPosition(0);
+    TypeText(date, u"2"_s);
+    QCOMPARE(date->displayText(), u"2___-__-__"_s);
+    m_h->boxes().clear();
+    if (leftOnce) {
+        // Tab: the message, and the focus back in the box.
+        m_h->boxes().expect(MsgResult::OK);
+        QTest::keyClick(date, Qt::Key_Tab);
+        QTRY_COMPARE(m_h->boxes().texts(), QStringList{u"날자를 확인하십시요"_s});
+        QTRY_VERIFY(date->hasFocus());
+        m_h->boxes().clear();
+    }
+    const QPointer<QWidget> w = e.window;
+    if (how == u"취소"_s) {
+        Release(e.cancel);
+        QTest::qWait(20);
+        QCOMPARE(m_h->boxes().texts(), QStringList());
+        QCOMPARE(e.panel->CurContactID, QString());
+        QCOMPARE(date->displayText(), u"____-__-__"_s);
+        QCOMPARE(e.panel->Txtname->text(), QString());
+        // Left now, the empty box says nothing either.
+        QTest::keyClick(date, Qt::Key_Tab);
+        QTest::qWait(20);
+        QCOMPARE(m_h->boxes().texts(), QStringList());
+        return;
+    }
+    if (how == u"종료"_s) {
+        Release(e.exit);
+    } else if (how == u"close box"_s) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QVERIFY(frame);
+        frame->close();
+    } else {
+        // The other address window: the menu closes the work windows first.
+        m_h->main()
+            ->MainMenu->findChild<QAction*>(window == u"detail"_s ? u"mnuRegist_Add"_s : u"mnuDetail_Add"_s)
+            ->trigger();
+    }
+    QTRY_VERIFY(!w || !w->isVisible());
+    QTest::qWait(20);
+    QCOMPARE(m_h->boxes().texts(), QStringList());
 }
 
 QTEST_MAIN(TestSavedValues)
