@@ -164,18 +164,22 @@ void RunRenameFolderDialog(QTreeWidget* tree) {
 namespace {
 
 // Lives on the tree; watches the tree for keys and its viewport for presses.
+// The two are told apart by the pointers taken at install time, never by
+// asking the tree: the tree and its viewport send events from their own
+// destructors, when the tree is no longer a scroll area to ask.
 class FolderTreeClickWatcher : public QObject {
 public:
     FolderTreeClickWatcher(QTreeWidget* tree, FolderTreeButtons buttons,
                            std::function<void(QTreeWidgetItem*)> onClick)
-        : QObject(tree), m_tree(tree), m_buttons(buttons), m_onClick(std::move(onClick)) {
-        tree->viewport()->installEventFilter(this);
+        : QObject(tree), m_tree(tree), m_viewport(tree->viewport()), m_buttons(buttons),
+          m_onClick(std::move(onClick)) {
+        m_viewport->installEventFilter(this);
         tree->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
+        if (watched == m_viewport && event->type() == QEvent::MouseButtonPress) {
             const auto button = static_cast<QMouseEvent*>(event)->button();
             const bool lists = button == Qt::LeftButton ||
                                (button == Qt::MiddleButton && m_buttons == FolderTreeButtons::LeftAndMiddle);
@@ -194,6 +198,7 @@ protected:
 
 private:
     QTreeWidget* m_tree;
+    QPointer<QWidget> m_viewport;
     FolderTreeButtons m_buttons;
     std::function<void(QTreeWidgetItem*)> m_onClick;
 };

@@ -20,7 +20,7 @@ GroupFolderPopup::Captions GroupFolderPopup::MailCaptions() {
 }
 
 GroupFolderPopup::GroupFolderPopup(QTreeWidget* tree, Items items, const Captions& captions, QObject* parent)
-    : QObject(parent), popGroup(new QMenu(tree)), m_tree(tree) {
+    : QObject(parent), popGroup(new QMenu(tree)), m_tree(tree), m_viewport(tree->viewport()) {
     popGroup->setObjectName(u"popGroup"_s);
     auto add = [this](const QString& name, const QString& caption, void (GroupFolderPopup::*handler)()) {
         QAction* action = popGroup->addAction(caption);
@@ -39,11 +39,14 @@ GroupFolderPopup::GroupFolderPopup(QTreeWidget* tree, Items items, const Caption
             add(u"popDelete_Group"_s, captions.remove, &GroupFolderPopup::popDelete_Group_Click);
     if (items & ContactsItem)
         popAddSMS = add(u"popAddSMS"_s, captions.contacts, &GroupFolderPopup::popAddSMS_Click);
-    tree->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 bool GroupFolderPopup::eventFilter(QObject* watched, QEvent* event) {
-    if (m_tree && watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // The viewport kept at install time, not the tree's answer: the viewport
+    // sends events from its destructor, inside the tree's, when the tree is
+    // no longer a scroll area to ask.
+    if (watched == m_viewport && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const bool right = mouse->button() == Qt::RightButton;
         if (!right || m_rightPressResetsIdle) IdleCount = 0;

@@ -15,6 +15,7 @@
 
 #include <QFlags>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,7 @@ class QAction;
 class QMenu;
 class QPoint;
 class QTreeWidget;
+class QWidget;
 
 class GroupFolderPopup : public QObject {
     Q_OBJECT
@@ -82,6 +84,7 @@ protected:
 
 private:
     QTreeWidget* m_tree;
+    QPointer<QWidget> m_viewport;
     std::function<void(int)> m_contactsAction;
     bool m_itemsResetIdle = false;
     bool m_rightPressResetsIdle = true;
