@@ -1499,12 +1499,17 @@ const QList<StoredCodes>& Codes() {
     return codes;
 }
 
-void TestSavedValues::focusPassingThroughIsNoEdit_data() {
+// Each of the three windows with each kind of stored code.
+void AddWindowAndCodeRows() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("codes"); // index into Codes()
     for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
         for (int i = 0; i < Codes().size(); ++i)
             QTest::addRow("%s, %s", qPrintable(window), Codes()[i].name) << window << i;
+}
+
+void TestSavedValues::focusPassingThroughIsNoEdit_data() {
+    AddWindowAndCodeRows();
 }
 
 // A contact shown after one whose codes the combos show otherwise, the focus
@@ -1546,11 +1551,7 @@ void TestSavedValues::focusPassingThroughIsNoEdit() {
 }
 
 void TestSavedValues::newContactStoresWhatItsFormShows_data() {
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<int>("codes"); // index into Codes()
-    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
-        for (int i = 0; i < Codes().size(); ++i)
-            QTest::addRow("%s, %s", qPrintable(window), Codes()[i].name) << window << i;
+    AddWindowAndCodeRows();
 }
 
 // 등록 beside a loaded contact, a new name and number typed over its own:
