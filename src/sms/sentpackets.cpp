@@ -142,33 +142,39 @@ void SendingLedger::Told() {
 void SendingLedger::TellChanges() {
     if (!m_over || !m_told) return;
     using H = MessageHold;
-    int nowHeld = 0;    // told it did not go (whole), now held whole
-    int nowPart = 0;    // told it got nothing, now its first page(s) are held
-    int nowMissed = 0;  // told it went whole, now not
-    int partMissed = 0; // told it got its first page(s), now nothing
+    const auto failed = [](H h) { return h == H::None || h == H::InPart; };
+    // What the box said, what holds now, and the line that tells it.
+    struct Change {
+        std::function<bool(H was, H now)> fits;
+        QString told;
+        QString now;
+        int count = 0;
+    };
+    Change changes[] = {
+        {[&](H was, H now) { return failed(was) && now == H::Whole; }, u"앞서 전송에 실패했다고 안내한 "_s,
+         u"명에게 메시지가 전송되었습니다."_s},
+        {[](H was, H now) { return was == H::None && now == H::InPart; }, u"앞서 전송에 실패했다고 안내한 "_s,
+         u"명에게는 메시지의 앞부분이 전송되었습니다."_s},
+        {[&](H was, H now) { return was == H::Whole && failed(now); }, u"앞서 전송되었다고 안내한 "_s,
+         u"명에게 메시지가 전송되지 못했습니다."_s},
+        {[](H was, H now) { return was == H::InPart && now == H::None; },
+         u"앞서 앞부분만 전송되었다고 안내한 "_s, u"명에게 메시지가 전송되지 못했습니다."_s},
+    };
+    bool changed = false;
     for (int position = 1; position <= m_pages.size(); ++position) {
         const H was = m_told->at(position - 1);
         const H now = Message(position);
-        if ((was == H::None || was == H::InPart) && now == H::Whole) ++nowHeld;
-        if (was == H::None && now == H::InPart) ++nowPart;
-        if (was == H::Whole && (now == H::None || now == H::InPart)) ++nowMissed;
-        if (was == H::InPart && now == H::None) ++partMissed;
+        for (Change& c : changes)
+            if (c.fits(was, now)) {
+                ++c.count;
+                changed = true;
+            }
     }
-    if (nowHeld + nowPart + nowMissed + partMissed == 0) return;
+    if (!changed) return;
     Told();
     QStringList lines;
-    if (nowHeld > 0)
-        lines.append(u"앞서 전송에 실패했다고 안내한 "_s + QString::number(nowHeld) +
-                     u"명에게 메시지가 전송되었습니다."_s);
-    if (nowPart > 0)
-        lines.append(u"앞서 전송에 실패했다고 안내한 "_s + QString::number(nowPart) +
-                     u"명에게는 메시지의 앞부분이 전송되었습니다."_s);
-    if (nowMissed > 0)
-        lines.append(u"앞서 전송되었다고 안내한 "_s + QString::number(nowMissed) +
-                     u"명에게 메시지가 전송되지 못했습니다."_s);
-    if (partMissed > 0)
-        lines.append(u"앞서 앞부분만 전송되었다고 안내한 "_s + QString::number(partMissed) +
-                     u"명에게 메시지가 전송되지 못했습니다."_s);
+    for (const Change& c : changes)
+        if (c.count > 0) lines.append(c.told + QString::number(c.count) + c.now);
     lines.append(u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
     WriteLog(u"[SendSMS] a late answer changed what the user was told: "_s + lines.join(u' '));
     MsgInfo(lines.join(u'\r'));
