@@ -375,12 +375,19 @@ private:
 
     // Waits until an answer of the packet came after the answers it had
     // (a refusal counts, an undecided one does not): false when the wait ran
-    // out or the program ends. An answer held as a possible repeat is taken
-    // when the wait runs out with nothing else.
+    // out or the program ends. An answer that is no acceptance while another
+    // sending of the packet is unanswered (the server may refuse a resend of
+    // a page it holds) waits on for that sending's answer until the wait's
+    // end. An answer held as a possible repeat is taken when the wait runs
+    // out with nothing else.
     bool WaitAnswer(const SentPacketPtr& p, int answers) {
         p->SetWaiting(true);
         ProgressWaiting(true);
-        const bool answered = WaitFor([&p, answers] { return p->Answers() > answers; }, kReplyWaitTicks);
+        const bool answered = WaitFor(
+            [&p, answers] {
+                return p->Answers() > answers && (p->state() == SentPacket::State::Accepted || !p->Open());
+            },
+            kReplyWaitTicks);
         ProgressWaiting(false);
         p->SetWaiting(false);
         if (answered || IsEnding()) return answered;
@@ -562,14 +569,16 @@ QString SendFailureText(const SendReport& report) {
 
 void ShowSendOutcome(int result, const SendReport& report, const QString& completionText) {
     if (result != kSendRecorded || IsEnding()) return;
-    // From now on an answer that changes what this box says is told.
-    if (report.ledger && !report.Stopped() && !report.Ended()) report.ledger->Told();
-    if (report.Accepted()) {
-        MsgInfo(completionText);
-        return;
-    }
-    const QString failure = SendFailureText(report);
+    // From now on an answer that changes what this box says is told, once
+    // the box is closed: the correction is the last word the user reads.
+    const std::shared_ptr<SendingLedger> ledger =
+        report.ledger && !report.Stopped() && !report.Ended() ? report.ledger : nullptr;
+    if (ledger) ledger->Told(SendingLedger::Box::Showing);
+    const QString failure = report.Accepted() ? completionText : SendFailureText(report);
     if (!failure.isEmpty()) MsgInfo(failure);
+    if (!ledger) return;
+    ledger->Told(SendingLedger::Box::Closed);
+    ledger->TellChanges();
 }
 
 bool IsSendingUnderWay() {

@@ -132,7 +132,9 @@ int SendingLedger::UnknownRecipients() const {
     return int(positions.size());
 }
 
-void SendingLedger::Told() {
+void SendingLedger::Told(Box box) {
+    m_boxShowing = box == Box::Showing;
+    if (box == Box::Closed) return;
     QList<MessageHold> told;
     for (int position = 1; position <= m_pages.size(); ++position)
         told.append(Message(position));
@@ -140,7 +142,7 @@ void SendingLedger::Told() {
 }
 
 void SendingLedger::TellChanges() {
-    if (!m_over || !m_told) return;
+    if (!m_over || !m_told || m_boxShowing) return;
     using H = MessageHold;
     const auto failed = [](H h) { return h == H::None || h == H::InPart; };
     // What the box said, what holds now, and the line that tells it.
@@ -171,13 +173,16 @@ void SendingLedger::TellChanges() {
             }
     }
     if (!changed) return;
-    Told();
+    Told(Box::Showing);
     QStringList lines;
     for (const Change& c : changes)
         if (c.count > 0) lines.append(c.told + QString::number(c.count) + c.now);
     lines.append(u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
     WriteLog(u"[SendSMS] a late answer changed what the user was told: "_s + lines.join(u' '));
     MsgInfo(lines.join(u'\r'));
+    Told(Box::Closed);
+    // What changed while this box was up is told once it is closed.
+    TellChanges();
 }
 
 void SendingLedger::Fail(const QString& what, const QSqlError& error) const {
@@ -241,7 +246,7 @@ void SentPacket::Take(const PacketAnswer& answer) {
     m_taken.append(answer);
     // Its own answer came: one held as a possible repeat was one.
     if (m_doubtful) {
-        WriteLog(u"[SendSMS] an answer of "_s + m_sendTime + u" was a repeat"_s);
+        WriteLog(u"[SendSMS] the answer held for "_s + m_sendTime + u" was a repeat: its own answer came"_s);
         m_doubtful.reset();
     }
     if (answer.kind == Kind::Malformed) return;

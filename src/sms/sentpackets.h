@@ -137,8 +137,11 @@ public:
     // said (Told), and a later answer that changes it is told once more.
     void Over() { m_over = true; }
     bool IsOver() const { return m_over; }
-    // A box told the user how the sending stands.
-    void Told();
+    // A box tells the user how the sending stands: Showing as it opens (what
+    // it says is what the user was told; a change meanwhile waits), Closed
+    // once it is.
+    enum class Box { Showing, Closed };
+    void Told(Box box);
     // After an answer that came once the sending was over: when it changed
     // what the box told, the user is told, once, with the count.
     void TellChanges();
@@ -149,6 +152,7 @@ private:
     QList<int> m_pages;                 // per position - 1, its message's pages
     QHash<BatchPage, PageHold> m_holds; // pages that went or were left out
     bool m_over = false;
+    bool m_boxShowing = false;
     std::optional<QList<MessageHold>> m_told;
 };
 

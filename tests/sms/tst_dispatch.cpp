@@ -1350,6 +1350,15 @@ private slots:
         QTest::newRow("a stray acceptance naming the next packet's first number")
             << u"101x1"_s << 11 << QStringList{t0p1, t0p1, t1one}
             << QStringList{failed + u"100명에게 메시지가 전송되지 못했습니다."_s};
+        QTest::newRow("the resend's refusal, then the first sending's acceptance in the wait")
+            << u"101x1"_s << 13 << QStringList{t0p1, t0p1, t1one} << QStringList{done};
+        QTest::newRow("the resend's refusal, the first sending's acceptance after the wait")
+            << u"101x1"_s << 14 << QStringList{t0p1, t0p1}
+            << QStringList{failed +
+                               u"서버가 전송을 거부하였습니다.\r101명에게 메시지가 전송되지 못했습니다.\r"
+                               "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
+                           u"앞서 전송에 실패했다고 안내한 100명에게 메시지가 전송되었습니다.\r"
+                           "전송내역 조회에서 결과를 확인하시기 바랍니다."_s};
         QTest::newRow("digit 3 naming none after the first packet's acceptance")
             << u"101x1"_s << 12 << QStringList{t0p1, t0p2}
             << QStringList{failed + u"1명에게 메시지가 전송되지 못했습니다."_s};
@@ -1440,6 +1449,15 @@ private slots:
                 return;
             case 12:
                 m_peer->send(first ? accept : Mcr(t0, {}, '3'));
+                return;
+            case 13: // the first sending's acceptance held past its wait, the resend refused
+            case 14:
+                if (first && n == 2) {
+                    m_peer->send("0010NOSMCR");
+                    later(script == 13 ? 20 : 250, accept);
+                } else if (!first) {
+                    m_peer->send(accept);
+                }
                 return;
             }
         });
@@ -1544,6 +1562,41 @@ private slots:
         QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s}));
         QCOMPARE(Accepted(T0).size(), 20);
         QCOMPARE(Count(u"tblFailMsg"_s), 0);
+    }
+
+    // An answer that comes while the box after the sending is up changes
+    // what it says: the correction opens once that box is closed, so that it
+    // is the last word the user reads.
+    void correctionWaitsForTheBoxToClose() {
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        const QByteArray t0 = T0.toLatin1();
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) == "MCQ") m_peer->send(Mcr(t0, {}, '3'));
+        });
+        clsSendInfo info;
+        Fill(info, u"5x1"_s, true);
+        QString sendTime = T0;
+        SendReport report;
+        const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
+        QStringList seen;
+        const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& box) {
+            const QString first = box.text.section(u'\r', 0, 0);
+            seen << u"open "_s + first;
+            if (seen.size() == 1) {
+                // The server's acceptance arrives while the user reads the box.
+                m_peer->send(Mcr(t0, Range(1, 5), '0'));
+                WaitUntilClientRead(*m_peer);
+            }
+            seen << u"close "_s + first;
+            return MsgResult::OK;
+        });
+        ShowSendOutcome(result, report, u"done"_s);
+        SetMsgBoxPresenter(previous);
+        const QString failed = u"전송에 실패하였습니다."_s;
+        const QString correction = u"앞서 전송에 실패했다고 안내한 5명에게 메시지가 전송되었습니다."_s;
+        QCOMPARE(seen, (QStringList{u"open "_s + failed, u"close "_s + failed, u"open "_s + correction,
+                                    u"close "_s + correction}));
     }
 
     // What the user is told after each outcome.
