@@ -348,7 +348,7 @@ AutoSendDateState CloseDate(const QString& userId, const QString& name, const QS
     const int owedPages = report.ledger ? report.ledger->OwedPages() : 0;
     if (owedPages > 0)
         WriteLog(LogPrefix(name, sendDate) + QString::number(owedPages) +
-                 u" pages the server holds none of are owed again"_s);
+                 u" pages the server holds none of, or that did not go, are owed again"_s);
     const int neverLeft = report.packetsBuilt - report.packetsSent;
     if (neverLeft > 0)
         WriteLog(LogPrefix(name, sendDate) + QString::number(neverLeft) +

@@ -1187,9 +1187,9 @@ private slots:
         QFile log(gLogFile);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
-        QCOMPARE(text.count(u"pages the server holds none of are owed again"_s), 1);
+        QCOMPARE(text.count(u"pages the server holds none of, or that did not go, are owed again"_s), 1);
         QVERIFY(text.contains(u"생일축하 2007-03-10: "_s + QString::number(30 - namedAgain) +
-                              u" pages the server holds none of are owed again"_s));
+                              u" pages the server holds none of, or that did not go, are owed again"_s));
     }
 
     // The server answers "9" naming no number and the sending ends before
