@@ -137,10 +137,7 @@ public:
         for (int page = 1; page <= maxPages && m_stop == Stop::None; ++page)
             RunPage(page);
         // Pages of a sending stopped part-way never went.
-        for (int j = 1; j <= m_info.Quant(); ++j)
-            if (const SendObjectPtr m = m_info.Search(j))
-                for (int page = 1; page <= std::min(m->MsgCount(), clsSendObject::kMaxPages); ++page)
-                    if (!m_ledger->Knows(j, page)) m_ledger->LeaveOut(j, page);
+        m_ledger->LeaveOutTheRest();
         // Answers that come from now on find no sending to stop.
         m_ledger->failed = {};
         Report();

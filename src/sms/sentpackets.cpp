@@ -31,6 +31,12 @@ void SendingLedger::LeaveOut(int position, int page) {
     m_holds.insert({position, page}, PageHold::LeftOut);
 }
 
+void SendingLedger::LeaveOutTheRest() {
+    for (int position = 1; position <= m_pages.size(); ++position)
+        for (int page = 1; page <= m_pages.at(position - 1); ++page)
+            if (!m_holds.contains({position, page})) LeaveOut(position, page);
+}
+
 PageHold SendingLedger::Hold(int position, int page) const {
     return m_holds.value({position, page}, PageHold::LeftOut);
 }

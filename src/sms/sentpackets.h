@@ -123,8 +123,9 @@ public:
                      Recorded recorded, Again again, const QString& what);
 
     PageHold Hold(int position, int page) const;
-    // Whether the page went or was left out.
-    bool Knows(int position, int page) const { return m_holds.contains({position, page}); }
+    // The pages expected that neither went nor were left out are left out
+    // (the sending stopped before them).
+    void LeaveOutTheRest();
     // Per position, how its message stands.
     MessageHold Message(int position) const;
     // The pages the server holds none of or that never went: owed.

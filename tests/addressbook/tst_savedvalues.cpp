@@ -301,6 +301,9 @@ private:
     // the contact stands in the forms the window stores.
     Editor openSaved(const QString& which);
     void showContact(const Editor& e, int id);
+    // 홍길동 stored with the codes c (and odd texts and post codes in both
+    // forms), shown in window after the contact whose codes differ.
+    Editor showCodesAfterOther(const QString& window, int codes);
     void save(PictureButton* button, const QString& question);
     // 관리항목 설정 opened beside the open window, its row Row (0-based) clicked.
     frmItemSet* selectField(int row);
@@ -1508,6 +1511,20 @@ void AddWindowAndCodeRows() {
             QTest::addRow("%s, %s", qPrintable(window), Codes()[i].name) << window << i;
 }
 
+Editor TestSavedValues::showCodesAfterOther(const QString& window, int codes) {
+    const StoredCodes& c = Codes().at(codes);
+    if (!ExecSql(u"UPDATE tblMyMdb SET sex = ?, lunar = ?, wedding = ?, post = '123456', "
+                 "offpost = '654-321' WHERE ID = ?"_s,
+                 {c.code, c.code, c.code, kHong}) ||
+        !StoreOddTexts(kHong))
+        return {};
+    const Editor e = open(window);
+    if (!e.window) return e;
+    showContact(e, c.other);
+    showContact(e, kHong);
+    return e;
+}
+
 void TestSavedValues::focusPassingThroughIsNoEdit_data() {
     AddWindowAndCodeRows();
 }
@@ -1521,16 +1538,10 @@ void TestSavedValues::focusPassingThroughIsNoEdit() {
     QFETCH(QString, window);
     QFETCH(int, codes);
     const StoredCodes& c = Codes().at(codes);
-    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET sex = ?, lunar = ?, wedding = ?, post = '123456', "
-                    "offpost = '654-321' WHERE ID = ?"_s,
-                    {c.code, c.code, c.code, kHong}));
-    QVERIFY(StoreOddTexts(kHong));
+    const Editor e = showCodesAfterOther(window, codes);
+    QVERIFY(e.window);
     const QStringList columns = StoredColumns(kHong);
     const QStringList rows = StoredRows(kHong);
-    const Editor e = open(window);
-    QVERIFY(e.window);
-    showContact(e, c.other);
-    showContact(e, kHong);
     ContactEditPanel* p = e.panel;
     const QStringList shown{window == u"plain"_s ? c.plainSex : c.sex, c.lunar, c.wedding};
     const auto combos = [p] {
@@ -1563,15 +1574,9 @@ void TestSavedValues::newContactStoresWhatItsFormShows() {
     QFETCH(QString, window);
     QFETCH(int, codes);
     const StoredCodes& c = Codes().at(codes);
-    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET sex = ?, lunar = ?, wedding = ?, post = '123456', "
-                    "offpost = '654-321' WHERE ID = ?"_s,
-                    {c.code, c.code, c.code, kHong}));
-    QVERIFY(StoreOddTexts(kHong));
-    const QStringList loaded = StoredColumns(kHong);
-    const Editor e = open(window);
+    const Editor e = showCodesAfterOther(window, codes);
     QVERIFY(e.window);
-    showContact(e, c.other);
-    showContact(e, kHong);
+    const QStringList loaded = StoredColumns(kHong);
     ContactEditPanel* p = e.panel;
     const bool plain = window == u"plain"_s;
     const QString sex = plain ? c.plainSex : c.sex;
