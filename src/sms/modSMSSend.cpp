@@ -22,14 +22,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 // How long a packet the server asked for once more ("9") waits before it
-// leaves again, handling what arrives meanwhile.
-constexpr int kPauseBeforeSendingAgainMs = 100;
+// leaves again, handling what arrives meanwhile; tests shorten it.
+int pauseBeforeSendingAgainMs = 100;
 
 bool sendingUnderWay = false;
 
@@ -464,7 +465,7 @@ private:
         pause.setSingleShot(true);
         pause.setTimerType(Qt::PreciseTimer);
         QObject::connect(&pause, &QTimer::timeout, [&over] { over = true; });
-        pause.start(kPauseBeforeSendingAgainMs);
+        pause.start(pauseBeforeSendingAgainMs);
         // Each pass blocks until something happens; the pause's own timeout
         // is such a thing, so the loop ends on time.
         while (!over && !IsEnding() && IsConnected())
@@ -576,6 +577,10 @@ void ShowSendOutcome(int result, const SendReport& report, const QString& comple
     if (!ledger) return;
     ledger->Told(SendingLedger::Box::Closed);
     ledger->TellChanges();
+}
+
+int SetPauseBeforeSendingAgain(int ms) {
+    return std::exchange(pauseBeforeSendingAgainMs, ms);
 }
 
 bool IsSendingUnderWay() {

@@ -182,6 +182,11 @@ inline constexpr int kSendBusy = 2;     // another sending was under way: nothin
 int SendSMS(clsSendInfo& Info, const QString& Level, QString& SendTime, const QString& Message,
             SendReport* report = nullptr, const SendCompanionRecord& companion = {});
 
+// Sets how long a packet the server asked for once more waits before it
+// leaves again (100 ms unless set); returns the pause it replaces. For tests,
+// whose answers come within milliseconds.
+int SetPauseBeforeSendingAgain(int ms);
+
 // True while a sending is being recorded or submitted.
 bool IsSendingUnderWay();
 
