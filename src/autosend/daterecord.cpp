@@ -17,15 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Whether the server may hold the sending: a packet went out that it did not
-// refuse, or one whose replies accepted some of its numbers before the
-// refusal. An unanswered packet may have been accepted, so sending the date
-// again could greet the same contacts twice.
-bool MayHaveBeenAccepted(const SendReport& report) {
-    return report.packetsAnswered > 0 || report.packetsSent > report.packetsRefused ||
-           report.packetsHeldInPart > 0;
-}
-
 // The pages message (laid out in pages) goes as.
 int PageCount(const QString& message) {
     clsSendObject item;
@@ -306,9 +297,7 @@ QSqlError SendingRecord::Record(const PacketHandOver& packet) {
         if (!SetAutoSendQuantity(m_userId, m_name, m_sendDate, m_quantity, &error)) return error;
         m_quantityKept = true;
     }
-    const QList<HandedOverPage> pages = Pages(packet);
-    if (!RecordHandedOver(m_userId, m_name, m_sendDate, pages, &error)) return error;
-    m_recorded += pages;
+    RecordHandedOver(m_userId, m_name, m_sendDate, Pages(packet), &error);
     return error;
 }
 
@@ -317,29 +306,14 @@ QSqlError SendingRecord::TakeBack(const PacketHandOver& packet) {
     QSqlError error;
     // During the sending the date is pending already; after it, a late
     // answer may take back pages of a date closed as done: they are owed.
-    if (!ForgetHandedOver(m_userId, m_name, m_sendDate, pages, &error) ||
-        !SetAutoSendDatePending(m_userId, m_name, m_sendDate, &error))
-        return error;
-    m_recorded.removeIf([&](const HandedOverPage& r) {
-        return std::any_of(pages.cbegin(), pages.cend(), [&](const HandedOverPage& p) {
-            return p.contactId == r.contactId && p.page == r.page;
-        });
-    });
+    if (ForgetHandedOver(m_userId, m_name, m_sendDate, pages, &error))
+        SetAutoSendDatePending(m_userId, m_name, m_sendDate, &error);
     return error;
 }
 
 AutoSendDateState CloseDate(const QString& userId, const QString& name, const QString& sendDate,
                             const SendReport& report, const SendingRecord& record) {
     if (!record.RowStands()) return AutoSendDateState::Open; // nothing recorded: the date is still open
-    if (!MayHaveBeenAccepted(report)) {
-        // The date stays pending, even when nothing of it was ever handed
-        // over: the next start of the day sends it whole, and once the day
-        // has passed the user is told who did not get it.
-        ForgetHandedOver(userId, name, sendDate, record.Recorded());
-        WriteLog(LogPrefix(name, sendDate) +
-                 u"nothing of the sending reached the server; its messages are owed again"_s);
-        return AutoSendDateState::Pending;
-    }
     const int unanswered = report.packetsSent - report.packetsAnswered - report.packetsRefused;
     if (unanswered > 0)
         WriteLog(LogPrefix(name, sendDate) + QString::number(unanswered) + u" of "_s +

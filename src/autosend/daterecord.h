@@ -186,8 +186,6 @@ public:
 
     // Whether the date row stands (written now or by an earlier start).
     bool RowStands() const { return m_rowStands; }
-    // The pages this sending recorded and did not take back.
-    const QList<HandedOverPage>& Recorded() const { return m_recorded; }
 
 private:
     QList<HandedOverPage> Pages(const PacketHandOver& packet) const;
@@ -201,7 +199,6 @@ private:
     bool m_rowStands;
     bool m_quantityKept = false;
     const QList<Owed> m_owed;
-    QList<HandedOverPage> m_recorded;
 };
 
 // The date after the dispatch came back (not ending, the batch recorded).
@@ -211,10 +208,11 @@ private:
 // up), those of packets built after a refusal that never left, and the later
 // pages that went without a message whose earlier page a late acceptance
 // showed held (the report's recipientsNotWhole); the date stays pending for
-// them, as it does after a sending the database stopped. When nothing went out or every
-// packet sent was refused, the pages of the sending are owed again. An
-// unanswered packet may have been accepted: it counts as handed over
-// (logged). Otherwise the date is done. Returns how the date stands then
+// them, as it does after a sending the database stopped. The record holds
+// nothing else of them: a take-back forgot each such page as its answer was
+// read. A page whose answer did not tell (none came, or another sending of
+// its packet is unanswered) may have been accepted: it stays recorded as
+// handed over and is not sent again (logged). Otherwise the date is done. Returns how the date stands then
 // (Pending also when the mark done could not be written, logged; Open when
 // nothing was recorded).
 AutoSendDateState CloseDate(const QString& userId, const QString& name, const QString& sendDate,

@@ -6,6 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 bool g_suppressed = false;
+int g_showing = 0; // boxes open, one inside another
 
 MsgBoxPresenter& Presenter() {
     static MsgBoxPresenter p;
@@ -58,9 +59,15 @@ MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
         qWarning("message box without presenter: %s", qUtf8Printable(text));
         return QuietAnswer(buttons);
     }
+    ++g_showing;
     const MsgResult r = Presenter()(req);
+    --g_showing;
     // A Yes/No box is answered Yes or No only (closing it is No), and so on.
     return Allowed(buttons, r) ? r : QuietAnswer(buttons);
+}
+
+bool MsgBoxShowing() {
+    return g_showing > 0;
 }
 
 MsgResult MsgInfo(const QString& text) {

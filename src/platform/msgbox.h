@@ -27,6 +27,10 @@ QString ProgramTitle();
 MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OKOnly, MsgIcon icon = MsgIcon::None,
                  const QString& title = QString());
 
+// True while a box is open (its presenter has not returned): what would open
+// another box over it can wait for it to close.
+bool MsgBoxShowing();
+
 // The information box titled "확인", the most common form.
 MsgResult MsgInfo(const QString& text);
 // The plain box: OK only, no icon, the program's title.

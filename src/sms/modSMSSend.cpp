@@ -112,9 +112,9 @@ enum class OnRunOut { SendAgain, GiveUp };
 // goes in it once the server is found to hold none of an earlier one, nor
 // while an earlier page is unanswered (with a record kept, the next start
 // sends the rest once the answer is known, or from where it stands); and a
-// page whose packet goes unanswered past its wait goes on under a SendTime
-// of its own, so that a late answer naming no number cannot be taken for a
-// later packet's.
+// page whose packet goes unanswered past its wait or takes any answer but an
+// acceptance goes on under a SendTime of its own, so that a late or repeated
+// answer naming no number cannot be taken for a later packet's.
 class Submission {
 public:
     Submission(PacketKind kind, clsSendInfo& info, const QString& level, QString& sendTime,
@@ -376,9 +376,12 @@ private:
     // out or the program ends. An answer that is no acceptance while another
     // sending of the packet is unanswered (the server may refuse a resend of
     // a page it holds) waits on for that sending's answer until the wait's
-    // end. An answer held as a possible repeat is taken when the wait runs
-    // out with nothing else.
+    // end. However the wait ends (its time, a close, a disconnect notice, the
+    // program's end), what was held for it is decided first, while the
+    // database stays: an undecided refusal that came in it is the packet's,
+    // and an answer held as a possible repeat is taken.
     bool WaitAnswer(const SentPacketPtr& p, int answers) {
+        const EventWaitScope scope;
         p->SetWaiting(true);
         ProgressWaiting(true);
         const bool answered = WaitFor(
@@ -388,8 +391,8 @@ private:
             kReplyWaitTicks);
         ProgressWaiting(false);
         p->SetWaiting(false);
-        if (answered || IsEnding()) return answered;
-        return SentPackets::WaitRanOut(p);
+        if (answered) return true;
+        return SentPackets::WaitEnds(p) && !IsEnding();
     }
 
     // Before the packet leaves once more: what has arrived is handled, and
@@ -430,7 +433,10 @@ private:
                 ++m_report.packetsOutstanding;
         }
         m_report.recipientsInPart = m_ledger->Count(MessageHold::InPart);
-        m_report.recipientsNotWhole = m_ledger->Count(MessageHold::None) + m_report.recipientsInPart;
+        m_report.recipientsUnknownInPart = m_ledger->Count(MessageHold::UnknownInPart);
+        m_report.recipientsNotWhole =
+            m_ledger->Count(MessageHold::None) + m_report.recipientsInPart + m_report.recipientsUnknownInPart;
+        m_report.recipientsUnknownWhole = m_ledger->Count(MessageHold::Unknown);
         m_report.recipientsUnknown = m_ledger->UnknownRecipients();
         m_report.ledger = m_ledger;
         m_ledger->Over();
@@ -547,21 +553,33 @@ QString SendFailureText(const SendReport& report) {
     QStringList lines;
     // A packet that left and got no answer may have been delivered, and one
     // whose answer may still come may yet be.
-    const bool unknown =
-        report.packetsSent > report.packetsAnswered + report.packetsRefused || report.packetsOutstanding > 0;
+    const bool unknown = report.packetsSent > report.packetsAnswered + report.packetsRefused ||
+                         report.packetsOutstanding > 0 || report.recipientsUnknown > 0;
+    // Whose message is not known held whole: none of it, its start only, its
+    // start not known and the rest not sent, or not known at all.
+    const int none = report.recipientsNotWhole - report.recipientsInPart - report.recipientsUnknownInPart;
+    QStringList counts;
+    if (none > 0) counts.append(QString::number(none) + u"명에게 메시지가 전송되지 못했습니다."_s);
+    if (report.recipientsInPart > 0)
+        counts.append(QString::number(report.recipientsInPart) +
+                      u"명에게는 메시지의 앞부분만 전송되었습니다."_s);
+    if (report.recipientsUnknownInPart > 0)
+        counts.append(QString::number(report.recipientsUnknownInPart) +
+                      u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다."_s);
+    if (report.recipientsUnknownWhole > 0)
+        counts.append(QString::number(report.recipientsUnknownWhole) +
+                      u"명의 전송 결과를 받지 못했습니다."_s);
     if (report.Refused() || report.recipientsNotWhole > 0) {
         lines.append(u"전송에 실패하였습니다."_s);
         if (report.Refused()) lines.append(u"서버가 전송을 거부하였습니다."_s);
-        const int none = report.recipientsNotWhole - report.recipientsInPart;
-        if (none > 0) lines.append(QString::number(none) + u"명에게 메시지가 전송되지 못했습니다."_s);
-        if (report.recipientsInPart > 0)
-            lines.append(QString::number(report.recipientsInPart) +
-                         u"명에게는 메시지의 앞부분만 전송되었습니다."_s);
-        if (unknown) lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
-    } else if (report.packetsAnswered < report.packetsBuilt) {
-        lines.append(u"전송 결과를 받지못했습니다."_s);
-        lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
+    } else if (report.packetsAnswered < report.packetsBuilt && counts.isEmpty()) {
+        // Packets not accepted and no count: the results were not received.
+        return u"전송 결과를 받지못했습니다.\r"
+               "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
     }
+    if (lines.isEmpty() && counts.isEmpty()) return QString();
+    lines += counts;
+    if (unknown) lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
     return lines.join(u'\r');
 }
 
@@ -571,12 +589,12 @@ void ShowSendOutcome(int result, const SendReport& report, const QString& comple
     // the box is closed: the correction is the last word the user reads.
     const std::shared_ptr<SendingLedger> ledger =
         report.ledger && !report.Stopped() && !report.Ended() ? report.ledger : nullptr;
-    if (ledger) ledger->Told(SendingLedger::Box::Showing);
+    if (ledger) ledger->Told();
     const QString failure = report.Accepted() ? completionText : SendFailureText(report);
     if (!failure.isEmpty()) MsgInfo(failure);
-    if (!ledger) return;
-    ledger->Told(SendingLedger::Box::Closed);
-    ledger->TellChanges();
+    if (ledger) ledger->TellChanges();
+    // Corrections of earlier sendings that waited for this one's end.
+    TellDueCorrections();
 }
 
 int SetPauseBeforeSendingAgain(int ms) {

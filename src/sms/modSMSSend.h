@@ -46,13 +46,18 @@ struct SendReport {
     // earlier page came after that), or did not go because an earlier page
     // of it got no answer.
     int recipientsNotWhole = 0;
-    // Of those, the ones whose first page (or pages) the server holds or may
-    // hold: they got only the start of their message.
+    // Of those, the ones whose first page the server holds: they got only
+    // the start of their message.
     int recipientsInPart = 0;
-    // The recipients a page of whose message went in a packet that no
-    // answer came for (given up): the server may hold it or not, and only
-    // the send history can tell.
+    // Of those, the ones whose first page the server may hold or not: the
+    // start of their message is not known held, the rest did not go.
+    int recipientsUnknownInPart = 0;
+    // The recipients a page of whose message went in a packet whose answer
+    // did not tell (none came, or another sending of it is unanswered): the
+    // server may hold it or not, and only the send history can tell.
     int recipientsUnknown = 0;
+    // Of those, the ones no page of whose message is known not held.
+    int recipientsUnknownWhole = 0;
     // What the server holds of the sending, page by page, kept up to date by
     // answers that come after the report was made; null when nothing went.
     std::shared_ptr<SendingLedger> ledger;
@@ -60,24 +65,39 @@ struct SendReport {
     bool Refused() const { return end == SendEnd::Refused; }
     bool Stopped() const { return end == SendEnd::Stopped; }
     bool Ended() const { return end == SendEnd::Ended; }
-    // True when every packet built was accepted and nothing stopped the
-    // sending: only then may a caller report success.
-    bool Accepted() const { return end == SendEnd::Finished && packetsAnswered == packetsBuilt; }
+    // True when every packet built was accepted, every recipient's message
+    // went whole and nothing stopped the sending: only then may a caller
+    // report success.
+    bool Accepted() const {
+        return end == SendEnd::Finished && packetsAnswered == packetsBuilt && recipientsNotWhole == 0;
+    }
 };
 
 // What the user is told after a sending that recorded its rows (result
-// kSendRecorded): completionText when the server accepted every packet;
-// otherwise one box with the information icon and the title "확인":
-// refused (NOS): "전송에 실패하였습니다." CR "서버가 전송을 거부하였습니다.",
-// then CR "<n>명에게 메시지가 전송되지 못했습니다." with the recipients of
-// whose message the server holds nothing, and CR "<m>명에게는 메시지의
-// 앞부분만 전송되었습니다." with those who got only its first page(s); a
-// packet not accepted otherwise (a result digit, a "9" that stood):
-// "전송에 실패하였습니다." CR those count lines; and when a packet went unanswered, also (or alone, the first
-// line then "전송 결과를 받지못했습니다.") "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다.",
-// because the server may have delivered it and a second sending would duplicate it. Nothing more after a
-// sending the database stopped (the engine has shown the database's text), one that ended the program, or any
-// other result (the engine's own box has been shown).
+// kSendRecorded): completionText when the server accepted every packet and
+// every message went whole; otherwise one box with the information icon and
+// the title "확인", each recipient counted in one line of what is known of
+// its message:
+// - "전송에 실패하였습니다." first when a packet was refused or not accepted
+//   (a result digit, a "9" that stood) or a message did not go whole, then
+//   "서버가 전송을 거부하였습니다." after a refusal (NOS);
+// - "<n>명에게 메시지가 전송되지 못했습니다.": the server holds none of it;
+// - "<m>명에게는 메시지의 앞부분만 전송되었습니다.": it holds the first page
+//   (or pages), not the rest;
+// - "<j>명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지
+//   않았습니다.": whether it holds the first page is not known, and the rest
+//   did not go;
+// - "<k>명의 전송 결과를 받지 못했습니다.": whether it holds the message is
+//   not known;
+// - "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다." last when
+//   a result is not known or an answer may still come, because the server may
+//   have delivered it and a second sending would duplicate it.
+// A report without those counts whose packets went unanswered says
+// "전송 결과를 받지못했습니다." before that last line. Nothing more after a
+// sending the database stopped (the engine has shown the database's text),
+// one that ended the program, or any other result (the engine's own box has
+// been shown). Corrections of this or earlier sendings that waited for a
+// sending's end or for this box follow it.
 void ShowSendOutcome(int result, const SendReport& report, const QString& completionText);
 
 // The failure text of a report, empty when there is none to show (accepted,
@@ -166,8 +186,9 @@ inline constexpr int kSendBusy = 2;     // another sending was under way: nothin
 // "yyyy-MM-dd HH:mm:ss"; it comes back one second later per page position,
 // one more per second found taken, and one more for each part of a page that
 // went under a SendTime of its own (a packet of the page went unanswered
-// past its wait). Message is the sending's text or
-// title, stored on its page rows by a per-recipient sending.
+// past its wait or took any answer but an acceptance). Message is the
+// sending's text or title, stored on its page rows by a per-recipient
+// sending.
 //
 // When the login asked for it (gCashFlag), the balance must cover the pages:
 // otherwise "캐쉬가 부족합니다. 충전후 재전송하시기 바랍니다." and 1. A call

@@ -10,6 +10,8 @@
 #include "shell/writelog.h"
 #include "sms/sendrecorder.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -113,7 +115,10 @@ MessageHold SendingLedger::Message(int position) const {
             break;
         case PageHold::NotHeld:
         case PageHold::LeftOut:
-            return page == 1 ? MessageHold::None : MessageHold::InPart;
+            // Only a first page known held is told as the start of the
+            // message sent.
+            if (page == 1) return MessageHold::None;
+            return Hold(position, 1) == PageHold::Held ? MessageHold::InPart : MessageHold::UnknownInPart;
         }
     }
     return unknown ? MessageHold::Unknown : MessageHold::Whole;
@@ -138,19 +143,65 @@ int SendingLedger::UnknownRecipients() const {
     return int(positions.size());
 }
 
-void SendingLedger::Told(Box box) {
-    m_boxShowing = box == Box::Showing;
-    if (box == Box::Closed) return;
+void SendingLedger::Told() {
     QList<MessageHold> told;
     for (int position = 1; position <= m_pages.size(); ++position)
         told.append(Message(position));
     m_told = told;
 }
 
+namespace {
+
+// The ledgers whose change waits for a sending's end or a box's closing.
+QList<std::weak_ptr<SendingLedger>>& DueCorrections() {
+    static QList<std::weak_ptr<SendingLedger>> due;
+    return due;
+}
+
+// A correction waits while a sending runs (a box would stop it) or a box
+// is open (it would open over it).
+bool CorrectionMustWait() {
+    return IsSendingUnderWay() || MsgBoxShowing();
+}
+
+// Tries the corrections due once more soon: a sending's end or a box's
+// closing lets them through.
+void RetryDueCorrections() {
+    static bool armed = false;
+    if (armed) return;
+    armed = true;
+    QTimer::singleShot(250, [] {
+        armed = false;
+        TellDueCorrections();
+    });
+}
+
+} // namespace
+
+void TellDueCorrections() {
+    if (CorrectionMustWait()) {
+        if (!DueCorrections().isEmpty()) RetryDueCorrections();
+        return;
+    }
+    while (!DueCorrections().isEmpty() && !CorrectionMustWait())
+        if (const std::shared_ptr<SendingLedger> ledger = DueCorrections().takeFirst().lock())
+            ledger->TellChanges();
+}
+
 void SendingLedger::TellChanges() {
-    if (!m_over || !m_told || m_boxShowing) return;
+    if (!m_over || !m_told) return;
+    if (CorrectionMustWait()) {
+        const std::weak_ptr<SendingLedger> self = weak_from_this();
+        const bool due =
+            std::any_of(DueCorrections().cbegin(), DueCorrections().cend(),
+                        [this](const std::weak_ptr<SendingLedger>& w) { return w.lock().get() == this; });
+        if (!due) DueCorrections().append(self);
+        RetryDueCorrections();
+        return;
+    }
     using H = MessageHold;
     const auto failed = [](H h) { return h == H::None || h == H::InPart; };
+    const auto unknown = [](H h) { return h == H::Unknown || h == H::UnknownInPart; };
     // What the box said, what holds now, and the line that tells it.
     struct Change {
         std::function<bool(H was, H now)> fits;
@@ -163,10 +214,14 @@ void SendingLedger::TellChanges() {
          u"명에게 메시지가 전송되었습니다."_s},
         {[](H was, H now) { return was == H::None && now == H::InPart; }, u"앞서 전송에 실패했다고 안내한 "_s,
          u"명에게는 메시지의 앞부분이 전송되었습니다."_s},
-        {[&](H was, H now) { return was == H::Whole && failed(now); }, u"앞서 전송되었다고 안내한 "_s,
-         u"명에게 메시지가 전송되지 못했습니다."_s},
         {[](H was, H now) { return was == H::InPart && now == H::None; },
          u"앞서 앞부분만 전송되었다고 안내한 "_s, u"명에게 메시지가 전송되지 못했습니다."_s},
+        {[&](H was, H now) { return unknown(was) && now == H::Whole; },
+         u"앞서 전송 결과를 받지 못했다고 안내한 "_s, u"명에게 메시지가 전송되었습니다."_s},
+        {[&](H was, H now) { return unknown(was) && now == H::None; },
+         u"앞서 전송 결과를 받지 못했다고 안내한 "_s, u"명에게 메시지가 전송되지 못했습니다."_s},
+        {[&](H was, H now) { return unknown(was) && now == H::InPart; },
+         u"앞서 전송 결과를 받지 못했다고 안내한 "_s, u"명에게는 메시지의 앞부분만 전송되었습니다."_s},
     };
     bool changed = false;
     for (int position = 1; position <= m_pages.size(); ++position) {
@@ -179,16 +234,16 @@ void SendingLedger::TellChanges() {
             }
     }
     if (!changed) return;
-    Told(Box::Showing);
+    Told();
     QStringList lines;
     for (const Change& c : changes)
         if (c.count > 0) lines.append(c.told + QString::number(c.count) + c.now);
     lines.append(u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
     WriteLog(u"[SendSMS] a late answer changed what the user was told: "_s + lines.join(u' '));
     MsgInfo(lines.join(u'\r'));
-    Told(Box::Closed);
     // What changed while this box was up is told once it is closed.
     TellChanges();
+    TellDueCorrections();
 }
 
 void SendingLedger::Fail(const QString& what, const QSqlError& error) const {
@@ -227,10 +282,50 @@ bool SentPacket::Repeats(const PacketAnswer& answer) const {
                        [&answer](const PacketAnswer& a) { return a.SameAs(answer); });
 }
 
+bool SentPacket::SendingUnknown() const {
+    const auto read = std::count_if(m_taken.cbegin(), m_taken.cend(), [](const PacketAnswer& a) {
+        return a.kind != PacketAnswer::Kind::Malformed;
+    });
+    return m_sendings > read;
+}
+
+SentPacket::State SentPacket::NextState(State now, std::optional<PacketAnswer::Kind> answer,
+                                        bool sendingUnanswered) {
+    using Kind = PacketAnswer::Kind;
+    if (!answer) return now == State::Unanswered || now == State::SendAgain ? State::GivenUp : now;
+    switch (*answer) {
+    case Kind::Malformed:
+        return now;
+    case Kind::Acceptance:
+        return State::Accepted;
+    default:
+        break;
+    }
+    if (now == State::Accepted) return State::Accepted;
+    if (*answer == Kind::Refusal || now == State::Refused) return State::Refused;
+    if (*answer == Kind::SendAgain && !sendingUnanswered &&
+        (now == State::Unanswered || now == State::GivenUp))
+        return State::SendAgain;
+    return State::Declined;
+}
+
+void SentPacket::HoldDoubtful(const PacketAnswer& answer) {
+    m_doubtful = answer;
+    if (m_state == State::Accepted || answer.kind == PacketAnswer::Kind::Acceptance) return;
+    // Were it a repeat, the packet's own answer undoes this; were it not, a
+    // connection that ends before the wait does must not lose it.
+    m_ledger->TakeBack(m_page, m_sendTime, Unnamed(), m_recorded);
+}
+
 bool SentPacket::TakeDoubtful() {
     if (!m_doubtful) return false;
     const PacketAnswer answer = *m_doubtful;
     m_doubtful.reset();
+    if (!Open()) {
+        WriteLog(u"[SendSMS] the answer held for "_s + m_sendTime +
+                 u" was a repeat: every sending is answered"_s);
+        return false;
+    }
     WriteLog(u"[SendSMS] an answer of "_s + m_sendTime +
              u" that may have been a repeat is its own: "
              "nothing else came"_s);
@@ -239,7 +334,15 @@ bool SentPacket::TakeDoubtful() {
 }
 
 void SentPacket::GiveUp() {
-    if (m_state == State::Unanswered || m_state == State::SendAgain) m_state = State::GivenUp;
+    m_state = NextState(m_state, std::nullopt, Open());
+}
+
+QList<SentRecipient> SentPacket::Unnamed() const {
+    QList<SentRecipient> back;
+    for (const SentRecipient& r : m_recipients)
+        if (!m_named.contains(r.layer) && m_ledger->Hold(r.position, m_page) == PageHold::Unknown)
+            back.append(r);
+    return back;
 }
 
 bool SentPacket::RecordAgain() {
@@ -255,6 +358,7 @@ void SentPacket::Take(const PacketAnswer& answer) {
         WriteLog(u"[SendSMS] the answer held for "_s + m_sendTime + u" was a repeat: its own answer came"_s);
         m_doubtful.reset();
     }
+    const State next = NextState(m_state, answer.kind, Open());
     if (answer.kind == Kind::Malformed) return;
     QList<SentRecipient> named;
     for (const int k : answer.named)
@@ -267,7 +371,7 @@ void SentPacket::Take(const PacketAnswer& answer) {
         // acknowledgement finds the copies of the numbers it names.
         if (m_ledger->RecordAgain(m_page, m_sendTime, m_recipients, m_recorded, SendingLedger::Again::Held,
                                   u"the record of an acceptance"_s))
-            m_state = State::Accepted;
+            m_state = next;
         return;
     }
     // A number any reply names is held, whatever the reply says of the rest.
@@ -279,20 +383,17 @@ void SentPacket::Take(const PacketAnswer& answer) {
                  u" after its acceptance changes nothing: the server holds the packet"_s);
         return;
     }
-    State next = State::Declined;
-    if (answer.kind == Kind::Refusal)
-        next = State::Refused;
-    else if (m_state == State::Refused)
-        next = State::Refused;
-    else if (answer.kind == Kind::SendAgain && Answers() == m_sendings &&
-             (m_state == State::Unanswered || m_state == State::GivenUp))
-        next = State::SendAgain;
+    // Another sending of it unanswered may have been accepted: the
+    // recipients' hold stays not known until that answer comes.
+    if (SendingUnknown()) {
+        WriteLog(u"[SendSMS] "_s + m_sendTime +
+                 u" answered while another sending of it is unanswered: "_s
+                 u"what the server holds is not known"_s);
+        m_state = next;
+        return;
+    }
     // The recipients no answer named hold none of the page.
-    QList<SentRecipient> back;
-    for (const SentRecipient& r : m_recipients)
-        if (!m_named.contains(r.layer) && m_ledger->Hold(r.position, m_page) == PageHold::Unknown)
-            back.append(r);
-    if (m_ledger->TakeBack(m_page, m_sendTime, back, m_recorded)) m_state = next;
+    if (m_ledger->TakeBack(m_page, m_sendTime, Unnamed(), m_recorded)) m_state = next;
 }
 
 // ---------------------------------------------------------------------------
@@ -311,6 +412,9 @@ QString RangeText(const SentPacket& p) {
 struct UndecidedRefusal {
     PacketKind kind;
     QList<std::weak_ptr<SentPacket>> candidates;
+    // The candidate that was waiting when it came: its own, when no other
+    // candidate's answer has decided it by the end of that wait.
+    std::weak_ptr<SentPacket> waiting;
 };
 
 // The packets that may still take an answer, by page SendTime, for the
@@ -363,9 +467,11 @@ void TakeRefusal(const SentPacketPtr& p) {
     p->Take({PacketAnswer::Kind::Refusal, -1, {}});
 }
 
-// Undecided refusals whose other candidates have since had their own
-// answers go to the one left.
-void DecideRefusals() {
+// After packets took answers: refusals waiting on them may be decided (and
+// those that take one follow the same way), each taker's sending follows (a
+// box told after the sending is corrected, once no sending runs), and a
+// packet settled takes nothing more.
+void AfterTaking(QList<SentPacketPtr> takers) {
     bool decided = true;
     while (decided) {
         decided = false;
@@ -376,22 +482,20 @@ void DecideRefusals() {
                 if (const SentPacketPtr p = w.lock(); p && p->Open()) left.append(p);
             if (left.size() > 1) continue;
             Current().refusals.removeAt(i);
-            if (left.isEmpty())
+            if (left.isEmpty()) {
                 WriteLog(u"[SendSMS] an undecided refusal fits no packet any more: dropped"_s);
-            else
+            } else {
                 TakeRefusal(left.constFirst());
+                takers.append(left.constFirst());
+            }
             decided = true;
             break;
         }
     }
-}
-
-// After a packet took an answer: its sending follows (a box told after the
-// sending is corrected), and refusals waiting on it may be decided.
-void AfterTaking(const SentPacketPtr& p) {
-    DecideRefusals();
-    p->Ledger().TellChanges();
-    ForgetIfSettled(p);
+    for (const SentPacketPtr& p : std::as_const(takers)) {
+        p->Ledger().TellChanges();
+        ForgetIfSettled(p);
+    }
 }
 
 // What an SCR or MCR names: its page's SendTime and running numbers.
@@ -476,7 +580,7 @@ void ApplyReplyAt(PacketKind kind, int position) {
     if (held) return;
     // An answer all the same: the packet is not sent again for it.
     if (!result) p->Take({});
-    AfterTaking(p);
+    AfterTaking({p});
 }
 
 // A refusal naming SCR or MCR (others are left for their requester): the
@@ -496,13 +600,14 @@ void RefusalAt(int position) {
     }
     if (open.size() == 1) {
         TakeRefusal(open.constFirst());
-        AfterTaking(open.constFirst());
+        AfterTaking({open.constFirst()});
         return;
     }
-    UndecidedRefusal refusal{kind, {}};
+    UndecidedRefusal refusal{kind, {}, {}};
     QStringList names;
     for (const SentPacketPtr& p : open) {
         refusal.candidates.append(p);
+        if (p->Waiting()) refusal.waiting = p;
         names.append(RangeText(*p));
     }
     Current().refusals.append(refusal);
@@ -556,10 +661,22 @@ bool RefusalMayBe(const SentPacket* packet) {
     return false;
 }
 
-bool WaitRanOut(const SentPacketPtr& packet) {
-    if (!packet->TakeDoubtful()) return false;
-    AfterTaking(packet);
-    return true;
+bool WaitEnds(const SentPacketPtr& packet) {
+    bool took = false;
+    // A refusal that came in its wait, that no other candidate's answer
+    // decided: the one packet it can be told of is the one that waited.
+    for (qsizetype i = 0; i < Current().refusals.size() && packet->Open();) {
+        if (Current().refusals.at(i).waiting.lock() != packet) {
+            ++i;
+            continue;
+        }
+        Current().refusals.removeAt(i);
+        TakeRefusal(packet);
+        took = true;
+    }
+    if (packet->TakeDoubtful()) took = true;
+    if (took) AfterTaking({packet});
+    return took;
 }
 
 void ApplyQueued() {

@@ -14,22 +14,26 @@
 // - A reply naming none is the answer of its page's packet whose answer is
 //   outstanding (it left more often than it was answered). The engine keeps
 //   that packet the only one of its page that ever took anything but an
-//   acceptance: once a packet goes unanswered past its wait or takes another
-//   answer, the rest of its page goes under a SendTime of its own. A reply
-//   naming none that repeats an answer its page already took (the same
-//   result) may be a repeat: it is held while the packet waits, dropped when
-//   the packet's own answer comes, and taken as its answer when the wait
-//   runs out with nothing else.
+//   acceptance: once a packet goes unanswered past its wait or takes any
+//   answer but an acceptance, the rest of its page goes under a SendTime of
+//   its own. A reply naming none that repeats an answer its page already
+//   took (the same result) may be a repeat: what it says of the recipients
+//   is kept at once (the take-back), and the answer is held while the packet
+//   waits: dropped when the packet's own answer comes (an acceptance records
+//   them again), taken as its answer when the wait ends with nothing else.
 // - A refusal names no page: it is the refusal of the packet whose answer
 //   was outstanding when it came, when there was one such packet of its kind
-//   on the connection. With several, it stays undecided, ends no packet's
-//   wait, and goes to the one left when the others' own answers came; the
-//   others' results stay unknown meanwhile. With none it is stale (logged).
+//   on the connection. With several, it stays undecided and ends no packet's
+//   wait; it goes to the one left when the others' own answers came, and at
+//   the latest, when it came in a packet's wait, to that packet when its
+//   wait ends (a packet given up earlier never keeps it undecided). One that
+//   came while no packet waited may stay undecided: the candidates' results
+//   are not known. With none it is stale (logged).
 //
 // What an answer means is one state per packet, changed in one place
-// (SentPacket::Take):
+// (SentPacket::Take, by the table NextState):
 //
-//   Unanswered --(its waits ran out)-------------------------> GivenUp
+//   Unanswered, SendAgain --(its waits ran out)--------------> GivenUp
 //   Unanswered, GivenUp --"9" answering every sending---------> SendAgain
 //   Unanswered, GivenUp --"9" with a sending unanswered,
 //                         8, another digit--------------------> Declined
@@ -42,11 +46,12 @@
 // changes nothing. What the states mean for the recipients is kept in the
 // sending's ledger: an acceptance holds the whole packet (recipients taken
 // back are recorded as handed over again, with their failed copies, which
-// the reply's acknowledgement then clears); a move into SendAgain, Declined
-// or Refused takes back the recipients no answer named (the caller's record
-// and their failed copies, in one transaction, before the reply's rows are
-// marked and before an ending it brings); a number a reply names is held and
-// never taken back.
+// the reply's acknowledgement then clears); a number a reply names is held
+// and never taken back; any other answer takes back the recipients no answer
+// named (the caller's record and their failed copies, in one transaction,
+// before the reply's rows are marked and before an ending it brings), unless
+// another sending of the packet is still unanswered: that one may have been
+// accepted, so their hold stays not known until its answer comes.
 
 #include "sms/clsSendObject.h"
 #include "sms/modSMSSend.h"
@@ -80,10 +85,11 @@ enum class PageHold {
 
 // How a recipient's message stands, as the user is told.
 enum class MessageHold {
-    Whole,   // every page held
-    None,    // its first page is not held: it got nothing
-    InPart,  // its first page (or pages) held or maybe held, a later one not
-    Unknown, // no page known not held, some page unknown
+    Whole,         // every page held
+    None,          // its first page is not held: it got nothing
+    InPart,        // its first page held, a later page not held or never sent
+    Unknown,       // no page known not held, some page not known
+    UnknownInPart, // its first page not known, a later one not held or never sent
 };
 
 // Whether a packet's recipients are in the caller's record (the ledger's
@@ -94,7 +100,7 @@ enum class Recorded { No, Yes };
 // the caller's record of it: every take-back, record again and leaving out
 // goes through here, during the sending and after it. The automatic
 // sending's record reads it (OwedPages) instead of keeping a set of its own.
-class SendingLedger {
+class SendingLedger : public std::enable_shared_from_this<SendingLedger> {
 public:
     // The caller's record of what went; empty when none is kept.
     SendCompanionRecord companion;
@@ -137,14 +143,11 @@ public:
     // The sending is over; what the user is told from now on is what a box
     // said (Told), and a later answer that changes it is told once more.
     void Over() { m_over = true; }
-    bool IsOver() const { return m_over; }
-    // A box tells the user how the sending stands: Showing as it opens (what
-    // it says is what the user was told; a change meanwhile waits), Closed
-    // once it is.
-    enum class Box { Showing, Closed };
-    void Told(Box box);
+    // A box is about to tell the user how the sending stands now.
+    void Told();
     // After an answer that came once the sending was over: when it changed
-    // what the box told, the user is told, once, with the count.
+    // what the box told, the user is told, once, with the count. While a
+    // sending runs or a box is open, that waits (TellDueCorrections).
     void TellChanges();
 
 private:
@@ -153,9 +156,12 @@ private:
     QList<int> m_pages;                 // per position - 1, its message's pages
     QHash<BatchPage, PageHold> m_holds; // pages that went or were left out
     bool m_over = false;
-    bool m_boxShowing = false;
     std::optional<QList<MessageHold>> m_told;
 };
+
+// Tells the corrections that waited for a sending's end or a box's closing,
+// unless a sending runs or a box is open still.
+void TellDueCorrections();
 
 // The kind of packet, and so of its answer.
 enum class PacketKind {
@@ -186,6 +192,12 @@ class SentPacket {
 public:
     enum class State { Unanswered, GivenUp, SendAgain, Declined, Refused, Accepted };
 
+    // The state table (see the top of this file): where a packet in state
+    // now goes with an answer of kind answer, or with none when its waits
+    // ran out; sendingUnanswered: a sending of it is still unanswered after
+    // this answer.
+    static State NextState(State now, std::optional<PacketAnswer::Kind> answer, bool sendingUnanswered);
+
     SentPacket(PacketKind kind, std::shared_ptr<SendingLedger> ledger, int page, const QString& sendTime,
                int firstRunning, const QList<SentRecipient>& recipients, Recorded recorded);
 
@@ -205,6 +217,9 @@ public:
     int Answers() const { return int(m_taken.size()); }
     // Left more often than answered: an answer of it may still come.
     bool Open() const { return m_sendings > Answers(); }
+    // Left more often than it took answers that could be read: a sending of
+    // it may have been accepted unbeknown.
+    bool SendingUnknown() const;
     State state() const { return m_state; }
     // Every answer it took was an acceptance and none is outstanding: an
     // answer naming no number cannot be its.
@@ -215,7 +230,7 @@ public:
     // The one place its state changes: an answer of its own (see the table
     // above), with what it means for the recipients in the ledger.
     void Take(const PacketAnswer& answer);
-    // Its waits ran out and no answer came: Unanswered becomes GivenUp.
+    // Its waits ran out and no answer of its own came.
     void GiveUp();
     // Before it leaves once more after a "9": the recipients taken back are
     // recorded as handed over again. False when the record failed (the
@@ -227,12 +242,17 @@ public:
     bool Waiting() const { return m_waiting; }
     // Whether answer, naming none, repeats an answer this packet took.
     bool Repeats(const PacketAnswer& answer) const;
-    // Holds an answer that may be a repeat until the wait's end.
-    void HoldDoubtful(const PacketAnswer& answer) { m_doubtful = answer; }
-    // The wait ran out: a held answer is taken now. True when one was.
+    // An answer that may be a repeat: what it says of the recipients is kept
+    // now (the take-back); the answer itself is held until the wait's end.
+    void HoldDoubtful(const PacketAnswer& answer);
+    // The wait ended: a held answer is taken now when the packet is still
+    // open (else it was a repeat). True when one was taken.
     bool TakeDoubtful();
 
 private:
+    // Its recipients no answer named whose hold is not known.
+    QList<SentRecipient> Unnamed() const;
+
     const PacketKind m_kind;
     const std::shared_ptr<SendingLedger> m_ledger;
     const int m_page;
@@ -272,9 +292,11 @@ bool PageClean(const QString& sendTime);
 // ones it may be of.
 bool RefusalMayBe(const SentPacket* packet);
 
-// The packet's wait ran out: an answer held for it as a possible repeat is
-// taken as its own now. True when one was.
-bool WaitRanOut(const SentPacketPtr& packet);
+// The packet's wait ended (its time, a close, a disconnect notice, the
+// program's end): a refusal that came in it and is still undecided is its
+// own, and an answer held for it as a possible repeat is taken as its own
+// when it is still open. True when either was.
+bool WaitEnds(const SentPacketPtr& packet);
 
 // Applies the answers already queued.
 void ApplyQueued();

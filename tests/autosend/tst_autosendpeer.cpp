@@ -462,14 +462,21 @@ class TestAutoSendPeer : public QObject {
     // The peer answers frame, sent earlier in this start, late with reply,
     // at once: the server holds what reply names of the packet, once; a
     // copy of it sent once more holds what its own answer said, or, left
-    // unanswered, nothing more.
+    // unanswered, nothing more. A late answer that is no acceptance answers
+    // one sending: while another sending of the packet stays unanswered, the
+    // server holds the packet by that one (its answer was lost), which the
+    // client cannot tell from its holding none: it counts it as held.
     void AnswerLate(const QByteArray& frame, const QByteArray& reply) {
         m_peer->send(reply);
+        int unanswered = 0;
+        for (qsizetype i = 0; i < m_wire.size(); ++i)
+            if (m_wire.at(i).first == m_start && m_wire.at(i).second == frame && !m_answered.at(i))
+                ++unanswered;
         bool first = true;
         for (qsizetype i = 0; i < m_wire.size(); ++i)
             if (m_wire.at(i).first == m_start && m_wire.at(i).second == frame) {
                 if (first)
-                    m_held[i] = HeldBy(frame, reply);
+                    m_held[i] = unanswered > 1 ? HeldBy(frame, {}) : HeldBy(frame, reply);
                 else if (!m_answered.at(i))
                     m_held[i].clear();
                 first = false;
@@ -1559,41 +1566,50 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
-    // 150 contacts as two MCQ per page. Packet 1 is given up (neither of its
-    // two sendings answered), or answered "9" twice or result digit 3 (the
-    // server holds none of it); its late answer comes while a later packet
-    // waits. One that is no acceptance (8: the box and the end, 9, 3),
-    // naming the first twenty, means the server holds none of the eighty
-    // others: the next start of the day sends them their message once. A
-    // late acceptance means it holds them all: no start sends them anything
-    // more; a two-page text alike whose page 2 went without them before the
-    // acceptance came sends them page 2 alone.
+    // 150 contacts as two MCQ per page. Packet 1 is answered "9" and its
+    // resend given up, or answered "9" twice or result digit 3 (the server
+    // holds none of it); its late answer comes while a later packet waits.
+    // One that is no acceptance (8: the box and the end, 9, 3), naming the
+    // first twenty, means the server holds none of the eighty others: the
+    // next start of the day sends them their message once. A late acceptance
+    // means it holds them all: no start sends them anything more; a two-page
+    // text alike whose page 2 went without them before the acceptance came
+    // sends them page 2 alone. A packet given up (neither sending answered)
+    // whose late "9" answers one sending may be held by the other: the
+    // eighty's results are not known, they keep their failed copies, no
+    // start sends them anything more, and the start's end says so.
     void lateAnswerOfASettledPacket_data() {
         QTest::addColumn<QString>("message");
-        QTest::addColumn<char>("first"); // packet 1's answer to each sending; 0: none
-        QTest::addColumn<char>("late");  // the late answer's result digit
-        QTest::addColumn<int>("lateAt"); // the frame (counted over the start) it comes with
-        QTest::addColumn<int>("later");  // numbers the later starts send to
+        QTest::addColumn<QByteArray>("first"); // packet 1's answer to each sending: '-' none
+        QTest::addColumn<char>("late");        // the late answer's result digit
+        QTest::addColumn<int>("lateAt");       // the frame (counted over the start) it comes with
+        QTest::addColumn<int>("later");        // numbers the later starts send to
         const QString onePage = u"생일을 축하합니다"_s;
-        QTest::newRow("given up, late 8") << onePage << char(0) << '8' << 3 << 80;
-        QTest::newRow("given up, late 9") << onePage << char(0) << '9' << 3 << 80;
-        QTest::newRow("given up, late result digit 3") << onePage << char(0) << '3' << 3 << 80;
-        QTest::newRow("9 stood, late acceptance") << onePage << '9' << '0' << 3 << 0;
-        QTest::newRow("result digit 3, late acceptance") << onePage << '3' << '0' << 2 << 0;
+        QTest::newRow("9, resend given up, late 8") << onePage << QByteArray("9-") << '8' << 3 << 80;
+        QTest::newRow("9, resend given up, late 9") << onePage << QByteArray("9-") << '9' << 3 << 80;
+        QTest::newRow("9, resend given up, late result digit 3")
+            << onePage << QByteArray("9-") << '3' << 3 << 80;
+        QTest::newRow("given up, late 9 to one sending") << onePage << QByteArray("--") << '9' << 3 << 0;
+        QTest::newRow("9 stood, late acceptance") << onePage << QByteArray("99") << '0' << 3 << 0;
+        QTest::newRow("result digit 3, late acceptance") << onePage << QByteArray("3") << '0' << 2 << 0;
         QTest::newRow("two pages alike, 9 stood, late acceptance after page 2 went")
-            << kAlikeTwoPages << '9' << '0' << 4 << 100;
+            << kAlikeTwoPages << QByteArray("99") << '0' << 4 << 100;
     }
     void lateAnswerOfASettledPacket() {
         QFETCH(QString, message);
-        QFETCH(char, first);
+        QFETCH(QByteArray, first);
         QFETCH(char, late);
         QFETCH(int, lateAt);
         QFETCH(int, later);
         BirthdaySetup(message, 150);
         QByteArray firstPacket;
+        int sendings = 0;
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
             if (packet == 1) firstPacket = f;
-            if (f == firstPacket) return first == 0 ? QByteArray() : NotAccepted(f, first);
+            if (f == firstPacket) {
+                const char answer = first.at(sendings++);
+                return answer == '-' ? QByteArray() : NotAccepted(f, answer);
+            }
             if (packet == lateAt)
                 AnswerLate(firstPacket,
                            late == '0' ? Acceptance(firstPacket) : NotAccepted(firstPacket, late, 20));
@@ -1607,10 +1623,16 @@ private slots:
             if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
         }
         // No failed copy of packet 1 invites a resend by hand (packet 2's
-        // answer may come after the end, unread).
+        // answer may come after the end, unread), but of those whose result
+        // is not known.
+        const bool unknown = first == "--" && late != '0';
         QCOMPARE(Count(u"SELECT count(*) FROM tblFailMsg WHERE SendTime = '"_s +
                        QString::fromLatin1(Field(firstPacket, 16, 19)) + u"'"_s),
-                 0);
+                 unknown ? 80 : 0);
+        if (unknown)
+            QCOMPARE(m_shown.constLast().text,
+                     u"자동발송 '생일축하'의 2007-03-10 발송에서 80명의 전송 결과를 "
+                     "받지 못했습니다.\r전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
         // A late acceptance shows in 전송내역 as accepted: the rows of the
         // numbers it names are marked, with nothing left failed on its page
         // row (the rest of the page went under one of its own, as packet 1
@@ -1629,22 +1651,27 @@ private slots:
     // packet 1 that names no number comes late, while packet 2 waits, ahead
     // of packet 2's own acceptance: it is packet 1's, so packet 2 leaves
     // once (under a SendTime of its own: packet 1 was past its wait) and its
-    // acceptance stands. A "9" or an 8 means the server holds none of 1-100:
+    // acceptance stands. A "9" or an 8 that answers the resend of a packet
+    // whose first sending took a "9" means the server holds none of 1-100:
     // the next start of the day sends them their message once (an 8 ends
     // the program first), or the next day the user is told of them. A "9"
     // of the first sending that comes after the resend was accepted changes
-    // nothing.
+    // nothing. Answering one of two unanswered sendings, it leaves their
+    // results not known: nothing is owed or sent again.
     void lateAnswerNamingNone_data() {
         QTest::addColumn<QByteArray>("first"); // packet 1's answer to each sending: '-' none, '0' accepted
         QTest::addColumn<char>("late");        // a result digit, or N: a refusal (NOS)
         QTest::addColumn<bool>("nextDay");
         QTest::addColumn<int>("owed"); // contacts without their message after the first start
-        QTest::newRow("given up, late 9") << QByteArray("--") << '9' << false << 100;
-        QTest::newRow("given up, late 8") << QByteArray("--") << '8' << false << 100;
-        QTest::newRow("given up, late 9, told the next day") << QByteArray("--") << '9' << true << 100;
+        QTest::newRow("9, resend given up, late 9") << QByteArray("9-") << '9' << false << 100;
+        QTest::newRow("9, resend given up, late 8") << QByteArray("9-") << '8' << false << 100;
+        QTest::newRow("9, resend given up, late 9, told the next day")
+            << QByteArray("9-") << '9' << true << 100;
         // A refusal names no page: the packet that waits takes it, and its
         // own acceptance then shows it was packet 1's.
-        QTest::newRow("given up, late refusal (NOS)") << QByteArray("--") << 'N' << false << 100;
+        QTest::newRow("9, resend given up, late refusal (NOS)") << QByteArray("9-") << 'N' << false << 100;
+        QTest::newRow("given up, late 9 to one sending") << QByteArray("--") << '9' << false << 0;
+        QTest::newRow("given up, late refusal (NOS) of one sending") << QByteArray("--") << 'N' << false << 0;
         QTest::newRow("resend accepted, the first sending's 9 late") << QByteArray("-0") << '9' << false << 0;
     }
     void lateAnswerNamingNone() {
@@ -1662,7 +1689,7 @@ private slots:
             if (f == firstPacket) {
                 const char answer = sendings < first.size() ? first.at(sendings) : '-';
                 ++sendings;
-                return answer == '0' ? Acceptance(f) : QByteArray();
+                return answer == '0' ? Acceptance(f) : answer == '-' ? QByteArray() : NotAccepted(f, answer);
             }
             if (!lateSent) {
                 lateSent = true;
@@ -1691,7 +1718,9 @@ private slots:
         QCOMPARE(PageRow(packet2.first()), late == '8' ? u"50/50/0 copies 50"_s : u"50/0/50 copies 0"_s);
         // What the late answer took back has no failed copy inviting a resend
         // by hand.
-        QCOMPARE(PageRow(firstPacket), owed > 0 ? u"100/100/0 copies 0"_s : u"100/0/100 copies 0"_s);
+        QCOMPARE(PageRow(firstPacket), owed > 0        ? u"100/100/0 copies 0"_s
+                                       : first == "--" ? u"100/100/0 copies 100"_s
+                                                       : u"100/0/100 copies 0"_s);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), owed > 0 ? 1 : 0);
         if (nextDay) {
             Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
@@ -1709,16 +1738,17 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
-    // 50 contacts; packet 1 of page 1 gets no answer to either sending (or a
-    // "9" to its resend), the sending ends, and its answer comes a moment
-    // later while the program runs on. A "9" or an 8 shows the server holds
-    // none of it: the date, done or not, is pending again, and the next start
-    // of the day sends the whole message once, or the next day the user is
-    // told. An acceptance makes it held: 전송내역 counts it accepted, no
-    // failed copy stays, and nothing more goes. With two pages alike, page 2
-    // does not go while page 1 is unanswered: it follows at the next start,
-    // after page 1 (again, when the late answer said the server holds none
-    // of it).
+    // 50 contacts; packet 1 of page 1 gets a "9" and no answer to its resend
+    // (or none to either sending, or a "9" to its resend), the sending ends,
+    // and its answer comes a moment later while the program runs on. A "9"
+    // or an 8 that leaves no sending unanswered shows the server holds none
+    // of it: the date, done or not, is pending again, and the next start of
+    // the day sends the whole message once, or the next day the user is
+    // told. One that answers one of two unanswered sendings leaves the result
+    // not known: nothing is owed again, the copies stay. An acceptance makes it held: 전송내역 counts it
+    // accepted, no failed copy stays, and nothing more goes. With two pages alike, page 2 does not go while
+    // page 1 is unanswered: it follows at the next start, after page 1 (again, when the late answer said the
+    // server holds none of it).
     void lateAnswerAfterTheSending_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("first"); // the answer to each sending: '-' none, '9'
@@ -1726,27 +1756,31 @@ private slots:
         QTest::addColumn<bool>("nextDay");
         QTest::addColumn<QString>("later"); // what the later starts send each number: "all", "page 2", ""
         const QString onePage = u"생일을 축하합니다"_s;
-        QTest::newRow("one page, late 9") << onePage << QByteArray("--") << '9' << false << u"all"_s;
-        QTest::newRow("one page, late 8") << onePage << QByteArray("--") << '8' << false << u"all"_s;
+        QTest::newRow("one page, late 9") << onePage << QByteArray("9-") << '9' << false << u"all"_s;
+        QTest::newRow("one page, late 8") << onePage << QByteArray("9-") << '8' << false << u"all"_s;
         // A refusal names no page: with this packet the only one whose answer
         // is outstanding, it is its refusal.
-        QTest::newRow("one page, late refusal") << onePage << QByteArray("--") << 'N' << false << u"all"_s;
+        QTest::newRow("one page, late refusal") << onePage << QByteArray("9-") << 'N' << false << u"all"_s;
         QTest::newRow("one page, late refusal, told the next day")
-            << onePage << QByteArray("--") << 'N' << true << u"all"_s;
+            << onePage << QByteArray("9-") << 'N' << true << u"all"_s;
         QTest::newRow("one page, late 9, told the next day")
-            << onePage << QByteArray("--") << '9' << true << u"all"_s;
+            << onePage << QByteArray("9-") << '9' << true << u"all"_s;
+        QTest::newRow("one page, late 9 to one of two unanswered sendings")
+            << onePage << QByteArray("--") << '9' << false << QString();
         QTest::newRow("one page, late acceptance")
             << onePage << QByteArray("--") << '0' << false << QString();
         QTest::newRow("one page, the resend's 9 stood, the first's acceptance late")
             << onePage << QByteArray("-9") << '0' << false << QString();
         QTest::newRow("two pages alike, late 9")
-            << kAlikeTwoPages << QByteArray("--") << '9' << false << u"all"_s;
+            << kAlikeTwoPages << QByteArray("9-") << '9' << false << u"all"_s;
+        QTest::newRow("two pages alike, late 9 to one of two unanswered sendings")
+            << kAlikeTwoPages << QByteArray("--") << '9' << false << u"page 2"_s;
         QTest::newRow("two pages alike, late acceptance")
             << kAlikeTwoPages << QByteArray("--") << '0' << false << u"page 2"_s;
         QTest::newRow("two pages alike, never answered")
             << kAlikeTwoPages << QByteArray("--") << char(0) << false << u"page 2"_s;
         QTest::newRow("two pages alike, late 9, told the next day")
-            << kAlikeTwoPages << QByteArray("--") << '9' << true << u"all"_s;
+            << kAlikeTwoPages << QByteArray("9-") << '9' << true << u"all"_s;
     }
     void lateAnswerAfterTheSending() {
         QFETCH(QString, message);
@@ -1778,7 +1812,8 @@ private slots:
         const bool owed = !later.isEmpty();
         if (owed) QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
         if (late == '0') QCOMPARE(PageRow(firstPacket), u"50/0/50 copies 0"_s);
-        if (late == '9' || late == '8' || late == 'N') QCOMPARE(PageRow(firstPacket), u"50/50/0 copies 0"_s);
+        if (late == '9' || late == '8' || late == 'N')
+            QCOMPARE(PageRow(firstPacket), first == "--" ? u"50/50/0 copies 50"_s : u"50/50/0 copies 0"_s);
         if (nextDay) {
             Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
             QCOMPARE(PagesSent(2).size(), 0);

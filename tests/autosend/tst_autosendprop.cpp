@@ -16,11 +16,12 @@
 // sent once more is the same packet). A page is held when a reply named it
 // (whatever its result digit), and also when the server read its packet and
 // answered nothing (a close, a disconnect notice, silence): the client cannot
-// know, so such a page counts as handed over. A late answer speaks for the
-// whole packet, both its sendings: once it reaches the client, the server
-// holds what it says (all of the packet for an acceptance, the numbers it
-// names otherwise). A packet the server never read (sent after it closed) is
-// not held. Replies are written here by hand from the message catalogue.
+// know, so such a page counts as handed over. A late answer of a packet read
+// twice: an acceptance speaks for the whole packet (the server holds all of
+// it); any other answers one of the two sendings, and the other, whose answer
+// was lost, is the one the server holds the packet by (the client cannot
+// know which, so it counts the packet as held). A packet the server never
+// read (sent after it closed) is not held. Replies are written here by hand from the message catalogue.
 
 #include "ScriptedPeer.h"
 #include "autosendfixture.h"
@@ -412,7 +413,8 @@ private:
             } else {
                 late.reply = NotAccepted(p, plan.lateNamed, plan.late);
                 late.ends = plan.late == '8';
-                late.held = [this, p, named = plan.lateNamed] { HoldOnly(p, named); };
+                // It answers one sending; the server holds the other.
+                late.held = [this, p] { HoldAll(p); };
             }
             break;
         case Answer::NoneThenNineThenLate:

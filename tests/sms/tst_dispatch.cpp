@@ -26,9 +26,11 @@
 #include "shell/progress.h"
 #include "sms/modSMSSend.h"
 #include "sms/sendrecorder.h"
+#include "sms/sentpackets.h"
 
 #include <ctime>
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
@@ -244,6 +246,7 @@ struct ProgressLog {
 } // namespace
 
 Q_DECLARE_METATYPE(SendReport)
+Q_DECLARE_METATYPE(SentPacket::State)
 
 class TestDispatch : public QObject {
     Q_OBJECT
@@ -1137,8 +1140,9 @@ private slots:
         QCOMPARE(Pages(), (QStringList{T0 + a, T1 + u" 1 1 0 1 1"_s}));
         m_boxes->expect(MsgResult::OK);
         ShowSendOutcome(result, report, u"호출 전송이 완료되었습니다."_s);
+        // B's recipient: its result is not known, and the box counts it.
         QCOMPARE(m_boxes->texts(),
-                 QStringList{u"전송 결과를 받지못했습니다.\r"
+                 QStringList{u"1명의 전송 결과를 받지 못했습니다.\r"
                              "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s});
         QCOMPARE(m_boxes->boxes().at(0).icon, MsgIcon::Information);
         QCOMPARE(m_boxes->boxes().at(0).title, u"확인"_s);
@@ -1173,6 +1177,8 @@ private slots:
             << 80;
         QTest::newRow("given up, late 9 naming none")
             << QByteArray("--") << '9' << 0 << givenUp + QStringList{u"MCQ "_s + T2 + u" 1/1 n1 r1"_s} << 100;
+        QTest::newRow("9 to the first sending, the resend given up, late 9 naming none")
+            << QByteArray("9-") << '9' << 0 << givenUp + QStringList{u"MCQ "_s + T2 + u" 1/1 n1 r1"_s} << 100;
         QTest::newRow("resend accepted, the first sending's 9 late naming none")
             << QByteArray("-0") << '9' << 0 << givenUp + allOnT2 << 0;
         QTest::newRow("9 stood, late acceptance") << QByteArray("99") << '0' << 100 << givenUp + allOnT2 << 0;
@@ -1212,13 +1218,18 @@ private slots:
         QCOMPARE(report.recipientsInPart, 0);
         QCOMPARE(report.Accepted(), notWhole == 0);
         // A "9" or digit that came for one of two sendings leaves the
-        // other's answer outstanding: the box says to look at the history.
-        const QString outstanding =
-            first == "--" ? u"\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s : QString();
-        QCOMPARE(SendFailureText(report), notWhole == 0
-                                              ? QString()
-                                              : u"전송에 실패하였습니다.\r"_s + QString::number(notWhole) +
-                                                    u"명에게 메시지가 전송되지 못했습니다."_s + outstanding);
+        // other's answer outstanding: whether the server holds page 1 is not
+        // known, and page 2 did not go. Once every sending is answered, it
+        // holds none of it.
+        const bool settled = first != "--";
+        QCOMPARE(SendFailureText(report),
+                 notWhole == 0 ? QString()
+                 : settled
+                     ? u"전송에 실패하였습니다.\r"_s + QString::number(notWhole) +
+                           u"명에게 메시지가 전송되지 못했습니다."_s
+                     : u"전송에 실패하였습니다.\r"_s + QString::number(notWhole) +
+                           u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다.\r"
+                           "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
     }
 
     // Two pages alike to five numbers. Page 1 is accepted and page 2
@@ -1238,8 +1249,10 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QStringList>("history"); // "kind message total/sent/errors", newest first
         const QString accepted = u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다."_s;
-        const QString unanswered =
-            accepted + u"\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+        // Page 1 unanswered: its start is not known sent.
+        const QString unanswered = u"전송에 실패하였습니다.\r5명은 메시지 앞부분의 전송 결과를 받지 못했고, "
+                                   "나머지는 전송되지 않았습니다.\r"
+                                   "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
         const SendObjectPtr laidOut = Message(Number(0), Text(2));
         const QString page1 = laidOut->Page(1).trimmed();
         const QString page2 = laidOut->Page(2).trimmed();
@@ -1284,7 +1297,8 @@ private slots:
         Settle();
         QCOMPARE(Requests().size(), requests);
         QCOMPARE(report.recipientsNotWhole, 5);
-        QCOMPARE(report.recipientsInPart, 5);
+        QCOMPARE(report.recipientsInPart, page1 == "0" ? 5 : 0);
+        QCOMPARE(report.recipientsUnknownInPart, page1 == "0" ? 0 : 5);
         m_boxes->expect(MsgResult::OK);
         ShowSendOutcome(result, report, u"done"_s);
         QCOMPARE(m_boxes->texts(), QStringList{box});
@@ -1354,10 +1368,10 @@ private slots:
             << u"101x1"_s << 13 << QStringList{t0p1, t0p1, t1one} << QStringList{done};
         QTest::newRow("the resend's refusal, the first sending's acceptance after the wait")
             << u"101x1"_s << 14 << QStringList{t0p1, t0p1}
-            << QStringList{failed +
-                               u"서버가 전송을 거부하였습니다.\r101명에게 메시지가 전송되지 못했습니다.\r"
-                               "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
-                           u"앞서 전송에 실패했다고 안내한 100명에게 메시지가 전송되었습니다.\r"
+            << QStringList{failed + u"서버가 전송을 거부하였습니다.\r1명에게 메시지가 전송되지 못했습니다.\r"
+                                    "100명의 전송 결과를 받지 못했습니다.\r"
+                                    "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
+                           u"앞서 전송 결과를 받지 못했다고 안내한 100명에게 메시지가 전송되었습니다.\r"
                            "전송내역 조회에서 결과를 확인하시기 바랍니다."_s};
         QTest::newRow("digit 3 naming none after the first packet's acceptance")
             << u"101x1"_s << 12 << QStringList{t0p1, t0p2}
@@ -1477,10 +1491,12 @@ private slots:
     // A refusal goes only to a packet whose answer was outstanding when it
     // came. Sending 1 (3 alike) is refused; its own acceptance comes while
     // sending 2's packet waits: sending 2 goes on, and the user, told that
-    // sending 1 did not go, is told it did. Or sending 1's packet is given
-    // up, and its refusal comes while sending 2's packet waits: it may be
-    // either's, so sending 2 waits on for its own answer and is accepted;
-    // sending 1's packet is then the one the refusal fits.
+    // sending 1 did not go, is told it did, once sending 2 is over. Or
+    // sending 1's packet is given up (told as not known), and a refusal comes
+    // in each of sending 2's packets' waits: it may be either's, so each
+    // packet waits on for its own answer and is accepted; sending 1's packet
+    // is then the one each refusal fits, and with both its sendings refused
+    // the user is told the 3 got nothing.
     void refusalOfAnEarlierSending_data() {
         QTest::addColumn<bool>("givenUp");
         QTest::addColumn<QStringList>("boxes");
@@ -1488,14 +1504,16 @@ private slots:
             << false
             << QStringList{
                    u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다.\r3명에게 메시지가 전송되지 못했습니다."_s,
+                   u"done"_s,
                    u"앞서 전송에 실패했다고 안내한 3명에게 메시지가 전송되었습니다.\r"
-                   "전송내역 조회에서 결과를 확인하시기 바랍니다."_s,
-                   u"done"_s};
-        QTest::newRow("given up, its refusal while the next sending waits")
+                   "전송내역 조회에서 결과를 확인하시기 바랍니다."_s};
+        QTest::newRow("given up, its refusals while the next sending waits")
             << true
             << QStringList{
-                   u"전송 결과를 받지못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
-                   u"done"_s};
+                   u"3명의 전송 결과를 받지 못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
+                   u"done"_s,
+                   u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 전송되지 못했습니다.\r"
+                   "전송내역 조회에서 결과를 확인하시기 바랍니다."_s};
     }
     void refusalOfAnEarlierSending() {
         QFETCH(bool, givenUp);
@@ -1597,6 +1615,435 @@ private slots:
         const QString correction = u"앞서 전송에 실패했다고 안내한 5명에게 메시지가 전송되었습니다."_s;
         QCOMPARE(seen, (QStringList{u"open "_s + failed, u"close "_s + failed, u"open "_s + correction,
                                     u"close "_s + correction}));
+    }
+
+    // The state table of a packet, one pure function: every state against
+    // every answer (and the waits running out), with and without a sending
+    // of it still unanswered.
+    void packetStateTable_data() {
+        using S = SentPacket::State;
+        using K = PacketAnswer::Kind;
+        QTest::addColumn<S>("now");
+        QTest::addColumn<int>("answer"); // a Kind, or -1: its waits ran out
+        QTest::addColumn<bool>("unanswered");
+        QTest::addColumn<S>("next");
+        const auto row = [](const char* name, S now, int answer, bool unanswered, S next) {
+            QTest::newRow(name) << now << answer << unanswered << next;
+        };
+        const int ranOut = -1;
+        row("unanswered, ran out", S::Unanswered, ranOut, false, S::GivenUp);
+        row("9 answered, its resend ran out", S::SendAgain, ranOut, true, S::GivenUp);
+        row("declined, ran out", S::Declined, ranOut, true, S::Declined);
+        row("accepted, ran out", S::Accepted, ranOut, true, S::Accepted);
+        row("9 answering every sending", S::Unanswered, int(K::SendAgain), false, S::SendAgain);
+        row("9 after a given-up packet's both sendings", S::GivenUp, int(K::SendAgain), false, S::SendAgain);
+        row("9 with a sending unanswered", S::Unanswered, int(K::SendAgain), true, S::Declined);
+        row("9 that stood", S::SendAgain, int(K::SendAgain), false, S::Declined);
+        row("another digit", S::Unanswered, int(K::Other), false, S::Declined);
+        row("8", S::GivenUp, int(K::Mismatch), false, S::Declined);
+        row("refusal", S::Unanswered, int(K::Refusal), false, S::Refused);
+        row("refusal after a 9", S::SendAgain, int(K::Refusal), true, S::Refused);
+        row("refusal after an acceptance", S::Accepted, int(K::Refusal), false, S::Accepted);
+        row("9 after a refusal", S::Refused, int(K::SendAgain), false, S::Refused);
+        row("digit after a refusal", S::Refused, int(K::Other), false, S::Refused);
+        row("9 after an acceptance", S::Accepted, int(K::SendAgain), false, S::Accepted);
+        row("acceptance after a refusal", S::Refused, int(K::Acceptance), false, S::Accepted);
+        row("acceptance of a given-up packet", S::GivenUp, int(K::Acceptance), true, S::Accepted);
+        row("malformed", S::Unanswered, int(K::Malformed), false, S::Unanswered);
+        row("malformed after a 9", S::SendAgain, int(K::Malformed), false, S::SendAgain);
+    }
+    void packetStateTable() {
+        QFETCH(SentPacket::State, now);
+        QFETCH(int, answer);
+        QFETCH(bool, unanswered);
+        QFETCH(SentPacket::State, next);
+        const std::optional<PacketAnswer::Kind> kind =
+            answer < 0 ? std::nullopt : std::optional(PacketAnswer::Kind(answer));
+        QCOMPARE(SentPacket::NextState(now, kind, unanswered), next);
+    }
+
+    // A "9" held as a possible repeat (the resend's own answer may follow)
+    // says the server holds none of the packet: the take-back is written when
+    // it is read, so that a connection that ends inside the wait (a close, a
+    // disconnect notice, the program's end) loses nothing of it: the record
+    // does not keep the numbers as handed over, and the next start sends
+    // them. A two-page message's page 2 never went.
+    void heldRepeatIsKeptWhenTheWaitEnds_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("end"); // "close", "DSC" or "program"
+        QTest::newRow("close") << u"5x1"_s << u"close"_s;
+        QTest::newRow("disconnect notice") << u"5x1"_s << u"DSC"_s;
+        QTest::newRow("program's end, two pages") << u"5x2"_s << u"program"_s;
+    }
+    void heldRepeatIsKeptWhenTheWaitEnds() {
+        QFETCH(QString, layout);
+        QFETCH(QString, end);
+        EndProgramRecorder ending;
+        SetPushHandler(u"DSC"_s, [](int) { EndProgram(); });
+        const auto noHandler = qScopeGuard([] { SetPushHandler(u"DSC"_s, {}); });
+        frmSocket::Instance()->Timer1->setInterval(20);
+        m_autoAnswer = false;
+        m_boxes->allowAny(MsgResult::OK);
+        int sendings = 0;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            m_peer->send(Mcr(f.mid(15, 19), {}, '9'));
+            if (++sendings < 2) return;
+            // The resend's "9" may repeat the first: the wait goes on, and
+            // ends early.
+            QTimer::singleShot(60, m_peer.get(), [this, end] {
+                if (end == u"close")
+                    m_peer->closeConnection();
+                else if (end == u"DSC")
+                    m_peer->send("0015DSCxxxxxxxx");
+                else
+                    EndProgram();
+            });
+        });
+        clsSendInfo info;
+        Fill(info, layout, true);
+        QStringList steps;
+        QSet<int> recorded;
+        const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
+            const bool leaving = packet.step == HandOverStep::Leaving;
+            steps << (leaving ? u"leaving"_s : u"taken back"_s);
+            for (const auto& [position, layer] : packet.recipients) {
+                const int key = position * 10 + packet.page;
+                if (leaving)
+                    recorded.insert(key);
+                else
+                    recorded.remove(key);
+            }
+            return QSqlError();
+        };
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"2"_s, sendTime, u"text"_s, &report, companion), 0);
+        QTRY_COMPARE(ending.exits(), 1);
+        QCOMPARE(sendings, 2);
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s, u"taken back"_s}));
+        QVERIFY(recorded.isEmpty());
+        QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"tblFailMsg"_s), 0);
+    }
+
+    // Once a packet went unanswered on a connection, a refusal in a later
+    // packet's wait may be either's; if no answer of the earlier one decides
+    // it by the wait's end, it is the waiting packet's: that packet is not
+    // sent again, the sending stops as refused, and the record takes its
+    // numbers back (a server that refuses every packet). The earlier sending
+    // is told as not known, never as sent.
+    void refusalInAWaitAfterAGivenUpPacket_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("sent"); // the second sending's packets
+        QTest::addColumn<QString>("box");
+        const QString refused = u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다.\r"_s;
+        QTest::newRow("two packets of a page")
+            << u"150x1"_s << QStringList{u"MCQ "_s + T1 + u" 2/1 n100 r1"_s}
+            << refused + u"150명에게 메시지가 전송되지 못했습니다."_s;
+        QTest::newRow("two pages") << u"5x2"_s << QStringList{u"MCQ "_s + T1 + u" 1/1 n5 r1"_s}
+                                   << refused + u"5명에게 메시지가 전송되지 못했습니다."_s;
+    }
+    void refusalInAWaitAfterAGivenUpPacket() {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, box);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        m_boxes->allowAny(MsgResult::OK);
+        const QByteArray t0 = T0.toLatin1();
+        // Sending 1 is never answered; every packet after it is refused.
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) == "MCQ" && f.mid(15, 19) != t0) m_peer->send("0010NOSMCR");
+        });
+        clsSendInfo first;
+        Fill(first, u"3x1"_s, true);
+        QString sendTime = T0;
+        SendReport report;
+        int result = SendSMS(first, u"1"_s, sendTime, u"text"_s, &report);
+        ShowSendOutcome(result, report, u"done"_s);
+        m_peer->clearFrames();
+        clsSendInfo second;
+        Fill(second, layout, true);
+        QStringList steps;
+        const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
+            steps << (packet.step == HandOverStep::Leaving ? u"leaving"_s : u"taken back"_s);
+            return QSqlError();
+        };
+        SendReport report2;
+        result = SendSMS(second, u"2"_s, sendTime, u"text"_s, &report2, companion);
+        ShowSendOutcome(result, report2, u"done"_s);
+        Settle();
+        QCOMPARE(Summaries(), sent);
+        QVERIFY(report2.Refused());
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s}));
+        QCOMPARE(report2.ledger->OwedPages(), layout == u"150x1" ? 150 : 10);
+        QCOMPARE(m_boxes->texts(),
+                 (QStringList{u"3명의 전송 결과를 받지 못했습니다.\r"
+                              "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
+                              box}));
+    }
+
+    // The first sending of a packet goes unanswered (the server holds it, its
+    // answer lost); its resend is answered with anything but an acceptance
+    // (the server refuses a resend of a page it holds). That sending may
+    // have been accepted: the page is not taken back (the record keeps it,
+    // nothing is owed), the user is told the result is not known, and the
+    // first sending's late acceptance settles it with a correction.
+    void resendDeclinedWhileTheFirstIsUnanswered_data() {
+        QTest::addColumn<QByteArray>("resend");
+        QTest::addColumn<QString>("box");
+        const QString unknown = u"3명의 전송 결과를 받지 못했습니다.\r"
+                                "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+        QTest::newRow("NOS") << QByteArray("0010NOSMCR")
+                             << u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다.\r"_s + unknown;
+        QTest::newRow("9") << Mcr(T0.toLatin1(), {}, '9') << unknown;
+        QTest::newRow("5") << Mcr(T0.toLatin1(), {}, '5') << unknown;
+    }
+    void resendDeclinedWhileTheFirstIsUnanswered() {
+        QFETCH(QByteArray, resend);
+        QFETCH(QString, box);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        m_boxes->allowAny(MsgResult::OK);
+        int sendings = 0;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) == "MCQ" && ++sendings == 2) m_peer->send(resend);
+        });
+        clsSendInfo info;
+        Fill(info, u"3x1"_s, true);
+        QStringList steps;
+        const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
+            steps << (packet.step == HandOverStep::Leaving ? u"leaving"_s : u"taken back"_s);
+            return QSqlError();
+        };
+        QString sendTime = T0;
+        SendReport report;
+        const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report, companion);
+        QCOMPARE(sendings, 2);
+        QCOMPARE(steps, QStringList{u"leaving"_s});
+        QCOMPARE(report.ledger->OwedPages(), 0);
+        QCOMPARE(report.recipientsUnknown, 3);
+        QVERIFY(!report.Accepted());
+        ShowSendOutcome(result, report, u"done"_s);
+        // The first sending's answer, late.
+        m_peer->send(Mcr(T0.toLatin1(), Range(1, 3), '0'));
+        WaitUntilClientRead(*m_peer);
+        QTRY_COMPARE(m_boxes->texts().size(), 2);
+        QCOMPARE(m_boxes->texts(),
+                 (QStringList{box, u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 "
+                                   "전송되었습니다.\r전송내역 조회에서 결과를 확인하시기 바랍니다."_s}));
+        QCOMPARE(steps, QStringList{u"leaving"_s});
+        QCOMPARE(Accepted(T0).size(), 3);
+    }
+
+    // Sending 1 (3 alike, two pages): page 1 is answered "9" and its resend
+    // goes unanswered, or both its sendings do, so page 2 is held back and
+    // the box says the start's result is not known (never that the start
+    // went). What settles it later is told once the running sending is over:
+    // a refusal decided when sending 2's packet is accepted (the refusal was
+    // the resend's), or the two sendings' late "9"s, each brings the
+    // correction that the 3 got nothing.
+    void settledLaterCorrectsAnUnknownStart_data() {
+        QTest::addColumn<bool>("refusal"); // else two late "9"s
+        QTest::newRow("refusal decided by the next sending's acceptance") << true;
+        QTest::newRow("both sendings answered 9, late") << false;
+    }
+    void settledLaterCorrectsAnUnknownStart() {
+        QFETCH(bool, refusal);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        m_boxes->allowAny(MsgResult::OK);
+        const QByteArray t0 = T0.toLatin1();
+        int firstSendings = 0;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            if (f.mid(15, 19) == t0) {
+                if (refusal && ++firstSendings == 1) m_peer->send(Mcr(t0, {}, '9'));
+                return;
+            }
+            // Sending 2's packet: the late answers of sending 1 come first.
+            if (refusal)
+                m_peer->send("0010NOSMCR");
+            else
+                m_peer->send(Mcr(t0, {}, '9') + Mcr(t0, {}, '9'));
+            QTimer::singleShot(20, m_peer.get(),
+                               [this, f] { m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0')); });
+        });
+        clsSendInfo first;
+        Fill(first, u"3x2"_s, true);
+        QString sendTime = T0;
+        SendReport report;
+        int result = SendSMS(first, u"1"_s, sendTime, u"text"_s, &report);
+        ShowSendOutcome(result, report, u"done"_s);
+        clsSendInfo second;
+        Fill(second, u"1x1"_s, true);
+        SendReport report2;
+        result = SendSMS(second, u"1"_s, sendTime, u"text"_s, &report2);
+        ShowSendOutcome(result, report2, u"done"_s);
+        QVERIFY(report2.Accepted());
+        QCOMPARE(
+            m_boxes->texts(),
+            (QStringList{u"전송에 실패하였습니다.\r3명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 "
+                         "전송되지 않았습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 "
+                         "바랍니다."_s,
+                         u"done"_s,
+                         u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 전송되지 못했습니다.\r"
+                         "전송내역 조회에서 결과를 확인하시기 바랍니다."_s}));
+    }
+
+    // The user sends again at once; the first sending's late acceptance
+    // comes during the second. Its correction waits for the second's end:
+    // no box opens while a sending runs, and the second goes on at full
+    // speed.
+    void correctionWaitsForTheRunningSending() {
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        const QByteArray t0 = T0.toLatin1();
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            if (f.mid(15, 19) == t0) {
+                m_peer->send(Mcr(t0, {}, '3'));
+                return;
+            }
+            if (Layers(f).first() == 1) m_peer->send(Mcr(t0, Range(1, 3), '0'));
+            m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0'));
+        });
+        QStringList seen;
+        const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& box) {
+            seen << (IsSendingUnderWay() ? u"during a sending: "_s : QString()) +
+                        box.text.section(u'\r', 0, 0);
+            return MsgResult::OK;
+        });
+        const auto restore = qScopeGuard([&] { SetMsgBoxPresenter(previous); });
+        clsSendInfo first;
+        Fill(first, u"3x1"_s, true);
+        QString sendTime = T0;
+        SendReport report;
+        int result = SendSMS(first, u"1"_s, sendTime, u"text"_s, &report);
+        ShowSendOutcome(result, report, u"done"_s);
+        clsSendInfo second;
+        Fill(second, u"150x1"_s, true);
+        SendReport report2;
+        QElapsedTimer clock;
+        clock.start();
+        result = SendSMS(second, u"1"_s, sendTime, u"text"_s, &report2);
+        QVERIFY2(clock.elapsed() < 2000, "the second sending stood still");
+        QVERIFY(report2.Accepted());
+        QCOMPARE(seen, (QStringList{u"전송에 실패하였습니다."_s}));
+        ShowSendOutcome(result, report2, u"done"_s);
+        QCOMPARE(seen, (QStringList{u"전송에 실패하였습니다."_s, u"done"_s,
+                                    u"앞서 전송에 실패했다고 안내한 3명에게 메시지가 전송되었습니다."_s}));
+    }
+
+    // Answers no other test pins down: a "9" whose resend goes unanswered
+    // leaves the result not known (counted as held, nothing owed); a
+    // malformed reply changes nothing and counts as the packet's answer (it
+    // does not leave again, nothing is taken back); a refusal of an earlier
+    // packet of the same sending, decided by the later packet's acceptance,
+    // stops the sending; a refusal and a "9" in one read leave the packet
+    // refused.
+    void answersThatDecide_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("script");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("unknown");
+        QTest::addColumn<int>("unanswered"); // packets that left and were neither accepted nor refused
+        QTest::addColumn<bool>("refused");
+        const QString five = u"MCQ "_s + T0 + u" 1/1 n5 r1"_s;
+        const QString leaving = u"leaving"_s;
+        const QString back = u"taken back"_s;
+        QTest::newRow("9, its resend unanswered") << u"5x1"_s << 1 << QStringList{five, five}
+                                                  << QStringList{leaving, back, leaving} << 5 << 1 << false;
+        QTest::newRow("malformed reply")
+            << u"5x1"_s << 2 << QStringList{five} << QStringList{leaving} << 5 << 1 << false;
+        // The refusal answers one of the given-up packet's two sendings: the
+        // other may have been accepted.
+        QTest::newRow("refusal of the given-up packet, decided by the next's acceptance")
+            << u"250x1"_s << 3
+            << QStringList{u"MCQ "_s + T0 + u" 3/1 n100 r1"_s, u"MCQ "_s + T0 + u" 3/1 n100 r1"_s,
+                           u"MCQ "_s + T1 + u" 2/1 n100 r1"_s}
+            << QStringList{leaving} << 100 << 0 << true;
+        QTest::newRow("refusal and 9 in one read to the resend")
+            << u"5x1"_s << 4 << QStringList{five, five} << QStringList{leaving, back} << 0 << 0 << true;
+    }
+    void answersThatDecide() {
+        QFETCH(QString, layout);
+        QFETCH(int, script);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, steps);
+        QFETCH(int, unknown);
+        QFETCH(int, unanswered);
+        QFETCH(bool, refused);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        m_boxes->allowAny(MsgResult::OK);
+        const QByteArray t0 = T0.toLatin1();
+        int sendings = 0;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            ++sendings;
+            switch (script) {
+            case 1:
+                if (sendings == 1) m_peer->send(Mcr(t0, {}, '9'));
+                return;
+            case 2: // an acceptance without its balance block
+                m_peer->send(Frame("MCR" + QByteArray("xxxxxxxx") + t0 + "000" + "0"));
+                return;
+            case 3:
+                // The first packet is never answered; the refusal comes
+                // ahead of the second's acceptance.
+                if (f.mid(15, 19) != t0) m_peer->send("0010NOSMCR" + Mcr(f.mid(15, 19), Layers(f), '0'));
+                return;
+            case 4: // the first sending unanswered
+                if (sendings == 2) m_peer->send("0010NOSMCR" + Mcr(t0, {}, '9'));
+                return;
+            }
+        });
+        clsSendInfo info;
+        Fill(info, layout, true);
+        QStringList taken;
+        const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
+            // The first packet's steps.
+            if (packet.recipients.constFirst().first == 1)
+                taken << (packet.step == HandOverStep::Leaving ? u"leaving"_s : u"taken back"_s);
+            return QSqlError();
+        };
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"2"_s, sendTime, u"text"_s, &report, companion), 0);
+        Settle();
+        QCOMPARE(Summaries(), sent);
+        QCOMPARE(taken, steps);
+        QCOMPARE(report.recipientsUnknown, unknown);
+        QCOMPARE(report.packetsSent - report.packetsAnswered - report.packetsRefused, unanswered);
+        QCOMPARE(report.Refused(), refused);
+    }
+
+    // While a packet waits for its answer the progress window says so: the
+    // sending itself tells it, and tells it once the answer is in.
+    void progressSaysItWaitsForTheServer() {
+        m_autoAnswer = false;
+        QStringList calls;
+        const ProgressHooks previous = SetProgressHooks(
+            {{}, {}, {}, {}, [&](bool waiting) { calls << (waiting ? u"waiting"_s : u"answered"_s); }});
+        const auto restore = qScopeGuard([&] { SetProgressHooks(previous); });
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            // What the window was told while the answer was on its way.
+            QTimer::singleShot(30, m_peer.get(), [this, f, &calls] {
+                calls << u"answer sent"_s;
+                m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0'));
+            });
+        });
+        clsSendInfo info;
+        Fill(info, u"3x1"_s, true);
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QVERIFY(report.Accepted());
+        QCOMPARE(calls, (QStringList{u"waiting"_s, u"answer sent"_s, u"answered"_s}));
     }
 
     // What the user is told after each outcome.
