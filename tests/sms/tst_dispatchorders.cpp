@@ -580,7 +580,8 @@ QList<Case> TwoSendingOrders() {
     for (const Variant& v : {Variant{Packets::SameText, Shape::OnePageTwoPackets, false},
                              Variant{Packets::SameText, Shape::OnePageTwoPackets, true},
                              Variant{Packets::SameText, Shape::TwoPagesOnePacket, false},
-                             Variant{Packets::PerRecipient, Shape::OnePageTwoPackets, true}}) {
+                             Variant{Packets::PerRecipient, Shape::OnePageTwoPackets, true},
+                             Variant{Packets::PerRecipient, Shape::OnePageTwoPackets, false}}) {
         const bool sameText = v.packets == Packets::SameText;
         // The first sending's first packet.
         QList<Script> firsts{givenUp};
@@ -827,8 +828,15 @@ bool ReadCorrection(const QString& box, Told& told) {
             if (!m.hasMatch()) continue;
             const int n = m.captured(1).toInt();
             // "told failed, now sent" moves from failed or from the start only:
-            // which one the check decides (nowWhole).
-            if (line.from && line.to != &Told::nowWhole) told.*(line.from) -= n;
+            // which one the check decides (nowWhole). "Not known" moves from
+            // either count of results not known.
+            if (line.from == &Told::unknown) {
+                const int fromWhole = std::min(n, std::max(told.unknown, 0));
+                told.unknown -= fromWhole;
+                told.unknownPart -= n - fromWhole;
+            } else if (line.from && line.to != &Told::nowWhole) {
+                told.*(line.from) -= n;
+            }
             if (line.to) told.*(line.to) += n;
             known = true;
         }
@@ -1386,7 +1394,8 @@ class TestDispatchOrders : public QObject {
         int undone = 0;
         for (const auto& [sendTime, layer] : std::as_const(m_acceptedRows)) {
             QSqlQuery q(gDBCon());
-            q.prepare(u"SELECT \"Return\" FROM tblSendNo WHERE SendTime = ? AND Layer = ?"_s);
+            q.prepare(u"SELECT \"Return\" FROM tblSendNo WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s);
+            q.addBindValue(gUserID);
             q.addBindValue(sendTime);
             q.addBindValue(layer);
             if (!q.exec() || !q.next() || q.value(0).toString() == u"2"_s) ++undone;
