@@ -70,9 +70,12 @@
 //
 // The full product of kinds, moments and repeats, kinds of packet, shapes,
 // records, second sendings and endings is some millions of cases; it is cut by
-// equivalence to about fifteen hundred. A wait in which the server writes
-// nothing runs out at once (nothing can reach the client in it); a wait with
-// an answer is 60 ms, and the pause before a resend after "9" is 5 ms.
+// equivalence to about eleven hundred, which run in some 40 s. A wait in which
+// the server writes nothing runs out at once: nothing can reach the client in
+// it (the client's socket sends without delay, so that the next packet does
+// not wait for the server's delayed acknowledgement). A wait with an answer is
+// 60 ms ("later in it" is 20 ms after the packet arrived), and the pause
+// before a resend after "9" is 5 ms.
 // - everyOrderOfAnswers, same-text packets by hand. The first packet's first
 //   answer is enumerated in full over kinds and moments; its resend's answer
 //   over the kinds that the engine must take differently (an acceptance naming
@@ -96,22 +99,27 @@
 // - ordersWithAKeptRecord, same-text packets: by hand and with a record kept
 //   the engine takes each answer the same way; they differ in what a
 //   take-back writes, which matters where an answer takes back and a later
-//   one records again: a "9" (naming none or some) at each moment with the
-//   resend's answer at each, the resend answered while the first sending is
-//   unanswered, and a "9" repeated into the resend's wait with the resend's
-//   own answer later in that wait (each also by hand).
+//   one records again: a "9" at each moment (one naming some in its wait)
+//   with the resend's answer at each moment (later in its wait too), the
+//   resend answered while the first sending is unanswered, and a "9"
+//   repeated into the resend's wait with the resend's own answer later in
+//   that wait (these also by hand).
 // - ordersOfNonAcceptancesNamingSome, by hand: a "9" or 3 that names numbers
 //   the server holds, in the first packet's answer at each moment.
-// - twoSendingsOnOneConnection: the first packet of the first sending given
-//   up, or answered late by the kinds that decide differently, against the
-//   second sending's answers; given up against all of them, the others
-//   against an acceptance and a refusal of the second.
+// - twoSendingsOnOneConnection, same-text packets of one page by hand and
+//   with a record, of two pages by hand, per-recipient packets both ways: the
+//   first packet of the first sending given up, or answered late (in the
+//   second sending) by the kinds that decide differently, against the second
+//   sending's answers; given up against all of them (an acceptance, a
+//   refusal, none, one after its resend, a "9"), the others against an
+//   acceptance and a refusal.
 // - theConnectionEndsInEveryWait: a base of orders, each a kind of answer read
 //   before the end (and a "9" held as a possible repeat, a sending given up,
 //   a late answer, a second sending), run first to count the packets the
 //   server receives, then once with the end in the wait of each (a close and
-//   a notice in turn) and once after the sending; with a record kept, where
-//   the end leaves something to check.
+//   a notice in turn) and, when answers come after the sending, once behind
+//   the first of them; with a record kept, where the end leaves something to
+//   check.
 // All failures of a test function are collected and reported together.
 
 #include "ScriptedPeer.h"
@@ -376,6 +384,18 @@ const Script kAcceptedInWait{{Kind::AcceptAll, When::InWait, {}}, {}};
 constexpr int kNextFirst = 500;
 constexpr int kNextCount = 3;
 
+Case MakeCase(Packets packets, Shape shape, const Script& p1, const Script& p2, bool record,
+              std::optional<Script> next = std::nullopt) {
+    Case c;
+    c.packets = packets;
+    c.shape = shape;
+    c.p1 = p1;
+    c.p2 = p2;
+    c.record = record;
+    c.next = std::move(next);
+    return c;
+}
+
 // Every script of a packet over kinds, the first sending's moments and the
 // resend's, the resend's answer only where it happens.
 QList<Script> Scripts(const QList<Kind>& kinds, const QList<When>& firstWhen, const QList<Kind>& secondKinds,
@@ -418,17 +438,14 @@ private:
 // The orders of one kind of packet: the first packet in full, the second
 // against a first that answers while it waits, and repeats. kinds: the
 // answers of a packet's first sending; ofResendKinds: those of its resend
-// that decide differently; seconds: the second packet's answers.
-void AddOrders(CaseList& list, const Case& base, const QList<Kind>& kinds, const QList<Kind>& ofResendKinds,
-               const QList<Kind>& lateKinds, const QList<Script>& seconds) {
+// that decide differently; lateKinds: the first packet's answers that come
+// while the second waits; seconds: the second packet's answers.
+void AddOrders(CaseList& list, Packets packets, bool record, const QList<Kind>& kinds,
+               const QList<Kind>& ofResendKinds, const QList<Kind>& lateKinds, const QList<Script>& seconds) {
     const QList<When> all{When::InWait, When::AfterWait, When::Next, When::After};
     const QList<When> ofResend{When::InWait, When::Next, When::After};
-    const auto with = [&base](Shape shape, const Script& p1, const Script& p2) {
-        Case c = base;
-        c.shape = shape;
-        c.p1 = p1;
-        c.p2 = p2;
-        return c;
+    const auto with = [packets, record](Shape shape, const Script& p1, const Script& p2) {
+        return MakeCase(packets, shape, p1, p2, record);
     };
 
     // The first packet in full for its first answer; the resend's answer
@@ -473,7 +490,7 @@ QList<Case> Enumeration() {
     const QList<Kind> kinds{Kind::Accept, Kind::AcceptSome, Kind::Nine, Kind::Three, Kind::Refusal};
     const QList<When> all{When::InWait, When::AfterWait, When::Next, When::After};
     const QList<When> ofResend{When::InWait, When::Next, When::After};
-    AddOrders(list, Case{}, kinds, {Kind::Accept, Kind::Nine, Kind::Refusal},
+    AddOrders(list, Packets::SameText, false, kinds, {Kind::Accept, Kind::Nine, Kind::Refusal},
               {Kind::Accept, Kind::Nine, Kind::Refusal},
               Scripts({Kind::AcceptAll, Kind::Accept, Kind::Nine, Kind::Three, Kind::Refusal}, {When::InWait},
                       {Kind::AcceptAll, Kind::Refusal}, {When::InWait}));
@@ -481,11 +498,7 @@ QList<Case> Enumeration() {
     // An 8, alone or beside an acceptance of the other sending.
     for (Shape shape : {Shape::OnePageTwoPackets, Shape::TwoPagesOnePacket}) {
         const auto with = [shape](const Script& p1, const Script& p2) {
-            Case c;
-            c.shape = shape;
-            c.p1 = p1;
-            c.p2 = p2;
-            return c;
+            return MakeCase(Packets::SameText, shape, p1, p2, false);
         };
         for (When w : all) {
             list.add(with({{Kind::Eight, w, {}}, Answer{}}, kAcceptedInWait));
@@ -504,11 +517,8 @@ QList<Case> Enumeration() {
 
 QList<Case> PerRecipientOrders() {
     CaseList list;
-    Case base;
-    base.packets = Packets::PerRecipient;
-    base.record = true;
-    AddOrders(list, base, {Kind::Accept, Kind::AcceptSome, Kind::Refusal}, {Kind::Accept, Kind::Refusal},
-              {Kind::Accept, Kind::Refusal},
+    AddOrders(list, Packets::PerRecipient, true, {Kind::Accept, Kind::AcceptSome, Kind::Refusal},
+              {Kind::Accept, Kind::Refusal}, {Kind::Accept, Kind::Refusal},
               Scripts({Kind::AcceptAll, Kind::Accept, Kind::Refusal}, {When::InWait},
                       {Kind::AcceptAll, Kind::Refusal}, {When::InWait}));
     return list.cases();
@@ -528,25 +538,15 @@ QList<Case> KeptRecordOrders() {
                                         {Kind::Accept, Kind::Nine, Kind::Three, Kind::Refusal}, resendWhen);
         scripts +=
             Scripts({Kind::NineSome}, {When::InWait}, {Kind::Accept, Kind::Nine, Kind::Refusal}, resendWhen);
-        for (const Script& p1 : std::as_const(scripts)) {
-            Case c;
-            c.shape = shape;
-            c.p1 = p1;
-            c.p2 = kAcceptedInWait;
-            c.record = true;
-            list.add(c);
-        }
+        for (const Script& p1 : std::as_const(scripts))
+            list.add(MakeCase(Packets::SameText, shape, p1, kAcceptedInWait, true));
         // A "9" repeated into the resend's wait, the resend's own answer
         // later in it: by hand and with a record.
         for (Kind own : {Kind::AcceptAll, Kind::Accept, Kind::Nine, Kind::Three, Kind::Refusal})
-            for (bool record : {false, true}) {
-                Case c;
-                c.shape = shape;
-                c.p1 = {{Kind::Nine, When::InWait, When::AfterWait}, Answer{own, When::Later, {}}};
-                c.p2 = kAcceptedInWait;
-                c.record = record;
-                list.add(c);
-            }
+            for (bool record : {false, true})
+                list.add(MakeCase(Packets::SameText, shape,
+                                  {{Kind::Nine, When::InWait, When::AfterWait}, Answer{own, When::Later, {}}},
+                                  kAcceptedInWait, record));
     }
     return list.cases();
 }
@@ -559,11 +559,7 @@ QList<Case> NamingSomeOrders() {
         for (const Script& p1 : Scripts({Kind::NineSome, Kind::ThreeSome}, firstWhen,
                                         {Kind::Accept, Kind::Nine}, {When::InWait, When::After})) {
             if (p1.first.kind == Kind::None) continue; // no name in it
-            Case c;
-            c.shape = shape;
-            c.p1 = p1;
-            c.p2 = kAcceptedInWait;
-            list.add(c);
+            list.add(MakeCase(Packets::SameText, shape, p1, kAcceptedInWait, false));
         }
     }
     return list.cases();
@@ -605,16 +601,8 @@ QList<Case> TwoSendingOrders() {
                 {{Kind::Nine, When::InWait, {}}, Answer{Kind::AcceptAll, When::InWait, {}}});
         for (const Script& p1 : std::as_const(firsts)) {
             const bool isGivenUp = p1.first.kind == Kind::None && p1.second && p1.second->kind == Kind::None;
-            for (const Script& next : isGivenUp ? againstGivenUp : nexts) {
-                Case c;
-                c.packets = v.packets;
-                c.shape = v.shape;
-                c.p1 = p1;
-                c.p2 = kAcceptedInWait;
-                c.record = v.record;
-                c.next = next;
-                list.add(c);
-            }
+            for (const Script& next : isGivenUp ? againstGivenUp : nexts)
+                list.add(MakeCase(v.packets, v.shape, p1, kAcceptedInWait, v.record, next));
         }
     }
     return list.cases();
@@ -647,31 +635,14 @@ QList<Case> EndingBases() {
                             {{Kind::Nine, When::AfterWait, {}}, Answer{}},
                             {in(Kind::Three), {}}};
             }
-            for (const Script& p1 : std::as_const(scripts)) {
-                Case c;
-                c.packets = packets;
-                c.shape = shape;
-                c.p1 = p1;
-                c.p2 = kAcceptedInWait;
-                c.record = true;
-                list.add(c);
-            }
+            for (const Script& p1 : std::as_const(scripts))
+                list.add(MakeCase(packets, shape, p1, kAcceptedInWait, true));
         }
     // A second sending after a packet given up or asked for again.
-    for (const Script& next : {kAcceptedInWait, Script{in(Kind::Refusal), {}}, givenUp}) {
-        Case c;
-        c.p1 = givenUp;
-        c.p2 = kAcceptedInWait;
-        c.record = true;
-        c.next = next;
-        list.add(c);
-    }
-    Case nine;
-    nine.p1 = {in(Kind::Nine), Answer{}};
-    nine.p2 = kAcceptedInWait;
-    nine.record = true;
-    nine.next = kAcceptedInWait;
-    list.add(nine);
+    for (const Script& next : {kAcceptedInWait, Script{in(Kind::Refusal), {}}, givenUp})
+        list.add(MakeCase(Packets::SameText, Shape::OnePageTwoPackets, givenUp, kAcceptedInWait, true, next));
+    list.add(MakeCase(Packets::SameText, Shape::OnePageTwoPackets, {in(Kind::Nine), Answer{}},
+                      kAcceptedInWait, true, kAcceptedInWait));
     return list.cases();
 }
 
@@ -732,9 +703,8 @@ struct Standing {
         return *this;
     }
     QString Text() const {
-        return u"the server holds %1 of %2 whole; nothing of %3, the start only of %4, maybe the start only "
-               u"of %5, "
-               "maybe all of %6%7"_s.arg(whole)
+        return u"the server holds %1 of %2 whole; nothing of %3, the start only of %4, "
+               u"maybe the start only of %5, maybe all of %6%7"_s.arg(whole)
                    .arg(total)
                    .arg(none)
                    .arg(inPart)
