@@ -386,14 +386,7 @@ constexpr int kNextCount = 3;
 
 Case MakeCase(Packets packets, Shape shape, const Script& p1, const Script& p2, bool record,
               std::optional<Script> next = std::nullopt) {
-    Case c;
-    c.packets = packets;
-    c.shape = shape;
-    c.p1 = p1;
-    c.p2 = p2;
-    c.record = record;
-    c.next = std::move(next);
-    return c;
+    return Case{packets, shape, p1, p2, record, std::move(next)};
 }
 
 // Every script of a packet over kinds, the first sending's moments and the
