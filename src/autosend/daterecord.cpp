@@ -270,6 +270,8 @@ QSqlError SendingRecord::operator()(const PacketHandOver& packet) {
         return Record(packet);
     case HandOverStep::TakenBack:
         return TakeBack(packet);
+    case HandOverStep::Held:
+        return QSqlError();
     }
     return QSqlError();
 }

@@ -124,6 +124,9 @@ enum class HandOverStep {
     // but an acceptance and named others or none of them): take their
     // record back.
     TakenBack,
+    // The server is found to hold them (an acceptance of the packet, or a
+    // reply naming them): what was handed over is no longer in doubt.
+    Held,
 };
 
 // The recipients of one packet: the page position it carries, that page's
@@ -153,6 +156,10 @@ struct PacketHandOver {
 //   after all (an acceptance, or a reply naming them, that comes late), with
 //   their failed copies written again just before the reply's rows are
 //   marked (the acknowledgement clears those it names).
+// - Held: for the recipients an answer shows held (an acceptance, or a reply
+//   naming them) whose hold was not known or was taken back, in the
+//   transaction of that answer's record (after their Leaving, when they had
+//   been taken back), before the reply's rows are marked.
 // - TakenBack: the moment a reply of the packet is found that does not
 //   accept it (a refusal, a result digit 8 before the program ends, any
 //   other digit, a "9") while no acceptance of it came, also one that comes

@@ -72,23 +72,31 @@ bool SendingLedger::TakeBack(int page, const QString& sendTime, const QList<Sent
 
 bool SendingLedger::RecordAgain(int page, const QString& sendTime, const QList<SentRecipient>& recipients,
                                 Recorded recorded, Again again, const QString& what) {
-    QList<SentRecipient> back;
-    for (const SentRecipient& r : recipients)
-        if (Hold(r.position, page) == PageHold::NotHeld) back.append(r);
-    if (recorded == Recorded::Yes && !back.isEmpty()) {
-        // Their failed copies come back: the packet may go unanswered, and an
-        // acknowledgement marks a recipient only where its copy stands.
-        PacketHandOver handOver{page, sendTime, {}, HandOverStep::Leaving};
-        for (const SentRecipient& r : std::as_const(back))
-            handOver.recipients.append({r.position, r.layer});
+    QList<SentRecipient> back;    // taken back: handed over again
+    QList<SentRecipient> settled; // found held, their hold not known so far
+    for (const SentRecipient& r : recipients) {
+        const PageHold was = Hold(r.position, page);
+        if (was == PageHold::NotHeld) back.append(r);
+        if (again == Again::Held && was != PageHold::Held) settled.append(r);
+    }
+    if (recorded == Recorded::Yes && (!back.isEmpty() || !settled.isEmpty())) {
+        const auto handOver = [&](const QList<SentRecipient>& list, HandOverStep step) {
+            PacketHandOver packet{page, sendTime, {}, step};
+            for (const SentRecipient& r : list)
+                packet.recipients.append({r.position, r.layer});
+            return list.isEmpty() ? QSqlError() : companion(packet);
+        };
         SendRecorder recorder;
         recorder.BeginPacket();
-        const QSqlError error = companion(handOver);
+        QSqlError error = handOver(back, HandOverStep::Leaving);
+        if (!error.isValid()) error = handOver(settled, HandOverStep::Held);
         if (error.isValid()) {
             recorder.RollBack();
             Fail(what, error);
             return false;
         }
+        // Their failed copies come back: the packet may go unanswered, and an
+        // acknowledgement marks a recipient only where its copy stands.
         for (const SentRecipient& r : std::as_const(back))
             recorder.AddCopy(sendTime, r.layer, *r.message, r.message->Page(page));
         if (!recorder.CommitPacket()) {

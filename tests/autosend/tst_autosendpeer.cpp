@@ -1853,6 +1853,8 @@ private slots:
         const QString alike = u"생일을 축하합니다"_s;
         QTest::newRow("one page, never answered")
             << alike << 50 << u"first silent"_s << false << QList<int>{50} << 0;
+        QTest::newRow("one contact, never answered")
+            << alike << 1 << u"first silent"_s << false << QList<int>{1} << 0;
         QTest::newRow("two pages alike, page 1 never answered")
             << kAlikeTwoPages << 50 << u"first silent"_s << false << QList<int>{50} << 50;
         QTest::newRow("150, packet 1 never answered, packet 2 accepted")

@@ -224,6 +224,19 @@ QStringList Accepted(const QString& sendTime) {
     return out;
 }
 
+// What a caller's record is asked to do, as the tests list it.
+QString StepName(HandOverStep step) {
+    switch (step) {
+    case HandOverStep::Leaving:
+        return u"leaving"_s;
+    case HandOverStep::TakenBack:
+        return u"taken back"_s;
+    case HandOverStep::Held:
+        return u"held"_s;
+    }
+    return {};
+}
+
 // The tester's page as SendPageState shows it.
 QString PageState(const QString& sendTime) {
     return SendPageState(u"tester"_s, sendTime);
@@ -841,8 +854,7 @@ private slots:
             QStringList recipients;
             for (const auto& [position, layer] : packet.recipients)
                 recipients << u"%1:%2"_s.arg(position).arg(layer);
-            calls << u"%1 page %2 %3, %4 copies"_s
-                         .arg(packet.step == HandOverStep::Leaving ? u"leaving"_s : u"taken back"_s)
+            calls << u"%1 page %2 %3, %4 copies"_s.arg(StepName(packet.step))
                          .arg(packet.page)
                          .arg(recipients.join(u' '))
                          .arg(Count(u"tblFailMsg"_s));
@@ -1567,7 +1579,7 @@ private slots:
         Fill(info, u"20x1"_s, false);
         QStringList steps;
         const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
-            steps << (packet.step == HandOverStep::Leaving ? u"leaving"_s : u"taken back"_s);
+            steps << StepName(packet.step);
             return QSqlError();
         };
         QString sendTime = T0;
@@ -1577,7 +1589,7 @@ private slots:
         QCOMPARE(Count(u"tblFailMsg"_s), 0);
         m_peer->send(Scr(t0, Range(1, 20)));
         WaitUntilClientRead(*m_peer);
-        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s}));
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s, u"held"_s}));
         QCOMPARE(Accepted(T0).size(), 20);
         QCOMPARE(Count(u"tblFailMsg"_s), 0);
     }
@@ -1705,13 +1717,12 @@ private slots:
         QStringList steps;
         QSet<int> recorded;
         const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
-            const bool leaving = packet.step == HandOverStep::Leaving;
-            steps << (leaving ? u"leaving"_s : u"taken back"_s);
+            steps << StepName(packet.step);
             for (const auto& [position, layer] : packet.recipients) {
                 const int key = position * 10 + packet.page;
-                if (leaving)
+                if (packet.step == HandOverStep::Leaving)
                     recorded.insert(key);
-                else
+                else if (packet.step == HandOverStep::TakenBack)
                     recorded.remove(key);
             }
             return QSqlError();
@@ -1767,7 +1778,7 @@ private slots:
         Fill(second, layout, true);
         QStringList steps;
         const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
-            steps << (packet.step == HandOverStep::Leaving ? u"leaving"_s : u"taken back"_s);
+            steps << StepName(packet.step);
             return QSqlError();
         };
         SendReport report2;
@@ -1814,7 +1825,7 @@ private slots:
         Fill(info, u"3x1"_s, true);
         QStringList steps;
         const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
-            steps << (packet.step == HandOverStep::Leaving ? u"leaving"_s : u"taken back"_s);
+            steps << StepName(packet.step);
             return QSqlError();
         };
         QString sendTime = T0;
@@ -1833,7 +1844,8 @@ private slots:
         QCOMPARE(m_boxes->texts(),
                  (QStringList{box, u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 "
                                    "전송되었습니다.\r전송내역 조회에서 결과를 확인하시기 바랍니다."_s}));
-        QCOMPARE(steps, QStringList{u"leaving"_s});
+        // The record hears that what it kept is held.
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"held"_s}));
         QCOMPARE(Accepted(T0).size(), 3);
     }
 
@@ -2006,8 +2018,7 @@ private slots:
         QStringList taken;
         const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
             // The first packet's steps.
-            if (packet.recipients.constFirst().first == 1)
-                taken << (packet.step == HandOverStep::Leaving ? u"leaving"_s : u"taken back"_s);
+            if (packet.recipients.constFirst().first == 1) taken << StepName(packet.step);
             return QSqlError();
         };
         QString sendTime = T0;
@@ -2044,6 +2055,94 @@ private slots:
         QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
         QVERIFY(report.Accepted());
         QCOMPARE(calls, (QStringList{u"waiting"_s, u"answer sent"_s, u"answered"_s}));
+    }
+
+    // Late answers that change what the user was told, each told once in
+    // turn: a recipient told the start alone went whose later page a late
+    // acceptance then holds; and a second late answer that comes while the
+    // first correction is up, told once that one is closed.
+    void correctionsInTurn_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("boxes");
+        const QString check = u"\r전송내역 조회에서 결과를 확인하시기 바랍니다."_s;
+        QTest::newRow("the start alone, then the rest held")
+            << u"5x2"_s
+            << QStringList{u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다."_s,
+                           u"앞서 전송에 실패했다고 안내한 5명에게 메시지가 전송되었습니다."_s + check};
+        QTest::newRow("a second late answer while the first correction is up")
+            << u"150x1"_s
+            << QStringList{u"전송에 실패하였습니다.\r150명에게 메시지가 전송되지 못했습니다."_s,
+                           u"앞서 전송에 실패했다고 안내한 100명에게 메시지가 전송되었습니다."_s + check,
+                           u"앞서 전송에 실패했다고 안내한 50명에게 메시지가 전송되었습니다."_s + check};
+    }
+    void correctionsInTurn() {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, boxes);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        QList<QByteArray> declined;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            // Two pages: page 1 accepted, page 2 declined; one page: both
+            // packets declined.
+            if (layout == u"5x2" && f.mid(15, 19) == T0.toLatin1()) {
+                m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0'));
+                return;
+            }
+            declined << f;
+            m_peer->send(Mcr(f.mid(15, 19), {}, '3'));
+        });
+        clsSendInfo info;
+        Fill(info, layout, true);
+        QString sendTime = T0;
+        SendReport report;
+        const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
+        QStringList seen;
+        const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& box) {
+            seen << box.text;
+            // The next late acceptance arrives while the user reads the box.
+            if (seen.size() <= declined.size()) {
+                const QByteArray& f = declined.at(seen.size() - 1);
+                m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0'));
+                WaitUntilClientRead(*m_peer);
+            }
+            return MsgResult::OK;
+        });
+        const auto restore = qScopeGuard([&] { SetMsgBoxPresenter(previous); });
+        ShowSendOutcome(result, report, u"done"_s);
+        QCOMPARE(seen, boxes);
+    }
+
+    // Success is reported only when every message went whole: with a record
+    // kept, a later page is not sent to those whose earlier page was
+    // declined, and an acceptance of that page coming late leaves every
+    // packet built accepted, but their messages not whole.
+    void acceptedOnlyWhenEveryMessageWentWhole() {
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        const QByteArray t1 = T1.toLatin1();
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            const QByteArray sendTime = f.mid(15, 19);
+            if (sendTime == t1 && Layers(f).first() == 1) {
+                m_peer->send(Mcr(t1, {}, '3'));
+                return;
+            }
+            // Page 3's packet (page 2's rest went under T2): page 2's first
+            // packet is accepted after all.
+            if (sendTime == T3.toLatin1()) m_peer->send(Mcr(t1, Range(1, 100), '0'));
+            m_peer->send(Mcr(sendTime, Layers(f), '0'));
+        });
+        clsSendInfo info;
+        Fill(info, u"150x3"_s, true);
+        const SendCompanionRecord companion = [](const PacketHandOver&) { return QSqlError(); };
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"2"_s, sendTime, u"text"_s, &report, companion), 0);
+        QCOMPARE(report.packetsAnswered, report.packetsBuilt);
+        QCOMPARE(report.recipientsNotWhole, 100);
+        QCOMPARE(report.recipientsInPart, 100);
+        QVERIFY(!report.Accepted());
     }
 
     // What the user is told after each outcome.
