@@ -27,8 +27,8 @@
 // - who learns the outcome: the user by hand (the box after the sending and
 //   the corrections that late answers bring) or the caller's kept record, as
 //   the automatic sending keeps it (per batch position and page, whether it
-//   is recorded as handed over), with the ledger's owed pages and the count
-//   of results not known;
+//   is recorded as handed over and whether it heard that the server holds
+//   it), with the ledger's owed pages and the count of results not known;
 // - a second sending on the same connection (one packet of three), so that a
 //   packet given up and the late answers of the first reach the second;
 // - the end of the connection (the server closes, or sends its disconnect
@@ -53,7 +53,8 @@
 //   (none of which opens while a sending runs);
 // - with a record kept, when the sending returns and once the late answers
 //   came: every page the server holds or may hold is recorded as handed over
-//   (else the next start would send it again), every page it surely does not
+//   (else the next start would send it again), the record has heard held
+//   exactly the pages the server holds, every page it surely does not
 //   hold is not (it is owed), unless the client cannot know (an ambiguous
 //   refusal, a packet cut off by the end), and each position with a page
 //   whose result is not known is counted as such; the ledger owes exactly
@@ -809,8 +810,8 @@ bool ReadCorrection(const QString& box, Told& told) {
 }
 
 // A record kept as the automatic sending keeps it: per batch position and
-// page, whether it is recorded as handed over.
-using KeptRecord = QSet<BatchPage>;
+// page recorded as handed over, whether it heard that the server holds it.
+using KeptRecord = QHash<BatchPage, bool>;
 
 // One sending of a case.
 struct Sending {
@@ -850,6 +851,7 @@ class TestDispatchOrders : public QObject {
     QStringList m_corrections;
     int m_laterNo = 0;
     QStringList m_problems;
+    QSet<QString> m_failedCases;
 
     // Set while the case runs: which sending runs (0: none); whether an
     // acceptance of packet 1 was written while the first ran; per packet,
@@ -1032,7 +1034,10 @@ class TestDispatchOrders : public QObject {
         Tick(!wrote);
     }
 
-    void Problem(const QString& what) { m_problems.append(m_case.Name() + u": "_s + what); }
+    void Problem(const QString& what) {
+        m_problems.append(m_case.Name() + u": "_s + what);
+        m_failedCases.insert(m_case.Name());
+    }
 
     // What the server holds of recipient's page: under a SendTime, maybe (a
     // sending that carried it is unanswered), or surely not.
@@ -1144,6 +1149,8 @@ class TestDispatchOrders : public QObject {
     // the client counts as not known.
     void CheckRecord(const QString& when, const Sending& s, int unknown, int owed, bool ended) {
         int heldOut = 0;
+        int heldUnheard = 0;
+        int heardWrongly = 0;
         int maybeOut = 0;
         int notHeldIn = 0;
         QSet<int> notKnown;
@@ -1153,9 +1160,14 @@ class TestDispatchOrders : public QObject {
             for (int page = 1; page <= s.pages; ++page) {
                 ++totalPages;
                 const bool recorded = s.record->contains({position, page});
-                switch (HoldOf(recipient, page)) {
+                const Hold hold = HoldOf(recipient, page);
+                if (recorded && s.record->value({position, page}) && hold != Hold::Held) ++heardWrongly;
+                switch (hold) {
                 case Hold::Held:
-                    if (!recorded) ++heldOut;
+                    if (!recorded)
+                        ++heldOut;
+                    else if (!s.record->value({position, page}))
+                        ++heldUnheard;
                     break;
                 case Hold::Maybe:
                     notKnown.insert(position);
@@ -1184,6 +1196,10 @@ class TestDispatchOrders : public QObject {
             Problem(at +
                     u"%1 pages the server holds are not recorded as handed over (the next start sends them "
                     "again)"_s.arg(heldOut));
+        if (heldUnheard > 0)
+            Problem(at + u"%1 pages the server holds are in the record as in doubt"_s.arg(heldUnheard));
+        if (heardWrongly > 0)
+            Problem(at + u"%1 pages the record heard held are not held by the server"_s.arg(heardWrongly));
         if (maybeOut > 0)
             Problem(at +
                     u"%1 pages of sendings without an answer are not recorded as handed over (the next start "
@@ -1205,10 +1221,22 @@ class TestDispatchOrders : public QObject {
         return [record](const PacketHandOver& packet) {
             for (const auto& [position, layer] : packet.recipients) {
                 Q_UNUSED(layer);
-                if (packet.step == HandOverStep::Leaving)
-                    record->insert({position, packet.page});
-                else
-                    record->remove({position, packet.page});
+                const BatchPage page{position, packet.page};
+                switch (packet.step) {
+                case HandOverStep::Leaving:
+                    record->insert(page, false);
+                    break;
+                case HandOverStep::Held:
+                    // Only what was handed over can be heard held.
+                    if (!record->contains(page))
+                        return QSqlError(u"not handed over"_s, u"heard held, never handed over"_s,
+                                         QSqlError::StatementError);
+                    record->insert(page, true);
+                    break;
+                case HandOverStep::TakenBack:
+                    record->remove(page);
+                    break;
+                }
             }
             return QSqlError();
         };
@@ -1442,6 +1470,7 @@ class TestDispatchOrders : public QObject {
 
     void RunAll(const QList<Case>& cases) {
         m_problems.clear();
+        m_failedCases.clear();
         QElapsedTimer clock;
         clock.start();
         // A part of the name picks the cases to run, to look at one closely.
@@ -1470,7 +1499,9 @@ class TestDispatchOrders : public QObject {
         for (const QString& p : m_problems.mid(0, cap))
             qWarning("%s", qPrintable(p));
         if (m_problems.size() > cap) qWarning("... and %lld more", qlonglong(m_problems.size() - cap));
-        QVERIFY2(m_problems.isEmpty(), qPrintable(u"%1 problems (listed above)"_s.arg(m_problems.size())));
+        QVERIFY2(m_problems.isEmpty(),
+                 qPrintable(u"%1 problems in %2 cases (listed above)"_s.arg(m_problems.size())
+                                .arg(m_failedCases.size())));
     }
 
 private slots:
@@ -1505,6 +1536,7 @@ private slots:
 
     void theConnectionEndsInEveryWait() {
         m_problems.clear();
+        m_failedCases.clear();
         QElapsedTimer clock;
         clock.start();
         const QString only = qEnvironmentVariable("TESSARO_ORDERS_ONLY");
