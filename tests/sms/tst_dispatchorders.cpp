@@ -1468,18 +1468,28 @@ class TestDispatchOrders : public QObject {
         CheckCorrected(told, all);
     }
 
-    void RunAll(const QList<Case>& cases) {
+    // Runs the cases (those whose name holds TESSARO_ORDERS_ONLY, when it is
+    // set, to look at one closely); after each, those variantsOf makes of it
+    // from what its run showed.
+    void RunAll(const QList<Case>& cases, const std::function<QList<Case>(const Case&)>& variantsOf = {}) {
         m_problems.clear();
         m_failedCases.clear();
         QElapsedTimer clock;
         clock.start();
-        // A part of the name picks the cases to run, to look at one closely.
         const QString only = qEnvironmentVariable("TESSARO_ORDERS_ONLY");
+        const auto picked = [&only](const Case& c) { return only.isEmpty() || c.Name().contains(only); };
         int ran = 0;
         for (const Case& c : cases) {
-            if (!only.isEmpty() && !c.Name().contains(only)) continue;
+            // A case the variants are made of runs whatever is picked.
+            if (!variantsOf && !picked(c)) continue;
             Run(c, NextSendTime());
             ++ran;
+            if (!variantsOf) continue;
+            for (const Case& v : variantsOf(c)) {
+                if (!picked(v)) continue;
+                Run(v, NextSendTime());
+                ++ran;
+            }
         }
         Report(ran, clock.elapsed());
     }
@@ -1535,30 +1545,19 @@ private slots:
     void twoSendingsOnOneConnection() { RunAll(TwoSendingOrders()); }
 
     void theConnectionEndsInEveryWait() {
-        m_problems.clear();
-        m_failedCases.clear();
-        QElapsedTimer clock;
-        clock.start();
-        const QString only = qEnvironmentVariable("TESSARO_ORDERS_ONLY");
-        int ran = 0;
         int turn = 0;
-        for (const Case& base : EndingBases()) {
-            // The base order first: how many packets the server receives, and
-            // whether answers come after the sending.
-            Run(base, NextSendTime());
-            ++ran;
-            const int received = int(m_receiptOrder.size());
-            const bool late = m_lateAnswers > 0;
-            for (int at = late ? 0 : 1; at <= received; ++at) {
+        // The end in the wait of each packet the server received, and behind
+        // the first answer after the sending when one came.
+        RunAll(EndingBases(), [this, &turn](const Case& base) {
+            QList<Case> endings;
+            for (int at = m_lateAnswers > 0 ? 0 : 1; at <= int(m_receiptOrder.size()); ++at) {
                 Case c = base;
                 c.ending = ++turn % 2 == 0 ? Ending::Close : Ending::Notice;
                 c.endAt = at;
-                if (!only.isEmpty() && !c.Name().contains(only)) continue;
-                Run(c, NextSendTime());
-                ++ran;
+                endings.append(c);
             }
-        }
-        Report(ran, clock.elapsed());
+            return endings;
+        });
     }
 };
 
