@@ -482,9 +482,11 @@ void ForgetIfSettled(const SentPacketPtr& p) {
     if (it->isEmpty()) Current().byPage.erase(it);
 }
 
-void TakeRefusal(const SentPacketPtr& p) {
+// inWait: the refusal came in p's wait, so it is taken as its own even when
+// it is alike to one it took; past the wait such a one may repeat that.
+void TakeRefusal(const SentPacketPtr& p, bool inWait) {
     const PacketAnswer refusal{PacketAnswer::Kind::Refusal, -1, {}};
-    if (p->MayRepeat(refusal)) return;
+    if (!inWait && p->MayRepeat(refusal)) return;
     WriteLog(u"[SendSMS] a refusal is the refusal of "_s + RangeText(*p));
     p->Take(refusal);
 }
@@ -507,7 +509,7 @@ void AfterTaking(QList<SentPacketPtr> takers) {
             if (left.isEmpty()) {
                 WriteLog(u"[SendSMS] an undecided refusal fits no packet any more: dropped"_s);
             } else {
-                TakeRefusal(left.constFirst());
+                TakeRefusal(left.constFirst(), left.constFirst()->Waiting());
                 takers.append(left.constFirst());
             }
             decided = true;
@@ -597,7 +599,8 @@ void ApplyReplyAt(PacketKind kind, int position) {
             held = true;
             return;
         }
-        if (p->MayRepeat(answer)) {
+        // Past its wait, one alike to an answer it took may repeat it.
+        if (!p->Waiting() && p->MayRepeat(answer)) {
             held = true;
             return;
         }
@@ -625,7 +628,7 @@ void RefusalAt(int position) {
         return;
     }
     if (open.size() == 1) {
-        TakeRefusal(open.constFirst());
+        TakeRefusal(open.constFirst(), open.constFirst()->Waiting());
         AfterTaking({open.constFirst()});
         return;
     }
@@ -697,7 +700,7 @@ bool WaitEnds(const SentPacketPtr& packet) {
             continue;
         }
         Current().refusals.removeAt(i);
-        TakeRefusal(packet);
+        TakeRefusal(packet, true);
         took = true;
     }
     if (packet->TakeDoubtful()) took = true;

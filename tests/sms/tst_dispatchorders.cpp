@@ -40,7 +40,13 @@
 // sending whose own answer it never wrote (or has not written yet) may have
 // been delivered: its pages are possibly held, never counted as failed. A
 // refusal written while another packet's sending was unanswered may be taken
-// for that one's: the client may leave its own packet's result unknown.
+// for that one's: the client may leave its own packet's result unknown, and
+// take it for the other's (the waiting packet takes a refusal no other answer
+// decided by its wait's end) and tell that one's numbers not sent. An answer
+// that is no acceptance written twice for a packet that left twice may be the
+// second sending's answer or a repeat of the first: the client may tell its
+// numbers not known. In those cases told not known and told not sent both
+// fit.
 // Checked for every case:
 // - each number holds its whole message once (pages in order, no page under
 //   two SendTimes), or it is in a count the user is told as not sent or as
@@ -655,6 +661,17 @@ struct Received {
     // A refusal of it came while another packet's sending was unanswered:
     // the client may take it for that one's.
     bool refusalAmbiguous = false;
+    // Another packet's refusal came while a sending of this one was
+    // unanswered: the client may take it for this one's (a refusal that came
+    // in this packet's wait and that no other answer decided by its end is
+    // the waiting packet's), and tell its numbers not sent.
+    bool refusalCandidate = false;
+    // The answers written for it, and whether one that is no acceptance was
+    // written twice, the second late (past its wait), while it had left
+    // twice: the second may be the other sending's answer or a repeat, so
+    // the client may tell its numbers not known.
+    QList<QByteArray> written;
+    bool repeatAmbiguous = false;
 };
 
 // An answer (or the end of the connection) waiting for its moment.
@@ -674,7 +691,10 @@ QString Key(const QString& sendTime, int first) {
 }
 
 // What the server holds of a page of a number.
-enum class Hold { Held, Maybe, No };
+// Either: surely not held or possibly held, and the client cannot tell which
+// (a repeat, or a refusal it may take for this packet's): told not known or
+// not sent, both fit.
+enum class Hold { Held, Maybe, No, Either };
 
 // What the server holds of the numbers of a sending, by the words the user
 // is told.
@@ -685,6 +705,7 @@ struct Standing {
     int inPart = 0;        // its first page held, a later one surely not
     int unknownInPart = 0; // its first page possibly held, a later one surely not
     int unknown = 0;       // no page surely not held, some page possibly held
+    int either = 0;        // of those two, told not sent fits as well (Hold::Either)
     bool settled = true;   // every sending of its packets was answered
     Standing& operator+=(const Standing& o) {
         total += o.total;
@@ -693,6 +714,7 @@ struct Standing {
         inPart += o.inPart;
         unknownInPart += o.unknownInPart;
         unknown += o.unknown;
+        either += o.either;
         settled = settled && o.settled;
         return *this;
     }
@@ -879,8 +901,21 @@ class TestDispatchOrders : public QObject {
         }
         if (p.kind == Kind::Refusal) {
             m_refusalWritten = true;
-            for (auto other = m_received.cbegin(); other != m_received.cend(); ++other)
-                if (other.key() != p.packet && other->own.contains(Kind::None)) r.refusalAmbiguous = true;
+            for (auto other = m_received.begin(); other != m_received.end(); ++other)
+                if (other.key() != p.packet && other->own.contains(Kind::None)) {
+                    r.refusalAmbiguous = true;
+                    other->refusalCandidate = true;
+                }
+        }
+        if (!IsAcceptance(p.kind) && !p.frame.isEmpty()) {
+            // With one sending, a second answer alike can only be a repeat;
+            // one that comes in the packet's wait is taken for its own (a
+            // repeat of an answer from before its latest sending is held
+            // until the wait's end).
+            if (r.written.contains(p.frame) && r.receipts > 1 &&
+                (p.when == When::Next || p.when == When::During || p.when == When::After))
+                r.repeatAmbiguous = true;
+            r.written.append(p.frame);
         }
         const int count = int(r.recipients.size());
         const int held = IsAcceptance(p.kind) ? count : NamedBy(p.kind, count);
@@ -1043,10 +1078,14 @@ class TestDispatchOrders : public QObject {
     // sending that carried it is unanswered), or surely not.
     Hold HoldOf(int recipient, int page) const {
         if (!m_held.value(recipient).value(page).isEmpty()) return Hold::Held;
-        for (const Received& r : std::as_const(m_received))
-            if (r.page == page && r.own.contains(Kind::None) && r.recipients.contains(recipient))
-                return Hold::Maybe;
-        return Hold::No;
+        bool maybe = false;
+        for (const Received& r : std::as_const(m_received)) {
+            if (r.page != page || !r.recipients.contains(recipient)) continue;
+            const bool unanswered = r.own.contains(Kind::None);
+            if (r.repeatAmbiguous || (r.refusalCandidate && unanswered)) return Hold::Either;
+            maybe = maybe || unanswered;
+        }
+        return maybe ? Hold::Maybe : Hold::No;
     }
 
     // The packets that carried recipient's page.
@@ -1062,12 +1101,18 @@ class TestDispatchOrders : public QObject {
         st.total = s.count;
         for (int i = s.first; i < s.first + s.count; ++i) {
             const Hold first = HoldOf(i, 1);
-            bool maybe = first == Hold::Maybe;
+            bool maybe = first == Hold::Maybe || first == Hold::Either;
+            bool either = first == Hold::Either;
             bool cut = false;
             for (int page = 2; page <= s.pages && !cut; ++page) {
                 const Hold h = HoldOf(i, page);
-                if (h == Hold::Maybe) maybe = true;
+                if (h == Hold::Maybe || h == Hold::Either) maybe = true;
+                if (h == Hold::Either) either = true;
                 cut = h == Hold::No;
+            }
+            if (either) {
+                ++st.either;
+                st.settled = false;
             }
             if (first == Hold::No)
                 ++st.none;
@@ -1090,7 +1135,8 @@ class TestDispatchOrders : public QObject {
         const QString says = t.Text() + u"; "_s + m.Text();
         if (t.failed < 0 || t.part < 0 || t.unknown + t.unknownPart < 0)
             out << u"corrections take back more than was told ("_s + says + u')';
-        if (t.failed > m.none) out << u"numbers the server holds or may hold told not sent ("_s + says + u')';
+        if (t.failed > m.none + m.either)
+            out << u"numbers the server holds or may hold told not sent ("_s + says + u')';
         if (t.part > m.inPart)
             out << u"numbers told only the start sent whose start is not known held or whose rest may be ("_s +
                        says + u')';
@@ -1172,6 +1218,10 @@ class TestDispatchOrders : public QObject {
                 case Hold::Maybe:
                     notKnown.insert(position);
                     if (!recorded) ++maybeOut;
+                    break;
+                case Hold::Either:
+                    // Kept: counted not known; taken back: owed. Both fit.
+                    if (recorded) notKnown.insert(position);
                     break;
                 case Hold::No: {
                     if (!recorded) break;
