@@ -137,8 +137,6 @@ public:
             }
         for (int page = 1; page <= maxPages && m_stop == Stop::None; ++page)
             RunPage(page);
-        // Pages of a sending stopped part-way never went.
-        m_ledger->LeaveOutTheRest();
         // Answers that come from now on find no sending to stop.
         m_ledger->failed = {};
         Report();
@@ -432,11 +430,12 @@ private:
             if (p->state() != State::Accepted && (p->Open() || SentPackets::RefusalMayBe(p.get())))
                 ++m_report.packetsOutstanding;
         }
-        m_report.recipientsInPart = m_ledger->Count(MessageHold::InPart);
-        m_report.recipientsUnknownInPart = m_ledger->Count(MessageHold::UnknownInPart);
+        const QHash<MessageHold, int> counts = m_ledger->Counts();
+        m_report.recipientsInPart = counts.value(MessageHold::InPart);
+        m_report.recipientsUnknownInPart = counts.value(MessageHold::UnknownInPart);
         m_report.recipientsNotWhole =
-            m_ledger->Count(MessageHold::None) + m_report.recipientsInPart + m_report.recipientsUnknownInPart;
-        m_report.recipientsUnknownWhole = m_ledger->Count(MessageHold::Unknown);
+            counts.value(MessageHold::None) + m_report.recipientsInPart + m_report.recipientsUnknownInPart;
+        m_report.recipientsUnknownWhole = counts.value(MessageHold::Unknown);
         m_report.recipientsUnknown = m_ledger->UnknownRecipients();
         m_report.ledger = m_ledger;
         m_ledger->Over();

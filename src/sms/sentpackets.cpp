@@ -33,12 +33,6 @@ void SendingLedger::LeaveOut(int position, int page) {
     m_holds.insert({position, page}, PageHold::LeftOut);
 }
 
-void SendingLedger::LeaveOutTheRest() {
-    for (int position = 1; position <= m_pages.size(); ++position)
-        for (int page = 1; page <= m_pages.at(position - 1); ++page)
-            if (!m_holds.contains({position, page})) LeaveOut(position, page);
-}
-
 PageHold SendingLedger::Hold(int position, int page) const {
     return m_holds.value({position, page}, PageHold::LeftOut);
 }
@@ -133,15 +127,19 @@ MessageHold SendingLedger::Message(int position) const {
 }
 
 int SendingLedger::OwedPages() const {
-    return int(std::count_if(m_holds.cbegin(), m_holds.cend(),
-                             [](PageHold h) { return h == PageHold::NotHeld || h == PageHold::LeftOut; }));
+    int owed = 0;
+    for (int position = 1; position <= m_pages.size(); ++position)
+        for (int page = 1; page <= m_pages.at(position - 1); ++page)
+            if (const PageHold h = Hold(position, page); h == PageHold::NotHeld || h == PageHold::LeftOut)
+                ++owed;
+    return owed;
 }
 
-int SendingLedger::Count(MessageHold hold) const {
-    int n = 0;
+QHash<MessageHold, int> SendingLedger::Counts() const {
+    QHash<MessageHold, int> counts;
     for (int position = 1; position <= m_pages.size(); ++position)
-        if (Message(position) == hold) ++n;
-    return n;
+        ++counts[Message(position)];
+    return counts;
 }
 
 int SendingLedger::UnknownRecipients() const {
@@ -677,8 +675,13 @@ void ForgetPage(const QString& sendTime) {
 }
 
 bool PageClean(const QString& sendTime) {
-    const QList<SentPacketPtr> packets = Current().byPage.value(sendTime);
-    return std::all_of(packets.cbegin(), packets.cend(), [](const SentPacketPtr& p) {
+    const auto packets = Current().byPage.constFind(sendTime);
+    if (packets == Current().byPage.cend()) return true;
+    // A packet that never left (no connection) has no answer to come: it
+    // does not split its page. A page recorded with no connection holds many
+    // of them, so they are told apart at once.
+    return std::all_of(packets->cbegin(), packets->cend(), [](const SentPacketPtr& p) {
+        if (p->Sendings() == 0) return p->Answers() == 0 || p->Clean();
         return p->state() == SentPacket::State::Accepted && p->Clean();
     });
 }

@@ -129,15 +129,15 @@ public:
     bool RecordAgain(int page, const QString& sendTime, const QList<SentRecipient>& recipients,
                      Recorded recorded, Again again, const QString& what);
 
+    // A page expected that neither went nor was left out (the sending
+    // stopped before it) is left out all the same.
     PageHold Hold(int position, int page) const;
-    // The pages expected that neither went nor were left out are left out
-    // (the sending stopped before them).
-    void LeaveOutTheRest();
     // Per position, how its message stands.
     MessageHold Message(int position) const;
     // The pages the server holds none of or that never went: owed.
     int OwedPages() const;
-    int Count(MessageHold hold) const;
+    // How many positions' messages stand each way.
+    QHash<MessageHold, int> Counts() const;
     // Positions with a page whose hold is unknown.
     int UnknownRecipients() const;
 
@@ -155,7 +155,7 @@ private:
     void Fail(const QString& what, const QSqlError& error) const;
 
     QList<int> m_pages;                 // per position - 1, its message's pages
-    QHash<BatchPage, PageHold> m_holds; // pages that went or were left out
+    QHash<BatchPage, PageHold> m_holds; // pages that went or were left out; any other reads LeftOut
     bool m_over = false;
     std::optional<QList<MessageHold>> m_told;
 };
@@ -290,8 +290,8 @@ void Register(const SentPacketPtr& packet);
 // a page whose rows are gone no longer take answers.
 void ForgetPage(const QString& sendTime);
 
-// Whether every packet kept under sendTime took acceptances only, none
-// outstanding: a later packet may go under the same SendTime.
+// Whether every packet kept under sendTime took acceptances only (or never
+// left), none outstanding: a later packet may go under the same SendTime.
 bool PageClean(const QString& sendTime);
 
 // Whether a refusal that came is still undecided with this packet among the

@@ -797,6 +797,42 @@ private slots:
         QCOMPARE(sendTime, T2);
     }
 
+    // With no connection nothing leaves, so no answer can come for any
+    // packet: a page that takes several packets stays under one page row.
+    void recordedWithoutAConnection_data() {
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<bool>("same");
+        QTest::addColumn<int>("packets");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QString>("after");
+        // Page 2 is held back (page 1 is not known held): a row of its own.
+        QTest::newRow("per recipient, two pages")
+            << u"45x2"_s << false << 6 << QStringList{T0 + u" 45 45 0 45 45"_s, T1 + u" 45 45 0 45 45"_s}
+            << T2;
+        QTest::newRow("same text") << u"250x1"_s << true << 3 << QStringList{T0 + u" 250 250 0 250 250"_s}
+                                   << T1;
+    }
+    void recordedWithoutAConnection() {
+        QFETCH(QString, batch);
+        QFETCH(bool, same);
+        QFETCH(int, packets);
+        QFETCH(QStringList, pages);
+        QFETCH(QString, after);
+        frmSocket::Unload();
+        QVERIFY(!IsConnected());
+        clsSendInfo info;
+        Fill(info, batch, same);
+        QString sendTime = T0;
+        SendReport report;
+        QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report), 0);
+        QCOMPARE(report.packetsBuilt, packets);
+        QCOMPARE(report.packetsSent, 0);
+        QVERIFY(!report.Accepted());
+        QCOMPARE(Pages(), pages);
+        QCOMPARE(sendTime, after);
+        QVERIFY(Requests().isEmpty());
+    }
+
     void sameTextResendOnNine() {
         clsSendInfo info;
         Fill(info, u"3x1"_s, true);
