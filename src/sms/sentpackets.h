@@ -122,8 +122,9 @@ public:
                   Recorded recorded);
     // These recipients' page is held (or goes once more): those taken back
     // are recorded as handed over again with their failed copies (with a
-    // record kept), in one transaction. Held marks them Held, else Unknown.
-    // False when the record failed (nothing changed).
+    // record kept), in one transaction, and with Held the record also hears
+    // which of them it had in doubt are held. Held marks them Held, else
+    // Unknown. False when the record failed (nothing changed).
     enum class Again { Held, Leaving };
     bool RecordAgain(int page, const QString& sendTime, const QList<SentRecipient>& recipients,
                      Recorded recorded, Again again, const QString& what);
