@@ -140,6 +140,20 @@ bool SettleHandedOver(const QString& userId, const QString& name, const QString&
 
 namespace {
 
+// The rows of q, run, each a rule's name, a date and a count. Nothing,
+// logged (and the database's error in *error), when a step fails.
+template <typename Row> std::optional<QList<Row>> DateRows(QSqlQuery& q, QSqlError* error) {
+    QList<Row> rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+    if (q.lastError().isValid()) {
+        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
+        if (error) *error = q.lastError();
+        return std::nullopt;
+    }
+    return rows;
+}
+
 // userId's dates with untold pages whose date the condition on t.SendDate,
 // bound to day, selects.
 std::optional<QList<UntoldDate>> UntoldDates(const QString& userId, const QString& condition,
@@ -155,14 +169,7 @@ std::optional<QList<UntoldDate>> UntoldDates(const QString& userId, const QStrin
                 "WHERE a.User_ID = t.User_ID AND a.SendName = t.SendName), t.SendName, t.SendDate"_s,
             {userId, day}, nullptr))
         return std::nullopt;
-    QList<UntoldDate> dates;
-    while (q.next())
-        dates.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
-    if (q.lastError().isValid()) {
-        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
-        return std::nullopt;
-    }
-    return dates;
+    return DateRows<UntoldDate>(q, nullptr);
 }
 
 } // namespace
@@ -233,15 +240,7 @@ std::optional<QList<PendingAutoSendDate>> PendingDates(const QString& userId, co
                 condition,
             {userId, value}, error))
         return std::nullopt;
-    QList<PendingAutoSendDate> dates;
-    while (q.next())
-        dates.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
-    if (q.lastError().isValid()) {
-        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
-        if (error) *error = q.lastError();
-        return std::nullopt;
-    }
-    return dates;
+    return DateRows<PendingAutoSendDate>(q, error);
 }
 
 } // namespace
