@@ -3,6 +3,7 @@
 #include "history/statistics.h"
 #include "history/statreport.h"
 #include "platform/clock.h"
+#include "platform/msgbox.h"
 #include "platform/printpreview.h"
 #include "server/globals.h"
 #include "shell/PictureMenuBar.h"
@@ -32,6 +33,12 @@ void FrmTotalPrt::ShowReport(const QDate& first, const QDate& last) {
     const StatRange range = ReadStatistics(gUserID, first, last, StatOrder::OldestFirst);
     // The pane is let go of the old document before it is replaced.
     Vs->SetDocument(nullptr);
+    if (!range.unread.isEmpty()) {
+        // A report without the days would print the range as one without sendings.
+        m_doc = PrintDoc();
+        MsgInfo(StatFailureText(StatFailure::Unread, u"출력"_s, range.unread));
+        return;
+    }
     m_doc = BuildStatisticsReport(range.days, first, last, Clock::Today());
     Vs->SetDocument(&m_doc);
     Vs->view()->setZoomMode(QPrintPreviewWidget::CustomZoom);

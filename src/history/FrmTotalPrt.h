@@ -24,6 +24,7 @@ public:
 
     // Builds the report of the user's stored days from First to Last (printed
     // today) and shows it at 100 %, replacing the document shown before.
+    // When the days cannot be read, the pane shows none and the user is told.
     void ShowReport(const QDate& first, const QDate& last);
 
     const PrintDoc& Document() const { return m_doc; }

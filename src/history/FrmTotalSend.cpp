@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/datebox.h"
 #include "platform/flexgrid.h"
+#include "platform/msgbox.h"
 #include "server/globals.h"
 #include "shell/PictureButton.h"
 #include "shell/PictureMenuBar.h"
@@ -105,10 +106,22 @@ void FrmTotalSend::ClearDisplay() {
     TxtPercent->setText(u"0.0"_s);
 }
 
+void FrmTotalSend::TellNoFigures(StatFailure failure, const QString& reason) {
+    // Not "0": the window must not pass for a period without sendings.
+    FG->SetRows(1);
+    for (QLineEdit* box : {TxtSubTot, TxtSubOK, TxtSubCancel, TxtSubError, TxtPercent})
+        box->clear();
+    MsgInfo(StatFailureText(failure, u"조회"_s, reason));
+}
+
 void FrmTotalSend::ShowData() {
     ClearDisplay();
     const StatRange range =
         ReadStatistics(gUserID, DtpDate1->date(), DtpDate2->date(), StatOrder::NewestFirst);
+    if (!range.unread.isEmpty()) {
+        TellNoFigures(StatFailure::Unread, range.unread);
+        return;
+    }
     if (range.days.isEmpty()) return;
     QList<QStringList> rows;
     rows.reserve(range.days.size());
@@ -129,11 +142,17 @@ void FrmTotalSend::pctSearch_Release() {
     ClearDisplay();
     QPointer<FrmTotalSend> self(this);
     m_downloading = true;
-    DownloadStatistics();
+    const StatDownload download = DownloadStatistics();
     // The ending may have closed the window inside the wait.
     if (!self) return;
     m_downloading = false;
     if (IsEnding()) return;
+    // With days missing after the last one stored, the stored days of the
+    // range are not its figures.
+    if (download.failure != StatFailure::None) {
+        TellNoFigures(download.failure, download.reason);
+        return;
+    }
     ShowData();
 }
 

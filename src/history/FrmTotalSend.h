@@ -2,8 +2,10 @@
 // "통계": the user's sending statistics day by day. The search first brings
 // the stored statistics up to yesterday from the server, then lists the
 // stored days of the chosen range newest first with their counts and success
-// rate, and the range's totals below the grid. The print button shows the
-// range as it stands in the pickers in the printout window FrmTotalPrt.
+// rate, and the range's totals below the grid. When the download could not
+// store a part, or the stored days cannot be read, the user is told why and
+// the window shows no figures. The print button shows the range as it stands
+// in the pickers in the printout window FrmTotalPrt.
 // A work window of the main window, opened maximised, one instance.
 //
 // While the download waits for the server, the three buttons start nothing
@@ -11,6 +13,7 @@
 // it); the pickers stay usable and the list reads them when the download
 // ends.
 
+#include "history/statistics.h"
 #include "shell/windowprocs.h"
 
 #include <QWidget>
@@ -37,7 +40,8 @@ public:
     explicit FrmTotalSend(QWidget* parent = nullptr);
     ~FrmTotalSend() override;
 
-    // Lists the stored days of the pickers' range and their totals.
+    // Lists the stored days of the pickers' range and their totals; when they
+    // cannot be read, tells why and shows no figures.
     void ShowData();
 
     // True while the search's download waits for the server.
@@ -67,6 +71,9 @@ protected:
 
 private:
     void ClearDisplay();
+    // Empties the grid and the boxes, then tells the user why (Failure, the
+    // database's Reason).
+    void TellNoFigures(StatFailure failure, const QString& reason);
 
     std::unique_ptr<Ui::FrmTotalSend> ui;
     bool m_downloading = false;

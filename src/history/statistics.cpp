@@ -15,27 +15,39 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-QDate LastStoredStatDay(const QString& userId) {
+QDate LastStoredStatDay(const QString& userId, QString* error) {
     // A day after today can only come from a damaged file or an earlier
     // version that stored whatever the server sent: it must not hold back
     // the download of the days before it.
     QSqlQuery query(gDBCon());
-    query.prepare(u"SELECT COALESCE(MAX(SendDate), '2000-01-01') FROM tblStatistics "
-                  u"WHERE User_Id = ? AND SendDate <= ?"_s);
-    query.addBindValue(userId);
-    query.addBindValue(Clock::Today().toString(u"yyyy-MM-dd"_s));
-    if (!query.exec() || !query.next()) {
-        WriteLog(u"[STQ] "_s + query.lastError().text());
-        return {};
+    if (!query.prepare(u"SELECT COALESCE(MAX(SendDate), '2000-01-01') FROM tblStatistics "
+                       u"WHERE User_Id = ? AND SendDate <= ?"_s)) {
+        *error = DatabaseErrorText(query.lastError());
+    } else {
+        query.addBindValue(userId);
+        query.addBindValue(Clock::Today().toString(u"yyyy-MM-dd"_s));
+        if (query.exec() && query.next()) {
+            const QString text = query.value(0).toString();
+            const QDate day = QDate::fromString(text, u"yyyy-MM-dd"_s);
+            if (day.isValid()) return day;
+            *error = u"tblStatistics: \""_s + text + u"\" is not a day"_s;
+        } else {
+            *error = DatabaseErrorText(query.lastError());
+        }
     }
-    return QDate::fromString(query.value(0).toString(), u"yyyy-MM-dd"_s);
+    WriteLog(u"[STQ] the last stored day could not be read: "_s + *error);
+    return {};
 }
 
 StatDownload DownloadStatistics() {
     StatDownload outcome;
-    const QDate last = LastStoredStatDay(gUserID);
+    const QDate last = LastStoredStatDay(gUserID, &outcome.reason);
+    if (!last.isValid()) {
+        outcome.failure = StatFailure::Unread;
+        return outcome;
+    }
     const QDate yesterday = Clock::Today().addDays(-1);
-    if (!last.isValid() || last.daysTo(yesterday) <= 0) return outcome;
+    if (last.daysTo(yesterday) <= 0) return outcome;
 
     const QDate first = last.addDays(1);
     const QByteArray packet = BuildSTQ(gUserID, first, yesterday);
@@ -53,7 +65,8 @@ StatDownload DownloadStatistics() {
             // download ends as failed, so that the next one asks again from
             // the first day missing. The rest of the answer is still read and
             // set aside, so that none of it answers the next request.
-            outcome.failed = true;
+            outcome.failure = StatFailure::NotStored;
+            outcome.reason = received.reason;
             int setAside = 0;
             while (endFlag != u"E"_s) {
                 part = WaitNextPart(u"STR"_s);
@@ -77,16 +90,20 @@ StatRange ReadStatistics(const QString& userId, const QDate& first, const QDate&
     StatRange range;
     QSqlQuery query(gDBCon());
     query.setForwardOnly(true);
-    query.prepare(u"SELECT SendDate, TotalQuant, ErrorQuant, CancelQuant, SendQuant FROM tblStatistics "
-                  u"WHERE User_Id = ? AND SendDate BETWEEN ? AND ? ORDER BY SendDate "_s +
-                  (order == StatOrder::NewestFirst ? u"DESC"_s : u"ASC"_s));
+    const auto unread = [&range, &query] {
+        range = StatRange();
+        range.unread = DatabaseErrorText(query.lastError());
+        WriteLog(u"[Statistics] the stored days could not be read: "_s + range.unread);
+        return range;
+    };
+    if (!query.prepare(u"SELECT SendDate, TotalQuant, ErrorQuant, CancelQuant, SendQuant FROM tblStatistics "
+                       u"WHERE User_Id = ? AND SendDate BETWEEN ? AND ? ORDER BY SendDate "_s +
+                       (order == StatOrder::NewestFirst ? u"DESC"_s : u"ASC"_s)))
+        return unread();
     query.addBindValue(userId);
     query.addBindValue(first.toString(u"yyyy-MM-dd"_s));
     query.addBindValue(last.toString(u"yyyy-MM-dd"_s));
-    if (!query.exec()) {
-        WriteLog(u"[Statistics] "_s + query.lastError().text());
-        return range;
-    }
+    if (!query.exec()) return unread();
     while (query.next()) {
         StatDay day;
         day.sendDate = query.value(0).toString();
@@ -100,6 +117,9 @@ StatRange ReadStatistics(const QString& userId, const QDate& first, const QDate&
         range.cancel += day.cancel;
         range.days.append(std::move(day));
     }
+    // A step that fails ends the loop as the last row would: the rows read
+    // so far are not the range's.
+    if (query.lastError().isValid()) return unread();
     return range;
 }
 
@@ -116,4 +136,15 @@ QStringList StatGridCells(const StatDay& day) {
 QString StatOverallRate(const StatRange& range) {
     if (range.total == 0) return u"0.0"_s;
     return FormatRate(range.total - (range.error + range.cancel), range.total);
+}
+
+QString StatFailureText(StatFailure failure, const QString& retry, const QString& reason) {
+    QStringList lines;
+    if (failure == StatFailure::NotStored)
+        lines << u"서버에서 받은 통계를 모두 저장하지 못했습니다."_s
+              << u"통계가 완전하지 않아 표시하지 않습니다."_s;
+    else
+        lines << u"저장된 통계를 읽지 못했습니다."_s;
+    lines << u"잠시후 다시 "_s + retry + u"하십시오."_s << reason;
+    return lines.join(u'\r');
 }

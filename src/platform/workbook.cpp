@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <cmath>
 #include <cstdio>
@@ -155,12 +156,29 @@ QByteArray RunReader(const QString& path) {
     reader.setArguments({path});
     reader.setStandardInputFile(QProcess::nullDevice());
     reader.setStandardErrorFile(QProcess::nullDevice());
+#ifdef TESSARO_READER_ADDRESS_SANITIZED
+    // AddressSanitizer reserves terabytes of address space for its shadow
+    // memory as the reader starts: under an address-space limit it cannot
+    // start at all. Its allocator keeps the reader to the same bound instead:
+    // a larger allocation fails, as it would under the limit, and a reader
+    // whose memory grows past the bound is ended.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString bound = QString::number(kWorkbookReaderMemory >> 20);
+    QString options = environment.value(u"ASAN_OPTIONS"_s);
+    if (!options.isEmpty()) options += u':';
+    options +=
+        u"allocator_may_return_null=1:max_allocation_size_mb="_s + bound + u":hard_rss_limit_mb="_s + bound;
+    environment.insert(u"ASAN_OPTIONS"_s, options);
+    reader.setProcessEnvironment(environment);
+#endif
     reader.setChildProcessModifier([] {
         // In the child, between fork and exec: only system calls.
-        const rlimit memory{rlim_t(kWorkbookReaderMemory), rlim_t(kWorkbookReaderMemory)};
         const rlimit cpu{rlim_t(kWorkbookReaderCpuSeconds), rlim_t(kWorkbookReaderCpuSeconds + 1)};
         const rlimit none{0, 0};
+#ifndef TESSARO_READER_ADDRESS_SANITIZED
+        const rlimit memory{rlim_t(kWorkbookReaderMemory), rlim_t(kWorkbookReaderMemory)};
         setrlimit(RLIMIT_AS, &memory);
+#endif
         setrlimit(RLIMIT_CPU, &cpu);
         setrlimit(RLIMIT_FSIZE, &none); // it writes no file
         setrlimit(RLIMIT_CORE, &none);

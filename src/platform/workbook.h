@@ -34,7 +34,8 @@ SheetContent ReadFirstSheet(const QString& path);
 
 // Limits of one read: the reader's address space and processor time, the
 // time waited for it and the size of its output. The largest sheet an .xls
-// holds (65,536 rows of 256 columns) reads within them.
+// holds (65,536 rows of 256 columns) reads within them. A reader built with
+// AddressSanitizer is held to the memory bound by its allocator instead.
 inline constexpr qint64 kWorkbookReaderMemory = qint64(2) << 30;
 inline constexpr int kWorkbookReaderCpuSeconds = 30;
 inline constexpr int kWorkbookReadSeconds = 90;

@@ -30,6 +30,7 @@ int RecvCPR(int index);
 struct StrPart {
     QString endFlag;    // "E" on the last part
     bool stored = true; // false: none of the part is stored
+    QString reason;     // the database's, when the part is not stored
 };
 
 // One part of the daily statistics asked for the days First to Last: each
@@ -40,8 +41,8 @@ struct StrPart {
 // it had one; a day that had none is missing, and then nothing of the part
 // is stored, so that no stored day lies beyond a missing one; so too when
 // the transaction cannot begin, is rolled back whole or its commit fails.
-// The log names the day and the database's reason. A part of skipped
-// records only counts as stored.
+// The log names the day and the database's reason, which the result carries.
+// A part of skipped records only counts as stored.
 StrPart RecvSTR(int index, const QDate& first, const QDate& last);
 
 // A part of the daily statistics that is not to be stored: the entry is

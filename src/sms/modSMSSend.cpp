@@ -569,7 +569,9 @@ QString SendFailureText(const SendReport& report) {
     if (report.recipientsUnknownWhole > 0)
         counts.append(QString::number(report.recipientsUnknownWhole) +
                       u"명의 전송 결과를 받지 못했습니다."_s);
-    if (report.Refused() || report.recipientsNotWhole > 0) {
+    // A refusal whose packet may still be held by another of its sendings
+    // tells nothing failed: only the counts say what is not known.
+    if (report.recipientsNotWhole > 0 || (report.Refused() && report.recipientsUnknown == 0)) {
         lines.append(u"전송에 실패하였습니다."_s);
         if (report.Refused()) lines.append(u"서버가 전송을 거부하였습니다."_s);
     } else if (report.packetsAnswered < report.packetsBuilt && counts.isEmpty()) {

@@ -290,6 +290,18 @@ bool SentPacket::Repeats(const PacketAnswer& answer) const {
                        [&answer](const PacketAnswer& a) { return a.SameAs(answer); });
 }
 
+bool SentPacket::MayRepeat(const PacketAnswer& answer) const {
+    if (!answer.named.isEmpty() || answer.kind == PacketAnswer::Kind::Acceptance ||
+        answer.kind == PacketAnswer::Kind::Mismatch || !SendingUnknown())
+        return false;
+    if (std::none_of(m_taken.cbegin(), m_taken.cend(),
+                     [&answer](const PacketAnswer& a) { return a.SameAs(answer); }))
+        return false;
+    WriteLog(u"[SendSMS] an answer of "_s + m_sendTime +
+             u" is the same as one it took and may repeat it: what the server holds stays not known"_s);
+    return true;
+}
+
 bool SentPacket::SendingUnknown() const {
     const auto read = std::count_if(m_taken.cbegin(), m_taken.cend(), [](const PacketAnswer& a) {
         return a.kind != PacketAnswer::Kind::Malformed;
@@ -471,8 +483,10 @@ void ForgetIfSettled(const SentPacketPtr& p) {
 }
 
 void TakeRefusal(const SentPacketPtr& p) {
+    const PacketAnswer refusal{PacketAnswer::Kind::Refusal, -1, {}};
+    if (p->MayRepeat(refusal)) return;
     WriteLog(u"[SendSMS] a refusal is the refusal of "_s + RangeText(*p));
-    p->Take({PacketAnswer::Kind::Refusal, -1, {}});
+    p->Take(refusal);
 }
 
 // After packets took answers: refusals waiting on them may be decided (and
@@ -580,6 +594,10 @@ void ApplyReplyAt(PacketKind kind, int position) {
             WriteLog(u"[SendSMS] an answer of "_s + RangeText(*p) +
                      u" repeats one it took: held until its wait is over"_s);
             p->HoldDoubtful(answer);
+            held = true;
+            return;
+        }
+        if (p->MayRepeat(answer)) {
             held = true;
             return;
         }

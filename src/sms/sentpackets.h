@@ -243,6 +243,11 @@ public:
     bool Waiting() const { return m_waiting; }
     // Whether answer, naming none, repeats an answer this packet took.
     bool Repeats(const PacketAnswer& answer) const;
+    // Whether answer, naming none and no acceptance, is the same as one it
+    // took while a sending of it is unanswered: it may repeat that one
+    // rather than answer the other sending, so it cannot settle what the
+    // server holds, and it changes nothing (logged).
+    bool MayRepeat(const PacketAnswer& answer) const;
     // An answer that may be a repeat: what it says of the recipients is kept
     // now (the take-back); the answer itself is held until the wait's end.
     void HoldDoubtful(const PacketAnswer& answer);

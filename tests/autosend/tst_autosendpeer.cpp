@@ -1711,10 +1711,10 @@ private slots:
         QTest::addColumn<char>("late");        // a result digit, or N: a refusal (NOS)
         QTest::addColumn<bool>("nextDay");
         QTest::addColumn<int>("owed"); // contacts without their message after the first start
-        QTest::newRow("9, resend given up, late 9") << QByteArray("9-") << '9' << false << 100;
+        QTest::newRow("9, resend given up, late 3") << QByteArray("9-") << '3' << false << 100;
         QTest::newRow("9, resend given up, late 8") << QByteArray("9-") << '8' << false << 100;
-        QTest::newRow("9, resend given up, late 9, told the next day")
-            << QByteArray("9-") << '9' << true << 100;
+        QTest::newRow("9, resend given up, late 3, told the next day")
+            << QByteArray("9-") << '3' << true << 100;
         // A refusal names no page: the packet that waits takes it, and its
         // own acceptance then shows it was packet 1's.
         QTest::newRow("9, resend given up, late refusal (NOS)") << QByteArray("9-") << 'N' << false << 100;
@@ -1804,31 +1804,31 @@ private slots:
         QTest::addColumn<bool>("nextDay");
         QTest::addColumn<QString>("later"); // what the later starts send each number: "all", "page 2", ""
         const QString onePage = u"생일을 축하합니다"_s;
-        QTest::newRow("one page, late 9") << onePage << QByteArray("9-") << '9' << false << u"all"_s;
+        QTest::newRow("one page, late 3") << onePage << QByteArray("9-") << '3' << false << u"all"_s;
         QTest::newRow("one page, late 8") << onePage << QByteArray("9-") << '8' << false << u"all"_s;
         // A refusal names no page: with this packet the only one whose answer
         // is outstanding, it is its refusal.
         QTest::newRow("one page, late refusal") << onePage << QByteArray("9-") << 'N' << false << u"all"_s;
         QTest::newRow("one page, late refusal, told the next day")
             << onePage << QByteArray("9-") << 'N' << true << u"all"_s;
-        QTest::newRow("one page, late 9, told the next day")
-            << onePage << QByteArray("9-") << '9' << true << u"all"_s;
+        QTest::newRow("one page, late 3, told the next day")
+            << onePage << QByteArray("9-") << '3' << true << u"all"_s;
         QTest::newRow("one page, late 9 to one of two unanswered sendings")
             << onePage << QByteArray("--") << '9' << false << QString();
         QTest::newRow("one page, late acceptance")
             << onePage << QByteArray("--") << '0' << false << QString();
         QTest::newRow("one page, the resend's 9 stood, the first's acceptance late")
             << onePage << QByteArray("-9") << '0' << false << QString();
-        QTest::newRow("two pages alike, late 9")
-            << kAlikeTwoPages << QByteArray("9-") << '9' << false << u"all"_s;
+        QTest::newRow("two pages alike, late 3")
+            << kAlikeTwoPages << QByteArray("9-") << '3' << false << u"all"_s;
         QTest::newRow("two pages alike, late 9 to one of two unanswered sendings")
             << kAlikeTwoPages << QByteArray("--") << '9' << false << u"page 2"_s;
         QTest::newRow("two pages alike, late acceptance")
             << kAlikeTwoPages << QByteArray("--") << '0' << false << u"page 2"_s;
         QTest::newRow("two pages alike, never answered")
             << kAlikeTwoPages << QByteArray("--") << char(0) << false << u"page 2"_s;
-        QTest::newRow("two pages alike, late 9, told the next day")
-            << kAlikeTwoPages << QByteArray("9-") << '9' << true << u"all"_s;
+        QTest::newRow("two pages alike, late 3, told the next day")
+            << kAlikeTwoPages << QByteArray("9-") << '3' << true << u"all"_s;
     }
     void lateAnswerAfterTheSending() {
         QFETCH(QString, message);
@@ -1860,7 +1860,7 @@ private slots:
         const bool owed = !later.isEmpty();
         if (owed) QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
         if (late == '0') QCOMPARE(PageRow(firstPacket), u"50/0/50 copies 0"_s);
-        if (late == '9' || late == '8' || late == 'N')
+        if (late == '9' || late == '3' || late == '8' || late == 'N')
             QCOMPARE(PageRow(firstPacket), first == "--" ? u"50/50/0 copies 50"_s : u"50/50/0 copies 0"_s);
         if (nextDay) {
             Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));

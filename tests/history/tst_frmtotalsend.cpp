@@ -52,9 +52,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -156,6 +159,48 @@ QString Boxes(const FrmTotalSend* w) {
         .join(u' ');
 }
 
+// The five boxes below the grid, every one empty: no figures shown.
+const QString kNoFigures = u"    "_s;
+
+// The boxes shown, each as "title|icon|text".
+QStringList Told(const MsgBoxRecorder& boxes) {
+    QStringList out;
+    for (const MsgBoxRequest& box : boxes.boxes())
+        out << box.title + u'|' + QString::number(int(box.icon)) + u'|' + box.text;
+    return out;
+}
+
+// An information box titled "확인" saying Text.
+QString InfoBox(const QString& text) {
+    return u"확인|"_s + QString::number(int(MsgIcon::Information)) + u'|' + text;
+}
+
+// What the user is told when a part cannot be stored, before the database's reason.
+const QString kNotStored = u"서버에서 받은 통계를 모두 저장하지 못했습니다.\r"
+                           u"통계가 완전하지 않아 표시하지 않습니다.\r잠시후 다시 조회하십시오.\r"_s;
+
+// The 90 days up to yesterday, 2023-12-11 to 2024-03-09: day I (0 to 89).
+QByteArray NinetyDay(int i) {
+    return QDate(2023, 12, 11).addDays(i).toString(u"yyyy-MM-dd"_s).toLatin1();
+}
+
+// The server's parts of 20 records for those days from day First on, the
+// last flagged "E": day i requested i + 1, one failure every third day, the
+// rest delivered.
+QList<QByteArray> NinetyDayParts(int first) {
+    QList<QByteArray> parts;
+    for (int from = first; from < 90; from += 20) {
+        QList<QByteArray> records;
+        for (int i = from; i < std::min(from + 20, 90); ++i)
+            records << Record(NinetyDay(i).constData(), i + 1, i % 3 == 0, 0, i + 1 - (i % 3 == 0));
+        parts << Part(from + 20 >= 90 ? 'E' : 'x', records);
+    }
+    return parts;
+}
+
+// The totals of the 90 days: 4,095 requested, 30 failed.
+const QString kNinetyDayBoxes = u"4,095 4,065 0 30 99.3"_s;
+
 bool DocumentHas(const PrintDoc& doc, const QString& text) {
     for (const DocPage& page : doc.Pages())
         for (const DocCell& cell : page.cells)
@@ -182,6 +227,42 @@ public:
 
 private:
     static QString Name() { return u"another program"_s; }
+};
+
+// Another program's connection that holds the database's write lock for Ms
+// from its construction on. It runs on a thread of its own: the program
+// waits for the lock on this one, which cannot let it go meanwhile.
+class TimedLock {
+public:
+    TimedLock(const QString& file, int ms) {
+        std::promise<bool> taken;
+        std::future<bool> held = taken.get_future();
+        m_thread = std::thread([file, ms, taken = std::move(taken)]() mutable {
+            const QString name = u"a timed lock"_s;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+                db.setDatabaseName(file);
+                const bool locked = db.open() && QSqlQuery(db).exec(u"BEGIN IMMEDIATE"_s);
+                taken.set_value(locked);
+                if (locked) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                    QSqlQuery(db).exec(u"ROLLBACK"_s);
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        m_held = held.get();
+    }
+    ~TimedLock() { m_thread.join(); }
+    TimedLock(const TimedLock&) = delete;
+    TimedLock& operator=(const TimedLock&) = delete;
+
+    bool Held() const { return m_held; }
+
+private:
+    std::thread m_thread;
+    bool m_held = false;
 };
 
 } // namespace
@@ -454,6 +535,7 @@ private slots:
         QVERIFY(ExecSql(trigger));
         w->DtpDate1->setDate(QDate(2024, 2, 1));
         m_peer->answerChunks("STQ", chunks, 20);
+        if (partLost) m_boxes->expect(MsgResult::OK);
         Release(w->pctSearch);
         QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
         QSqlQuery q(gDBCon());
@@ -462,7 +544,10 @@ private slots:
         while (q.next())
             days << q.value(0).toString() + u' ' + q.value(1).toString();
         QCOMPARE(days, stored);
-        QCOMPARE(w->FG->Rows() - 1, stored.size()); // what is stored is listed
+        // What is stored is listed; a part lost is told and nothing listed.
+        QCOMPARE(w->FG->Rows() - 1, partLost ? 0 : stored.size());
+        QCOMPARE(Told(*m_boxes),
+                 partLost ? QStringList{InfoBox(kNotStored + u"copy refused"_s)} : QStringList{});
         QFile log(gLogFile);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
@@ -478,9 +563,9 @@ private slots:
     // lies beyond the days it held. That is so whether the whole transaction
     // was rolled back (a full disk), one day's statement was undone alone
     // (the day had no row to keep) or the commit failed. The user is told
-    // nothing and sees the days stored; the log names the day and the
-    // database's reason; the next search asks again from the first day
-    // missing and stores the rest, each day once.
+    // so with the database's reason, and no figures are shown; the log names
+    // the day and the reason; the next search asks again from the first day
+    // missing and stores the rest, each day once, and lists them.
     void aPartNotStoredIsAskedForAgain_data() {
         QTest::addColumn<QStringList>("failure"); // statements that make the part fail
         QTest::addColumn<bool>("diskFills");      // the database's files cannot grow much, as on a full disk
@@ -489,6 +574,7 @@ private slots:
         QTest::addColumn<QByteArray>("next");          // the second search's request
         QTest::addColumn<QByteArray>("answer");        // and its answer
         QTest::addColumn<QString>("logged");           // a line of the log
+        QTest::addColumn<QString>("reason");           // the database's, told to the user
 
         // A full disk, as the database meets it: the whole transaction goes.
         const QStringList diskFull{
@@ -523,33 +609,34 @@ private slots:
         const QByteArray fromTheFourth = "0035STQu1      2024-02-042024-03-09";
         QTest::newRow("the second of three parts")
             << diskFull << false << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))}
-            << three << fromTheFourth << Part('E', fourToNine) << partLost;
+            << three << fromTheFourth << Part('E', fourToNine) << partLost << u"disk full"_s;
         QTest::newRow("the first part, the rest in the same read")
             << diskFull << false
             << QList<QByteArray>{failing + Part('x', Three(7)) +
                                  Part('E', {Record("2024-02-10", 1, 0, 0, 1)})}
-            << QStringList{} << kAllDays << Part('E', Three(1) + fourToNine) << partLost;
+            << QStringList{} << kAllDays << Part('E', Three(1) + fourToNine) << partLost << u"disk full"_s;
         QTest::newRow("the second part, the last arriving with it")
             << diskFull << false << QList<QByteArray>{Part('x', Three(1)), failing + Part('E', Three(7))}
-            << three << fromTheFourth << Part('E', fourToNine) << partLost;
+            << three << fromTheFourth << Part('E', fourToNine) << partLost << u"disk full"_s;
         QTest::newRow("one day's statement undone, the second of three parts")
             << dayRefused << false << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))}
             << three << fromTheFourth << Part('E', fourToNine)
-            << u"[STR] day 2024-02-05 could not be stored: day refused"_s;
+            << u"[STR] day 2024-02-05 could not be stored: day refused"_s << u"day refused"_s;
         QTest::newRow("one day's statement undone, the first part, the rest in the same read")
             << dayRefused << false
             << QList<QByteArray>{failing + Part('x', Three(7)) +
                                  Part('E', {Record("2024-02-10", 1, 0, 0, 1)})}
             << QStringList{} << kAllDays << Part('E', Three(1) + fourToNine)
-            << u"[STR] day 2024-02-05 could not be stored: day refused"_s;
+            << u"[STR] day 2024-02-05 could not be stored: day refused"_s << u"day refused"_s;
         QTest::newRow("the commit of the second of three parts fails")
             << commitFails << false << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))}
             << three << fromTheFourth << Part('E', fourToNine)
-            << u"[STR] the part could not be committed: FOREIGN KEY constraint failed"_s;
+            << u"[STR] the part could not be committed: FOREIGN KEY constraint failed"_s
+            << u"FOREIGN KEY constraint failed"_s;
         QTest::newRow("the commit of the second of three parts cannot write")
             << padded << true << QList<QByteArray>{Part('x', Three(1)), failing, Part('E', Three(7))} << three
             << fromTheFourth << Part('E', fourToNine)
-            << u"[STR] the part could not be committed: disk I/O error"_s;
+            << u"[STR] the part could not be committed: disk I/O error"_s << u"disk I/O error"_s;
     }
     void aPartNotStoredIsAskedForAgain() {
         QFETCH(QStringList, failure);
@@ -559,6 +646,7 @@ private slots:
         QFETCH(QByteArray, next);
         QFETCH(QByteArray, answer);
         QFETCH(QString, logged);
+        QFETCH(QString, reason);
         const auto storedDays = [] {
             QStringList out;
             QSqlQuery q(gDBCon());
@@ -577,12 +665,14 @@ private slots:
                 const QString file = gAppPath + u"/Database/MyMdb.db"_s;
                 full.emplace(std::max(QFileInfo(file).size(), QFileInfo(file + u"-wal"_s).size()) + 200000);
             }
+            m_boxes->expect(MsgResult::OK);
             Release(w->pctSearch);
         }
         QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
         QCOMPARE(storedDays(), stored);
-        QCOMPARE(w->FG->Rows() - 1, stored.size());
-        QVERIFY(m_boxes->boxes().isEmpty());
+        QCOMPARE(Told(*m_boxes), QStringList{InfoBox(kNotStored + reason)});
+        QCOMPARE(GridRows(w->FG), QStringList{});
+        QCOMPARE(Boxes(w), kNoFigures);
         QVERIFY(!w->DownloadRunning());
         // Nothing of that answer is left to be taken by the next request.
         QTest::qWait(60);
@@ -611,8 +701,8 @@ private slots:
     // Another program holds the database past the wait for its lock while
     // the first part is stored: none of that part goes in (its days had no
     // row to keep, and the log says they could not be stored), the part
-    // after it, arriving once the lock is free, is set aside, and the next
-    // search asks for every day again.
+    // after it, arriving once the lock is free, is set aside, the user is
+    // told, and the next search asks for every day again.
     void aPartLockedOutIsAskedForAgain() {
         QVERIFY(ExecSql(u"PRAGMA busy_timeout = 50"_s)); // the wait for the lock, shortened
         LockHolder other;
@@ -635,11 +725,13 @@ private slots:
             poll.start();
         });
         w->DtpDate1->setDate(QDate(2024, 2, 1));
+        m_boxes->expect(MsgResult::OK);
         Release(w->pctSearch);
         QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
         QVERIFY(!poll.isActive());
         QCOMPARE(StoredDays(), QStringList{});
-        QVERIFY(m_boxes->boxes().isEmpty());
+        QCOMPARE(Told(*m_boxes), QStringList{InfoBox(kNotStored + u"database is locked"_s)});
+        QCOMPARE(GridRows(w->FG), QStringList{});
         QFile log(gLogFile);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
@@ -657,6 +749,112 @@ private slots:
         for (int d = 1; d <= 6; ++d)
             six << u"u1 2024-02-%1"_s.arg(d, 2, 10, QChar(u'0'));
         QCOMPARE(StoredDays(), six);
+    }
+
+    // 90 days come in parts of 20 and one of them cannot be stored: a day's
+    // row the database refuses, or a write lock another program holds past
+    // the program's wait for it. The user is told so, with the database's
+    // reason, and the window shows no figures rather than the days stored as
+    // the whole period; the next search brings the rest. A lock let go within
+    // the wait is waited out. The wait (5 s in the program) and the locks (3 s
+    // and 8 s) are shortened in proportion.
+    void aPartThatCannotBeStoredIsTold_data() {
+        QTest::addColumn<QString>("trigger"); // empty: none
+        QTest::addColumn<int>("lockMs");      // 0: no lock
+        QTest::addColumn<int>("stored");      // days stored by the first search
+        QTest::addColumn<QString>("reason");  // the database's; empty: nothing told
+
+        QTest::newRow("one day's row refused")
+            << u"CREATE TRIGGER refuse BEFORE INSERT ON tblStatistics WHEN NEW.SendDate = '2024-01-05' "
+               "BEGIN SELECT RAISE(ABORT, 'day refused'); END"_s
+            << 0 << 20 << u"day refused"_s;
+        QTest::newRow("a lock let go within the wait") << QString() << 600 << 90 << QString();
+        QTest::newRow("a lock held past the wait") << QString() << 1600 << 0 << u"database is locked"_s;
+    }
+    void aPartThatCannotBeStoredIsTold() {
+        QFETCH(QString, trigger);
+        QFETCH(int, lockMs);
+        QFETCH(int, stored);
+        QFETCH(QString, reason);
+        QCOMPARE(QueryInt(u"PRAGMA busy_timeout"_s), 5000);
+        QVERIFY(ExecSql(u"PRAGMA busy_timeout = 1000"_s));
+        if (!trigger.isEmpty()) QVERIFY(ExecSql(trigger));
+        w->DtpDate1->setDate(QDate(2023, 12, 11));
+        m_peer->answerChunks("STQ", NinetyDayParts(0), 20);
+        if (!reason.isEmpty()) m_boxes->expect(MsgResult::OK);
+        {
+            std::optional<TimedLock> lock;
+            if (lockMs > 0) {
+                lock.emplace(gDBCon().databaseName(), lockMs);
+                QVERIFY(lock->Held());
+            }
+            Release(w->pctSearch);
+        }
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
+        QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblStatistics"_s), stored);
+        QVERIFY(!w->DownloadRunning());
+        if (reason.isEmpty()) {
+            QCOMPARE(Told(*m_boxes), QStringList{});
+            QCOMPARE(w->FG->Rows() - 1, 90);
+            QCOMPARE(Boxes(w), kNinetyDayBoxes);
+            return;
+        }
+        QCOMPARE(Told(*m_boxes), QStringList{InfoBox(kNotStored + reason)});
+        QCOMPARE(GridRows(w->FG), QStringList{});
+        QCOMPARE(Boxes(w), kNoFigures);
+
+        // The cause is gone: the next search asks from the first day missing.
+        QVERIFY(ExecSql(u"DROP TRIGGER IF EXISTS refuse"_s));
+        m_boxes->clear();
+        m_peer->clearFrames();
+        m_peer->answerChunks("STQ", NinetyDayParts(stored), 20);
+        Release(w->pctSearch);
+        QCOMPARE(
+            m_peer->frames(),
+            QList<QByteArray>{stored == 0 ? kAllDays : "0035STQu1      " + NinetyDay(stored) + "2024-03-09"});
+        QCOMPARE(Told(*m_boxes), QStringList{});
+        QCOMPARE(w->FG->Rows() - 1, 90);
+        QCOMPARE(w->FG->TextMatrix(1, 0), u"2024-03-09"_s);
+        QCOMPARE(Boxes(w), kNinetyDayBoxes);
+    }
+
+    // Statistics that cannot be read stop the search and the printout: the
+    // user is told the database's reason, nothing is asked for, and neither
+    // shows a period without sendings. The last day stored cannot be read, or
+    // it can and the days' counts cannot.
+    void unreadStatisticsAreTold_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no table") << QString() << u"no such table: tblStatistics"_s;
+        QTest::newRow("days without their counts")
+            << u"CREATE VIEW tblStatistics AS SELECT SendDate, User_Id FROM tblStatisticsAway"_s
+            << u"no such column: TotalQuant"_s;
+    }
+    void unreadStatisticsAreTold() {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        Store({{"u1", "2024-03-05", 4, 0, 0, 4}, {"u1", "2024-03-09", 5, 0, 0, 5}});
+        QVERIFY(ExecSql(u"ALTER TABLE tblStatistics RENAME TO tblStatisticsAway"_s));
+        if (!damage.isEmpty()) QVERIFY(ExecSql(damage));
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctSearch);
+        QTest::qWait(20);
+        QVERIFY(m_peer->frames().isEmpty());
+        QCOMPARE(
+            Told(*m_boxes),
+            QStringList{InfoBox(u"저장된 통계를 읽지 못했습니다.\r잠시후 다시 조회하십시오.\r"_s + reason)});
+        QCOMPARE(GridRows(w->FG), QStringList{});
+        QCOMPARE(Boxes(w), kNoFigures);
+
+        m_boxes->clear();
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctPrt);
+        QPointer<FrmTotalPrt> print = qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s));
+        QVERIFY(print);
+        QCOMPARE(
+            Told(*m_boxes),
+            QStringList{InfoBox(u"저장된 통계를 읽지 못했습니다.\r잠시후 다시 출력하십시오.\r"_s + reason)});
+        QVERIFY(!print->Vs->Document());
     }
 
     // The parts of a request that got no answer arrive during the next

@@ -12,8 +12,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -184,6 +186,11 @@ private slots:
         sending->SetProgress(2, 5);
         int cancels = 0;
         sending->OfferCancel([&cancels] { ++cancels; });
+        // The window outlives this test, and its close runs the handler: it
+        // must not reach the counter once the test has returned.
+        const auto withdraw = qScopeGuard([sending = QPointer(sending)] {
+            if (sending) sending->OfferCancel({});
+        });
         {
             BusyProgress reading(u"읽는중"_s);
             QCOMPARE(sending->windowTitle(), u"읽는중"_s);

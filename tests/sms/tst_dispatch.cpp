@@ -695,6 +695,8 @@ private slots:
         Fill(info, u"25x2"_s, false);
         QStringList calls;
         const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
+            // What leaves; the acceptances that follow are not this test's.
+            if (packet.step == HandOverStep::Held) return QSqlError();
             QStringList recipients;
             for (const auto& [position, layer] : packet.recipients)
                 recipients << u"%1:%2"_s.arg(position).arg(layer);
@@ -871,9 +873,10 @@ private slots:
         if (record)
             QCOMPARE(
                 calls,
-                (QStringList{u"leaving page 1 1:1 2:2 3:3, 3 copies"_s,
+                (QStringList{u"leaving page 1 1:1 2:2 3:3, 3 copies"_s, u"held page 1 1:1, 3 copies"_s,
                              u"taken back page 1 2:2 3:3, 3 copies"_s, u"leaving page 1 2:2 3:3, 0 copies"_s,
-                             u"taken back page 1 2:2 3:3, 2 copies"_s, u"leaving page 2 1:1, 1 copies"_s}));
+                             u"taken back page 1 2:2 3:3, 2 copies"_s, u"leaving page 2 1:1, 1 copies"_s,
+                             u"held page 2 1:1, 1 copies"_s}));
         QCOMPARE(Summaries(), (QStringList{u"MCQ "_s + T0 + u" 1/1 n3 r1"_s, u"MCQ "_s + T0 + u" 1/1 n3 r1"_s,
                                            u"MCQ "_s + T1 + u" 1/1 n1 r1"_s}));
         // Without a record the failed copies stay, for a resend by hand, and
@@ -1189,6 +1192,9 @@ private slots:
             << 80;
         QTest::newRow("given up, late 9 naming none")
             << QByteArray("--") << '9' << 0 << givenUp + QStringList{u"MCQ "_s + T2 + u" 1/1 n1 r1"_s} << 100;
+        QTest::newRow("9 to the first sending, the resend given up, late digit 3 naming none")
+            << QByteArray("9-") << '3' << 0 << givenUp + QStringList{u"MCQ "_s + T2 + u" 1/1 n1 r1"_s} << 100;
+        // The same "9" again may repeat the first sending's: not known still.
         QTest::newRow("9 to the first sending, the resend given up, late 9 naming none")
             << QByteArray("9-") << '9' << 0 << givenUp + QStringList{u"MCQ "_s + T2 + u" 1/1 n1 r1"_s} << 100;
         QTest::newRow("resend accepted, the first sending's 9 late naming none")
@@ -1233,7 +1239,7 @@ private slots:
         // other's answer outstanding: whether the server holds page 1 is not
         // known, and page 2 did not go. Once every sending is answered, it
         // holds none of it.
-        const bool settled = first != "--";
+        const bool settled = first != "--" && late != '9';
         QCOMPARE(SendFailureText(report),
                  notWhole == 0 ? QString()
                  : settled
@@ -1507,8 +1513,8 @@ private slots:
     // sending 1's packet is given up (told as not known), and a refusal comes
     // in each of sending 2's packets' waits: it may be either's, so each
     // packet waits on for its own answer and is accepted; sending 1's packet
-    // is then the one each refusal fits, and with both its sendings refused
-    // the user is told the 3 got nothing.
+    // is then the one each refusal fits. The second may repeat the first, so
+    // whether the server holds sending 1 stays not known: no correction.
     void refusalOfAnEarlierSending_data() {
         QTest::addColumn<bool>("givenUp");
         QTest::addColumn<QStringList>("boxes");
@@ -1523,9 +1529,7 @@ private slots:
             << true
             << QStringList{
                    u"3명의 전송 결과를 받지 못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
-                   u"done"_s,
-                   u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 전송되지 못했습니다.\r"
-                   "전송내역 조회에서 결과를 확인하시기 바랍니다."_s};
+                   u"done"_s};
     }
     void refusalOfAnEarlierSending() {
         QFETCH(bool, givenUp);
@@ -1806,8 +1810,8 @@ private slots:
         QTest::addColumn<QString>("box");
         const QString unknown = u"3명의 전송 결과를 받지 못했습니다.\r"
                                 "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
-        QTest::newRow("NOS") << QByteArray("0010NOSMCR")
-                             << u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다.\r"_s + unknown;
+        // The refusal answers the resend: nothing is told as failed.
+        QTest::newRow("NOS") << QByteArray("0010NOSMCR") << unknown;
         QTest::newRow("9") << Mcr(T0.toLatin1(), {}, '9') << unknown;
         QTest::newRow("5") << Mcr(T0.toLatin1(), {}, '5') << unknown;
     }
@@ -1854,12 +1858,13 @@ private slots:
     // the box says the start's result is not known (never that the start
     // went). What settles it later is told once the running sending is over:
     // a refusal decided when sending 2's packet is accepted (the refusal was
-    // the resend's), or the two sendings' late "9"s, each brings the
-    // correction that the 3 got nothing.
+    // the resend's), or the two sendings' late answers (a "9" and a digit 3:
+    // two alike could be one repeated), each brings the correction that the
+    // 3 got nothing.
     void settledLaterCorrectsAnUnknownStart_data() {
         QTest::addColumn<bool>("refusal"); // else two late "9"s
         QTest::newRow("refusal decided by the next sending's acceptance") << true;
-        QTest::newRow("both sendings answered 9, late") << false;
+        QTest::newRow("both sendings answered late, 9 and 3") << false;
     }
     void settledLaterCorrectsAnUnknownStart() {
         QFETCH(bool, refusal);
@@ -1878,7 +1883,7 @@ private slots:
             if (refusal)
                 m_peer->send("0010NOSMCR");
             else
-                m_peer->send(Mcr(t0, {}, '9') + Mcr(t0, {}, '9'));
+                m_peer->send(Mcr(t0, {}, '9') + Mcr(t0, {}, '3'));
             QTimer::singleShot(20, m_peer.get(),
                                [this, f] { m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0')); });
         });

@@ -276,7 +276,7 @@ private slots:
                                 "1명에게 메시지가 전송되지 못했습니다."_s;
         QTest::newRow("no answer")
             << int(Answer::Silent)
-            << u"전송 결과를 받지못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+            << u"1명의 전송 결과를 받지 못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
     }
     void refusedOrUnanswered() {
         QFETCH(int, answer);
