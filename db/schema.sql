@@ -11,7 +11,7 @@
 --   * dates are TEXT "yyyy-mm-dd", moments TEXT "yyyy-mm-dd hh:mm:ss";
 --   * tblFailMsg and tblAutoSend keep their column order exactly.
 
-PRAGMA user_version = 4;
+PRAGMA user_version = 5;
 
 BEGIN TRANSACTION;
 
@@ -220,7 +220,11 @@ CREATE TABLE tblAutoSendPending (
 -- finishes one with pages of another text, and the number the page went
 -- to (digits only), so that the rest of a message goes only where its first
 -- pages went. Message is NULL in rows kept by version 2; HandPhone is NULL
--- in rows kept before version 4 whose history row was gone.
+-- in rows kept before version 4 whose history row was gone. Untold is 1
+-- while whether the server holds the page is not known (it left and no
+-- answer has settled it) and no start has told the user so: a start cut
+-- before its end-of-start box leaves it for the next start to tell. Rows
+-- kept before version 5 count as told.
 CREATE TABLE tblAutoSendTarget (
     User_ID TEXT COLLATE NOCASE NOT NULL,
     SendName TEXT NOT NULL,
@@ -231,6 +235,7 @@ CREATE TABLE tblAutoSendTarget (
     Layer INTEGER,
     Message TEXT,
     HandPhone TEXT,
+    Untold INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (User_ID, SendName, SendDate, ID, Page)
 );
 

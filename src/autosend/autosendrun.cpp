@@ -15,11 +15,13 @@
 #include "sms/sendrecorder.h"
 
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,11 +34,15 @@ QString CutLine(const QString& name, const QString& sendDate, int count) {
            u"명에게 메시지가 전송되지 못했습니다."_s;
 }
 
-// What the runs of one start keep to tell the user at its end, one line per
-// rule and date each.
+// What the runs of one start keep for its end.
 struct StartNotes {
-    QStringList unknown; // results not received
-    QStringList unsent;  // nothing sent, and the date not kept pending
+    // One line per rule and date nothing of which was sent, and not kept
+    // pending.
+    QStringList unsent;
+    // The rules' dates whose sending the database stopped: that showed the
+    // database's reason, and nothing more is said of it at this start; its
+    // results not known stay marked for a later start.
+    QSet<QPair<QString, QString>> stopped;
 };
 
 // The start of a line of the box at the start's end.
@@ -44,18 +50,48 @@ QString NoteLine(const QString& name, const QString& sendDate, int count) {
     return u"자동발송 '"_s + name + u"'의 "_s + sendDate + u" 발송에서 "_s + QString::number(count);
 }
 
-// The box at the end of a start, when its runs kept anything; the notes are
-// emptied. Nothing is shown while the program is ending.
-void TellStartNotes(StartNotes& notes) {
+// The lines that tell the dates' results not known, one per rule and date,
+// then where to look; none for no date (or none read).
+QStringList UnknownLines(const std::optional<QList<UntoldDate>>& dates) {
     QStringList lines;
-    if (!notes.unknown.isEmpty())
-        lines << notes.unknown << u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s;
-    if (!notes.unsent.isEmpty())
-        lines << notes.unsent << u"주소록 정보를 읽을 수 없어 전송하지 않았습니다."_s
+    if (!dates) return lines;
+    for (const UntoldDate& d : *dates)
+        lines << NoteLine(d.name, d.sendDate, d.contacts) + u"명의 전송 결과를 받지 못했습니다."_s;
+    if (!lines.isEmpty()) lines << u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s;
+    return lines;
+}
+
+// Once a box has told the dates' results not known, nothing of them waits to
+// be told. Nothing is written while the program is ending; a date whose mark
+// stays (logged) is told again at a later start.
+void MarkTold(const QString& userId, const std::optional<QList<UntoldDate>>& dates) {
+    if (!dates || IsEnding()) return;
+    for (const UntoldDate& d : *dates) {
+        QSqlError error;
+        if (MarkUnknownTold(userId, d.name, d.sendDate, &error)) continue;
+        WriteLog(LogPrefix(d.name, d.sendDate) + u"the results told as not known stay to be told again: "_s +
+                 DatabaseErrorText(error));
+    }
+}
+
+// The box at the end of a start (for userId, whose day is today): the
+// results not known of the dates not yet passed, whether this start's
+// sendings left them or an earlier start cut before its end did, and what
+// the runs kept; the notes are emptied. Nothing is shown while the program
+// is ending, and what was not told waits for a later start.
+void TellStartNotes(StartNotes& notes, const QString& userId, const QDate& today) {
+    const StartNotes kept = std::exchange(notes, StartNotes());
+    if (IsEnding()) return;
+    std::optional<QList<UntoldDate>> untold = UntoldDatesFrom(userId, today.toString(u"yyyy-MM-dd"_s));
+    if (untold)
+        untold->removeIf([&](const UntoldDate& d) { return kept.stopped.contains({d.name, d.sendDate}); });
+    QStringList lines = UnknownLines(untold);
+    if (!kept.unsent.isEmpty())
+        lines << kept.unsent << u"주소록 정보를 읽을 수 없어 전송하지 않았습니다."_s
               << u"발송일까지 프로그램을 다시 시작하면 다시 전송합니다."_s;
-    notes = StartNotes();
-    if (lines.isEmpty() || IsEnding()) return;
+    if (lines.isEmpty()) return;
     MsgInfo(lines.join(u'\r'));
+    MarkTold(userId, untold);
 }
 
 // The rule message's pages as it is now, unmerged: what stands in for the
@@ -276,16 +312,13 @@ int RunRule(const QString& SendDate, const QString& SendName, QString& RequestTi
         return 0;
     }
     const AutoSendDateState closed = CloseDate(gUserID, SendName, SendDate, report, *record);
-    if (report.recipientsUnknown > 0) {
-        // Counted as held: nothing of it goes again, and only the send
-        // history can tell. A sending the database stopped has shown the
-        // database's reason, and nothing more is said of it, as by hand.
+    // Counted as held: nothing of it goes again, and only the send history
+    // can tell. Their pages stay marked untold in the record until a start's
+    // end tells them.
+    if (report.recipientsUnknown > 0)
         WriteLog(LogPrefix(SendName, SendDate) + QString::number(report.recipientsUnknown) +
                  u" contacts' results are unknown (no answer came)"_s);
-        if (notes && !report.Stopped())
-            notes->unknown << NoteLine(SendName, SendDate, report.recipientsUnknown) +
-                                  u"명의 전송 결과를 받지 못했습니다."_s;
-    }
+    if (notes && report.Stopped()) notes->stopped.insert({SendName, SendDate});
     TellOutOfReach(SendName, SendDate, closed, outOfReach);
     return 0;
 }
@@ -301,23 +334,28 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
 
 void ClosePassedAutoSendDates(const QString& userId, const QDate& today) {
     if (IsEnding()) return;
-    const std::optional<QList<PendingAutoSendDate>> dates =
-        PendingDatesBefore(userId, today.toString(u"yyyy-MM-dd"_s));
-    if (!dates || dates->isEmpty()) return;
+    const QString day = today.toString(u"yyyy-MM-dd"_s);
     QStringList lines;
-    for (const PendingAutoSendDate& d : *dates) {
-        const std::optional<int> owed = NotWhole(userId, d);
-        if (!owed) continue;                                            // logged; told at the next start
-        if (!SetAutoSendDateDone(userId, d.name, d.sendDate)) continue; // told at the next start
-        WriteLog(LogPrefix(d.name, d.sendDate) + u"the date has passed; "_s + QString::number(*owed) +
-                 u" of "_s + QString::number(d.quantity) + u" contacts did not get their message"_s);
-        // Every contact got its whole message (the sending was cut after its
-        // last page): closed without a word.
-        if (*owed > 0) lines.append(CutLine(d.name, d.sendDate, *owed));
+    if (const std::optional<QList<PendingAutoSendDate>> dates = PendingDatesBefore(userId, day)) {
+        for (const PendingAutoSendDate& d : *dates) {
+            const std::optional<int> owed = NotWhole(userId, d);
+            if (!owed) continue;                                            // logged; told at the next start
+            if (!SetAutoSendDateDone(userId, d.name, d.sendDate)) continue; // told at the next start
+            WriteLog(LogPrefix(d.name, d.sendDate) + u"the date has passed; "_s + QString::number(*owed) +
+                     u" of "_s + QString::number(d.quantity) + u" contacts did not get their message"_s);
+            // Every contact got its whole message (the sending was cut after
+            // its last page): closed without a word.
+            if (*owed > 0) lines.append(CutLine(d.name, d.sendDate, *owed));
+        }
     }
+    if (!lines.isEmpty()) lines.append(u"발송일이 지나 전송하지 않습니다."_s);
+    // The passed dates' results not known that a start cut before its end
+    // left untold go in the same box.
+    const std::optional<QList<UntoldDate>> untold = UntoldDatesBefore(userId, day);
+    lines << UnknownLines(untold);
     if (lines.isEmpty()) return;
-    lines.append(u"발송일이 지나 전송하지 않습니다."_s);
     MsgInfo(lines.join(u'\r'));
+    MarkTold(userId, untold);
 }
 
 std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& name, QSqlError* error) {
@@ -353,6 +391,7 @@ void InstallAutoSend(AutoSendDispatch dispatch) {
     });
     SetAutoSendDateState(ReadAutoSendDateState);
     SetPassedAutoSendDates(ClosePassedAutoSendDates);
-    SetAutoSendRunEnds([notes] { TellStartNotes(*notes); });
+    SetAutoSendRunEnds(
+        [notes](const QString& userId, const QDate& today) { TellStartNotes(*notes, userId, today); });
     SetAutoSendLogPurge(PurgeAutoSendDates);
 }

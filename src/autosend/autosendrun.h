@@ -70,22 +70,27 @@ using AutoSendDispatch =
 // Returns 1 when the dispatch refused for lack of balance, else 0.
 //
 // Run by the start-up (InstallAutoSend), the date's state comes read, and
-// two things the run learns are kept for the end of the start-up's
-// automatic sending, which tells them in one box (information icon, title
-// "확인"), one line per rule and date; run on its own, it reads the state
-// and only logs them:
-// - the contacts a page of whose message went in a packet no answer came
-//   for: the server may hold it or not (it counts as held, and nothing of
-//   it goes again), and only the send history can tell (not said after a
-//   sending the database stopped, which has shown the database's reason):
+// the end of the start-up's automatic sending tells in one box (information
+// icon, title "확인"), one line per rule and date:
+// - the contacts a page of whose message went in a packet whose answer did
+//   not tell (none came, or another sending of it is unanswered): the
+//   server may hold it or not (it counts as held, and nothing of it goes
+//   again), and only the send history can tell:
 //   "자동발송 '<rule>'의 <date> 발송에서 <n>명의 전송 결과를 받지
-//   못했습니다.", then "전송내역 조회에서 결과를 확인하시기 바랍니다.";
+//   못했습니다.", then "전송내역 조회에서 결과를 확인하시기 바랍니다.". The
+//   record keeps such pages marked untold (an answer that shows them held
+//   clears the mark, one that takes them back takes the mark with them)
+//   until a box has told them, so that a start cut before its end (the
+//   program ended in a later wait, or killed) leaves them to the next start,
+//   and so does a run on its own or a sending the database stopped (which
+//   has shown the database's reason, and nothing more is said of it then);
 // - a date nothing of which went (its merge values cannot be read) whose
 //   pending mark could not be written either: no record names it at a later
 //   start, and it goes only if a start by its day finds the values:
 //   "자동발송 '<rule>'의 <date> 발송에서 <n>명에게 메시지가 전송되지
 //   못했습니다.", then "주소록 정보를 읽을 수 없어 전송하지 않았습니다." and
-//   "발송일까지 프로그램을 다시 시작하면 다시 전송합니다.".
+//   "발송일까지 프로그램을 다시 시작하면 다시 전송합니다."; run on its own, it
+//   only logs this.
 int AutoSendRule(const QString& SendDate, const QString& SendName, QString& RequestTime,
                  const AutoSendDispatch& dispatch = {});
 
@@ -97,7 +102,10 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
 // the rule at the date's latest start know them), one line each:
 // "자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게 메시지가 전송되지
 // 못했습니다.", then "발송일이 지나 전송하지 않습니다.". A date closed is
-// said once.
+// said once. The same box tells the passed dates' results not known that a
+// start cut before its end left untold (as the start's end does,
+// AutoSendRule), and marks them told; a date whose record cannot be read
+// stays as it is (logged) for a later start.
 void ClosePassedAutoSendDates(const QString& userId, const QDate& today);
 
 // What deleting userId's rule name leaves unsaid: for each of its pending
@@ -118,6 +126,7 @@ std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d,
 // Puts AutoSendRule (with dispatch, SendSMS when empty) in the start-up
 // work's rule slot, ReadAutoSendDateState in its slot for the dates' state,
 // ClosePassedAutoSendDates in its slot for passed dates, the box of what the
-// start's runs kept for its end in its slot for the run's end, and
+// start's runs kept for its end and of the results not known still untold
+// (dates from today on) in its slot for the run's end, and
 // PurgeAutoSendDates in its purge slot.
 void InstallAutoSend(AutoSendDispatch dispatch = {});

@@ -103,25 +103,90 @@ bool RecordHandedOver(const QString& userId, const QString& name, const QString&
                       const QList<HandedOverPage>& pages, QSqlError* error) {
     return EachPage(
         u"INSERT OR REPLACE INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, "
-        "SendTime, Layer, Message, HandPhone) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+        "SendTime, Layer, Message, HandPhone, Untold) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
         pages,
         [&](const HandedOverPage& p) {
             return QVariantList{userId,     name,    sendDate,  p.contactId, p.page,
-                                p.sendTime, p.layer, p.message, p.number};
+                                p.sendTime, p.layer, p.message, p.number,    p.untold ? 1 : 0};
         },
         error);
 }
 
-bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
-                      const QList<HandedOverPage>& pages, QSqlError* error) {
+namespace {
+
+// Runs change (a DELETE or UPDATE of tblAutoSendTarget) on the row of each
+// page; stops at the first failure.
+bool EachPageRow(const QString& change, const QString& userId, const QString& name, const QString& sendDate,
+                 const QList<HandedOverPage>& pages, QSqlError* error) {
     return EachPage(
-        u"DELETE FROM tblAutoSendTarget WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND "
-        "ID = ? AND Page = ?"_s,
-        pages,
+        change + u" WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND ID = ? AND Page = ?"_s, pages,
         [&](const HandedOverPage& p) {
             return QVariantList{userId, name, sendDate, p.contactId, p.page};
         },
         error);
+}
+
+} // namespace
+
+bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error) {
+    return EachPageRow(u"DELETE FROM tblAutoSendTarget"_s, userId, name, sendDate, pages, error);
+}
+
+bool SettleHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error) {
+    return EachPageRow(u"UPDATE tblAutoSendTarget SET Untold = 0"_s, userId, name, sendDate, pages, error);
+}
+
+namespace {
+
+// The rows of q, run, each a rule's name, a date and a count. Nothing,
+// logged (and the database's error in *error), when a step fails.
+template <typename Row> std::optional<QList<Row>> DateRows(QSqlQuery& q, QSqlError* error) {
+    QList<Row> rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+    if (q.lastError().isValid()) {
+        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
+        if (error) *error = q.lastError();
+        return std::nullopt;
+    }
+    return rows;
+}
+
+// userId's dates with untold pages whose date the condition on t.SendDate,
+// bound to day, selects.
+std::optional<QList<UntoldDate>> UntoldDates(const QString& userId, const QString& condition,
+                                             const QString& day) {
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    if (!RunAutoSendStatement(
+            q,
+            u"SELECT t.SendName, t.SendDate, count(DISTINCT t.ID) FROM tblAutoSendTarget t "
+            "WHERE t.User_ID = ? AND t.Untold = 1 AND "_s +
+                condition +
+                u" GROUP BY t.SendName, t.SendDate ORDER BY (SELECT min(a.rowid) FROM tblAutoSend a "
+                "WHERE a.User_ID = t.User_ID AND a.SendName = t.SendName), t.SendName, t.SendDate"_s,
+            {userId, day}, nullptr))
+        return std::nullopt;
+    return DateRows<UntoldDate>(q, nullptr);
+}
+
+} // namespace
+
+std::optional<QList<UntoldDate>> UntoldDatesBefore(const QString& userId, const QString& day) {
+    return UntoldDates(userId, u"t.SendDate < ?"_s, day);
+}
+
+std::optional<QList<UntoldDate>> UntoldDatesFrom(const QString& userId, const QString& day) {
+    return UntoldDates(userId, u"t.SendDate >= ?"_s, day);
+}
+
+bool MarkUnknownTold(const QString& userId, const QString& name, const QString& sendDate, QSqlError* error) {
+    return ExecuteAutoSendStatement(
+        u"UPDATE tblAutoSendTarget SET Untold = 0 WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND "
+        "Untold = 1"_s,
+        {userId, name, sendDate}, error);
 }
 
 std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& userId, const QString& name,
@@ -175,15 +240,7 @@ std::optional<QList<PendingAutoSendDate>> PendingDates(const QString& userId, co
                 condition,
             {userId, value}, error))
         return std::nullopt;
-    QList<PendingAutoSendDate> dates;
-    while (q.next())
-        dates.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
-    if (q.lastError().isValid()) {
-        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
-        if (error) *error = q.lastError();
-        return std::nullopt;
-    }
-    return dates;
+    return DateRows<PendingAutoSendDate>(q, error);
 }
 
 } // namespace
@@ -222,11 +279,15 @@ bool PurgeAutoSendDates(const QString& requestedBefore) {
     QSqlError error;
     const bool purged = RunAutoSendChange(
         [&](QSqlError* failure) {
-            // A pending date stays until its user has been told of it.
+            // A pending date stays until its user has been told of it, and
+            // so does a date with results not known that no start has told.
             return ExecuteAutoSendStatement(
                        u"DELETE FROM tblAutoSendDetail WHERE RequestDate < ? AND NOT EXISTS (SELECT 1 FROM "
                        "tblAutoSendPending p WHERE p.User_ID = tblAutoSendDetail.User_ID AND p.SendName = "
-                       "tblAutoSendDetail.SendName AND p.SendDate = tblAutoSendDetail.SendDate)"_s,
+                       "tblAutoSendDetail.SendName AND p.SendDate = tblAutoSendDetail.SendDate) AND NOT "
+                       "EXISTS (SELECT 1 FROM tblAutoSendTarget t WHERE t.Untold = 1 AND t.User_ID = "
+                       "tblAutoSendDetail.User_ID AND t.SendName = tblAutoSendDetail.SendName AND "
+                       "t.SendDate = tblAutoSendDetail.SendDate)"_s,
                        {requestedBefore}, failure) &&
                    // What a date handed over goes with its row.
                    ExecuteAutoSendStatement(
@@ -271,7 +332,7 @@ QSqlError SendingRecord::operator()(const PacketHandOver& packet) {
     case HandOverStep::TakenBack:
         return TakeBack(packet);
     case HandOverStep::Held:
-        return QSqlError();
+        return Settle(packet);
     }
     return QSqlError();
 }
@@ -281,8 +342,10 @@ QList<HandedOverPage> SendingRecord::Pages(const PacketHandOver& packet) const {
     pages.reserve(packet.recipients.size());
     for (const auto& [position, layer] : packet.recipients) {
         const Owed& o = m_owed.at(position - 1);
+        // Until an answer settles it, whether the server holds the page is
+        // not known.
         pages.append(
-            {o.contactId, o.firstPage + packet.page - 1, packet.sendTime, layer, o.message, o.number});
+            {o.contactId, o.firstPage + packet.page - 1, packet.sendTime, layer, o.message, o.number, true});
     }
     return pages;
 }
@@ -310,6 +373,12 @@ QSqlError SendingRecord::TakeBack(const PacketHandOver& packet) {
     // answer may take back pages of a date closed as done: they are owed.
     if (ForgetHandedOver(m_userId, m_name, m_sendDate, pages, &error))
         SetAutoSendDatePending(m_userId, m_name, m_sendDate, &error);
+    return error;
+}
+
+QSqlError SendingRecord::Settle(const PacketHandOver& packet) {
+    QSqlError error;
+    SettleHandedOver(m_userId, m_name, m_sendDate, Pages(packet), &error);
     return error;
 }
 

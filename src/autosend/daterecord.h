@@ -4,11 +4,12 @@
 // twice for a date; tblAutoSendPending, the dates whose sending is not over
 // (their messages not all handed over yet); tblAutoSendTarget, the pages a
 // date's packets handed over, each with its contact's whole message and
-// number. Here is every statement on these tables (also those that go with
-// a rule renamed or deleted, the start-up's question how a date stands and
-// its purge of old dates), what one sending writes into them as its packets
-// leave (SendingRecord), and how the date stands once the sending is over
-// (CloseDate).
+// number, and whether its result is unknown and not yet told. Here is every
+// statement on these tables (also those that go with a rule renamed or
+// deleted, the start-up's question how a date stands and its purge of old
+// dates), what one sending writes into them as its packets leave and are
+// answered (SendingRecord), how the date stands once the sending is over
+// (CloseDate), and which results a start has still to tell.
 //
 // The statements run on gDBCon() inside whatever transaction the caller
 // holds; a caller that changes several rows opens one (DbTransaction).
@@ -68,6 +69,9 @@ struct HandedOverPage {
     int layer = 0;
     QString message; // the contact's whole message as it began to go, laid out in pages
     QString number;  // the number the page went to, "-" and blanks removed
+    // Whether the server holds the page is not known (no answer has settled
+    // it yet) and the user has not been told so.
+    bool untold = false;
 };
 
 // Records pages of userId's rule name for sendDate as handed over.
@@ -78,6 +82,32 @@ bool RecordHandedOver(const QString& userId, const QString& name, const QString&
 // again.
 bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
+
+// Marks pages recorded as handed over held by the server: their result is
+// known, and nothing about them is left to tell.
+bool SettleHandedOver(const QString& userId, const QString& name, const QString& sendDate,
+                      const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
+
+// A rule's date with contacts a page of whose message left with its result
+// not known, which the user has not been told yet.
+struct UntoldDate {
+    QString name;
+    QString sendDate;
+    int contacts = 0;
+};
+
+// userId's dates with such contacts whose send date is earlier than day
+// ("yyyy-MM-dd"), or, From, day or later: in the order the start-up runs
+// their rules (tblAutoSend's), then by date. Nothing, logged, when the read
+// fails.
+std::optional<QList<UntoldDate>> UntoldDatesBefore(const QString& userId, const QString& day);
+std::optional<QList<UntoldDate>> UntoldDatesFrom(const QString& userId, const QString& day);
+
+// The user has been told the date's unknown results: none of its pages waits
+// to be told any more. False, logged (and the database's error in *error),
+// when the mark cannot be cleared: a later start tells them again.
+bool MarkUnknownTold(const QString& userId, const QString& name, const QString& sendDate,
+                     QSqlError* error = nullptr);
 
 // What a contact was handed over of its message for a date.
 struct HandedOverMessage {
@@ -131,10 +161,11 @@ bool DeleteAutoSendDetails(const QString& userId, const QString& name, QSqlError
 
 // Deletes, for every user, the date rows requested before requestedBefore
 // ("yyyy-MM-dd") whose date is not pending (a pending date stays until its
-// user has been told of it or its sending is finished), then the pending
-// marks and the record of what was handed over that no date row has left:
-// three statements, in one transaction of their own. False (logged) on a
-// failure, nothing deleted.
+// user has been told of it or its sending is finished) and has no result
+// left to tell (it stays until a start has told it), then the pending marks
+// and the record of what was handed over that no date row has left: three
+// statements, in one transaction of their own. False (logged) on a failure,
+// nothing deleted.
 bool PurgeAutoSendDates(const QString& requestedBefore);
 
 // The log's prefix for a rule's date.
@@ -162,9 +193,11 @@ bool Whole(const HandedOverMessage& h, int presentPages);
 // leaves: the date row (pending until the sending is over) with the first,
 // or, when the row stands from an earlier start, the count of contacts this
 // start knows; and each packet's pages with their contact's whole message
-// and number. Pages the server holds none of are taken back (the dispatch
-// deletes their failed copies with it) and the date is pending again: the
-// next start sends them, or, once the day has passed, the user is told.
+// and number, their result not known and not told until an answer shows
+// the server holds them. Pages the server holds none of are taken back (the
+// dispatch deletes their failed copies with it) and the date is pending
+// again: the next start sends them, or, once the day has passed, the user
+// is told.
 //
 // The dispatch may keep the record and call it after the sending is over,
 // when an answer of one of its packets comes late: it holds what it needs
@@ -191,6 +224,7 @@ private:
     QList<HandedOverPage> Pages(const PacketHandOver& packet) const;
     QSqlError Record(const PacketHandOver& packet);
     QSqlError TakeBack(const PacketHandOver& packet);
+    QSqlError Settle(const PacketHandOver& packet);
 
     const QString m_userId;
     const QString m_name;
@@ -212,7 +246,8 @@ private:
 // nothing else of them: a take-back forgot each such page as its answer was
 // read. A page whose answer did not tell (none came, or another sending of
 // its packet is unanswered) may have been accepted: it stays recorded as
-// handed over and is not sent again (logged). Otherwise the date is done. Returns how the date stands then
+// handed over, marked untold until a start's end has told it, and is not
+// sent again (logged). Otherwise the date is done. Returns how the date stands then
 // (Pending also when the mark done could not be written, logged; Open when
 // nothing was recorded).
 AutoSendDateState CloseDate(const QString& userId, const QString& name, const QString& sendDate,

@@ -25,7 +25,7 @@ bool transactionOpen = false;
 // connection never touches the next one.
 int connectionGeneration = 0;
 
-// Brings a file of version 1, 2 or 3 to the present version, in one
+// Brings a file of version 1, 2, 3 or 4 to the present version, in one
 // transaction: all of it or nothing.
 // - Version 2 records an automatic sending cut part-way: the dates still
 //   owing messages (tblAutoSendPending) and the pages handed over
@@ -38,6 +38,10 @@ int connectionGeneration = 0;
 //   (tblAutoSendTarget.HandPhone), so that the rest of a message goes only
 //   where its first pages went; rows kept before take it from the history
 //   row of the page where it still stands, else have none.
+// - Version 5 marks each page handed over whose result is not known and
+//   not yet told (tblAutoSendTarget.Untold), so that a start cut before it
+//   could tell them leaves them to the next; rows kept before count as
+//   told.
 bool Upgrade(QSqlDatabase& db, int from) {
     static const char* const kToVersion2[] = {
         // A file of another program that only bears the number fails here.
@@ -63,10 +67,17 @@ bool Upgrade(QSqlDatabase& db, int from) {
         "n.Layer = tblAutoSendTarget.Layer)",
         "PRAGMA user_version = 4",
     };
+    static const char* const kToVersion5[] = {
+        "SELECT 1 FROM tblAutoSendDetail, tblAutoSend, tblMyMdb, tblSend, tblSendNo, tblFailMsg, "
+        "tblAutoSendPending, tblAutoSendTarget LIMIT 0",
+        "ALTER TABLE tblAutoSendTarget ADD COLUMN Untold INTEGER NOT NULL DEFAULT 0",
+        "PRAGMA user_version = 5",
+    };
     QList<const char*> steps;
     if (from == 1) steps.append(QList<const char*>(std::begin(kToVersion2), std::end(kToVersion2)));
     if (from <= 2) steps.append(QList<const char*>(std::begin(kToVersion3), std::end(kToVersion3)));
-    steps.append(QList<const char*>(std::begin(kToVersion4), std::end(kToVersion4)));
+    if (from <= 3) steps.append(QList<const char*>(std::begin(kToVersion4), std::end(kToVersion4)));
+    steps.append(QList<const char*>(std::begin(kToVersion5), std::end(kToVersion5)));
     if (!db.transaction()) return false;
     QSqlQuery q(db);
     for (const char* step : steps) {

@@ -7,8 +7,8 @@
 #include <QSqlError>
 
 // The schema version the program expects (PRAGMA user_version of the file).
-// A file of an earlier version (1 to 3) is brought up to it when it opens.
-inline constexpr int kDatabaseSchemaVersion = 4;
+// A file of an earlier version (1 to 4) is brought up to it when it opens.
+inline constexpr int kDatabaseSchemaVersion = 5;
 
 // Opens gAppPath + "/Database/MyMdb.db", bringing a file of an earlier
 // schema version up to this one. A missing file, one that is not an SQLite

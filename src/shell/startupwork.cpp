@@ -168,5 +168,5 @@ void RunAutoSendRules(const QString& userId) {
     const AutoSendDateStateSlot stateOf = StateSlot();
     const AutoSendRunEndsSlot ends = EndsSlot();
     RunRules(userId, rule, stateOf, today, requestTime);
-    if (ends) ends();
+    if (ends) ends(userId, today);
 }

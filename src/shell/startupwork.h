@@ -42,10 +42,11 @@ using AutoSendDateStateSlot =
     std::function<AutoSendDateState(const QString& userId, const QString& name, const QString& sendDate)>;
 void SetAutoSendDateState(AutoSendDateStateSlot state);
 
-// Called once the rule run is over, also when it stopped because the
-// program is ending: the automatic-sending subsystem tells the user, in one
-// box, what its runs of this start gathered for the end.
-using AutoSendRunEndsSlot = std::function<void()>;
+// Called once the rule run for userId is over (today: the day the run
+// started), also when it stopped because the program is ending: the
+// automatic-sending subsystem tells the user, in one box, what its runs of
+// this start gathered for the end and what earlier starts left untold.
+using AutoSendRunEndsSlot = std::function<void(const QString& userId, const QDate& today)>;
 void SetAutoSendRunEnds(AutoSendRunEndsSlot ends);
 
 // Deletes, for every user, the automatic-sending subsystem's record of the

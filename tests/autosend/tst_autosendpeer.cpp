@@ -166,6 +166,19 @@ QString PassedBox(int count) {
 
 const QByteArray kDisconnect = "0015DSCxxxxxxxx";
 
+// The lines of the box at a start's end that tell, per rule (생일축하, then
+// 감사인사), how many contacts' results of the 2007-03-10 sending were not
+// received; the line that closes them.
+QStringList UnknownLines(const QList<int>& counts) {
+    const QStringList names{u"생일축하"_s, u"감사인사"_s};
+    QStringList lines;
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        lines << u"자동발송 '"_s + names.at(i) + u"'의 2007-03-10 발송에서 "_s +
+                     QString::number(counts.at(i)) + u"명의 전송 결과를 받지 못했습니다."_s;
+    return lines;
+}
+const QString kLookUpTheHistory = u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s;
+
 // The numbers of an SCQ or MCQ frame that the server holds after answering
 // it with reply: those an SCR or MCR names, none after a refusal, and every
 // one when no answer came (the server may hold them).
@@ -504,6 +517,41 @@ class TestAutoSendPeer : public QObject {
             .arg(q.value(1).toInt())
             .arg(q.value(2).toInt())
             .arg(q.value(3).toInt());
+    }
+
+    // The daily rule 감사인사, after 생일축하 and like it, with message.
+    static void AddThanksRule(const QString& message) {
+        SendRule thanks = BirthdayRule(message);
+        thanks.SendName = u"감사인사"_s;
+        QVERIFY(InsertSendRule(thanks));
+    }
+
+    // The first start, on day at 08:00, sends the rule 생일축하 (and
+    // 감사인사, when added) for 2007-03-10. Packet 1 and its second sending
+    // go unanswered, and the start is cut in the wait of the packet that
+    // follows (wire packet 3), as cut says: the server closes ("close"),
+    // sends a disconnect notice ("DSC"), the user quits ("quit"), or the
+    // program is killed while the box of the server's close is up
+    // ("killed"). With answered, that packet is accepted first and the
+    // server closes after its answer; with lateAcceptance, packet 1's
+    // acceptance comes late in that wait, before the cut.
+    void StartCutAfterAnUnansweredPacket(const QDate& day, const QString& cut, bool answered,
+                                         bool lateAcceptance) {
+        QByteArray firstPacket;
+        if (cut == u"close"_s || cut == u"killed"_s) m_closeAfter = 3;
+        if (cut == u"killed"_s) m_killAt = u"서버로부터 접속이 중지되었습니다."_s;
+        Start(QDateTime(day, QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) firstPacket = f;
+            if (packet != 3) return QByteArray();
+            if (lateAcceptance) AnswerLate(firstPacket, Acceptance(firstPacket));
+            if (cut == u"quit"_s) QTimer::singleShot(20, [] { EndProgram(); });
+            if (cut == u"DSC"_s) m_peer->send(kDisconnect);
+            return answered ? Acceptance(f) : QByteArray();
+        });
+        QVERIFY(m_ended);
+        QCOMPARE(m_wire.size(), 3);
+        QCOMPARE(m_wire.at(0).second, m_wire.at(1).second);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
     }
 
     static int Count(const QString& sql) {
@@ -1872,11 +1920,7 @@ private slots:
         QFETCH(QList<int>, unknown);
         QFETCH(int, later);
         BirthdaySetup(message, contacts);
-        if (secondRule) {
-            SendRule thanks = BirthdayRule(message);
-            thanks.SendName = u"감사인사"_s;
-            QVERIFY(InsertSendRule(thanks));
-        }
+        if (secondRule) AddThanksRule(message);
         QByteArray firstPacket;
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
             if (answer == u"all silent"_s) return QByteArray();
@@ -1887,17 +1931,11 @@ private slots:
             return Acceptance(f);
         });
         QVERIFY(!m_ended);
-        const QStringList names{u"생일축하"_s, u"감사인사"_s};
-        QStringList lines;
-        for (qsizetype i = 0; i < unknown.size(); ++i)
-            lines << u"자동발송 '"_s + names.at(i) + u"'의 2007-03-10 발송에서 "_s +
-                         QString::number(unknown.at(i)) + u"명의 전송 결과를 받지 못했습니다."_s;
-        if (lines.isEmpty()) {
+        if (unknown.isEmpty()) {
             QVERIFY(m_shown.isEmpty());
         } else {
             QCOMPARE(m_shown.size(), 1);
-            QCOMPARE(m_shown.at(0).text,
-                     lines.join(u'\r') + u'\r' + u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
+            QCOMPARE(m_shown.at(0).text, (UnknownLines(unknown) << kLookUpTheHistory).join(u'\r'));
             QCOMPARE(m_shown.at(0).title, u"확인"_s);
             QCOMPARE(m_shown.at(0).icon, MsgIcon::Information);
         }
@@ -1908,6 +1946,153 @@ private slots:
         QCOMPARE(PagesSent(2).size(), later);
         EachHeldOnce([&](const QString&) { return secondRule ? message + message : message; }, contacts);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // A start whose sending left a packet unanswered is cut before its end
+    // (so its end-of-start box never showed): the next start tells, in the
+    // same lines, how many contacts' results were not received, once; it
+    // sends them nothing again, only what never left. A result settled
+    // before the cut (an acceptance, also a late one) is not told. When the
+    // next start comes after the day, the same lines join the box that
+    // closes the date. The start after says nothing and sends nothing.
+    void unknownResultsOfACutStartAreToldAtTheNext_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("secondRule"); // 감사인사 after 생일축하: its packet is wire packet 3
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<bool>("answered");       // wire packet 3 accepted before the cut
+        QTest::addColumn<bool>("lateAcceptance"); // packet 1 accepted late, in wire packet 3's wait
+        QTest::addColumn<bool>("nextDay");
+        QTest::addColumn<QList<int>>("told"); // per rule, the contacts told; empty: no such line
+        QTest::addColumn<int>("owed");        // contacts that never got a page
+        const QString alike = u"생일을 축하합니다"_s;
+        // The merged message goes as per-contact packets of 20, 20 and 10.
+        QTest::newRow("closed in packet 2's wait")
+            << kOnePage << false << u"close"_s << false << false << false << QList<int>{40} << 10;
+        QTest::newRow("a disconnect notice in packet 2's wait")
+            << kOnePage << false << u"DSC"_s << false << false << false << QList<int>{40} << 10;
+        QTest::newRow("quit in packet 2's wait")
+            << kOnePage << false << u"quit"_s << false << false << false << QList<int>{40} << 10;
+        QTest::newRow("killed after a close in packet 2's wait")
+            << kOnePage << false << u"killed"_s << false << false << false << QList<int>{40} << 10;
+        QTest::newRow("closed after packet 2's acceptance")
+            << kOnePage << false << u"close"_s << true << false << false << QList<int>{20} << 10;
+        QTest::newRow("packet 1 accepted late, closed in packet 2's wait")
+            << kOnePage << false << u"close"_s << false << true << false << QList<int>{20} << 10;
+        QTest::newRow("packet 1 accepted late, closed after packet 2's acceptance")
+            << kOnePage << false << u"close"_s << true << true << false << QList<int>{} << 10;
+        // The first rule's sending is over, its date done; the second's is
+        // cut in its wait.
+        QTest::newRow("two rules, a disconnect notice in the second's wait")
+            << alike << true << u"DSC"_s << false << false << false << QList<int>{50, 50} << 0;
+        QTest::newRow("the day passed, closed in packet 2's wait")
+            << kOnePage << false << u"close"_s << false << false << true << QList<int>{40} << 10;
+        QTest::newRow("the day passed, killed after a close in packet 2's wait")
+            << kOnePage << false << u"killed"_s << false << false << true << QList<int>{40} << 10;
+        QTest::newRow("the day passed, packet 1 accepted late, closed after packet 2's acceptance")
+            << kOnePage << false << u"close"_s << true << true << true << QList<int>{} << 10;
+        QTest::newRow("the day passed, two rules, a disconnect notice in the second's wait")
+            << alike << true << u"DSC"_s << false << false << true << QList<int>{50, 50} << 0;
+    }
+    void unknownResultsOfACutStartAreToldAtTheNext() {
+        QFETCH(QString, message);
+        QFETCH(bool, secondRule);
+        QFETCH(QString, cut);
+        QFETCH(bool, answered);
+        QFETCH(bool, lateAcceptance);
+        QFETCH(bool, nextDay);
+        QFETCH(QList<int>, told);
+        QFETCH(int, owed);
+        BirthdaySetup(message);
+        if (secondRule) AddThanksRule(message);
+        const QDate day = nextDay ? QDate(2007, 3, 10) : QDate(2007, 3, 9);
+        StartCutAfterAnUnansweredPacket(day, cut, answered, lateAcceptance);
+        const QDate later = nextDay ? day.addDays(1) : day;
+
+        Start(QDateTime(later, QTime(8, 5)));
+        QVERIFY(!m_ended);
+        QStringList lines;
+        if (nextDay && owed > 0) lines << PassedBox(owed);
+        if (!told.isEmpty()) lines << UnknownLines(told) << kLookUpTheHistory;
+        if (lines.isEmpty()) {
+            QVERIFY(m_shown.isEmpty());
+        } else {
+            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(m_shown.at(0).text, lines.join(u'\r'));
+            QCOMPARE(m_shown.at(0).title, u"확인"_s);
+            QCOMPARE(m_shown.at(0).icon, MsgIcon::Information);
+        }
+        // Nothing goes again to a contact whose page left; the day passed,
+        // nothing goes at all.
+        QCOMPARE(PagesSent(2).size(), nextDay ? 0 : owed);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+
+        Start(QDateTime(later, QTime(8, 10)));
+        QVERIFY(!m_ended);
+        QVERIFY(m_shown.isEmpty());
+        QVERIFY(PagesSent(3).isEmpty());
+        if (!nextDay)
+            EachHeldOnce([&](const QString& number) {
+                const QString one = MessageOf(message, number);
+                return secondRule ? one + one : one;
+            });
+    }
+
+    // The record of results not told cannot be read, or its mark cleared,
+    // at the start after the cut (a renamed table; a trigger refusing the
+    // change of a told contact's page): the start says nothing it cannot
+    // count (the log keeps the database's reason), the marks stay, and a
+    // later start tells them, once it can clear them.
+    void unknownResultsStayWhenTheDatabaseFails_data() {
+        QTest::addColumn<bool>("readFails"); // else the clearing fails
+        QTest::addColumn<bool>("nextDay");
+        QTest::newRow("the read refused") << true << false;
+        QTest::newRow("the clearing refused") << false << false;
+        QTest::newRow("the day passed, the read refused") << true << true;
+        QTest::newRow("the day passed, the clearing refused") << false << true;
+    }
+    void unknownResultsStayWhenTheDatabaseFails() {
+        QFETCH(bool, readFails);
+        QFETCH(bool, nextDay);
+        BirthdaySetup(kOnePage);
+        const QDate day = nextDay ? QDate(2007, 3, 10) : QDate(2007, 3, 9);
+        const QDate later = nextDay ? day.addDays(1) : day;
+        StartCutAfterAnUnansweredPacket(day, u"close"_s, false, false);
+        QSqlQuery q(gDBCon());
+        if (readFails)
+            QVERIFY(q.exec(u"ALTER TABLE tblAutoSendTarget RENAME TO tblAutoSendTargetAway"_s));
+        else
+            QVERIFY(q.exec(u"CREATE TRIGGER keep BEFORE UPDATE ON tblAutoSendTarget WHEN OLD.ID = (SELECT ID "
+                           "FROM tblMyMdb WHERE Name = '생일01') BEGIN SELECT RAISE(ABORT, 'marks are "
+                           "locked'); END"_s));
+        const QString told = (UnknownLines({40}) << kLookUpTheHistory).join(u'\r');
+        const QString cutAndTold = PassedBox(10) + u'\r' + told;
+
+        Start(QDateTime(later, QTime(8, 5)));
+        QVERIFY(!m_ended);
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        if (readFails) {
+            // Nothing of the date could be read: nothing is told or sent.
+            QVERIFY(m_shown.isEmpty());
+            QVERIFY(text.contains(u"no such table: tblAutoSendTarget"_s));
+            QVERIFY(q.exec(u"ALTER TABLE tblAutoSendTargetAway RENAME TO tblAutoSendTarget"_s));
+        } else {
+            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(m_shown.at(0).text, nextDay ? cutAndTold : told);
+            QVERIFY(text.contains(u"marks are locked"_s));
+            QVERIFY(q.exec(u"DROP TRIGGER keep"_s));
+        }
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Untold = 1"_s), 40);
+
+        Start(QDateTime(later, QTime(8, 10)));
+        QCOMPARE(m_shown.size(), 1);
+        // The date's close is told once: only a start that closed it says so.
+        QCOMPARE(m_shown.at(0).text, nextDay && readFails ? cutAndTold : told);
+        Start(QDateTime(later, QTime(8, 15)));
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(PagesSent(2).size(), nextDay ? 0 : 10);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Untold = 1"_s), 0);
     }
 
     // The server answers "9" naming none and accepts the packet sent again:
@@ -1928,7 +2113,9 @@ private slots:
     // with taking the record back refused by the database: the record and
     // the copies stand together, the sending stops with the reason, and no
     // later start sends those contacts again (they would be greeted twice,
-    // by the rule and by a resend of their copies).
+    // by the rule and by a resend of their copies). Whether the server holds
+    // them is then not known: nothing more is said at the start that showed
+    // the reason; the next start tells it, once.
     void takeBackRefusedKeepsRecordAndCopies() {
         BirthdaySetup(u"생일을 축하합니다"_s);
         QSqlQuery q(gDBCon());
@@ -1946,6 +2133,10 @@ private slots:
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         QCOMPARE(m_wire.size(), 1);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.at(0).text, (UnknownLines({50}) << kLookUpTheHistory).join(u'\r'));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(m_shown.isEmpty());
     }
 
     // A date cut between its pages whose record kept no number (HandPhone

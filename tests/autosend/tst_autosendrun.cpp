@@ -63,8 +63,10 @@ struct Recorder {
             calls << h;
             // Per page position, the messages that have the page in `built`
             // packets: the first `sent` leave (recorded), the last `refused`
-            // of those are then not accepted (taken back), and the report
-            // counts their recipients as the engine does.
+            // of those are then not accepted (taken back), the `answered`
+            // before them are accepted (held) and any before those go
+            // unanswered; the report counts the recipients not whole as the
+            // engine does.
             QSet<int> notWhole;
             for (int page = 1; result == kSendRecorded && companion && page <= 3; ++page) {
                 QList<QPair<int, int>> recipients;
@@ -83,6 +85,9 @@ struct Recorder {
                         error = companion(packet);
                         for (const auto& recipient : std::as_const(packet.recipients))
                             notWhole.insert(recipient.first);
+                    } else if (!error.isValid() && k >= sent - refused - answered) {
+                        packet.step = HandOverStep::Held;
+                        error = companion(packet);
                     }
                     if (error.isValid()) qWarning() << error.text();
                 }
@@ -578,7 +583,11 @@ private slots:
         QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Pending);
         QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(3));
         if (acceptedLate) {
+            // Recorded again, then held, as the engine writes an acceptance
+            // of recipients taken back.
             packet.step = HandOverStep::Leaving;
+            QCOMPARE(kept(packet).text(), QString());
+            packet.step = HandOverStep::Held;
             QCOMPARE(kept(packet).text(), QString());
             QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(0));
             QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});

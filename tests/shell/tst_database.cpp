@@ -116,14 +116,17 @@ private slots:
     }
 
     // A file of version 1 (before the automatic sending recorded what each
-    // packet handed over) or 2 (before it kept the message each contact
-    // began with) opens: it is brought up to the present version, its rows
-    // kept, every date it recorded as it was.
+    // packet handed over), 2 (before it kept the message each contact began
+    // with), 3 (before it kept the number each page went to) or 4 (before it
+    // kept which pages' results the user has not been told are unknown)
+    // opens: it is brought up to the present version, its rows kept, every
+    // date it recorded as it was, and every page it recorded counts as told.
     void earlierVersionIsBroughtUp_data() {
         QTest::addColumn<int>("version");
         QTest::newRow("version 1") << 1;
         QTest::newRow("version 2") << 2;
         QTest::newRow("version 3") << 3;
+        QTest::newRow("version 4") << 4;
     }
     void earlierVersionIsBroughtUp() {
         QFETCH(int, version);
@@ -137,22 +140,24 @@ private slots:
             if (version == 1) {
                 QVERIFY(q.exec(u"DROP TABLE tblAutoSendPending"_s));
             } else {
-                // Version 2's table (version 3's with the message), with a
-                // date cut part-way: contact 7's page 1 went to the history's
-                // page row, contact 8's to a row deleted since.
+                // Version 2's table (version 3's with the message, version
+                // 4's with the number too), with a date cut part-way:
+                // contact 7's page 1 went to the history's page row,
+                // contact 8's to a row deleted since.
                 QVERIFY(q.exec(u"CREATE TABLE tblAutoSendTarget (User_ID TEXT COLLATE NOCASE NOT NULL, "
                                "SendName TEXT NOT NULL, SendDate TEXT NOT NULL, ID INTEGER NOT NULL, Page "
                                "INTEGER NOT NULL, SendTime TEXT, Layer INTEGER, "_s +
-                               (version == 3 ? u"Message TEXT, "_s : QString()) +
+                               (version >= 3 ? u"Message TEXT, "_s : QString()) +
+                               (version >= 4 ? u"HandPhone TEXT, "_s : QString()) +
                                u"PRIMARY KEY (User_ID, SendName, SendDate, ID, Page))"_s));
                 QVERIFY(q.exec(u"INSERT INTO tblAutoSendPending VALUES ('userA', '생일', '2007-03-10')"_s));
-                const QString message = version == 3 ? u", NULL"_s : QString();
+                const QString message = version >= 3 ? u", NULL"_s : QString();
                 QVERIFY(q.exec(u"INSERT INTO tblAutoSendTarget VALUES ('userA', '생일', '2007-03-10', 7, 1, "
                                "'2007-03-09 08:00:00', 1"_s +
-                               message + u")"_s));
+                               message + (version >= 4 ? u", '01050000007'"_s : QString()) + u")"_s));
                 QVERIFY(q.exec(u"INSERT INTO tblAutoSendTarget VALUES ('userA', '생일', '2007-03-10', 8, 1, "
                                "'2007-03-09 08:00:00', 2"_s +
-                               message + u")"_s));
+                               message + (version >= 4 ? u", NULL"_s : QString()) + u")"_s));
                 QVERIFY(q.exec(u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, "
                                "ReturnCode) VALUES ('userA', '2007-03-09 08:00:00', 1, '2', '01050000007', "
                                "'02')"_s));
@@ -186,25 +191,39 @@ private slots:
                        "(SELECT ID, HandPhone FROM tblAutoSendTarget ORDER BY ID)"_s) &&
                 q.next());
         QCOMPARE(q.value(0).toString(), version == 1 ? QString() : u"7:01050000007 8:-"_s);
+        // Whatever an earlier version recorded has been told as it stood:
+        // no page waits to be told its result is unknown.
+        QVERIFY(q.exec(u"SELECT count(*) FROM tblAutoSendTarget WHERE Untold = 0"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), version == 1 ? 0 : 2);
         QVERIFY(q.exec(u"INSERT OR REPLACE INTO tblAutoSendPending (User_ID, SendName, SendDate) "
                        "VALUES ('userA', '생일', '2007-03-11')"_s));
-        QVERIFY(
-            q.exec(u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, SendTime, "
-                   "Layer, Message) VALUES ('userA', '생일', '2007-03-11', 7, 1, '2007-03-10 08:00:00', 1, "
-                   "'축하')"_s));
+        QVERIFY(q.exec(
+            u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, SendTime, "
+            "Layer, Message, Untold) VALUES ('userA', '생일', '2007-03-11', 7, 1, '2007-03-10 08:00:00', "
+            "1, '축하', 1)"_s));
         q.finish();
         CloseDatabase();
         // Opened again, it is the present version as it stands.
         QVERIFY(OpenDatabase());
         QCOMPARE(CountRows(u"tblAutoSendPending"_s), version == 1 ? 1 : 2);
         QCOMPARE(CountRows(u"tblAutoSendTarget"_s), version == 1 ? 1 : 3);
+        QCOMPARE(CountRows(u"tblAutoSendTarget WHERE Untold = 1"_s), 1);
         CloseDatabase();
     }
 
-    // An upgrade that fails part-way (here a version-1 file that already
-    // holds a table of the name the upgrade creates second) is undone whole:
-    // the file is refused and left byte for byte as it was.
+    // An upgrade that fails part-way is undone whole: the file is refused
+    // and left byte for byte as it was. Here a version-1 file that already
+    // holds a table of the name the upgrade creates second, or a version-4
+    // file whose page record already has a column of the name the last step
+    // adds (after the steps before it would have run).
+    void failedUpgradeLeavesTheFileAsItWas_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 1, its second table there") << 1;
+        QTest::newRow("version 3, the last step's column there") << 3;
+        QTest::newRow("version 4, the last step's column there") << 4;
+    }
     void failedUpgradeLeavesTheFileAsItWas() {
+        QFETCH(int, version);
         TestHome home;
         {
             QSqlDatabase old = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old"_s);
@@ -212,9 +231,15 @@ private slots:
             QVERIFY(old.open());
             QSqlQuery q(old);
             QVERIFY(q.exec(u"DROP TABLE tblAutoSendTarget"_s));
-            QVERIFY(q.exec(u"DROP TABLE tblAutoSendPending"_s));
-            QVERIFY(q.exec(u"CREATE TABLE tblAutoSendTarget (a TEXT)"_s));
-            QVERIFY(q.exec(u"PRAGMA user_version = 1"_s));
+            if (version == 1) {
+                QVERIFY(q.exec(u"DROP TABLE tblAutoSendPending"_s));
+                QVERIFY(q.exec(u"CREATE TABLE tblAutoSendTarget (a TEXT)"_s));
+            } else {
+                QVERIFY(q.exec(u"CREATE TABLE tblAutoSendTarget (User_ID TEXT, SendName TEXT, SendDate TEXT, "
+                               "ID INTEGER, Page INTEGER, SendTime TEXT, Layer INTEGER, Message TEXT, "_s +
+                               (version == 4 ? u"HandPhone TEXT, "_s : QString()) + u"Untold INTEGER)"_s));
+            }
+            QVERIFY(q.exec(u"PRAGMA user_version = "_s + QString::number(version)));
             q.finish();
             old.close();
         }

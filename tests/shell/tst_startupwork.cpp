@@ -141,16 +141,21 @@ private slots:
     // Rows requested before the day two days ago go, for every user, with
     // the record of what they handed over; a date still pending (u1's d0
     // and d4) stays until the rule run has told its user of it, and a
-    // pending mark no row is left for goes. The deletes go together or not
-    // at all: one refused leaves every table as it stood, and the next
-    // start purges again.
+    // pending mark no row is left for goes. So does a date done whose pages
+    // include one whose result is unknown and not yet told (u2's d2, when
+    // marked so): it stays until a start has told it. The deletes go
+    // together or not at all: one refused leaves every table as it stood,
+    // and the next start purges again.
     void autoSendLogPurge_data() {
         QTest::addColumn<bool>("refuseTargets");
-        QTest::newRow("purged") << false;
-        QTest::newRow("the last delete refused") << true;
+        QTest::addColumn<bool>("untold");
+        QTest::newRow("purged") << false << false;
+        QTest::newRow("the last delete refused") << true << false;
+        QTest::newRow("a date with results not told stays") << false << true;
     }
     void autoSendLogPurge() {
         QFETCH(bool, refuseTargets);
+        QFETCH(bool, untold);
         SetAutoSendLogPurge(PurgeAutoSendDates);
         const QVariantList rows{u"u1"_s, u"2024-03-07"_s, u"u2"_s, u"2024-03-07"_s, u"u1"_s, u"2024-03-08"_s,
                                 u"u2"_s, u"2024-03-08"_s, u"u1"_s, u"2024-03-10"_s};
@@ -164,6 +169,9 @@ private slots:
             QVERIFY(Exec(u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page) "
                          "VALUES (?, 'R', ?, 7, 1)"_s,
                          {rows.at(i), u"d"_s + QString::number(i)}));
+        if (untold)
+            QVERIFY(
+                Exec(u"UPDATE tblAutoSendTarget SET Untold = 1 WHERE User_ID = 'u2' AND SendDate = 'd2'"_s));
         for (const auto& [user, date] : {std::pair{u"u1"_s, u"d0"_s}, {u"u1"_s, u"d4"_s}, {u"u2"_s, u"d9"_s}})
             QVERIFY(Exec(u"INSERT INTO tblAutoSendPending (User_ID, SendName, SendDate) VALUES (?, 'R', ?)"_s,
                          {user, date}));
@@ -181,10 +189,15 @@ private slots:
             QVERIFY(Exec(u"DROP TRIGGER keep"_s));
         }
         QVERIFY(PurgeAutoSendLog());
-        QCOMPARE(tables(), (QList<QStringList>{{u"u1 2024-03-07"_s, u"u1 2024-03-08"_s, u"u1 2024-03-10"_s,
-                                                u"u2 2024-03-08"_s},
-                                               {u"u1 d0"_s, u"u1 d4"_s, u"u1 d8"_s, u"u2 d6"_s},
-                                               {u"u1 d0"_s, u"u1 d4"_s}}));
+        QStringList details{u"u1 2024-03-07"_s, u"u1 2024-03-08"_s, u"u1 2024-03-10"_s, u"u2 2024-03-08"_s};
+        QStringList targets{u"u1 d0"_s, u"u1 d4"_s, u"u1 d8"_s, u"u2 d6"_s};
+        if (untold) {
+            details.append(u"u2 2024-03-07"_s);
+            targets.append(u"u2 d2"_s);
+        }
+        details.sort();
+        targets.sort();
+        QCOMPARE(tables(), (QList<QStringList>{details, targets, {u"u1 d0"_s, u"u1 d4"_s}}));
     }
 
     void ruleRun_data() {
