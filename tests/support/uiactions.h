@@ -2,10 +2,12 @@
 // Small actions the window tests share.
 
 #include <QDateTimeEdit>
+#include <QPoint>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 class FrmAddMsg;
 class MDImain;
@@ -29,6 +31,23 @@ void TypeText(QWidget* w, const QString& text);
 // "\x7f" Delete, "\x16" a paste of Pasted through the clipboard
 // (Shift+Insert), any other character typed. The box has the focus.
 void EditAt(QLineEdit* box, int at, const QString& keys, const QString& pasted = {});
+
+// Presses Keys into W one by one where its caret stands: "\b" Backspace,
+// "\x7f" Delete, "\x16" a paste of Pasted through the clipboard (Ctrl+V),
+// "\x18" a cut (Ctrl+X), any other character typed.
+void PressKeys(QWidget* w, const QString& keys, const QString& pasted = {});
+
+// The point of Box in the middle of those where a click puts the caret
+// after At characters; none when no point does.
+std::optional<QPoint> CaretPoint(QLineEdit* box, int at);
+
+// Selects in Box as a user does, the box holding the focus. How: "Ctrl+A";
+// "Shift+Home" (End first) or "Shift+End" (Home first); "double click"
+// where a click puts the caret after From characters (the box selects the
+// word there); "drag": the left button pressed where a click puts the caret
+// after From characters, moved to where it puts it after To, released.
+// False when How is none of these or no point of the box fits.
+bool SelectIn(QLineEdit* box, const QString& how, int from = 0, int to = 0);
 
 // Clicks into Part (year, month or day) of the date box, so that the caret
 // stands Offset characters after the part's first digit (0: before it) with
