@@ -36,8 +36,16 @@ void HangulOff(QWidget* field);
 // Enter moves the focus to the next field, Escape to the previous one.
 // Returns true when the key moved the focus (the caller consumes it).
 bool EnterToTab(QWidget* field, int key);
-// True when the key may reach a digit-only field.
+// True when the key may reach a digit-only field: a digit, a key that types
+// nothing, or one of the box's own editing keys (IsBoxEditingKey), a paste
+// only while the clipboard holds nothing but digits.
 bool NumberKeyOnly(const QKeyEvent& key);
+// The keys with which a text box selects all, copies, cuts, pastes, undoes
+// and redoes (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Shift+Insert, Ctrl+Z...).
+// They carry a character as well (Ctrl+A an "a" or a control code), which a
+// box that takes only some characters must not take for one typed: it lets
+// them through, and judges what a paste brings.
+bool IsBoxEditingKey(const QKeyEvent& key);
 
 // Applies the behaviours of flags to field through an event filter. onEnter,
 // when given, is the field's own Enter action (a search box): it runs first,

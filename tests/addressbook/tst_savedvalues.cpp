@@ -200,24 +200,28 @@ void ClickCaretTo(QLineEdit* box, int at) {
     QFAIL("no point of the box puts the caret there");
 }
 
+// Shows the page of the panel that holds W and returns the page's first
+// plain text box the user can type into (null when it has none, or no page
+// holds W).
+QLineEdit* ShowPageOf(const Editor& e, QWidget* w) {
+    const QList<QWidget*>& pages = e.panel->Picture1;
+    const auto page =
+        std::find_if(pages.cbegin(), pages.cend(), [w](QWidget* p) { return p->isAncestorOf(w); });
+    if (page == pages.cend()) return nullptr;
+    e.showTab(int(page - pages.cbegin()));
+    for (QWidget* stop : FocusStops(*page)) {
+        auto* box = qobject_cast<QLineEdit*>(stop);
+        if (box && box->inputMask().isEmpty() && !box->isReadOnly()) return box;
+    }
+    return nullptr;
+}
+
 // A click into the text of each combo, then one into the first text box of
 // its page: the focus in and out, nothing chosen.
 void ClickInAndOutOfEveryCombo(const Editor& e) {
     ContactEditPanel* p = e.panel;
     for (QComboBox* combo : {p->Cmbsex, p->Cmblunar, p->Cmbwedding}) {
-        int page = 0;
-        while (page < p->Picture1.size() && !p->Picture1[page]->isAncestorOf(combo))
-            ++page;
-        QVERIFY(page < p->Picture1.size());
-        e.showTab(page);
-        QLineEdit* out = nullptr;
-        for (QWidget* stop : FocusStops(p->Picture1[page])) {
-            auto* box = qobject_cast<QLineEdit*>(stop);
-            if (box && box->inputMask().isEmpty() && !box->isReadOnly()) {
-                out = box;
-                break;
-            }
-        }
+        QLineEdit* out = ShowPageOf(e, combo);
         QVERIFY(out);
         QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
         QTRY_VERIFY(combo->hasFocus());
@@ -294,6 +298,8 @@ private slots:
     void keyLandsAtTheCaret();
     void halfTypedDateGivesWayToCancelAndClose_data();
     void halfTypedDateGivesWayToCancelAndClose();
+    void selectionGivesWayToTheEdit_data();
+    void selectionGivesWayToTheEdit();
 
 private:
     Editor open(const QString& which);
@@ -1663,10 +1669,7 @@ void TestSavedValues::keyLandsAtTheCaret() {
     QVERIFY(edited);
     auto* combo = qobject_cast<QComboBox*>(edited);
     QLineEdit* box = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(edited);
-    int page = 0;
-    while (page < p->Picture1.size() && !p->Picture1[page]->isAncestorOf(edited))
-        ++page;
-    e.showTab(page);
+    ShowPageOf(e, edited);
     QTest::mouseClick(box, Qt::LeftButton);
     QTRY_VERIFY(edited->hasFocus());
     // A second click puts the caret between two characters.
@@ -1761,6 +1764,110 @@ void TestSavedValues::halfTypedDateGivesWayToCancelAndClose() {
     QTRY_VERIFY(!w || !w->isVisible());
     QTest::qWait(20);
     QCOMPARE(m_h->boxes().texts(), QStringList());
+}
+
+void TestSavedValues::selectionGivesWayToTheEdit_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("column"); // of tblMyMdb, its box edited
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("how"); // as SelectIn takes it
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("keys"); // as PressKeys takes them
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown"); // what the box shows
+    QTest::addColumn<QString>("saved"); // the column after 수정
+    const QString ten = u"011-123-4567"_s, full = u"010-6101-0002"_s, seoul = u"02-555-0002"_s;
+    const QString birthday = u"2001-02-03"_s, post = u"135-080"_s, none;
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s}) {
+        const auto row = [&window](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", qPrintable(window), name) << window;
+        };
+        // The own-field windows store a post code as its digits.
+        const QString newPost = window == u"plain"_s ? u"612-345"_s : u"612345"_s;
+        row("mobile, Ctrl+A, typed") << u"handphone"_s << ten << u"Ctrl+A"_s << 0 << 0 << u"01098765432"_s
+                                     << none << u"010-9876-5432"_s << u"010-9876-5432"_s;
+        row("mobile at full length, Ctrl+A, typed")
+            << u"handphone"_s << full << u"Ctrl+A"_s << 0 << 0 << u"01012345678"_s << none
+            << u"010-1234-5678"_s << u"010-1234-5678"_s;
+        row("telephone, Ctrl+A, typed") << u"phone1"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"0311112222"_s
+                                        << none << u"031-111-2222"_s << u"031-111-2222"_s;
+        row("telephone, Shift+Home, typed")
+            << u"phone2"_s << seoul << u"Shift+Home"_s << 0 << 0 << u"0212345678"_s << none
+            << u"02-1234-5678"_s << u"02-1234-5678"_s;
+        row("fax, Shift+End, typed") << u"fax"_s << u"031-123-4567"_s << u"Shift+End"_s << 0 << 0
+                                     << u"0299998888"_s << none << u"02-9999-8888"_s << u"02-9999-8888"_s;
+        row("mobile, a group double-clicked, typed")
+            << u"handphone"_s << u"010-1234-5678"_s << u"double click"_s << 6 << 0 << u"9876"_s << none
+            << u"010-9876-5678"_s << u"010-9876-5678"_s;
+        row("telephone, the whole dragged over, typed")
+            << u"phone1"_s << seoul << u"drag"_s << 0 << 11 << u"0511112222"_s << none << u"051-111-2222"_s
+            << u"051-111-2222"_s;
+        row("mobile at full length, a group dragged over, typed")
+            << u"handphone"_s << full << u"drag"_s << 4 << 8 << u"2345"_s << none << u"010-2345-0002"_s
+            << u"010-2345-0002"_s;
+        row("mobile, Ctrl+A, pasted") << u"handphone"_s << ten << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s
+                                      << u"010-2222-3333"_s << u"010-2222-3333"_s << u"010-2222-3333"_s;
+        row("mobile at full length, Ctrl+A, pasted")
+            << u"handphone"_s << full << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s << u"01022223333"_s
+            << u"010-2222-3333"_s << u"010-2222-3333"_s;
+        row("mobile at full length, Ctrl+A, cut, typed") << u"handphone"_s << full << u"Ctrl+A"_s << 0 << 0
+                                                         << u"\x18"
+                                                            "01055556666"_s
+                                                         << none << u"010-5555-6666"_s << u"010-5555-6666"_s;
+        row("telephone, Ctrl+A, Delete")
+            << u"phone2"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"\x7f"_s << none << none << u""_s;
+        row("fax, Ctrl+A, Backspace")
+            << u"fax"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"\b"_s << none << none << u""_s;
+        row("birthday, Ctrl+A, typed") << u"birthday"_s << birthday << u"Ctrl+A"_s << 0 << 0 << u"19991231"_s
+                                       << none << u"1999-12-31"_s << u"1999-12-31"_s;
+        row("birthday, the year double-clicked, typed")
+            << u"birthday"_s << birthday << u"double click"_s << 2 << 0 << u"1999"_s << none
+            << u"1999-02-03"_s << u"1999-02-03"_s;
+        row("birthday, Ctrl+A, Delete") << u"birthday"_s << birthday << u"Ctrl+A"_s << 0 << 0 << u"\x7f"_s
+                                        << none << u"____-__-__"_s << u""_s;
+        row("post code, Ctrl+A, typed")
+            << u"post"_s << post << u"Ctrl+A"_s << 0 << 0 << u"612345"_s << none << u"612-345"_s << newPost;
+        row("post code, Shift+Home, pasted") << u"post"_s << post << u"Shift+Home"_s << 0 << 0 << u"\x16"_s
+                                             << u"612345"_s << u"612-345"_s << newPost;
+    }
+}
+
+// A stored number, date or post code selected in 주소 등록 (both windows)
+// and 상세 조회 as users select (Ctrl+A, Shift+Home, Shift+End, a double
+// click, a drag), then typed, pasted or deleted over: the selection gives
+// way, at the box's full length too, and 수정 stores what the box shows.
+void TestSavedValues::selectionGivesWayToTheEdit() {
+    QFETCH(QString, window);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, how);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET "_s + column + u" = ? WHERE ID = ?"_s, {stored, kHong}));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    ContactEditPanel* p = e.panel;
+    const QHash<QString, QLineEdit*> boxes{{u"handphone"_s, p->txtHandPhone}, {u"phone1"_s, p->Txtphone1},
+                                           {u"phone2"_s, p->Txtphone2},       {u"fax"_s, p->Txtfax},
+                                           {u"birthday"_s, p->Mskbirthday},   {u"post"_s, p->mskPost}};
+    QLineEdit* box = boxes.value(column);
+    ShowPageOf(e, box);
+    QCOMPARE(box->displayText(), stored);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QVERIFY(SelectIn(box, how, from, to));
+    QVERIFY(box->hasSelectedText());
+    PressKeys(box, keys, pasted);
+    QCOMPARE(box->displayText(), shown);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(Stored(kHong, column), saved);
+    QCOMPARE(m_h->boxes().pending(), 0);
 }
 
 QTEST_MAIN(TestSavedValues)
