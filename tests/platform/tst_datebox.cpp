@@ -216,6 +216,58 @@ private slots:
         QCOMPARE(box->text(), date.toString(u"yyyy-MM-dd"_s));
     }
 
+    // Parts selected together (Ctrl+A, Shift+Home, a drag across them)
+    // and typed over: the typing starts with the first part selected and
+    // goes on part by part; a part not typed keeps its digits.
+    void selectedPartsTyped_data() {
+        QTest::addColumn<QString>("how"); // "Ctrl+A", "Shift+Home", "drag" over From to To
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("Ctrl+A, the whole date")
+            << u"Ctrl+A"_s << 0 << 0 << u"20250415"_s << QDate(2025, 4, 15);
+        QTest::newRow("Ctrl+A, the year only") << u"Ctrl+A"_s << 0 << 0 << u"2026"_s << QDate(2026, 3, 10);
+        QTest::newRow("Shift+Home") << u"Shift+Home"_s << 0 << 0 << u"20231231"_s << QDate(2023, 12, 31);
+        QTest::newRow("month and day dragged over")
+            << u"drag"_s << 5 << 10 << u"1120"_s << QDate(2024, 11, 20);
+        QTest::newRow("year and month dragged over, from the right")
+            << u"drag"_s << 7 << 1 << u"199901"_s << QDate(1999, 1, 10);
+    }
+    void selectedPartsTyped() {
+        QFETCH(QString, how);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QWidget window;
+        auto* box = new QDateEdit(&window);
+        auto* next = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        SetupDateBox(box);
+        box->setDate(QDate(2024, 3, 10));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(ClickIntoDatePart(box, QDateTimeEdit::DaySection, 1));
+        // Keys reach the date box, the pointer its text box.
+        auto* edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        if (how == u"Ctrl+A"_s) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        } else if (how == u"Shift+Home"_s) {
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+        } else {
+            QVERIFY(SelectIn(edit, how, from, to));
+        }
+        QVERIFY(edit->selectedText().size() > 4);
+        QTest::keyClicks(box, typed);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QVERIFY(next->hasFocus());
+        QCOMPARE(box->date(), date);
+    }
+
     // A work window closed inside the main window while its date box has
     // the focus, a part half typed: the box goes with it, and the date
     // box's typing with the box.

@@ -551,6 +551,18 @@ private slots:
         QCOMPARE(w->lstPhone->model()->index(0, RecipientLists::PhoneColumn).data().toString(), shown);
     }
 
+    // The reservation date selected whole with Ctrl+A and typed over.
+    void reservationDateSelectedWhole() {
+        QTest::mouseClick(w->Option1, Qt::LeftButton);
+        QVERIFY(ClickIntoDatePart(w->DTPicker1, QDateTimeEdit::DaySection, 1));
+        QTest::keyClick(w->DTPicker1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->DTPicker1, u"20250415"_s);
+        QTest::mouseClick(w->txtReservHour, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), w->txtReservHour);
+        QCOMPARE(w->DTPicker1->date(), QDate(2025, 4, 15));
+        QCOMPARE(Boxes(), QStringList());
+    }
+
     // Choosing "예약" starts from the present moment each time.
     void reservedAgain() {
         QTest::mouseClick(w->Option1, Qt::LeftButton);
