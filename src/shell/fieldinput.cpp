@@ -111,6 +111,12 @@ public:
         if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
             combo->lineEdit()->installEventFilter(this);
         if (flags & FieldFlag::DigitsOnly) SetInputMode(field, InputMode::Off);
+        // The application gives a widget that takes the focus by the wheel
+        // the focus before the wheel reaches it: such a combo would always
+        // hold the focus when its wheel is looked at.
+        if (auto* combo = qobject_cast<QComboBox*>(field);
+            combo && (flags & FieldFlag::FocusedWheel) && combo->focusPolicy() == Qt::WheelFocus)
+            combo->setFocusPolicy(Qt::StrongFocus);
         if (auto* edit = qobject_cast<QLineEdit*>(field)) {
             if (auto* old = dynamic_cast<const FieldValidator*>(edit->validator())) {
                 edit->setValidator(nullptr);
@@ -242,6 +248,14 @@ protected:
             }
             break;
         }
+        case QEvent::Wheel:
+            // An unfocused combo leaves the wheel to the page under it. The
+            // event goes on to the parents only while it is not accepted.
+            if ((flags & FieldFlag::FocusedWheel) && qobject_cast<QComboBox*>(field) && !field->hasFocus()) {
+                event->ignore();
+                return true;
+            }
+            break;
         case QEvent::InputMethod:
             if (flags & FieldFlag::DigitsOnly) {
                 auto* im = static_cast<QInputMethodEvent*>(event);

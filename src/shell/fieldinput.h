@@ -22,6 +22,7 @@ enum class FieldFlag : unsigned {
     DigitsOnly = 0x10,   // only digits, Backspace and Enter typed; no input method
     MobileNumber = 0x20, // text re-dashed by FormatHandPhone on every change (LayOutTelephone)
     TelNumber = 0x40,    // text re-dashed by FormatTelNo on every change (LayOutTelephone)
+    FocusedWheel = 0x80, // a combo box: takes the wheel only while it has the focus
 };
 Q_DECLARE_FLAGS(FieldFlags, FieldFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(FieldFlags)

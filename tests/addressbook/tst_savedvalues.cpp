@@ -245,6 +245,20 @@ void ChooseYeoksamOnce() {
     });
 }
 
+// Counts the wheel events that reach a widget (a page the wheel would
+// scroll).
+class WheelCounter : public QObject {
+public:
+    explicit WheelCounter(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestSavedValues : public QObject {
@@ -300,6 +314,10 @@ private slots:
     void halfTypedDateGivesWayToCancelAndClose();
     void selectionGivesWayToTheEdit_data();
     void selectionGivesWayToTheEdit();
+    void wheelOverAnUnclickedComboChangesNothing_data();
+    void wheelOverAnUnclickedComboChangesNothing();
+    void focusedComboTakesTheWheel_data();
+    void focusedComboTakesTheWheel();
 
 private:
     Editor open(const QString& which);
@@ -1868,6 +1886,67 @@ void TestSavedValues::selectionGivesWayToTheEdit() {
     save(e.change, u"수정하시겠습니까?"_s);
     QCOMPARE(Stored(kHong, column), saved);
     QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::wheelOverAnUnclickedComboChangesNothing_data() {
+    AddWindowAndCodeRows();
+}
+
+// The wheel turned one notch up and one back over each combo while the
+// focus is in a text box of its page: no combo takes the focus or changes
+// its entry, the wheel goes on to the page (which would scroll), and 수정
+// stores the contact as it was.
+void TestSavedValues::wheelOverAnUnclickedComboChangesNothing() {
+    QFETCH(QString, window);
+    QFETCH(int, codes);
+    const Editor e = showCodesAfterOther(window, codes);
+    QVERIFY(e.window);
+    const QStringList columns = StoredColumns(kHong);
+    const QStringList rows = StoredRows(kHong);
+    ContactEditPanel* p = e.panel;
+    for (QComboBox* combo : {p->Cmbsex, p->Cmblunar, p->Cmbwedding}) {
+        QLineEdit* out = ShowPageOf(e, combo);
+        QVERIFY(out);
+        QTest::mouseClick(out, Qt::LeftButton);
+        QTRY_VERIFY(out->hasFocus());
+        const QString shown = combo->currentText();
+        auto* page = new WheelCounter(combo->parentWidget());
+        WheelOver(combo, 1);
+        QCOMPARE(combo->currentText(), shown);
+        WheelOver(combo, -1);
+        QCOMPARE(combo->currentText(), shown);
+        QVERIFY2(out->hasFocus(), qPrintable(combo->objectName()));
+        QCOMPARE(page->count, 2);
+        delete page;
+    }
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(StoredColumns(kHong), columns);
+    QCOMPARE(StoredRows(kHong), rows);
+}
+
+void TestSavedValues::focusedComboTakesTheWheel_data() {
+    QTest::addColumn<QString>("window");
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
+        QTest::newRow(qPrintable(window)) << window;
+}
+
+// A combo the user clicked into takes the wheel: one notch down from 남자
+// shows 여자, and 수정 stores it.
+void TestSavedValues::focusedComboTakesTheWheel() {
+    QFETCH(QString, window);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET sex = 1 WHERE ID = ?"_s, {kHong}));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    QComboBox* combo = e.panel->Cmbsex;
+    ShowPageOf(e, combo);
+    QCOMPARE(combo->currentText(), u"남자"_s);
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(combo->hasFocus());
+    WheelOver(combo, -1);
+    QCOMPARE(combo->currentText(), u"여자"_s);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(ColumnOf(StoredColumns(kHong), u"sex"_s), u"sex = qlonglong 0"_s);
 }
 
 QTEST_MAIN(TestSavedValues)

@@ -14,6 +14,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -191,6 +193,44 @@ private slots:
         QCOMPARE(form.txtBirth->selectedText(), u"12-31"_s);
         QTest::keyClicks(form.txtBirth, u"0101"_s);
         QCOMPARE(form.txtBirth->displayText(), u"1999-01-01"_s);
+    }
+
+    // A combo bound to take the wheel only with the focus: over it
+    // unfocused, the wheel scrolls the page it sits in and leaves the combo
+    // and the focus as they were; clicked into, it takes the wheel.
+    void wheelOverACombo() {
+        QScrollArea area;
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        auto* name = new QLineEdit(page);
+        auto* sex = new QComboBox(page);
+        sex->setEditable(true);
+        sex->addItems({u"남자"_s, u"여자"_s});
+        layout->addWidget(name);
+        layout->addWidget(sex);
+        layout->addSpacing(2000);
+        BindField(name, FieldFlag::FocusColours);
+        BindField(sex, FieldFlag::EnterMoves | FieldFlag::FocusedWheel);
+        area.setWidget(page);
+        area.resize(300, 200);
+        area.show();
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        name->setFocus(Qt::MouseFocusReason);
+        QScrollBar* bar = area.verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+
+        WheelOver(sex, -1);
+        QCOMPARE(sex->currentText(), u"남자"_s);
+        QVERIFY(name->hasFocus());
+        QVERIFY(bar->value() > 0);
+
+        bar->setValue(0);
+        QTest::mouseClick(sex->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(sex->hasFocus());
+        WheelOver(sex, -1);
+        QCOMPARE(sex->currentText(), u"여자"_s);
+        QCOMPARE(bar->value(), 0);
     }
 
     // A box that lost the focus while a dialog held it (the program moved it

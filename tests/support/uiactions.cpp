@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVariant>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -166,6 +167,20 @@ bool TypeDateParts(QDateTimeEdit* box, const QStringList& steps) {
             QTest::keyClicks(box, step.mid(1));
     }
     return true;
+}
+
+void WheelOver(QWidget* target, int steps) {
+    QWidget* window = target->window();
+    const QPoint inWindow = target->mapTo(window, target->rect().center());
+    QWidget* under = window->childAt(inWindow);
+    if (!under) under = window;
+    const QPoint local = under->mapFrom(window, inWindow);
+    QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // As the window system delivers it: the application gives the focus by
+    // the widgets' policies and passes an ignored wheel on to the parents.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(under, &wheel);
 }
 
 bool ExecSql(const QString& sql, const QVariantList& values) {

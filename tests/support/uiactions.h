@@ -62,6 +62,11 @@ bool ClickIntoDatePart(QDateTimeEdit* box, QDateTimeEdit::Section part, int offs
 // False when a click does not reach its part.
 bool TypeDateParts(QDateTimeEdit* box, const QStringList& steps);
 
+// Turns the mouse wheel by Steps notches (positive: away from the user)
+// with the pointer on the middle of Target, as the window system reports
+// it: to the widget under the pointer (a combo's own text box, say).
+void WheelOver(QWidget* target, int steps);
+
 // Runs Sql on the open database with Values bound in order; false when it
 // could not be prepared or run.
 bool ExecSql(const QString& sql, const QVariantList& values = {});
