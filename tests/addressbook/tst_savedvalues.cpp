@@ -200,6 +200,15 @@ void ClickCaretTo(QLineEdit* box, int at) {
     QFAIL("no point of the box puts the caret there");
 }
 
+// The panel's box of a tblMyMdb column: the telephone numbers, 생년월일
+// and 집우편.
+QLineEdit* BoxOf(ContactEditPanel* p, const QString& column) {
+    const QHash<QString, QLineEdit*> boxes{{u"handphone"_s, p->txtHandPhone}, {u"phone1"_s, p->Txtphone1},
+                                           {u"phone2"_s, p->Txtphone2},       {u"fax"_s, p->Txtfax},
+                                           {u"birthday"_s, p->Mskbirthday},   {u"post"_s, p->mskPost}};
+    return boxes.value(column);
+}
+
 // Shows the page of the panel that holds W and returns the page's first
 // plain text box the user can type into (null when it has none, or no page
 // holds W).
@@ -328,6 +337,8 @@ private:
     // 홍길동 stored with the codes c (and odd texts and post codes in both
     // forms), shown in window after the contact whose codes differ.
     Editor showCodesAfterOther(const QString& window, int codes);
+    // 홍길동 stored with Stored in Column, shown in Window.
+    Editor showStored(const QString& window, const QString& column, const QString& stored);
     void save(PictureButton* button, const QString& question);
     // 관리항목 설정 opened beside the open window, its row Row (0-based) clicked.
     frmItemSet* selectField(int row);
@@ -1483,16 +1494,9 @@ void TestSavedValues::telephoneCorrectedWhereTyped() {
     QFETCH(QString, pasted);
     QFETCH(QString, shown);
     QFETCH(int, caret);
-    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET "_s + column + u" = ? WHERE ID = ?"_s, {stored, kHong}));
-    const Editor e = open(window);
+    const Editor e = showStored(window, column, stored);
     QVERIFY(e.window);
-    showContact(e, kHong);
-    ContactEditPanel* p = e.panel;
-    const QHash<QString, QLineEdit*> boxes{{u"handphone"_s, p->txtHandPhone},
-                                           {u"phone1"_s, p->Txtphone1},
-                                           {u"phone2"_s, p->Txtphone2},
-                                           {u"fax"_s, p->Txtfax}};
-    QLineEdit* box = boxes.value(column);
+    QLineEdit* box = BoxOf(e.panel, column);
     e.showTab(column == u"fax"_s ? e.companyTab : 0);
     QCOMPARE(box->text(), stored);
     QTest::mouseClick(box, Qt::LeftButton);
@@ -1533,6 +1537,13 @@ void AddWindowAndCodeRows() {
     for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
         for (int i = 0; i < Codes().size(); ++i)
             QTest::addRow("%s, %s", qPrintable(window), Codes()[i].name) << window << i;
+}
+
+Editor TestSavedValues::showStored(const QString& window, const QString& column, const QString& stored) {
+    if (!ExecSql(u"UPDATE tblMyMdb SET "_s + column + u" = ? WHERE ID = ?"_s, {stored, kHong})) return {};
+    const Editor e = open(window);
+    if (e.window) showContact(e, kHong);
+    return e;
 }
 
 Editor TestSavedValues::showCodesAfterOther(const QString& window, int codes) {
@@ -1788,11 +1799,7 @@ void TestSavedValues::selectionGivesWayToTheEdit_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("column"); // of tblMyMdb, its box edited
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("how"); // as SelectIn takes it
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::addColumn<QString>("keys"); // as PressKeys takes them
-    QTest::addColumn<QString>("pasted");
+    AddSelectionEditColumns();
     QTest::addColumn<QString>("shown"); // what the box shows
     QTest::addColumn<QString>("saved"); // the column after 수정
     const QString ten = u"011-123-4567"_s, full = u"010-6101-0002"_s, seoul = u"02-555-0002"_s;
@@ -1859,29 +1866,15 @@ void TestSavedValues::selectionGivesWayToTheEdit() {
     QFETCH(QString, window);
     QFETCH(QString, column);
     QFETCH(QString, stored);
-    QFETCH(QString, how);
-    QFETCH(int, from);
-    QFETCH(int, to);
-    QFETCH(QString, keys);
-    QFETCH(QString, pasted);
     QFETCH(QString, shown);
     QFETCH(QString, saved);
-    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET "_s + column + u" = ? WHERE ID = ?"_s, {stored, kHong}));
-    const Editor e = open(window);
+    const Editor e = showStored(window, column, stored);
     QVERIFY(e.window);
-    showContact(e, kHong);
-    ContactEditPanel* p = e.panel;
-    const QHash<QString, QLineEdit*> boxes{{u"handphone"_s, p->txtHandPhone}, {u"phone1"_s, p->Txtphone1},
-                                           {u"phone2"_s, p->Txtphone2},       {u"fax"_s, p->Txtfax},
-                                           {u"birthday"_s, p->Mskbirthday},   {u"post"_s, p->mskPost}};
-    QLineEdit* box = boxes.value(column);
+    QLineEdit* box = BoxOf(e.panel, column);
     ShowPageOf(e, box);
     QCOMPARE(box->displayText(), stored);
-    QTest::mouseClick(box, Qt::LeftButton);
-    QTRY_VERIFY(box->hasFocus());
-    QVERIFY(SelectIn(box, how, from, to));
-    QVERIFY(box->hasSelectedText());
-    PressKeys(box, keys, pasted);
+    EditSelection(box);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(box->displayText(), shown);
     save(e.change, u"수정하시겠습니까?"_s);
     QCOMPARE(Stored(kHong, column), saved);

@@ -16,6 +16,27 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// A window with a date box set up and showing Start, and the next field.
+struct DateWindow {
+    QWidget window;
+    QDateEdit* box = new QDateEdit(&window);
+    QLineEdit* next = new QLineEdit(&window);
+
+    explicit DateWindow(QDate start) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        SetupDateBox(box);
+        box->setDate(start);
+        window.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&window); }
+};
+
+} // namespace
+
 class TestDateBox : public QObject {
     Q_OBJECT
 
@@ -89,16 +110,10 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QDate, date);
 
-        QWidget window;
-        auto* box = new QDateEdit(&window);
-        auto* next = new QLineEdit(&window); // the next field
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(box);
-        layout->addWidget(next);
-        SetupDateBox(box);
-        box->setDate(start);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DateWindow w(start);
+        QVERIFY(w.exposed());
+        QDateEdit* box = w.box;
+        QLineEdit* next = w.next;
         QCOMPARE(box->text(), start.toString(u"yyyy-MM-dd"_s));
         QVERIFY(box->calendarPopup());
 
@@ -187,16 +202,10 @@ private slots:
         QFETCH(QDate, shown);
         QFETCH(QDate, date);
 
-        QWidget window;
-        auto* box = new QDateEdit(&window);
-        auto* next = new QLineEdit(&window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(box);
-        layout->addWidget(next);
-        SetupDateBox(box);
-        box->setDate(start);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DateWindow w(start);
+        QVERIFY(w.exposed());
+        QDateEdit* box = w.box;
+        QLineEdit* next = w.next;
 
         for (const QString& step : steps) {
             if (step == u"leave"_s) {
@@ -240,16 +249,10 @@ private slots:
         QFETCH(int, to);
         QFETCH(QString, typed);
         QFETCH(QDate, date);
-        QWidget window;
-        auto* box = new QDateEdit(&window);
-        auto* next = new QLineEdit(&window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(box);
-        layout->addWidget(next);
-        SetupDateBox(box);
-        box->setDate(QDate(2024, 3, 10));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DateWindow w(QDate(2024, 3, 10));
+        QVERIFY(w.exposed());
+        QDateEdit* box = w.box;
+        QLineEdit* next = w.next;
         QVERIFY(ClickIntoDatePart(box, QDateTimeEdit::DaySection, 1));
         // Keys reach the date box, the pointer its text box.
         auto* edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);

@@ -347,11 +347,7 @@ private slots:
     void selectionGivesWay_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("how"); // as SelectIn takes it
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("to");
-        QTest::addColumn<QString>("keys"); // as PressKeys takes them
-        QTest::addColumn<QString>("pasted");
+        AddSelectionEditColumns();
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("caret");
         const QString mobile = u"txtMobile"_s, year = u"txtYear"_s, none;
@@ -394,11 +390,6 @@ private slots:
     void selectionGivesWay() {
         QFETCH(QString, name);
         QFETCH(QString, text);
-        QFETCH(QString, how);
-        QFETCH(int, from);
-        QFETCH(int, to);
-        QFETCH(QString, keys);
-        QFETCH(QString, pasted);
         QFETCH(QString, shown);
         QFETCH(int, caret);
         Form form;
@@ -406,11 +397,8 @@ private slots:
         auto* box = static_cast<QLineEdit*>(form.field(name));
         box->setText(text);
         QCOMPARE(box->text(), text);
-        QTest::mouseClick(box, Qt::LeftButton);
-        QTRY_VERIFY(box->hasFocus());
-        QVERIFY(SelectIn(box, how, from, to));
-        QVERIFY(box->hasSelectedText());
-        PressKeys(box, keys, pasted);
+        EditSelection(box);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(box->text(), shown);
         QCOMPARE(box->cursorPosition(), caret);
         QVERIFY(box->hasFocus());

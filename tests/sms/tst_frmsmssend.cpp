@@ -496,11 +496,7 @@ private slots:
     void numberBoxSelectionGivesWay_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("how"); // as SelectIn takes it
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("to");
-        QTest::addColumn<QString>("keys"); // as PressKeys takes them
-        QTest::addColumn<QString>("pasted");
+        AddSelectionEditColumns();
         QTest::addColumn<QString>("shown");
         const QString send = u"txtSendNo"_s, back = u"txtBackNo"_s, hour = u"txtReservHour"_s, none;
         const QString ten = u"0111234567"_s,
@@ -529,21 +525,13 @@ private slots:
     void numberBoxSelectionGivesWay() {
         QFETCH(QString, box);
         QFETCH(QString, text);
-        QFETCH(QString, how);
-        QFETCH(int, from);
-        QFETCH(int, to);
-        QFETCH(QString, keys);
-        QFETCH(QString, pasted);
         QFETCH(QString, shown);
         QTest::mouseClick(w->Option1, Qt::LeftButton); // the hour box takes input
         auto* edit = w->findChild<QLineEdit*>(box);
         QVERIFY(edit);
         edit->setText(text);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTRY_VERIFY(edit->hasFocus());
-        QVERIFY(SelectIn(edit, how, from, to));
-        QVERIFY(edit->hasSelectedText());
-        PressKeys(edit, keys, pasted);
+        EditSelection(edit);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(edit->text(), shown);
         if (edit != w->txtSendNo || shown.isEmpty()) return;
         Release(w->Picker()->pctAdd);

@@ -169,6 +169,27 @@ bool TypeDateParts(QDateTimeEdit* box, const QStringList& steps) {
     return true;
 }
 
+void AddSelectionEditColumns() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("pasted");
+}
+
+void EditSelection(QLineEdit* box) {
+    QFETCH(QString, how);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QVERIFY(SelectIn(box, how, from, to));
+    QVERIFY(box->hasSelectedText());
+    PressKeys(box, keys, pasted);
+}
+
 void WheelOver(QWidget* target, int steps) {
     QWidget* window = target->window();
     const QPoint inWindow = target->mapTo(window, target->rect().center());

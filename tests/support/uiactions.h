@@ -62,6 +62,13 @@ bool ClickIntoDatePart(QDateTimeEdit* box, QDateTimeEdit::Section part, int offs
 // False when a click does not reach its part.
 bool TypeDateParts(QDateTimeEdit* box, const QStringList& steps);
 
+// The columns of a table of selections typed over: "how", "from" and "to"
+// as SelectIn takes them, "keys" and "pasted" as PressKeys takes them.
+void AddSelectionEditColumns();
+// Clicks into Box, selects in it and presses the keys of the running test's
+// row of those columns; fails the test when nothing was selected.
+void EditSelection(QLineEdit* box);
+
 // Turns the mouse wheel by Steps notches (positive: away from the user)
 // with the pointer on the middle of Target, as the window system reports
 // it: to the widget under the pointer (a combo's own text box, say).
