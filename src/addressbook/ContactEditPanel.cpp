@@ -410,7 +410,7 @@ void ContactEditPanel::bindDetailFields() {
     BindField(Txtmemo1, FieldFlag::FocusColours | FieldFlag::Hangul);
     BindField(Txtmemo2, FieldFlag::FocusColours | FieldFlag::Hangul);
     for (QComboBox* combo : {Cmbsex, Cmblunar, Cmbwedding})
-        BindField(combo, FieldFlag::EnterMoves);
+        BindField(combo, FieldFlag::EnterMoves | FieldFlag::FocusedWheel);
     // The folder is the one the tree or the load set: no name is looked up.
     Txtgroup->setReadOnly(true);
 
@@ -472,7 +472,7 @@ void ContactEditPanel::bindFields() {
     BindField(Txtmemo1, FieldFlag::FocusColours | FieldFlag::Hangul);
     BindField(Txtmemo2, FieldFlag::FocusColours | FieldFlag::Hangul);
     for (QComboBox* combo : {Cmbsex, Cmblunar, Cmbwedding})
-        BindField(combo, FieldFlag::EnterMoves);
+        BindField(combo, FieldFlag::EnterMoves | FieldFlag::FocusedWheel);
 
     BindLeaveCheck(Txtgroup, [this] { return Txtgroup_LostFocus(); });
     BindLeaveCheck(txtHandPhone, [this] { return CheckPhoneLength(txtHandPhone, kShortestMobile); });

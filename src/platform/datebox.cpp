@@ -116,7 +116,7 @@ bool DateBoxTyping::TypeKey(const QKeyEvent& key) {
     const QString text = key.text();
     const bool digit = text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9' &&
                        !(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
-    const QDateTimeEdit::Section section = m_box->currentSection();
+    QDateTimeEdit::Section section = m_box->currentSection();
     QLineEdit* edit = TextOf(m_box);
     if (!digit || m_box->isReadOnly() || section == QDateTimeEdit::NoSection || !edit || !edit->validator()) {
         if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
@@ -124,6 +124,16 @@ bool DateBoxTyping::TypeKey(const QKeyEvent& key) {
         else
             EndPart();
         return false;
+    }
+    if (edit->hasSelectedText() && edit->selectedText().size() > m_box->sectionText(section).size()) {
+        // A selection over more than one part (Ctrl+A, Shift+Home, a drag):
+        // the digit starts the first part it covers, and the typing goes on
+        // from there part by part. The box always holds a whole date, so
+        // the parts not typed keep theirs.
+        edit->setCursorPosition(edit->selectionStart());
+        section = m_box->currentSection();
+        m_box->setSelectedSection(section);
+        EndPart();
     }
     if (m_digits.isEmpty() || m_section != section) {
         // A new part (also one the box moved on to after a complete one).

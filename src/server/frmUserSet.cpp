@@ -183,7 +183,9 @@ bool frmUserSet::eventFilter(QObject* watched, QEvent* event) {
     if (watched != txtAutoDel || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Paste)) return false; // the validator keeps the digits
+    // Select all, copy, cut, undo and the like; the validator keeps the
+    // digits of a paste.
+    if (IsBoxEditingKey(*key)) return false;
     switch (key->key()) {
     case Qt::Key_Backspace: // discarded, as every character but a digit
     case Qt::Key_Return:

@@ -5,6 +5,7 @@
 #include "shell/telephone.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHash>
@@ -52,10 +53,15 @@ bool TypedInto(QWidget* field) {
     return true;
 }
 
-bool IsDigitText(const QString& text) {
+bool IsDigitText(QStringView text) {
     for (QChar c : text)
         if (c < u'0' || c > u'9') return false;
     return true;
+}
+
+QString ClipboardText() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
 }
 
 // A text box's one validator. Telephone fields: every change, typed or set
@@ -105,6 +111,12 @@ public:
         if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
             combo->lineEdit()->installEventFilter(this);
         if (flags & FieldFlag::DigitsOnly) SetInputMode(field, InputMode::Off);
+        // The application gives a widget that takes the focus by the wheel
+        // the focus before the wheel reaches it: such a combo would always
+        // hold the focus when its wheel is looked at.
+        if (auto* combo = qobject_cast<QComboBox*>(field);
+            combo && (flags & FieldFlag::FocusedWheel) && combo->focusPolicy() == Qt::WheelFocus)
+            combo->setFocusPolicy(Qt::StrongFocus);
         if (auto* edit = qobject_cast<QLineEdit*>(field)) {
             if (auto* old = dynamic_cast<const FieldValidator*>(edit->validator())) {
                 edit->setValidator(nullptr);
@@ -187,12 +199,37 @@ protected:
                 edit->setCursorPosition(0);
                 return true;
             }
-            if (entered && (flags & FieldFlag::FocusColours)) return true;
+            if (entered && (flags & FieldFlag::FocusColours)) {
+                bound.heldPress = static_cast<QMouseEvent*>(event)->position().toPoint();
+                return true;
+            }
             break;
         }
+        case QEvent::MouseMove: {
+            // A drag from the click that entered a filled masked box: the
+            // selection runs from where the button went down, as the box
+            // would have made it had it seen the press.
+            auto* edit = qobject_cast<QLineEdit*>(field);
+            if (!edit || watched != field || !bound.heldPress) break;
+            if (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton)
+                edit->setCursorPosition(edit->cursorPositionAt(*bound.heldPress));
+            bound.heldPress.reset();
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (watched == field) bound.heldPress.reset();
+            break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if ((flags & FieldFlag::DigitsOnly) && !NumberKeyOnly(*key)) return true;
+            if (flags & FieldFlag::DigitsOnly) {
+                // A telephone box's paste may bring the dashes and blanks
+                // its layout puts back; any other sign is refused, as typed.
+                if (bound.format && key->matches(QKeySequence::Paste)) {
+                    if (!TakesTelephoneLayout(ClipboardText())) return true;
+                } else if (!NumberKeyOnly(*key)) {
+                    return true;
+                }
+            }
             if (key->key() == Qt::Key_Delete && !(key->modifiers() & ~Qt::KeypadModifier) &&
                 stepsOverSeparator(field, bound.format))
                 return true;
@@ -211,6 +248,14 @@ protected:
             }
             break;
         }
+        case QEvent::Wheel:
+            // An unfocused combo leaves the wheel to the page under it. The
+            // event goes on to the parents only while it is not accepted.
+            if ((flags & FieldFlag::FocusedWheel) && qobject_cast<QComboBox*>(field) && !field->hasFocus()) {
+                event->ignore();
+                return true;
+            }
+            break;
         case QEvent::InputMethod:
             if (flags & FieldFlag::DigitsOnly) {
                 auto* im = static_cast<QInputMethodEvent*>(event);
@@ -232,6 +277,7 @@ private:
         std::function<void()> onEnter;               // the field's own Enter action, if any
         bool entered = false;                        // the field has entered and not left since
         bool mouseEntered = false;                   // it entered by a click not yet handled
+        std::optional<QPoint> heldPress;             // where that click, kept from the box, went down
     };
 
     explicit FieldBinder(QObject* parent) : QObject(parent) {}
@@ -559,11 +605,18 @@ bool NumberKeyOnly(const QKeyEvent& key) {
     default:
         break;
     }
+    if (IsBoxEditingKey(key)) return !key.matches(QKeySequence::Paste) || IsDigitText(ClipboardText());
     const QString text = key.text();
     if (text.isEmpty()) return true; // arrows, Home, End and the like produce no character
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false; // Ctrl+V too
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     return text.size() == 1 && IsDigitText(text);
+}
+
+bool IsBoxEditingKey(const QKeyEvent& key) {
+    for (const auto edit : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                            QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+        if (key.matches(edit)) return true;
+    return false;
 }
 
 void BindField(QWidget* field, FieldFlags flags, std::function<void()> onEnter) {

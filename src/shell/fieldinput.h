@@ -22,6 +22,7 @@ enum class FieldFlag : unsigned {
     DigitsOnly = 0x10,   // only digits, Backspace and Enter typed; no input method
     MobileNumber = 0x20, // text re-dashed by FormatHandPhone on every change (LayOutTelephone)
     TelNumber = 0x40,    // text re-dashed by FormatTelNo on every change (LayOutTelephone)
+    FocusedWheel = 0x80, // a combo box: takes the wheel only while it has the focus
 };
 Q_DECLARE_FLAGS(FieldFlags, FieldFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(FieldFlags)
@@ -36,8 +37,16 @@ void HangulOff(QWidget* field);
 // Enter moves the focus to the next field, Escape to the previous one.
 // Returns true when the key moved the focus (the caller consumes it).
 bool EnterToTab(QWidget* field, int key);
-// True when the key may reach a digit-only field.
+// True when the key may reach a digit-only field: a digit, a key that types
+// nothing, or one of the box's own editing keys (IsBoxEditingKey), a paste
+// only while the clipboard holds nothing but digits.
 bool NumberKeyOnly(const QKeyEvent& key);
+// The keys with which a text box selects all, copies, cuts, pastes, undoes
+// and redoes (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Shift+Insert, Ctrl+Z...).
+// They carry a character as well (Ctrl+A an "a" or a control code), which a
+// box that takes only some characters must not take for one typed: it lets
+// them through, and judges what a paste brings.
+bool IsBoxEditingKey(const QKeyEvent& key);
 
 // Applies the behaviours of flags to field through an event filter. onEnter,
 // when given, is the field's own Enter action (a search box): it runs first,

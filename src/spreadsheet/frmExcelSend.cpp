@@ -11,6 +11,7 @@
 #include "shell/WorkWindow.h"
 #include "shell/bytetext.h"
 #include "shell/endprogram.h"
+#include "shell/fieldinput.h"
 #include "shell/telephone.h"
 #include "sms/ComposerSend.h"
 #include "sms/clsSendInfo.h"
@@ -787,10 +788,11 @@ void frmExcelSend::QueueLeaveCheck(QLineEdit* box) {
 bool frmExcelSend::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtReservHour || watched == txtReservMin) {
         if (event->type() == QEvent::KeyPress) {
-            // Digits and Backspace only; keys that type nothing pass.
+            // Digits and Backspace only; keys that type nothing and the
+            // box's own editing keys pass (the validator judges a paste).
             const auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            if (key->key() != Qt::Key_Backspace && !text.isEmpty() &&
+            if (key->key() != Qt::Key_Backspace && !text.isEmpty() && !IsBoxEditingKey(*key) &&
                 !(text.size() == 1 && IsAsciiDigit(text.front())))
                 return true;
         } else if (event->type() == QEvent::FocusOut) {

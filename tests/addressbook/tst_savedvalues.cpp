@@ -200,24 +200,37 @@ void ClickCaretTo(QLineEdit* box, int at) {
     QFAIL("no point of the box puts the caret there");
 }
 
+// The panel's box of a tblMyMdb column: the telephone numbers, 생년월일
+// and 집우편.
+QLineEdit* BoxOf(ContactEditPanel* p, const QString& column) {
+    const QHash<QString, QLineEdit*> boxes{{u"handphone"_s, p->txtHandPhone}, {u"phone1"_s, p->Txtphone1},
+                                           {u"phone2"_s, p->Txtphone2},       {u"fax"_s, p->Txtfax},
+                                           {u"birthday"_s, p->Mskbirthday},   {u"post"_s, p->mskPost}};
+    return boxes.value(column);
+}
+
+// Shows the page of the panel that holds W and returns the page's first
+// plain text box the user can type into (null when it has none, or no page
+// holds W).
+QLineEdit* ShowPageOf(const Editor& e, QWidget* w) {
+    const QList<QWidget*>& pages = e.panel->Picture1;
+    const auto page =
+        std::find_if(pages.cbegin(), pages.cend(), [w](QWidget* p) { return p->isAncestorOf(w); });
+    if (page == pages.cend()) return nullptr;
+    e.showTab(int(page - pages.cbegin()));
+    for (QWidget* stop : FocusStops(*page)) {
+        auto* box = qobject_cast<QLineEdit*>(stop);
+        if (box && box->inputMask().isEmpty() && !box->isReadOnly()) return box;
+    }
+    return nullptr;
+}
+
 // A click into the text of each combo, then one into the first text box of
 // its page: the focus in and out, nothing chosen.
 void ClickInAndOutOfEveryCombo(const Editor& e) {
     ContactEditPanel* p = e.panel;
     for (QComboBox* combo : {p->Cmbsex, p->Cmblunar, p->Cmbwedding}) {
-        int page = 0;
-        while (page < p->Picture1.size() && !p->Picture1[page]->isAncestorOf(combo))
-            ++page;
-        QVERIFY(page < p->Picture1.size());
-        e.showTab(page);
-        QLineEdit* out = nullptr;
-        for (QWidget* stop : FocusStops(p->Picture1[page])) {
-            auto* box = qobject_cast<QLineEdit*>(stop);
-            if (box && box->inputMask().isEmpty() && !box->isReadOnly()) {
-                out = box;
-                break;
-            }
-        }
+        QLineEdit* out = ShowPageOf(e, combo);
         QVERIFY(out);
         QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
         QTRY_VERIFY(combo->hasFocus());
@@ -240,6 +253,20 @@ void ChooseYeoksamOnce() {
         DoubleClickCell(d->FG, 1, 0);
     });
 }
+
+// Counts the wheel events that reach a widget (a page the wheel would
+// scroll).
+class WheelCounter : public QObject {
+public:
+    explicit WheelCounter(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) ++count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -294,6 +321,12 @@ private slots:
     void keyLandsAtTheCaret();
     void halfTypedDateGivesWayToCancelAndClose_data();
     void halfTypedDateGivesWayToCancelAndClose();
+    void selectionGivesWayToTheEdit_data();
+    void selectionGivesWayToTheEdit();
+    void wheelOverAnUnclickedComboChangesNothing_data();
+    void wheelOverAnUnclickedComboChangesNothing();
+    void focusedComboTakesTheWheel_data();
+    void focusedComboTakesTheWheel();
 
 private:
     Editor open(const QString& which);
@@ -304,6 +337,8 @@ private:
     // 홍길동 stored with the codes c (and odd texts and post codes in both
     // forms), shown in window after the contact whose codes differ.
     Editor showCodesAfterOther(const QString& window, int codes);
+    // 홍길동 stored with Stored in Column, shown in Window.
+    Editor showStored(const QString& window, const QString& column, const QString& stored);
     void save(PictureButton* button, const QString& question);
     // 관리항목 설정 opened beside the open window, its row Row (0-based) clicked.
     frmItemSet* selectField(int row);
@@ -1459,16 +1494,9 @@ void TestSavedValues::telephoneCorrectedWhereTyped() {
     QFETCH(QString, pasted);
     QFETCH(QString, shown);
     QFETCH(int, caret);
-    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET "_s + column + u" = ? WHERE ID = ?"_s, {stored, kHong}));
-    const Editor e = open(window);
+    const Editor e = showStored(window, column, stored);
     QVERIFY(e.window);
-    showContact(e, kHong);
-    ContactEditPanel* p = e.panel;
-    const QHash<QString, QLineEdit*> boxes{{u"handphone"_s, p->txtHandPhone},
-                                           {u"phone1"_s, p->Txtphone1},
-                                           {u"phone2"_s, p->Txtphone2},
-                                           {u"fax"_s, p->Txtfax}};
-    QLineEdit* box = boxes.value(column);
+    QLineEdit* box = BoxOf(e.panel, column);
     e.showTab(column == u"fax"_s ? e.companyTab : 0);
     QCOMPARE(box->text(), stored);
     QTest::mouseClick(box, Qt::LeftButton);
@@ -1509,6 +1537,13 @@ void AddWindowAndCodeRows() {
     for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
         for (int i = 0; i < Codes().size(); ++i)
             QTest::addRow("%s, %s", qPrintable(window), Codes()[i].name) << window << i;
+}
+
+Editor TestSavedValues::showStored(const QString& window, const QString& column, const QString& stored) {
+    if (!ExecSql(u"UPDATE tblMyMdb SET "_s + column + u" = ? WHERE ID = ?"_s, {stored, kHong})) return {};
+    const Editor e = open(window);
+    if (e.window) showContact(e, kHong);
+    return e;
 }
 
 Editor TestSavedValues::showCodesAfterOther(const QString& window, int codes) {
@@ -1663,10 +1698,7 @@ void TestSavedValues::keyLandsAtTheCaret() {
     QVERIFY(edited);
     auto* combo = qobject_cast<QComboBox*>(edited);
     QLineEdit* box = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(edited);
-    int page = 0;
-    while (page < p->Picture1.size() && !p->Picture1[page]->isAncestorOf(edited))
-        ++page;
-    e.showTab(page);
+    ShowPageOf(e, edited);
     QTest::mouseClick(box, Qt::LeftButton);
     QTRY_VERIFY(edited->hasFocus());
     // A second click puts the caret between two characters.
@@ -1761,6 +1793,153 @@ void TestSavedValues::halfTypedDateGivesWayToCancelAndClose() {
     QTRY_VERIFY(!w || !w->isVisible());
     QTest::qWait(20);
     QCOMPARE(m_h->boxes().texts(), QStringList());
+}
+
+void TestSavedValues::selectionGivesWayToTheEdit_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("column"); // of tblMyMdb, its box edited
+    QTest::addColumn<QString>("stored");
+    AddSelectionEditColumns();
+    QTest::addColumn<QString>("shown"); // what the box shows
+    QTest::addColumn<QString>("saved"); // the column after 수정
+    const QString ten = u"011-123-4567"_s, full = u"010-6101-0002"_s, seoul = u"02-555-0002"_s;
+    const QString birthday = u"2001-02-03"_s, post = u"135-080"_s, none;
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s}) {
+        const auto row = [&window](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", qPrintable(window), name) << window;
+        };
+        // The own-field windows store a post code as its digits.
+        const QString newPost = window == u"plain"_s ? u"612-345"_s : u"612345"_s;
+        row("mobile, Ctrl+A, typed") << u"handphone"_s << ten << u"Ctrl+A"_s << 0 << 0 << u"01098765432"_s
+                                     << none << u"010-9876-5432"_s << u"010-9876-5432"_s;
+        row("mobile at full length, Ctrl+A, typed")
+            << u"handphone"_s << full << u"Ctrl+A"_s << 0 << 0 << u"01012345678"_s << none
+            << u"010-1234-5678"_s << u"010-1234-5678"_s;
+        row("telephone, Ctrl+A, typed") << u"phone1"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"0311112222"_s
+                                        << none << u"031-111-2222"_s << u"031-111-2222"_s;
+        row("telephone, Shift+Home, typed")
+            << u"phone2"_s << seoul << u"Shift+Home"_s << 0 << 0 << u"0212345678"_s << none
+            << u"02-1234-5678"_s << u"02-1234-5678"_s;
+        row("fax, Shift+End, typed") << u"fax"_s << u"031-123-4567"_s << u"Shift+End"_s << 0 << 0
+                                     << u"0299998888"_s << none << u"02-9999-8888"_s << u"02-9999-8888"_s;
+        row("mobile, a group double-clicked, typed")
+            << u"handphone"_s << u"010-1234-5678"_s << u"double click"_s << 6 << 0 << u"9876"_s << none
+            << u"010-9876-5678"_s << u"010-9876-5678"_s;
+        row("telephone, the whole dragged over, typed")
+            << u"phone1"_s << seoul << u"drag"_s << 0 << 11 << u"0511112222"_s << none << u"051-111-2222"_s
+            << u"051-111-2222"_s;
+        row("mobile at full length, a group dragged over, typed")
+            << u"handphone"_s << full << u"drag"_s << 4 << 8 << u"2345"_s << none << u"010-2345-0002"_s
+            << u"010-2345-0002"_s;
+        row("mobile, Ctrl+A, pasted") << u"handphone"_s << ten << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s
+                                      << u"010-2222-3333"_s << u"010-2222-3333"_s << u"010-2222-3333"_s;
+        row("mobile at full length, Ctrl+A, pasted")
+            << u"handphone"_s << full << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s << u"01022223333"_s
+            << u"010-2222-3333"_s << u"010-2222-3333"_s;
+        row("mobile at full length, Ctrl+A, cut, typed") << u"handphone"_s << full << u"Ctrl+A"_s << 0 << 0
+                                                         << u"\x18"
+                                                            "01055556666"_s
+                                                         << none << u"010-5555-6666"_s << u"010-5555-6666"_s;
+        row("telephone, Ctrl+A, Delete")
+            << u"phone2"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"\x7f"_s << none << none << u""_s;
+        row("fax, Ctrl+A, Backspace")
+            << u"fax"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"\b"_s << none << none << u""_s;
+        row("birthday, Ctrl+A, typed") << u"birthday"_s << birthday << u"Ctrl+A"_s << 0 << 0 << u"19991231"_s
+                                       << none << u"1999-12-31"_s << u"1999-12-31"_s;
+        row("birthday, the year double-clicked, typed")
+            << u"birthday"_s << birthday << u"double click"_s << 2 << 0 << u"1999"_s << none
+            << u"1999-02-03"_s << u"1999-02-03"_s;
+        row("birthday, Ctrl+A, Delete") << u"birthday"_s << birthday << u"Ctrl+A"_s << 0 << 0 << u"\x7f"_s
+                                        << none << u"____-__-__"_s << u""_s;
+        row("post code, Ctrl+A, typed")
+            << u"post"_s << post << u"Ctrl+A"_s << 0 << 0 << u"612345"_s << none << u"612-345"_s << newPost;
+        row("post code, Shift+Home, pasted") << u"post"_s << post << u"Shift+Home"_s << 0 << 0 << u"\x16"_s
+                                             << u"612345"_s << u"612-345"_s << newPost;
+    }
+}
+
+// A stored number, date or post code selected in 주소 등록 (both windows)
+// and 상세 조회 as users select (Ctrl+A, Shift+Home, Shift+End, a double
+// click, a drag), then typed, pasted or deleted over: the selection gives
+// way, at the box's full length too, and 수정 stores what the box shows.
+void TestSavedValues::selectionGivesWayToTheEdit() {
+    QFETCH(QString, window);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+    const Editor e = showStored(window, column, stored);
+    QVERIFY(e.window);
+    QLineEdit* box = BoxOf(e.panel, column);
+    ShowPageOf(e, box);
+    QCOMPARE(box->displayText(), stored);
+    EditSelection(box);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(box->displayText(), shown);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(Stored(kHong, column), saved);
+    QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::wheelOverAnUnclickedComboChangesNothing_data() {
+    AddWindowAndCodeRows();
+}
+
+// The wheel turned one notch up and one back over each combo while the
+// focus is in a text box of its page: no combo takes the focus or changes
+// its entry, the wheel goes on to the page (which would scroll), and 수정
+// stores the contact as it was.
+void TestSavedValues::wheelOverAnUnclickedComboChangesNothing() {
+    QFETCH(QString, window);
+    QFETCH(int, codes);
+    const Editor e = showCodesAfterOther(window, codes);
+    QVERIFY(e.window);
+    const QStringList columns = StoredColumns(kHong);
+    const QStringList rows = StoredRows(kHong);
+    ContactEditPanel* p = e.panel;
+    for (QComboBox* combo : {p->Cmbsex, p->Cmblunar, p->Cmbwedding}) {
+        QLineEdit* out = ShowPageOf(e, combo);
+        QVERIFY(out);
+        QTest::mouseClick(out, Qt::LeftButton);
+        QTRY_VERIFY(out->hasFocus());
+        const QString shown = combo->currentText();
+        auto* page = new WheelCounter(combo->parentWidget());
+        WheelOver(combo, 1);
+        QCOMPARE(combo->currentText(), shown);
+        WheelOver(combo, -1);
+        QCOMPARE(combo->currentText(), shown);
+        QVERIFY2(out->hasFocus(), qPrintable(combo->objectName()));
+        QCOMPARE(page->count, 2);
+        delete page;
+    }
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(StoredColumns(kHong), columns);
+    QCOMPARE(StoredRows(kHong), rows);
+}
+
+void TestSavedValues::focusedComboTakesTheWheel_data() {
+    QTest::addColumn<QString>("window");
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s})
+        QTest::newRow(qPrintable(window)) << window;
+}
+
+// A combo the user clicked into takes the wheel: one notch down from 남자
+// shows 여자, and 수정 stores it.
+void TestSavedValues::focusedComboTakesTheWheel() {
+    QFETCH(QString, window);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET sex = 1 WHERE ID = ?"_s, {kHong}));
+    const Editor e = open(window);
+    QVERIFY(e.window);
+    showContact(e, kHong);
+    QComboBox* combo = e.panel->Cmbsex;
+    ShowPageOf(e, combo);
+    QCOMPARE(combo->currentText(), u"남자"_s);
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(combo->hasFocus());
+    WheelOver(combo, -1);
+    QCOMPARE(combo->currentText(), u"여자"_s);
+    save(e.change, u"수정하시겠습니까?"_s);
+    QCOMPARE(ColumnOf(StoredColumns(kHong), u"sex"_s), u"sex = qlonglong 0"_s);
 }
 
 QTEST_MAIN(TestSavedValues)

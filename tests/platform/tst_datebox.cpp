@@ -16,6 +16,27 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// A window with a date box set up and showing Start, and the next field.
+struct DateWindow {
+    QWidget window;
+    QDateEdit* box = new QDateEdit(&window);
+    QLineEdit* next = new QLineEdit(&window);
+
+    explicit DateWindow(QDate start) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        SetupDateBox(box);
+        box->setDate(start);
+        window.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&window); }
+};
+
+} // namespace
+
 class TestDateBox : public QObject {
     Q_OBJECT
 
@@ -89,16 +110,10 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QDate, date);
 
-        QWidget window;
-        auto* box = new QDateEdit(&window);
-        auto* next = new QLineEdit(&window); // the next field
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(box);
-        layout->addWidget(next);
-        SetupDateBox(box);
-        box->setDate(start);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DateWindow w(start);
+        QVERIFY(w.exposed());
+        QDateEdit* box = w.box;
+        QLineEdit* next = w.next;
         QCOMPARE(box->text(), start.toString(u"yyyy-MM-dd"_s));
         QVERIFY(box->calendarPopup());
 
@@ -187,16 +202,10 @@ private slots:
         QFETCH(QDate, shown);
         QFETCH(QDate, date);
 
-        QWidget window;
-        auto* box = new QDateEdit(&window);
-        auto* next = new QLineEdit(&window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(box);
-        layout->addWidget(next);
-        SetupDateBox(box);
-        box->setDate(start);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DateWindow w(start);
+        QVERIFY(w.exposed());
+        QDateEdit* box = w.box;
+        QLineEdit* next = w.next;
 
         for (const QString& step : steps) {
             if (step == u"leave"_s) {
@@ -214,6 +223,52 @@ private slots:
         QVERIFY(next->hasFocus());
         QCOMPARE(box->date(), date);
         QCOMPARE(box->text(), date.toString(u"yyyy-MM-dd"_s));
+    }
+
+    // Parts selected together (Ctrl+A, Shift+Home, a drag across them)
+    // and typed over: the typing starts with the first part selected and
+    // goes on part by part; a part not typed keeps its digits.
+    void selectedPartsTyped_data() {
+        QTest::addColumn<QString>("how"); // "Ctrl+A", "Shift+Home", "drag" over From to To
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("Ctrl+A, the whole date")
+            << u"Ctrl+A"_s << 0 << 0 << u"20250415"_s << QDate(2025, 4, 15);
+        QTest::newRow("Ctrl+A, the year only") << u"Ctrl+A"_s << 0 << 0 << u"2026"_s << QDate(2026, 3, 10);
+        QTest::newRow("Shift+Home") << u"Shift+Home"_s << 0 << 0 << u"20231231"_s << QDate(2023, 12, 31);
+        QTest::newRow("month and day dragged over")
+            << u"drag"_s << 5 << 10 << u"1120"_s << QDate(2024, 11, 20);
+        QTest::newRow("year and month dragged over, from the right")
+            << u"drag"_s << 7 << 1 << u"199901"_s << QDate(1999, 1, 10);
+    }
+    void selectedPartsTyped() {
+        QFETCH(QString, how);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        DateWindow w(QDate(2024, 3, 10));
+        QVERIFY(w.exposed());
+        QDateEdit* box = w.box;
+        QLineEdit* next = w.next;
+        QVERIFY(ClickIntoDatePart(box, QDateTimeEdit::DaySection, 1));
+        // Keys reach the date box, the pointer its text box.
+        auto* edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        if (how == u"Ctrl+A"_s) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        } else if (how == u"Shift+Home"_s) {
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+        } else {
+            QVERIFY(SelectIn(edit, how, from, to));
+        }
+        QVERIFY(edit->selectedText().size() > 4);
+        QTest::keyClicks(box, typed);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QVERIFY(next->hasFocus());
+        QCOMPARE(box->date(), date);
     }
 
     // A work window closed inside the main window while its date box has

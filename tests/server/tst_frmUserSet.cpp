@@ -433,7 +433,8 @@ void tst_frmUserSet::dashesWhileTyping() {
 void tst_frmUserSet::daysField_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("actions"); // characters typed; "<" Backspace, "^" Enter, "D" Home+Delete,
-                                          // "A" select all, "P" paste "1a2"
+                                          // "A" select all, "P" paste "1a2", "C" Ctrl+A,
+                                          // "S" End and Shift+Home
     QTest::addColumn<QString>("after");
     QTest::newRow("letters ignored") << QString() << u"1x2"_s << u"12"_s;
     QTest::newRow("Backspace ignored") << u"12"_s << u"<"_s << u"12"_s;
@@ -444,6 +445,9 @@ void tst_frmUserSet::daysField_data() {
     QTest::newRow("a paste keeps its digits") << QString() << u"P"_s << u"12"_s;
     QTest::newRow("a paste over a selection") << u"99"_s << u"AP"_s << u"12"_s;
     QTest::newRow("a blank is a character too") << QString() << u" 3"_s << u"3"_s;
+    QTest::newRow("Ctrl+A, typed over") << u"12"_s << u"C7"_s << u"7"_s;
+    QTest::newRow("Shift+Home, typed over") << u"12"_s << u"S70"_s << u"70"_s;
+    QTest::newRow("Ctrl+A, pasted over") << u"99"_s << u"CP"_s << u"12"_s;
 }
 
 void tst_frmUserSet::daysField() {
@@ -464,6 +468,11 @@ void tst_frmUserSet::daysField() {
             QTest::keyClick(box, Qt::Key_Delete);
         } else if (a == u'A') {
             box->selectAll();
+        } else if (a == u'C') {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        } else if (a == u'S') {
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
         } else if (a == u'P') {
             QGuiApplication::clipboard()->setText(u"1a2"_s);
             QTest::keySequence(box, QKeySequence::Paste);

@@ -2,6 +2,8 @@
 // colours, Enter and Escape moves, digit-only fields, input modes and
 // re-dashed telephone numbers.
 
+#include "uiactions.h"
+
 #include "platform/inputmode.h"
 #include "shell/fieldinput.h"
 
@@ -12,6 +14,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -37,13 +41,14 @@ struct Form {
     QLineEdit* txtSearch = new QLineEdit(&dialog);
     QLineEdit* txtHandPhone = new QLineEdit(&dialog);
     QLineEdit* txtFax = new QLineEdit(&dialog);
+    QLineEdit* txtMobile = new QLineEdit(&dialog); // as a contact form's 핸드폰
     QPushButton* cmdOk = new QPushButton(u"확인"_s, &dialog);
     QStringList searches; // the search box's own Enter action, with the focus it saw
 
     Form() {
         auto* layout = new QVBoxLayout(&dialog);
         for (QWidget* w : QList<QWidget*>{txtName, txtMail, txtYear, txtBirth, cboSex, cboLunar, txtSearch,
-                                          txtHandPhone, txtFax, cmdOk})
+                                          txtHandPhone, txtFax, txtMobile, cmdOk})
             layout->addWidget(w);
         txtBirth->setInputMask(u"9999-99-99"_s);
         txtBirth->setText(u"19991231"_s);
@@ -64,6 +69,9 @@ struct Form {
         txtSearch->setObjectName(u"txtSearch"_s);
         BindField(txtHandPhone, F::FocusColours | F::MobileNumber);
         BindField(txtFax, F::FocusColours | F::TelNumber);
+        FieldOptions mobile;
+        mobile.maxLength = 13;
+        BindField(txtMobile, F::FocusColours | F::EnterMoves | F::DigitsOnly | F::MobileNumber, mobile);
     }
 
     bool show() {
@@ -76,6 +84,7 @@ struct Form {
         const QMap<QString, QWidget*> fields{{u"txtName"_s, txtName}, {u"txtBirth"_s, txtBirth},
                                              {u"cboSex"_s, cboSex},   {u"cboLunar"_s, cboLunar},
                                              {u"txtMail"_s, txtMail}, {u"txtYear"_s, txtYear}};
+        if (name == u"txtMobile"_s) return txtMobile;
         return fields.value(name);
     }
 };
@@ -170,6 +179,58 @@ private slots:
         QVERIFY(form.txtBirth->hasFocus());
         QTest::keyClicks(form.txtBirth, u"19900101"_s);
         QCOMPARE(form.txtBirth->displayText(), u"1990-01-01"_s);
+    }
+
+    // A drag that starts with the click entering a filled masked box
+    // selects from where the button went down, and typing replaces that.
+    void dragIntoAMaskedBox() {
+        Form form;
+        QVERIFY(form.show());
+        form.txtName->setFocus(Qt::TabFocusReason);
+        QCOMPARE(form.txtBirth->displayText(), u"1999-12-31"_s);
+        QVERIFY(SelectIn(form.txtBirth, u"drag"_s, 5, 10));
+        QVERIFY(form.txtBirth->hasFocus());
+        QCOMPARE(form.txtBirth->selectedText(), u"12-31"_s);
+        QTest::keyClicks(form.txtBirth, u"0101"_s);
+        QCOMPARE(form.txtBirth->displayText(), u"1999-01-01"_s);
+    }
+
+    // A combo bound to take the wheel only with the focus: over it
+    // unfocused, the wheel scrolls the page it sits in and leaves the combo
+    // and the focus as they were; clicked into, it takes the wheel.
+    void wheelOverACombo() {
+        QScrollArea area;
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        auto* name = new QLineEdit(page);
+        auto* sex = new QComboBox(page);
+        sex->setEditable(true);
+        sex->addItems({u"남자"_s, u"여자"_s});
+        layout->addWidget(name);
+        layout->addWidget(sex);
+        layout->addSpacing(2000);
+        BindField(name, FieldFlag::FocusColours);
+        BindField(sex, FieldFlag::EnterMoves | FieldFlag::FocusedWheel);
+        area.setWidget(page);
+        area.resize(300, 200);
+        area.show();
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        name->setFocus(Qt::MouseFocusReason);
+        QScrollBar* bar = area.verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+
+        WheelOver(sex, -1);
+        QCOMPARE(sex->currentText(), u"남자"_s);
+        QVERIFY(name->hasFocus());
+        QVERIFY(bar->value() > 0);
+
+        bar->setValue(0);
+        QTest::mouseClick(sex->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(sex->hasFocus());
+        WheelOver(sex, -1);
+        QCOMPARE(sex->currentText(), u"여자"_s);
+        QCOMPARE(bar->value(), 0);
     }
 
     // A box that lost the focus while a dialog held it (the program moved it
@@ -277,6 +338,70 @@ private slots:
         QCOMPARE(form.txtYear->text(), u"9"_s);
         QTest::keyClick(form.txtYear, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), form.txtBirth);
+    }
+
+    // A selection made as users make one, in a digit-only box and in a
+    // re-dashed one at its typing limit: typing, a paste, a cut or a delete
+    // replaces it, the caret after what went in; a paste of what the box
+    // could not be typed to hold is refused whole.
+    void selectionGivesWay_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        AddSelectionEditColumns();
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("caret");
+        const QString mobile = u"txtMobile"_s, year = u"txtYear"_s, none;
+        const QString ten = u"011-123-4567"_s, full = u"010-6101-0002"_s, number = u"010-9876-5432"_s;
+        QTest::newRow("Ctrl+A, typed")
+            << mobile << ten << u"Ctrl+A"_s << 0 << 0 << u"01098765432"_s << none << number << 13;
+        QTest::newRow("full, Ctrl+A, typed") << mobile << full << u"Ctrl+A"_s << 0 << 0 << u"01012345678"_s
+                                             << none << u"010-1234-5678"_s << 13;
+        QTest::newRow("full, Shift+Home, typed")
+            << mobile << full << u"Shift+Home"_s << 0 << 0 << u"0111234567"_s << none << ten << 12;
+        QTest::newRow("Shift+End, typed")
+            << mobile << ten << u"Shift+End"_s << 0 << 0 << u"01098765432"_s << none << number << 13;
+        QTest::newRow("full, a group double-clicked, typed")
+            << mobile << full << u"double click"_s << 6 << 0 << u"2345"_s << none << u"010-2345-0002"_s << 8;
+        QTest::newRow("full, a group dragged over, typed")
+            << mobile << full << u"drag"_s << 4 << 8 << u"2345"_s << none << u"010-2345-0002"_s << 8;
+        QTest::newRow("the whole dragged over, typed")
+            << mobile << ten << u"drag"_s << 0 << 12 << u"01098765432"_s << none << number << 13;
+        QTest::newRow("full, Ctrl+A, pasted")
+            << mobile << full << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s << u"01098765432"_s << number << 13;
+        QTest::newRow("Ctrl+A, pasted with dashes")
+            << mobile << ten << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s << number << number << 13;
+        QTest::newRow("Ctrl+A, a paste of letters refused")
+            << mobile << ten << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s << u"공일공"_s << ten << 12;
+        QTest::newRow("full, Ctrl+A, Delete")
+            << mobile << full << u"Ctrl+A"_s << 0 << 0 << u"\x7f"_s << none << none << 0;
+        QTest::newRow("Ctrl+A, Backspace")
+            << mobile << ten << u"Ctrl+A"_s << 0 << 0 << u"\b"_s << none << none << 0;
+        QTest::newRow("full, Ctrl+A, cut, typed") << mobile << full << u"Ctrl+A"_s << 0 << 0
+                                                  << u"\x18"
+                                                     "0111234567"_s
+                                                  << none << ten << 12;
+        QTest::newRow("digits only, Ctrl+A, typed")
+            << year << u"1999"_s << u"Ctrl+A"_s << 0 << 0 << u"2024"_s << none << u"2024"_s << 4;
+        QTest::newRow("digits only, Shift+Home, pasted")
+            << year << u"1999"_s << u"Shift+Home"_s << 0 << 0 << u"\x16"_s << u"2024"_s << u"2024"_s << 4;
+        QTest::newRow("digits only, a paste with a sign refused")
+            << year << u"1999"_s << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s << u"2024-"_s << u"1999"_s << 4;
+    }
+    void selectionGivesWay() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(int, caret);
+        Form form;
+        QVERIFY(form.show());
+        auto* box = static_cast<QLineEdit*>(form.field(name));
+        box->setText(text);
+        QCOMPARE(box->text(), text);
+        EditSelection(box);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(box->cursorPosition(), caret);
+        QVERIFY(box->hasFocus());
     }
 
     void inputModes_data() {

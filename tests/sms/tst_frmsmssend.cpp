@@ -18,6 +18,7 @@
 #include "sms/ComposerSend.h"
 #include "sms/FrmAddMsg.h"
 #include "sms/RecipientLists.h"
+#include "sms/RecipientPicker.h"
 #include "sms/frmSMSSend.h"
 
 #include <QApplication>
@@ -486,6 +487,68 @@ private slots:
         QGuiApplication::clipboard()->setText(u"45"_s);
         w->txtReservMin->paste();
         QCOMPARE(w->txtReservMin->text(), u"45"_s);
+    }
+
+    // A number selected in the composer's number boxes as users select,
+    // then typed, pasted or deleted over: the selection gives way, at the
+    // box's full length too; a typed recipient so corrected is the one
+    // added to the list.
+    void numberBoxSelectionGivesWay_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        AddSelectionEditColumns();
+        QTest::addColumn<QString>("shown");
+        const QString send = u"txtSendNo"_s, back = u"txtBackNo"_s, hour = u"txtReservHour"_s, none;
+        const QString ten = u"0111234567"_s,
+                      full = u"01061010002999"_s; // full: the box's fourteen characters
+        const QString number = u"01098765432"_s;
+        QTest::newRow("recipient, Ctrl+A, typed")
+            << send << ten << u"Ctrl+A"_s << 0 << 0 << number << none << number;
+        QTest::newRow("recipient at full length, Ctrl+A, typed")
+            << send << full << u"Ctrl+A"_s << 0 << 0 << number << none << number;
+        QTest::newRow("recipient at full length, Shift+Home, pasted")
+            << send << full << u"Shift+Home"_s << 0 << 0 << u"\x16"_s << number << number;
+        QTest::newRow("recipient, Shift+End, Delete")
+            << send << ten << u"Shift+End"_s << 0 << 0 << u"\x7f"_s << none << none;
+        QTest::newRow("recipient, double click, typed")
+            << send << ten << u"double click"_s << 4 << 0 << number << none << number;
+        QTest::newRow("callback at full length, a part dragged over, typed")
+            << back << u"03112345678901"_s << u"drag"_s << 3 << 14 << u"99998888"_s << none
+            << u"03199998888"_s;
+        QTest::newRow("callback, Ctrl+A, typed")
+            << back << u"021234567"_s << u"Ctrl+A"_s << 0 << 0 << u"0311112222"_s << none << u"0311112222"_s;
+        QTest::newRow("callback, Ctrl+A, Backspace")
+            << back << u"021234567"_s << u"Ctrl+A"_s << 0 << 0 << u"\b"_s << none << none;
+        QTest::newRow("hour at full length, Ctrl+A, typed")
+            << hour << u"23"_s << u"Ctrl+A"_s << 0 << 0 << u"15"_s << none << u"15"_s;
+    }
+    void numberBoxSelectionGivesWay() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QTest::mouseClick(w->Option1, Qt::LeftButton); // the hour box takes input
+        auto* edit = w->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        edit->setText(text);
+        EditSelection(edit);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(edit->text(), shown);
+        if (edit != w->txtSendNo || shown.isEmpty()) return;
+        Release(w->Picker()->pctAdd);
+        QCOMPARE(w->Recipients()->rowCount(), 1);
+        QCOMPARE(w->lstPhone->model()->index(0, RecipientLists::PhoneColumn).data().toString(), shown);
+    }
+
+    // The reservation date selected whole with Ctrl+A and typed over.
+    void reservationDateSelectedWhole() {
+        QTest::mouseClick(w->Option1, Qt::LeftButton);
+        QVERIFY(ClickIntoDatePart(w->DTPicker1, QDateTimeEdit::DaySection, 1));
+        QTest::keyClick(w->DTPicker1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->DTPicker1, u"20250415"_s);
+        QTest::mouseClick(w->txtReservHour, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), w->txtReservHour);
+        QCOMPARE(w->DTPicker1->date(), QDate(2025, 4, 15));
+        QCOMPARE(Boxes(), QStringList());
     }
 
     // Choosing "예약" starts from the present moment each time.

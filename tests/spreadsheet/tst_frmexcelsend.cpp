@@ -502,6 +502,40 @@ private slots:
         QCOMPARE(b.w->txtReservMin->text(), u"5"_s);
     }
 
+    // The reservation hour and minute at their two digits, selected as
+    // users select and typed or pasted over: the selection gives way.
+    void reservationBoxSelectionGivesWay_data() {
+        QTest::addColumn<bool>("minute");
+        QTest::addColumn<QString>("how");  // as SelectIn takes it
+        QTest::addColumn<QString>("keys"); // as PressKeys takes them
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("hour, Ctrl+A, typed") << false << u"Ctrl+A"_s << u"14"_s << QString() << u"14"_s;
+        QTest::newRow("minute, Shift+Home, typed")
+            << true << u"Shift+Home"_s << u"45"_s << QString() << u"45"_s;
+        QTest::newRow("minute, Ctrl+A, pasted") << true << u"Ctrl+A"_s << u"\x16"_s << u"07"_s << u"07"_s;
+        QTest::newRow("hour, double click, Delete")
+            << false << u"double click"_s << u"\x7f"_s << QString() << QString();
+    }
+    void reservationBoxSelectionGivesWay() {
+        QFETCH(bool, minute);
+        QFETCH(QString, how);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        Bench b;
+        Clock::SetNow(QDateTime(QDate(2026, 3, 10), QTime(12, 25, 30)));
+        QTest::mouseClick(b.w->Option1, Qt::LeftButton);
+        QLineEdit* box = minute ? b.w->txtReservMin : b.w->txtReservHour;
+        QCOMPARE(box->text().size(), 2);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_VERIFY(box->hasFocus());
+        QVERIFY(SelectIn(box, how, 1));
+        QVERIFY(box->hasSelectedText());
+        PressKeys(box, keys, pasted);
+        QCOMPARE(box->text(), shown);
+    }
+
     void senderChoice() {
         Bench b{QString()};
         // An account without a number: the first item is empty, so is the box.

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVariant>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -55,22 +56,82 @@ void TypeText(QWidget* w, const QString& text) {
     }
 }
 
+namespace {
+
+// Keys one by one into W, a paste by the key Paste.
+void PressKeysWith(QWidget* w, const QString& keys, const QString& pasted, Qt::Key paste,
+                   Qt::KeyboardModifiers pasteModifiers) {
+    for (const QChar c : keys) {
+        if (c == u'\b') {
+            QTest::keyClick(w, Qt::Key_Backspace);
+        } else if (c == u'\x7f') {
+            QTest::keyClick(w, Qt::Key_Delete);
+        } else if (c == u'\x16') {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(w, paste, pasteModifiers);
+        } else if (c == u'\x18') {
+            QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
+        } else {
+            TypeText(w, QString(c));
+        }
+    }
+}
+
+} // namespace
+
 void EditAt(QLineEdit* box, int at, const QString& keys, const QString& pasted) {
     QTest::keyClick(box, Qt::Key_Home);
     for (int i = 0; i < at; ++i)
         QTest::keyClick(box, Qt::Key_Right);
-    for (const QChar c : keys) {
-        if (c == u'\b') {
-            QTest::keyClick(box, Qt::Key_Backspace);
-        } else if (c == u'\x7f') {
-            QTest::keyClick(box, Qt::Key_Delete);
-        } else if (c == u'\x16') {
-            QGuiApplication::clipboard()->setText(pasted);
-            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-        } else {
-            TypeText(box, QString(c));
-        }
+    PressKeysWith(box, keys, pasted, Qt::Key_Insert, Qt::ShiftModifier);
+}
+
+void PressKeys(QWidget* w, const QString& keys, const QString& pasted) {
+    PressKeysWith(w, keys, pasted, Qt::Key_V, Qt::ControlModifier);
+}
+
+std::optional<QPoint> CaretPoint(QLineEdit* box, int at) {
+    // The middle of the run of points whose nearest caret position is At.
+    const int y = box->height() / 2;
+    int from = -1, to = -1;
+    for (int x = 0; x < box->width(); ++x) {
+        if (box->cursorPositionAt(QPoint(x, y)) != at) continue;
+        if (from < 0) from = x;
+        to = x;
     }
+    if (from < 0) return std::nullopt;
+    return QPoint((from + to) / 2, y);
+}
+
+bool SelectIn(QLineEdit* box, const QString& how, int from, int to) {
+    if (how == u"Ctrl+A"_s) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    } else if (how == u"Shift+Home"_s) {
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+    } else if (how == u"Shift+End"_s) {
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+    } else if (how == u"double click"_s) {
+        // Press, release, then the second press that the window system
+        // reports as a double click.
+        const std::optional<QPoint> at = CaretPoint(box, from);
+        if (!at) return false;
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, *at);
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, *at);
+        QTest::mouseDClick(box, Qt::LeftButton, Qt::NoModifier, *at);
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, *at);
+    } else if (how == u"drag"_s) {
+        const std::optional<QPoint> start = CaretPoint(box, from), end = CaretPoint(box, to);
+        if (!start || !end) return false;
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, *start);
+        QTest::mouseMove(box, (*start + *end) / 2);
+        QTest::mouseMove(box, *end);
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, *end);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool ClickIntoDatePart(QDateTimeEdit* box, QDateTimeEdit::Section part, int offset) {
@@ -82,17 +143,9 @@ bool ClickIntoDatePart(QDateTimeEdit* box, QDateTimeEdit::Section part, int offs
     auto* edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
     if (letter.isNull() || first < 0 || !edit) return false;
     const int target = int(first) + offset;
-    // The middle of the run of points whose nearest caret position is the
-    // target.
-    const int y = edit->height() / 2;
-    int from = -1, to = -1;
-    for (int x = 0; x < edit->width(); ++x) {
-        if (edit->cursorPositionAt(QPoint(x, y)) != target) continue;
-        if (from < 0) from = x;
-        to = x;
-    }
-    if (from < 0) return false;
-    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint((from + to) / 2, y));
+    const std::optional<QPoint> at = CaretPoint(edit, target);
+    if (!at) return false;
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, *at);
     return edit->cursorPosition() == target && !edit->hasSelectedText() && box->hasFocus();
 }
 
@@ -114,6 +167,41 @@ bool TypeDateParts(QDateTimeEdit* box, const QStringList& steps) {
             QTest::keyClicks(box, step.mid(1));
     }
     return true;
+}
+
+void AddSelectionEditColumns() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("pasted");
+}
+
+void EditSelection(QLineEdit* box) {
+    QFETCH(QString, how);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QVERIFY(SelectIn(box, how, from, to));
+    QVERIFY(box->hasSelectedText());
+    PressKeys(box, keys, pasted);
+}
+
+void WheelOver(QWidget* target, int steps) {
+    QWidget* window = target->window();
+    const QPoint inWindow = target->mapTo(window, target->rect().center());
+    QWidget* under = window->childAt(inWindow);
+    if (!under) under = window;
+    const QPoint local = under->mapFrom(window, inWindow);
+    QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // As the window system delivers it: the application gives the focus by
+    // the widgets' policies and passes an ignored wheel on to the parents.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(under, &wheel);
 }
 
 bool ExecSql(const QString& sql, const QVariantList& values) {

@@ -2,10 +2,12 @@
 // Small actions the window tests share.
 
 #include <QDateTimeEdit>
+#include <QPoint>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 class FrmAddMsg;
 class MDImain;
@@ -30,6 +32,23 @@ void TypeText(QWidget* w, const QString& text);
 // (Shift+Insert), any other character typed. The box has the focus.
 void EditAt(QLineEdit* box, int at, const QString& keys, const QString& pasted = {});
 
+// Presses Keys into W one by one where its caret stands: "\b" Backspace,
+// "\x7f" Delete, "\x16" a paste of Pasted through the clipboard (Ctrl+V),
+// "\x18" a cut (Ctrl+X), any other character typed.
+void PressKeys(QWidget* w, const QString& keys, const QString& pasted = {});
+
+// The point of Box in the middle of those where a click puts the caret
+// after At characters; none when no point does.
+std::optional<QPoint> CaretPoint(QLineEdit* box, int at);
+
+// Selects in Box as a user does, the box holding the focus. How: "Ctrl+A";
+// "Shift+Home" (End first) or "Shift+End" (Home first); "double click"
+// where a click puts the caret after From characters (the box selects the
+// word there); "drag": the left button pressed where a click puts the caret
+// after From characters, moved to where it puts it after To, released.
+// False when How is none of these or no point of the box fits.
+bool SelectIn(QLineEdit* box, const QString& how, int from = 0, int to = 0);
+
 // Clicks into Part (year, month or day) of the date box, so that the caret
 // stands Offset characters after the part's first digit (0: before it) with
 // nothing selected, where a user's click there leaves it. The box shows a
@@ -42,6 +61,18 @@ bool ClickIntoDatePart(QDateTimeEdit* box, QDateTimeEdit::Section part, int offs
 // clicks into the month and steps it with the Up key, "enter" presses Enter.
 // False when a click does not reach its part.
 bool TypeDateParts(QDateTimeEdit* box, const QStringList& steps);
+
+// The columns of a table of selections typed over: "how", "from" and "to"
+// as SelectIn takes them, "keys" and "pasted" as PressKeys takes them.
+void AddSelectionEditColumns();
+// Clicks into Box, selects in it and presses the keys of the running test's
+// row of those columns; fails the test when nothing was selected.
+void EditSelection(QLineEdit* box);
+
+// Turns the mouse wheel by Steps notches (positive: away from the user)
+// with the pointer on the middle of Target, as the window system reports
+// it: to the widget under the pointer (a combo's own text box, say).
+void WheelOver(QWidget* target, int steps);
 
 // Runs Sql on the open database with Values bound in order; false when it
 // could not be prepared or run.
