@@ -289,6 +289,21 @@ class TestDispatch : public QObject {
         return out;
     }
 
+    // Two sendings by hand of alike texts, one after the other on the
+    // connection, each followed by its box; the second's report.
+    SendReport SendTwoByHand(const QString& first, const QString& second) {
+        QString sendTime = T0;
+        SendReport report;
+        for (const QString& layout : {first, second}) {
+            clsSendInfo info;
+            Fill(info, layout, true);
+            report = SendReport();
+            const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
+            ShowSendOutcome(result, report, u"done"_s);
+        }
+        return report;
+    }
+
     QStringList Summaries() const {
         QStringList out;
         for (const QByteArray& f : Requests())
@@ -1585,18 +1600,7 @@ private slots:
             QTimer::singleShot(20, m_peer.get(),
                                [this, f] { m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0')); });
         });
-        clsSendInfo first;
-        Fill(first, u"3x1"_s, true);
-        QString sendTime = T0;
-        SendReport report;
-        int result = SendSMS(first, u"1"_s, sendTime, u"text"_s, &report);
-        ShowSendOutcome(result, report, u"done"_s);
-        clsSendInfo second;
-        Fill(second, u"101x1"_s, true);
-        SendReport report2;
-        result = SendSMS(second, u"1"_s, sendTime, u"text"_s, &report2);
-        ShowSendOutcome(result, report2, u"done"_s);
-        QVERIFY(report2.Accepted());
+        QVERIFY(SendTwoByHand(u"3x1"_s, u"101x1"_s).Accepted());
         // Sending 2's first packet left once.
         QCOMPARE(Summaries().count(u"MCQ "_s + T1 + u" 2/1 n100 r1"_s), 1);
         QCOMPARE(m_boxes->texts(), boxes);
@@ -1923,18 +1927,7 @@ private slots:
             QTimer::singleShot(20, m_peer.get(),
                                [this, f] { m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0')); });
         });
-        clsSendInfo first;
-        Fill(first, u"3x2"_s, true);
-        QString sendTime = T0;
-        SendReport report;
-        int result = SendSMS(first, u"1"_s, sendTime, u"text"_s, &report);
-        ShowSendOutcome(result, report, u"done"_s);
-        clsSendInfo second;
-        Fill(second, u"1x1"_s, true);
-        SendReport report2;
-        result = SendSMS(second, u"1"_s, sendTime, u"text"_s, &report2);
-        ShowSendOutcome(result, report2, u"done"_s);
-        QVERIFY(report2.Accepted());
+        QVERIFY(SendTwoByHand(u"3x2"_s, u"1x1"_s).Accepted());
         QCOMPARE(
             m_boxes->texts(),
             (QStringList{u"전송에 실패하였습니다.\r3명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 "
