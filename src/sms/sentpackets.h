@@ -21,6 +21,9 @@
 //   is kept at once (the take-back), and the answer is held while the packet
 //   waits: dropped when the packet's own answer comes (an acceptance records
 //   them again), taken as its answer when the wait ends with nothing else.
+//   Past the packet's wait, an answer naming none alike to one it took while
+//   a sending of it is unanswered may repeat that one: it settles nothing,
+//   and what the server holds stays not known.
 // - A refusal names no page: it is the refusal of the packet whose answer
 //   was outstanding when it came, when there was one such packet of its kind
 //   on the connection. With several, it stays undecided and ends no packet's
