@@ -237,6 +237,14 @@ QString StepName(HandOverStep step) {
     return {};
 }
 
+// A caller's record that only lists what it is asked to do.
+SendCompanionRecord StepRecorder(QStringList& steps) {
+    return [&steps](const PacketHandOver& packet) {
+        steps << StepName(packet.step);
+        return QSqlError();
+    };
+}
+
 // The tester's page as SendPageState shows it.
 QString PageState(const QString& sendTime) {
     return SendPageState(u"tester"_s, sendTime);
@@ -1622,10 +1630,7 @@ private slots:
         clsSendInfo info;
         Fill(info, u"20x1"_s, false);
         QStringList steps;
-        const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
-            steps << StepName(packet.step);
-            return QSqlError();
-        };
+        const SendCompanionRecord companion = StepRecorder(steps);
         QString sendTime = T0;
         SendReport report;
         QCOMPARE(SendSMS(info, u"1"_s, sendTime, u"text"_s, &report, companion), 0);
@@ -1821,10 +1826,7 @@ private slots:
         clsSendInfo second;
         Fill(second, layout, true);
         QStringList steps;
-        const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
-            steps << StepName(packet.step);
-            return QSqlError();
-        };
+        const SendCompanionRecord companion = StepRecorder(steps);
         SendReport report2;
         result = SendSMS(second, u"2"_s, sendTime, u"text"_s, &report2, companion);
         ShowSendOutcome(result, report2, u"done"_s);
@@ -1868,10 +1870,7 @@ private slots:
         clsSendInfo info;
         Fill(info, u"3x1"_s, true);
         QStringList steps;
-        const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
-            steps << StepName(packet.step);
-            return QSqlError();
-        };
+        const SendCompanionRecord companion = StepRecorder(steps);
         QString sendTime = T0;
         SendReport report;
         const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report, companion);
