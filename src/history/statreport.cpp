@@ -116,13 +116,11 @@ PrintDoc BuildStatisticsReport(const QList<StatDay>& days, const QDate& first, c
         (doc.*set)(1440);
     doc.StartDoc();
     doc.SetFontSize(kTextSize);
-    if (!days.isEmpty()) {
-        Report report(doc);
-        report.Title(first, last, printed);
-        for (const StatDay& day : days)
-            report.Day(day);
-        report.Totals(u"총  계"_s);
-    }
+    Report report(doc);
+    report.Title(first, last, printed);
+    for (const StatDay& day : days)
+        report.Day(day);
+    report.Totals(u"총  계"_s);
     doc.EndDoc();
     return doc;
 }
