@@ -181,6 +181,32 @@ QString StatOverallRate(const StatRange& range) {
     return FormatRate(range.total - (range.error + range.cancel), range.total);
 }
 
+namespace {
+
+// The last line of the box: why the download ended before the range's last
+// day (the database's Reason when a part could not be stored).
+QString EndedBecause(StatFailure failure, const QString& reason) {
+    switch (failure) {
+    case StatFailure::NotStored:
+        return reason;
+    case StatFailure::Refused:
+        return u"서버가 통계 요청을 거절하였습니다."_s;
+    case StatFailure::Unanswered:
+        return u"서버가 응답하지 않았습니다."_s;
+    case StatFailure::Cut:
+        return u"서버의 응답이 도중에 끊겼습니다."_s;
+    case StatFailure::NotRequested:
+        return u"통계 요청을 만들지 못했습니다."_s;
+    case StatFailure::None:
+    case StatFailure::NotSearched:
+    case StatFailure::Unread:
+        break;
+    }
+    return u"통계를 아직 조회하지 않았습니다."_s;
+}
+
+} // namespace
+
 QString StatFailureText(StatFailure failure, bool printing, const QDate& missing, const QString& reason) {
     QStringList lines;
     if (failure == StatFailure::Unread) {
@@ -200,27 +226,6 @@ QString StatFailureText(StatFailure failure, bool printing, const QDate& missing
         lines << u"조회한 후 다시 출력하십시오."_s;
     else
         lines << u"잠시후 다시 조회한 후 출력하십시오."_s;
-    switch (failure) {
-    case StatFailure::NotStored:
-        lines << reason;
-        break;
-    case StatFailure::Refused:
-        lines << u"서버가 통계 요청을 거절하였습니다."_s;
-        break;
-    case StatFailure::Unanswered:
-        lines << u"서버가 응답하지 않았습니다."_s;
-        break;
-    case StatFailure::Cut:
-        lines << u"서버의 응답이 도중에 끊겼습니다."_s;
-        break;
-    case StatFailure::NotRequested:
-        lines << u"통계 요청을 만들지 못했습니다."_s;
-        break;
-    case StatFailure::None:
-    case StatFailure::NotSearched:
-    case StatFailure::Unread:
-        lines << u"통계를 아직 조회하지 않았습니다."_s;
-        break;
-    }
+    lines << EndedBecause(failure, reason);
     return lines.join(u'\r');
 }
