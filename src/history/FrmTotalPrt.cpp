@@ -29,14 +29,24 @@ FrmTotalPrt::FrmTotalPrt(QWidget* parent)
     SetFormFont(this);
 }
 
-void FrmTotalPrt::ShowReport(const QDate& first, const QDate& last) {
-    const StatRange range = ReadStatistics(gUserID, first, last, StatOrder::OldestFirst);
+void FrmTotalPrt::ShowReport(const QDate& first, const QDate& last, const StatDownload& known) {
     // The pane is let go of the old document before it is replaced.
     Vs->SetDocument(nullptr);
+    m_doc = PrintDoc();
+    // A report of part of the range, or without the days, would print it as
+    // a range with fewer sendings than it had.
+    if (known.failure == StatFailure::Unread) {
+        MsgInfo(StatFailureText(StatFailure::Unread, true, {}, known.reason));
+        return;
+    }
+    const QDate missing = StatFirstMissing(first, last, known.through);
+    if (missing.isValid()) {
+        MsgInfo(StatFailureText(known.failure, true, missing, known.reason));
+        return;
+    }
+    const StatRange range = ReadStatistics(gUserID, first, last, StatOrder::OldestFirst);
     if (!range.unread.isEmpty()) {
-        // A report without the days would print the range as one without sendings.
-        m_doc = PrintDoc();
-        MsgInfo(StatFailureText(StatFailure::Unread, u"출력"_s, range.unread));
+        MsgInfo(StatFailureText(StatFailure::Unread, true, {}, range.unread));
         return;
     }
     m_doc = BuildStatisticsReport(range.days, first, last, Clock::Today());

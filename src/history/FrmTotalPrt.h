@@ -5,6 +5,7 @@
 // alone; one instance, whose document is built again for every range handed
 // in.
 
+#include "history/statistics.h"
 #include "platform/printdoc.h"
 #include "shell/windowprocs.h"
 
@@ -24,8 +25,10 @@ public:
 
     // Builds the report of the user's stored days from First to Last (printed
     // today) and shows it at 100 %, replacing the document shown before.
-    // When the days cannot be read, the pane shows none and the user is told.
-    void ShowReport(const QDate& first, const QDate& last);
+    // When the stored days do not reach the end of the range (up to
+    // yesterday) as Known says how far they are the server's, or when they
+    // cannot be read, the pane shows none and the user is told why.
+    void ShowReport(const QDate& first, const QDate& last, const StatDownload& known);
 
     const PrintDoc& Document() const { return m_doc; }
 

@@ -106,12 +106,12 @@ void FrmTotalSend::ClearDisplay() {
     TxtPercent->setText(u"0.0"_s);
 }
 
-void FrmTotalSend::TellNoFigures(StatFailure failure, const QString& reason) {
+void FrmTotalSend::TellNoFigures(StatFailure failure, const QDate& missing, const QString& reason) {
     // Not "0": the window must not pass for a period without sendings.
     FG->SetRows(1);
     for (QLineEdit* box : {TxtSubTot, TxtSubOK, TxtSubCancel, TxtSubError, TxtPercent})
         box->clear();
-    MsgInfo(StatFailureText(failure, u"조회"_s, reason));
+    MsgInfo(StatFailureText(failure, false, missing, reason));
 }
 
 void FrmTotalSend::ShowData() {
@@ -119,7 +119,7 @@ void FrmTotalSend::ShowData() {
     const StatRange range =
         ReadStatistics(gUserID, DtpDate1->date(), DtpDate2->date(), StatOrder::NewestFirst);
     if (!range.unread.isEmpty()) {
-        TellNoFigures(StatFailure::Unread, range.unread);
+        TellNoFigures(StatFailure::Unread, {}, range.unread);
         return;
     }
     if (range.days.isEmpty()) return;
@@ -147,10 +147,17 @@ void FrmTotalSend::pctSearch_Release() {
     if (!self) return;
     m_downloading = false;
     if (IsEnding()) return;
-    // With days missing after the last one stored, the stored days of the
-    // range are not its figures.
-    if (download.failure != StatFailure::None) {
-        TellNoFigures(download.failure, download.reason);
+    m_searched = download;
+    if (download.failure == StatFailure::Unread) {
+        TellNoFigures(download.failure, {}, download.reason);
+        return;
+    }
+    // The stored days of a range that goes past the last day the server's
+    // figures reach are not the range's figures. One that ends before that
+    // day is shown, whatever ended the download.
+    const QDate missing = StatFirstMissing(DtpDate1->date(), DtpDate2->date(), download.through);
+    if (missing.isValid()) {
+        TellNoFigures(download.failure, missing, download.reason);
         return;
     }
     ShowData();
@@ -158,11 +165,21 @@ void FrmTotalSend::pctSearch_Release() {
 
 void FrmTotalSend::pctPrt_Release() {
     if (m_downloading) return;
+    // How far the stored days are the server's: as the last search left
+    // them; before one (or after one that could not read them), up to the
+    // last day stored.
+    StatDownload known;
+    if (m_searched && m_searched->failure != StatFailure::Unread) {
+        known = *m_searched;
+    } else {
+        known.through = LastStoredStatDay(gUserID, &known.reason);
+        known.failure = known.through.isValid() ? StatFailure::NotSearched : StatFailure::Unread;
+    }
     // The range as the pickers stand now; the printout is built again for
     // every press, once its window is shown (so its pane opens on page 1).
     auto* print = qobject_cast<FrmTotalPrt*>(ShowWindow(u"FrmTotalPrt"_s));
     if (!print) print = Form<FrmTotalPrt>();
-    print->ShowReport(DtpDate1->date(), DtpDate2->date());
+    print->ShowReport(DtpDate1->date(), DtpDate2->date(), known);
 }
 
 void FrmTotalSend::pctExit_Release() {

@@ -2,10 +2,14 @@
 // "통계": the user's sending statistics day by day. The search first brings
 // the stored statistics up to yesterday from the server, then lists the
 // stored days of the chosen range newest first with their counts and success
-// rate, and the range's totals below the grid. When the download could not
-// store a part, or the stored days cannot be read, the user is told why and
-// the window shows no figures. The print button shows the range as it stands
-// in the pickers in the printout window FrmTotalPrt.
+// rate, and the range's totals below the grid. When the stored days do not
+// reach the end of the range (up to yesterday), because the download ended
+// before its last part (refused, silent, a part not stored) or asked for
+// nothing, or when they cannot be read, the user is told why and from which
+// day, and the window shows no figures. The print button shows the range as
+// it stands in the pickers in the printout window FrmTotalPrt, under the
+// same rule: it holds for the days the last search brought, or before any
+// search, for the days stored.
 // A work window of the main window, opened maximised, one instance.
 //
 // While the download waits for the server, the three buttons start nothing
@@ -19,6 +23,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class FrmTotalSend;
@@ -72,11 +77,13 @@ protected:
 private:
     void ClearDisplay();
     // Empties the grid and the boxes, then tells the user why (Failure, the
-    // database's Reason).
-    void TellNoFigures(StatFailure failure, const QString& reason);
+    // first day without figures, the database's Reason).
+    void TellNoFigures(StatFailure failure, const QDate& missing, const QString& reason);
 
     std::unique_ptr<Ui::FrmTotalSend> ui;
     bool m_downloading = false;
+    // What the last search brought; none before the first.
+    std::optional<StatDownload> m_searched;
 };
 
 // Registers the statistics window (enabling "SMS 통계") and its printout

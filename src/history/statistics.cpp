@@ -6,12 +6,15 @@
 #include "server/globals.h"
 #include "server/packets.h"
 #include "shell/database.h"
+#include "shell/endprogram.h"
 #include "shell/writelog.h"
 #include "spreadsheet/spamlist.h"
 #include "spreadsheet/vbtext.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,16 +49,22 @@ StatDownload DownloadStatistics() {
         outcome.failure = StatFailure::Unread;
         return outcome;
     }
+    outcome.through = last;
     const QDate yesterday = Clock::Today().addDays(-1);
     if (last.daysTo(yesterday) <= 0) return outcome;
 
     const QDate first = last.addDays(1);
     const QByteArray packet = BuildSTQ(gUserID, first, yesterday);
-    if (packet.isEmpty()) return outcome;
+    if (packet.isEmpty()) {
+        outcome.failure = StatFailure::NotRequested;
+        WriteLog(u"[STQ] no request could be built for "_s + gUserID);
+        return outcome;
+    }
     outcome.requested = true;
     // Parts that arrived before the program began ending are stored as well;
     // then the waits say so and the download stops.
     ReplyResult part = RequestReply(packet, u"STR"_s, true, true);
+    bool whole = false; // the last part came and every part was stored
     while (part.position != 0) {
         const StrPart received = RecvSTR(part.position, first, yesterday);
         QString endFlag = received.endFlag;
@@ -79,11 +88,45 @@ StatDownload DownloadStatistics() {
             break;
         }
         ++outcome.parts;
-        if (endFlag == u"E"_s) break;
+        if (endFlag == u"E"_s) {
+            whole = true;
+            break;
+        }
         part = WaitNextPart(u"STR"_s);
     }
     outcome.refused = part.refused;
+    if (whole) {
+        // A day the server sent no record of has none to store: the period
+        // asked for is the server's whole all the same.
+        outcome.through = yesterday;
+        return outcome;
+    }
+    if (outcome.failure == StatFailure::None)
+        outcome.failure = outcome.refused     ? StatFailure::Refused
+                          : outcome.parts > 0 ? StatFailure::Cut
+                                              : StatFailure::Unanswered;
+    if (IsEnding()) return outcome;
+    WriteLog(u"[STR] the download ended before its last part, "_s + QString::number(outcome.parts) +
+             (outcome.refused ? u" part(s) stored, then refused"_s : u" part(s) stored"_s));
+    if (outcome.parts == 0) return outcome;
+    // The days the stored parts brought: the next download asks from the day
+    // after the last of them.
+    QString error;
+    const QDate stored = LastStoredStatDay(gUserID, &error);
+    if (stored.isValid()) {
+        outcome.through = stored;
+    } else {
+        outcome.failure = StatFailure::Unread;
+        outcome.reason = error;
+        outcome.through = QDate();
+    }
     return outcome;
+}
+
+QDate StatFirstMissing(const QDate& first, const QDate& last, const QDate& through) {
+    const QDate end = std::min(last, Clock::Today().addDays(-1));
+    const QDate missing = through.isValid() ? std::max(first, through.addDays(1)) : first;
+    return missing <= end ? missing : QDate();
 }
 
 StatRange ReadStatistics(const QString& userId, const QDate& first, const QDate& last, StatOrder order) {
@@ -138,13 +181,51 @@ QString StatOverallRate(const StatRange& range) {
     return FormatRate(range.total - (range.error + range.cancel), range.total);
 }
 
-QString StatFailureText(StatFailure failure, const QString& retry, const QString& reason) {
+namespace {
+
+// The last line of the box: why the download ended before the range's last
+// day (the database's Reason when a part could not be stored).
+QString EndedBecause(StatFailure failure, const QString& reason) {
+    switch (failure) {
+    case StatFailure::NotStored:
+        return reason;
+    case StatFailure::Refused:
+        return u"서버가 통계 요청을 거절하였습니다."_s;
+    case StatFailure::Unanswered:
+        return u"서버가 응답하지 않았습니다."_s;
+    case StatFailure::Cut:
+        return u"서버의 응답이 도중에 끊겼습니다."_s;
+    case StatFailure::NotRequested:
+        return u"통계 요청을 만들지 못했습니다."_s;
+    case StatFailure::None:
+    case StatFailure::NotSearched:
+    case StatFailure::Unread:
+        break;
+    }
+    return u"통계를 아직 조회하지 않았습니다."_s;
+}
+
+} // namespace
+
+QString StatFailureText(StatFailure failure, bool printing, const QDate& missing, const QString& reason) {
     QStringList lines;
-    if (failure == StatFailure::NotStored)
-        lines << u"서버에서 받은 통계를 모두 저장하지 못했습니다."_s
-              << u"통계가 완전하지 않아 표시하지 않습니다."_s;
+    if (failure == StatFailure::Unread) {
+        lines << u"저장된 통계를 읽지 못했습니다."_s
+              << (printing ? u"잠시후 다시 출력하십시오."_s : u"잠시후 다시 조회하십시오."_s) << reason;
+        return lines.join(u'\r');
+    }
+    const bool notSearched = failure == StatFailure::NotSearched || failure == StatFailure::None;
+    lines << (failure == StatFailure::NotStored ? u"서버에서 받은 통계를 모두 저장하지 못했습니다."_s
+                                                : u"서버에서 통계를 모두 받지 못했습니다."_s)
+          << missing.toString(u"yyyy-MM-dd"_s) + u"부터의 통계가 없습니다."_s
+          << (printing ? u"통계가 완전하지 않아 출력하지 않습니다."_s
+                       : u"통계가 완전하지 않아 표시하지 않습니다."_s);
+    if (!printing)
+        lines << u"잠시후 다시 조회하십시오."_s;
+    else if (notSearched)
+        lines << u"조회한 후 다시 출력하십시오."_s;
     else
-        lines << u"저장된 통계를 읽지 못했습니다."_s;
-    lines << u"잠시후 다시 "_s + retry + u"하십시오."_s << reason;
+        lines << u"잠시후 다시 조회한 후 출력하십시오."_s;
+    lines << EndedBecause(failure, reason);
     return lines.join(u'\r');
 }

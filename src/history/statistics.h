@@ -16,16 +16,25 @@ QDate LastStoredStatDay(const QString& userId, QString* error);
 // Why the stored days cannot be shown as a period's figures.
 enum class StatFailure {
     None,
-    Unread,    // the stored statistics could not be read
-    NotStored, // a part of the server's could not be stored: days are missing
+    Unread,       // the stored statistics could not be read
+    NotStored,    // a part of the server's could not be stored
+    Refused,      // the server refused the request (NOS), at once or after parts
+    Unanswered,   // no part came, the request sent twice
+    Cut,          // parts came, then none within a wait, before the last
+    NotRequested, // no request could be built
+    NotSearched,  // the days after the last stored were not asked for since (the printout)
 };
 
 struct StatDownload {
     bool requested = false;                  // an STQ went out (once or twice)
     int parts = 0;                           // STR parts stored
     bool refused = false;                    // a refusal (removed from the queue) ended it
-    StatFailure failure = StatFailure::None; // ended it
-    QString reason;                          // the database's, with a failure
+    StatFailure failure = StatFailure::None; // ended it before its last day
+    QString reason;                          // the database's, with NotStored or Unread
+    // Every day up to this one holds the server's figures: yesterday after a
+    // download that ended with its last part, otherwise the last day stored
+    // (the next download asks from the day after it). Invalid when Unread.
+    QDate through;
 };
 
 // Brings the logged-in user's statistics up to yesterday (by Clock): when
@@ -41,7 +50,15 @@ struct StatDownload {
 // so that the next download asks again from the first day missing; the
 // outcome says why, and so does the log. A last stored day that cannot be
 // read asks for nothing and fails as unread. Today is never asked for.
+// Whatever ended it before its last part is the outcome's failure, and its
+// Through the last day stored, read again (unread when that read fails).
 StatDownload DownloadStatistics();
+
+// The first day of the range First to Last that is up to yesterday (by
+// Clock) and after Through: the first day whose figures the range lacks.
+// Invalid when every such day is stored (a range of today alone lacks none:
+// today is never downloaded).
+QDate StatFirstMissing(const QDate& first, const QDate& last, const QDate& through);
 
 // One stored day and the values derived from it, all in 64 bits.
 struct StatDay {
@@ -81,7 +98,10 @@ QStringList StatGridCells(const StatDay& day);
 // The range's overall rate "#0.0"; "0.0" when its total is 0.
 QString StatOverallRate(const StatRange& range);
 
-// What a window tells when Failure keeps it from showing figures: what
-// failed, that Retry (the button: "조회", "출력") is to be pressed again
-// later, and the database's Reason on a line of its own.
-QString StatFailureText(StatFailure failure, const QString& retry, const QString& reason);
+// What a window tells when Failure keeps it from showing or printing
+// figures (Printing: 출력), with the database's Reason or the server's
+// part in it. Unread: what failed, that the button is to be pressed again
+// later, and the reason. Any other: what ended the download, from which day
+// (Missing) the range has no figures, that they are not shown or printed,
+// that 조회 is to be pressed again (before 출력), and the reason.
+QString StatFailureText(StatFailure failure, bool printing, const QDate& missing, const QString& reason);

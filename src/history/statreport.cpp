@@ -78,9 +78,13 @@ public:
         }
     }
 
-    void Totals(const QString& caption) {
-        Rule(m_lineY);
-        m_lineY += 2;
+    // RuleAbove: the rule that ends the day lines; without a day, the rule
+    // under the headings is already there.
+    void Totals(const QString& caption, bool ruleAbove = true) {
+        if (ruleAbove) {
+            Rule(m_lineY);
+            m_lineY += 2;
+        }
         Text(60, m_lineY, caption);
         Number(kTotalCol, m_lineY, FormatCount(m_sumTotal));
         Number(kSentCol, m_lineY, FormatCount(m_sumSent));
@@ -116,13 +120,11 @@ PrintDoc BuildStatisticsReport(const QList<StatDay>& days, const QDate& first, c
         (doc.*set)(1440);
     doc.StartDoc();
     doc.SetFontSize(kTextSize);
-    if (!days.isEmpty()) {
-        Report report(doc);
-        report.Title(first, last, printed);
-        for (const StatDay& day : days)
-            report.Day(day);
-        report.Totals(u"총  계"_s);
-    }
+    Report report(doc);
+    report.Title(first, last, printed);
+    for (const StatDay& day : days)
+        report.Day(day);
+    report.Totals(u"총  계"_s, !days.isEmpty());
     doc.EndDoc();
     return doc;
 }

@@ -23,6 +23,7 @@
 #include <QList>
 
 // The report of Days (oldest first) for the range First to Last, printed on
-// Printed. No day gives a document with nothing on it.
+// Printed. Without a day it holds the title block and a grand total of 0:
+// the range had no sendings.
 PrintDoc BuildStatisticsReport(const QList<StatDay>& days, const QDate& first, const QDate& last,
                                const QDate& printed);

@@ -43,6 +43,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -175,9 +176,30 @@ QString InfoBox(const QString& text) {
     return u"확인|"_s + QString::number(int(MsgIcon::Information)) + u'|' + text;
 }
 
-// What the user is told when a part cannot be stored, before the database's reason.
-const QString kNotStored = u"서버에서 받은 통계를 모두 저장하지 못했습니다.\r"
-                           u"통계가 완전하지 않아 표시하지 않습니다.\r잠시후 다시 조회하십시오.\r"_s;
+// What ended the download before the range's last day: a part that could
+// not be stored, or any other end.
+const QString kNotAllStored = u"서버에서 받은 통계를 모두 저장하지 못했습니다."_s;
+const QString kNotAll = u"서버에서 통계를 모두 받지 못했습니다."_s;
+
+// The box of a search that leaves the range's days from Missing on without
+// figures: what ended the download (Headline), that day, and Reason.
+QString NotShown(const QString& headline, const QString& missing, const QString& reason) {
+    return InfoBox(headline + u'\r' + missing + u"부터의 통계가 없습니다.\r"_s +
+                   u"통계가 완전하지 않아 표시하지 않습니다.\r잠시후 다시 조회하십시오.\r"_s + reason);
+}
+
+// The box of a printout refused for the same.
+QString NotPrinted(const QString& headline, const QString& missing, const QString& retry,
+                   const QString& reason) {
+    return InfoBox(headline + u'\r' + missing + u"부터의 통계가 없습니다.\r"_s +
+                   u"통계가 완전하지 않아 출력하지 않습니다.\r"_s + retry + u'\r' + reason);
+}
+
+// The day after the last of Days ("yyyy-mm-dd ..."), or First when there is none.
+QString DayAfter(const QStringList& days, const QString& first) {
+    if (days.isEmpty()) return first;
+    return QDate::fromString(days.last().left(10), u"yyyy-MM-dd"_s).addDays(1).toString(u"yyyy-MM-dd"_s);
+}
 
 // The 90 days up to yesterday, 2023-12-11 to 2024-03-09: day I (0 to 89).
 QByteArray NinetyDay(int i) {
@@ -200,6 +222,26 @@ QList<QByteArray> NinetyDayParts(int first) {
 
 // The totals of the 90 days: 4,095 requested, 30 failed.
 const QString kNinetyDayBoxes = u"4,095 4,065 0 30 99.3"_s;
+
+// The texts on the line of the cell reading Caption (its first), left to
+// right: texts by where they begin, numbers by where they end.
+QStringList DocumentLine(const PrintDoc& doc, const QString& caption) {
+    for (const DocPage& page : doc.Pages())
+        for (const DocCell& cell : page.cells) {
+            if (cell.text != caption) continue;
+            QList<QPair<double, QString>> line;
+            for (const DocCell& other : page.cells)
+                if (!other.text.isEmpty() && qAbs(other.rect.top() - cell.rect.top()) < 0.5)
+                    line.append(
+                        {other.align & Qt::AlignRight ? other.rect.right() : other.rect.left(), other.text});
+            std::sort(line.begin(), line.end());
+            QStringList out;
+            for (const auto& item : line)
+                out << item.second;
+            return out;
+        }
+    return {};
+}
 
 bool DocumentHas(const PrintDoc& doc, const QString& text) {
     for (const DocPage& page : doc.Pages())
@@ -389,41 +431,47 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to the first STQ, 20 ms apart
         QTest::addColumn<int>("frames");               // STQ frames sent
         QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<bool>("whole"); // every day asked for came: they are listed
 
         QStringList nine;
         for (int d = 1; d <= 9; ++d)
             nine << u"u1 2024-02-%1"_s.arg(d, 2, 10, QChar(u'0'));
         const QByteArray p1 = Part('x', Three(1)), p2 = Part('x', Three(4)), p3 = Part('E', Three(7));
-        QTest::newRow("three parts, each arriving alone") << QList<QByteArray>{p1, p2, p3} << 1 << nine;
-        QTest::newRow("three parts in one read") << QList<QByteArray>{p1 + p2 + p3} << 1 << nine;
+        QTest::newRow("three parts, each arriving alone")
+            << QList<QByteArray>{p1, p2, p3} << 1 << nine << true;
+        QTest::newRow("three parts in one read") << QList<QByteArray>{p1 + p2 + p3} << 1 << nine << true;
         QTest::newRow("parts split mid-record")
-            << QList<QByteArray>{p1.left(30), p1.mid(30) + p2.left(5), p2.mid(5) + p3} << 1 << nine;
-        QTest::newRow("a refusal first") << QList<QByteArray>{"0010NOSSTR"} << 1 << QStringList{};
+            << QList<QByteArray>{p1.left(30), p1.mid(30) + p2.left(5), p2.mid(5) + p3} << 1 << nine << true;
+        QTest::newRow("a refusal first") << QList<QByteArray>{"0010NOSSTR"} << 1 << QStringList{} << false;
         QTest::newRow("silence after part 1: ends after one run-out")
-            << QList<QByteArray>{p1} << 1 << nine.mid(0, 3);
-        QTest::newRow("silence from the start: sent twice") << QList<QByteArray>{} << 2 << QStringList{};
+            << QList<QByteArray>{p1} << 1 << nine.mid(0, 3) << false;
+        QTest::newRow("silence from the start: sent twice")
+            << QList<QByteArray>{} << 2 << QStringList{} << false;
         QTest::newRow("an impossible day is skipped")
             << QList<QByteArray>{Part('E',
                                       {Record("2024-02-30", 1, 0, 0, 1), Record("2024-02-01", 2, 0, 0, 2)})}
-            << 1 << QStringList{u"u1 2024-02-01"_s};
+            << 1 << QStringList{u"u1 2024-02-01"_s} << true;
     }
 
     void parts() {
         QFETCH(QList<QByteArray>, chunks);
         QFETCH(int, frames);
         QFETCH(QStringList, stored);
+        QFETCH(bool, whole);
         w->DtpDate1->setDate(QDate(2024, 2, 1));
         if (!chunks.isEmpty()) m_peer->answerChunks("STQ", chunks, 20);
+        if (!whole) m_boxes->expect(MsgResult::OK);
         Release(w->pctSearch);
         QCOMPARE(m_peer->frames(), QList<QByteArray>(frames, kAllDays));
         QCOMPARE(StoredDays(), stored);
-        // What was stored is listed, newest first.
+        // What was stored is listed, newest first, when it is the whole
+        // range; otherwise nothing is, and the user is told.
         QStringList listed;
         for (int r = w->FG->Rows() - 1; r >= 1; --r)
             listed << u"u1 "_s + w->FG->TextMatrix(r, 0);
-        QCOMPARE(listed, stored);
+        QCOMPARE(listed, whole ? stored : QStringList{});
         QCOMPARE(gRecvInfo->Quant(), 0); // no part and no refusal is left queued
-        QVERIFY(m_boxes->boxes().isEmpty());
+        QCOMPARE(m_boxes->boxes().size(), whole ? 0 : 1);
         QVERIFY(!w->DownloadRunning());
         // A part arriving after the reading ended is not taken by anything.
         QTest::qWait(20);
@@ -546,8 +594,10 @@ private slots:
         QCOMPARE(days, stored);
         // What is stored is listed; a part lost is told and nothing listed.
         QCOMPARE(w->FG->Rows() - 1, partLost ? 0 : stored.size());
-        QCOMPARE(Told(*m_boxes),
-                 partLost ? QStringList{InfoBox(kNotStored + u"copy refused"_s)} : QStringList{});
+        QCOMPARE(Told(*m_boxes), partLost
+                                     ? QStringList{NotShown(kNotAllStored, DayAfter(stored, u"2024-02-01"_s),
+                                                            u"copy refused"_s)}
+                                     : QStringList{});
         QFile log(gLogFile);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
@@ -670,7 +720,8 @@ private slots:
         }
         QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
         QCOMPARE(storedDays(), stored);
-        QCOMPARE(Told(*m_boxes), QStringList{InfoBox(kNotStored + reason)});
+        QCOMPARE(Told(*m_boxes),
+                 QStringList{NotShown(kNotAllStored, DayAfter(stored, u"2024-02-01"_s), reason)});
         QCOMPARE(GridRows(w->FG), QStringList{});
         QCOMPARE(Boxes(w), kNoFigures);
         QVERIFY(!w->DownloadRunning());
@@ -730,7 +781,8 @@ private slots:
         QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
         QVERIFY(!poll.isActive());
         QCOMPARE(StoredDays(), QStringList{});
-        QCOMPARE(Told(*m_boxes), QStringList{InfoBox(kNotStored + u"database is locked"_s)});
+        QCOMPARE(Told(*m_boxes),
+                 QStringList{NotShown(kNotAllStored, u"2024-02-01"_s, u"database is locked"_s)});
         QCOMPARE(GridRows(w->FG), QStringList{});
         QFile log(gLogFile);
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -799,7 +851,8 @@ private slots:
             QCOMPARE(Boxes(w), kNinetyDayBoxes);
             return;
         }
-        QCOMPARE(Told(*m_boxes), QStringList{InfoBox(kNotStored + reason)});
+        QCOMPARE(Told(*m_boxes),
+                 QStringList{NotShown(kNotAllStored, QString::fromLatin1(NinetyDay(stored)), reason)});
         QCOMPARE(GridRows(w->FG), QStringList{});
         QCOMPARE(Boxes(w), kNoFigures);
 
@@ -818,24 +871,183 @@ private slots:
         QCOMPARE(Boxes(w), kNinetyDayBoxes);
     }
 
+    // Whatever ends the download before the last day of the range (a
+    // refusal at once or after a part, no reply at all or none after a part,
+    // a part that cannot be stored), the days stored are not shown or printed
+    // as the range: the search says why and from which day of the range the
+    // figures are missing, and shows none; 출력 refuses the same way. A range
+    // that ends before that day is shown and printed. A further search with
+    // the server silent says so again; the one that brings the rest shows and
+    // prints the period. 90 days in parts of 20, from 2023-12-11.
+    void anIncompleteRangeIsTold_data() {
+        QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to the first STQ, 20 ms apart
+        QTest::addColumn<QString>("trigger");          // empty: none
+        QTest::addColumn<QDate>("first");              // the range
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<int>("frames");       // STQ frames sent by the first search
+        QTest::addColumn<int>("stored");       // days stored by it
+        QTest::addColumn<QString>("headline"); // of the box; empty: none, the range is shown
+        QTest::addColumn<QString>("missing");  // the first day of the range without figures
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("boxes"); // the five boxes after the first search
+
+        const QList<QByteArray> parts = NinetyDayParts(0);
+        const QByteArray nos = "0010NOSSTR";
+        const QDate first(2023, 12, 11), today(2024, 3, 10);
+        const QString refused = u"서버가 통계 요청을 거절하였습니다."_s;
+        QTest::newRow("a refusal after part 1")
+            << QList<QByteArray>{parts.at(0), nos} << QString() << first << today << 1 << 20 << kNotAll
+            << u"2023-12-31"_s << refused << kNoFigures;
+        QTest::newRow("a refusal at once") << QList<QByteArray>{nos} << QString() << first << today << 1 << 0
+                                           << kNotAll << u"2023-12-11"_s << refused << kNoFigures;
+        QTest::newRow("silence after part 1")
+            << QList<QByteArray>{parts.at(0)} << QString() << first << today << 1 << 20 << kNotAll
+            << u"2023-12-31"_s << u"서버의 응답이 도중에 끊겼습니다."_s << kNoFigures;
+        QTest::newRow("no reply at all")
+            << QList<QByteArray>{} << QString() << first << today << 2 << 0 << kNotAll << u"2023-12-11"_s
+            << u"서버가 응답하지 않았습니다."_s << kNoFigures;
+        QTest::newRow("a day's row refused in part 2")
+            << parts
+            << u"CREATE TRIGGER refuse BEFORE INSERT ON tblStatistics WHEN NEW.SendDate = '2024-01-05' "
+               "BEGIN SELECT RAISE(ABORT, 'day refused'); END"_s
+            << first << today << 1 << 20 << kNotAllStored << u"2023-12-31"_s << u"day refused"_s
+            << kNoFigures;
+        QTest::newRow("silence after part 1, the range ending on the first day missing")
+            << QList<QByteArray>{parts.at(0)} << QString() << first << QDate(2023, 12, 31) << 1 << 20
+            << kNotAll << u"2023-12-31"_s << u"서버의 응답이 도중에 끊겼습니다."_s << kNoFigures;
+        QTest::newRow("a refusal after part 1, the range starting after it")
+            << QList<QByteArray>{parts.at(0), nos} << QString() << QDate(2024, 3, 1) << today << 1 << 20
+            << kNotAll << u"2024-03-01"_s << refused << kNoFigures;
+        // Days 1 to 20: 210 requested, 7 failed.
+        QTest::newRow("a refusal after part 1, the range ending before the first day missing")
+            << QList<QByteArray>{parts.at(0), nos} << QString() << first << QDate(2023, 12, 30) << 1 << 20
+            << QString() << QString() << QString() << u"210 203 0 7 96.7"_s;
+        QTest::newRow("a day's row refused, the range ending before it")
+            << parts
+            << u"CREATE TRIGGER refuse BEFORE INSERT ON tblStatistics WHEN NEW.SendDate = '2024-01-05' "
+               "BEGIN SELECT RAISE(ABORT, 'day refused'); END"_s
+            << first << QDate(2023, 12, 30) << 1 << 20 << QString() << QString() << QString()
+            << u"210 203 0 7 96.7"_s;
+    }
+    void anIncompleteRangeIsTold() {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QString, trigger);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(int, frames);
+        QFETCH(int, stored);
+        QFETCH(QString, headline);
+        QFETCH(QString, missing);
+        QFETCH(QString, reason);
+        QFETCH(QString, boxes);
+        const bool told = !headline.isEmpty();
+        const QString range =
+            u"검색범위 : "_s + first.toString(u"yyyy-MM-dd"_s) + u" ∼ "_s + last.toString(u"yyyy-MM-dd"_s);
+        if (!trigger.isEmpty()) QVERIFY(ExecSql(trigger));
+        w->DtpDate1->setDate(first);
+        w->DtpDate2->setDate(last);
+        if (!chunks.isEmpty()) m_peer->answerChunks("STQ", chunks, 20);
+        if (told) m_boxes->expect(MsgResult::OK);
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>(frames, kAllDays));
+        QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblStatistics"_s), stored);
+        QCOMPARE(Told(*m_boxes), told ? QStringList{NotShown(headline, missing, reason)} : QStringList{});
+        QCOMPARE(Boxes(w), boxes);
+        QCOMPARE(w->FG->Rows() - 1, told ? 0 : int(first.daysTo(last)) + 1);
+        if (!told) QCOMPARE(w->FG->TextMatrix(1, 0), last.toString(u"yyyy-MM-dd"_s));
+
+        // 출력 follows the same rule.
+        m_boxes->clear();
+        if (told) m_boxes->expect(MsgResult::OK);
+        Release(w->pctPrt);
+        QPointer<FrmTotalPrt> print = qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s));
+        QVERIFY(print);
+        if (told) {
+            QCOMPARE(
+                Told(*m_boxes),
+                QStringList{NotPrinted(headline, missing, u"잠시후 다시 조회한 후 출력하십시오."_s, reason)});
+            QVERIFY(!print->Vs->Document());
+        } else {
+            QCOMPARE(Told(*m_boxes), QStringList{});
+            QVERIFY(DocumentHas(print->Document(), range));
+            QCOMPARE(DocumentLine(print->Document(), u"총  계"_s),
+                     (QStringList{u"총  계"_s, u"210"_s, u"203"_s, u"0"_s, u"7"_s, u"96.7"_s}));
+        }
+        UnloadForm(print);
+
+        // The server silent now: told again, from the same day.
+        if (!trigger.isEmpty()) QVERIFY(ExecSql(u"DROP TRIGGER refuse"_s));
+        m_boxes->clear();
+        m_peer->clearFrames();
+        if (told) m_boxes->expect(MsgResult::OK);
+        Release(w->pctSearch);
+        const QByteArray rest = stored == 0 ? kAllDays : "0035STQu1      " + NinetyDay(stored) + "2024-03-09";
+        QCOMPARE(m_peer->frames(), QList<QByteArray>(2, rest));
+        QCOMPARE(Told(*m_boxes),
+                 told ? QStringList{NotShown(kNotAll, missing, u"서버가 응답하지 않았습니다."_s)}
+                      : QStringList{});
+        QCOMPARE(Boxes(w), boxes);
+
+        // The rest comes: the period is shown and printed.
+        m_boxes->clear();
+        m_peer->clearFrames();
+        m_peer->answerChunks("STQ", NinetyDayParts(stored), 20);
+        w->DtpDate1->setDate(QDate(2023, 12, 11));
+        w->DtpDate2->setDate(QDate(2024, 3, 10));
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{rest});
+        QCOMPARE(Told(*m_boxes), QStringList{});
+        QCOMPARE(w->FG->Rows() - 1, 90);
+        QCOMPARE(Boxes(w), kNinetyDayBoxes);
+        Release(w->pctPrt);
+        print = qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s));
+        QVERIFY(print && print->Vs->Document());
+        QCOMPARE(DocumentLine(print->Document(), u"총  계"_s),
+                 (QStringList{u"총  계"_s, u"4,095"_s, u"4,065"_s, u"0"_s, u"30"_s, u"99.3"_s}));
+    }
+
     // Statistics that cannot be read stop the search and the printout: the
     // user is told the database's reason, nothing is asked for, and neither
-    // shows a period without sendings. The last day stored cannot be read, or
-    // it can and the days' counts cannot.
+    // shows a period without sendings, nor the days read before a step that
+    // failed. The last day stored cannot be read, or it can and the days'
+    // counts cannot, or they can up to a day whose count fails (read newest
+    // first by the search, oldest first by the printout: a day is read
+    // before it either way).
     void unreadStatisticsAreTold_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no table") << QString() << u"no such table: tblStatistics"_s;
+        QTest::addColumn<int>("readFirst"); // days a read of the range gives before it fails, each way
+        QTest::newRow("no table") << QString() << u"no such table: tblStatistics"_s << 0;
         QTest::newRow("days without their counts")
             << u"CREATE VIEW tblStatistics AS SELECT SendDate, User_Id FROM tblStatisticsAway"_s
-            << u"no such column: TotalQuant"_s;
+            << u"no such column: TotalQuant"_s << 0;
+        QTest::newRow("a day whose count fails to be read")
+            << u"CREATE VIEW tblStatistics AS SELECT SendDate, CASE WHEN SendDate = '2024-03-05' "
+               "THEN abs(TotalQuant - TotalQuant - 9223372036854775807 - 1) ELSE TotalQuant END AS "
+               "TotalQuant, "
+               "ErrorQuant, CancelQuant, SendQuant, User_Id FROM tblStatisticsAway"_s
+            << u"integer overflow"_s << 1;
     }
     void unreadStatisticsAreTold() {
         QFETCH(QString, damage);
         QFETCH(QString, reason);
-        Store({{"u1", "2024-03-05", 4, 0, 0, 4}, {"u1", "2024-03-09", 5, 0, 0, 5}});
+        QFETCH(int, readFirst);
+        Store({{"u1", "2024-03-02", 3, 0, 0, 3},
+               {"u1", "2024-03-05", 4, 0, 0, 4},
+               {"u1", "2024-03-09", 5, 0, 0, 5}});
         QVERIFY(ExecSql(u"ALTER TABLE tblStatistics RENAME TO tblStatisticsAway"_s));
         if (!damage.isEmpty()) QVERIFY(ExecSql(damage));
+        for (const char* order : {"DESC", "ASC"}) {
+            QSqlQuery probe(gDBCon());
+            int read = 0;
+            if (probe.exec(u"SELECT TotalQuant FROM tblStatistics WHERE User_Id = 'u1' AND SendDate "
+                           "BETWEEN '2024-03-01' AND '2024-03-10' ORDER BY SendDate "_s +
+                           QLatin1StringView(order)))
+                while (probe.next())
+                    ++read;
+            QCOMPARE(read, readFirst);
+            QVERIFY(probe.lastError().isValid());
+        }
         m_boxes->expect(MsgResult::OK);
         Release(w->pctSearch);
         QTest::qWait(20);
@@ -862,9 +1074,12 @@ private slots:
     // totals are those of the days.
     void latePartsOfAnEarlierRequest() {
         w->DtpDate1->setDate(QDate(2024, 2, 1));
+        m_boxes->expect(MsgResult::OK);
         Release(w->pctSearch); // silence: sent twice, nothing stored
         QCOMPARE(m_peer->frames().size(), 2);
         QVERIFY(StoredDays().isEmpty());
+        QCOMPARE(Told(*m_boxes),
+                 QStringList{NotShown(kNotAll, u"2024-02-01"_s, u"서버가 응답하지 않았습니다."_s)});
 
         // The first part of the earlier request, then the new request's own.
         m_peer->answerChunks("STQ", {Part('x', Three(1)), Part('x', Three(1)), Part('E', Three(4))}, 20);
@@ -873,9 +1088,13 @@ private slots:
         for (int d = 1; d <= 6; ++d)
             six << u"u1 2024-02-%1"_s.arg(d, 2, 10, QChar(u'0'));
         QCOMPARE(StoredDays(), six);
-        Release(w->pctSearch);
-        QCOMPARE(StoredDays(), six);
         // 10+20+...+60 requested, one failure a day.
+        QCOMPARE(Boxes(w), u"210 204 0 6 97.1"_s);
+        // Nothing of the earlier request is left to answer the next one.
+        m_peer->answer("STQ", kEmptyEnd);
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames().last(), QByteArray("0035STQu1      2024-02-072024-03-09"));
+        QCOMPARE(StoredDays(), six);
         QCOMPARE(Boxes(w), u"210 204 0 6 97.1"_s);
     }
 
@@ -1080,15 +1299,56 @@ private slots:
         QVERIFY(DocumentHas(print->Document(), u"2024-02-20"_s));
         QCOMPARE(print->Vs->PageCount(), 1);
 
-        // A range without days: nothing on the page.
+        // A range without days: its title, its range and totals of 0.
         w->DtpDate1->setDate(QDate(2023, 1, 1));
         w->DtpDate2->setDate(QDate(2023, 1, 31));
         Release(w->pctPrt);
         QCOMPARE(print->Document().PageCount(), 1);
-        QVERIFY(print->Document().Pages().first().cells.isEmpty());
+        QVERIFY(DocumentHas(print->Document(), u"일 별 송 출 결 과"_s));
+        QVERIFY(DocumentHas(print->Document(), u"검색범위 : 2023-01-01 ∼ 2023-01-31"_s));
+        QCOMPARE(DocumentLine(print->Document(), u"총  계"_s),
+                 (QStringList{u"총  계"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+        QVERIFY(m_boxes->boxes().isEmpty());
+    }
+
+    // Before any search, 출력 knows the days stored up to the last one: a
+    // range that goes past it (up to yesterday) is refused, naming the first
+    // day of the range past it; one that ends on it is printed.
+    void printBeforeAnySearch_data() {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QString>("missing"); // empty: printed
+        QTest::newRow("up to the last day stored") << QDate(2024, 2, 1) << QDate(2024, 2, 5) << QString();
+        QTest::newRow("past it") << QDate(2024, 2, 1) << QDate(2024, 2, 6) << u"2024-02-06"_s;
+        QTest::newRow("past it, up to today") << QDate(2024, 3, 1) << QDate(2024, 3, 10) << u"2024-03-01"_s;
+        QTest::newRow("today alone: never downloaded, nothing missing")
+            << QDate(2024, 3, 10) << QDate(2024, 3, 10) << QString();
+    }
+    void printBeforeAnySearch() {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QString, missing);
+        Store({{"u1", "2024-02-01", 3, 0, 0, 3}, {"u1", "2024-02-05", 4, 1, 0, 3}});
+        w->DtpDate1->setDate(first);
+        w->DtpDate2->setDate(last);
+        if (!missing.isEmpty()) m_boxes->expect(MsgResult::OK);
+        Release(w->pctPrt);
+        QPointer<FrmTotalPrt> print = qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s));
+        QVERIFY(print);
+        QVERIFY(m_peer->frames().isEmpty());
+        if (missing.isEmpty()) {
+            QVERIFY(m_boxes->boxes().isEmpty());
+            QVERIFY(print->Vs->Document());
+            QVERIFY(DocumentHas(print->Document(), u"총  계"_s));
+            return;
+        }
+        QCOMPARE(Told(*m_boxes), QStringList{NotPrinted(kNotAll, missing, u"조회한 후 다시 출력하십시오."_s,
+                                                        u"통계를 아직 조회하지 않았습니다."_s)});
+        QVERIFY(!print->Vs->Document());
     }
 
     void menuOpensIt() {
+        Store({{"u1", "2024-03-09", 5, 0, 0, 5}}); // the printout has every day of its range
         UnloadForm(w);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* main = Form<MDImain>();

@@ -304,11 +304,17 @@ private slots:
         QCOMPARE(Line(doc, 0, 117 + 15 * days.size() + 2), grandLine);
     }
 
-    void noDayPrintsNothing() {
+    // A range without a day is printed as one: its title block, its range,
+    // the headings and a grand total of 0 (without a rate) where the first
+    // day would stand, under the headings' rule.
+    void noDayPrintsTheRangeWithTotalsOfZero() {
         const PrintDoc doc = BuildStatisticsReport({}, kFirst, kLast, kPrinted);
         QCOMPARE(doc.PageCount(), 1);
-        QVERIFY(doc.Pages().first().cells.isEmpty());
-        QVERIFY(doc.Pages().first().rules.isEmpty());
+        for (const QString& text : {u"일 별 송 출 결 과"_s, u"출력일자 : 2024-03-10"_s,
+                                    u"검색범위 : 2024-01-01 ∼ 2024-04-30"_s, u"송출일자"_s, u"성 공 률"_s})
+            QVERIFY2(Find(doc, text).page == 0, qPrintable(text));
+        QCOMPARE(Line(doc, 0, 117), (QStringList{u"총  계"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+        QCOMPARE(Rules(doc, 0), (QList<double>{100, 115, 132}));
     }
 
     // The rules are drawn where the model has them, and only there.
