@@ -159,8 +159,10 @@ void SendingLedger::Told() {
 namespace {
 
 // The ledgers whose change waits for a sending's end or a box's closing.
-QList<std::weak_ptr<SendingLedger>>& DueCorrections() {
-    static QList<std::weak_ptr<SendingLedger>> due;
+// They are held here until told: the packets they concern may be settled
+// and forgotten meanwhile, and a correction once due is told all the same.
+QList<std::shared_ptr<SendingLedger>>& DueCorrections() {
+    static QList<std::shared_ptr<SendingLedger>> due;
     return due;
 }
 
@@ -190,18 +192,14 @@ void TellDueCorrections() {
         return;
     }
     while (!DueCorrections().isEmpty() && !CorrectionMustWait())
-        if (const std::shared_ptr<SendingLedger> ledger = DueCorrections().takeFirst().lock())
-            ledger->TellChanges();
+        DueCorrections().takeFirst()->TellChanges();
 }
 
 void SendingLedger::TellChanges() {
     if (!m_over || !m_told) return;
     if (CorrectionMustWait()) {
-        const std::weak_ptr<SendingLedger> self = weak_from_this();
-        const bool due =
-            std::any_of(DueCorrections().cbegin(), DueCorrections().cend(),
-                        [this](const std::weak_ptr<SendingLedger>& w) { return w.lock().get() == this; });
-        if (!due) DueCorrections().append(self);
+        const std::shared_ptr<SendingLedger> self = shared_from_this();
+        if (!DueCorrections().contains(self)) DueCorrections().append(self);
         RetryDueCorrections();
         return;
     }
@@ -328,11 +326,10 @@ SentPacket::State SentPacket::NextState(State now, std::optional<PacketAnswer::K
 }
 
 void SentPacket::HoldDoubtful(const PacketAnswer& answer) {
+    // Nothing is written: until the wait runs out the server may hold the
+    // packet by the sending that waits, and a wait cut short (a close, a
+    // disconnect notice, the program's end, a kill) leaves it not known.
     m_doubtful = answer;
-    if (m_state == State::Accepted || answer.kind == PacketAnswer::Kind::Acceptance) return;
-    // Were it a repeat, the packet's own answer undoes this; were it not, a
-    // connection that ends before the wait does must not lose it.
-    m_ledger->TakeBack(m_page, m_sendTime, Unnamed(), m_recorded);
 }
 
 bool SentPacket::TakeDoubtful() {
@@ -428,7 +425,6 @@ QString RangeText(const SentPacket& p) {
 // A refusal that came while several packets' answers were outstanding: one
 // of them is its packet.
 struct UndecidedRefusal {
-    PacketKind kind;
     QList<std::weak_ptr<SentPacket>> candidates;
     // The candidate that was waiting when it came: its own, when no other
     // candidate's answer has decided it by the end of that wait.
@@ -630,7 +626,7 @@ void RefusalAt(int position) {
         AfterTaking({open.constFirst()});
         return;
     }
-    UndecidedRefusal refusal{kind, {}, {}};
+    UndecidedRefusal refusal;
     QStringList names;
     for (const SentPacketPtr& p : open) {
         refusal.candidates.append(p);
@@ -693,7 +689,12 @@ bool RefusalMayBe(const SentPacket* packet) {
     return false;
 }
 
-bool WaitEnds(const SentPacketPtr& packet) {
+bool WaitEnds(const SentPacketPtr& packet, WaitEnd how) {
+    if (how == WaitEnd::Cut) {
+        // Nothing came that decides what was in doubt: it stays not known.
+        packet->DropDoubtful();
+        return false;
+    }
     bool took = false;
     // A refusal that came in its wait, that no other candidate's answer
     // decided: the one packet it can be told of is the one that waited.

@@ -17,10 +17,11 @@
 //   acceptance: once a packet goes unanswered past its wait or takes any
 //   answer but an acceptance, the rest of its page goes under a SendTime of
 //   its own. A reply naming none that repeats an answer its page already
-//   took (the same result) may be a repeat: what it says of the recipients
-//   is kept at once (the take-back), and the answer is held while the packet
-//   waits: dropped when the packet's own answer comes (an acceptance records
-//   them again), taken as its answer when the wait ends with nothing else.
+//   took (the same result) may be a repeat: it is set aside while the
+//   packet waits, with nothing written: dropped when the packet's own answer
+//   comes, taken as its answer when the wait runs out with nothing else, and
+//   dropped when the wait is cut short (a close, a disconnect notice, the
+//   program's end): what the server holds then stays not known.
 //   Past the packet's wait, an answer naming none alike to one it took while
 //   a sending of it is unanswered may repeat that one: it settles nothing,
 //   and what the server holds stays not known.
@@ -30,8 +31,9 @@
 //   wait; it goes to the one left when the others' own answers came, and at
 //   the latest, when it came in a packet's wait, to that packet when its
 //   wait ends (a packet given up earlier never keeps it undecided). One that
-//   came while no packet waited may stay undecided: the candidates' results
-//   are not known. With none it is stale (logged).
+//   came while no packet waited, or whose wait was cut short, may stay
+//   undecided: the candidates' results are not known. With none it is stale
+//   (logged).
 //
 // What an answer means is one state per packet, changed in one place
 // (SentPacket::Take, by the table NextState):
@@ -228,8 +230,6 @@ public:
     // Every answer it took was an acceptance and none is outstanding: an
     // answer naming no number cannot be its.
     bool Clean() const;
-    // Some answer of it named numbers: the server holds those.
-    bool NamedSome() const { return !m_named.isEmpty(); }
 
     // The one place its state changes: an answer of its own (see the table
     // above), with what it means for the recipients in the ledger.
@@ -251,12 +251,14 @@ public:
     // repeat that one rather than answer the other sending, so it cannot
     // settle what the server holds, and it changes nothing (logged).
     bool MayRepeat(const PacketAnswer& answer) const;
-    // An answer that may be a repeat: what it says of the recipients is kept
-    // now (the take-back); the answer itself is held until the wait's end.
+    // An answer that may be a repeat: held, with nothing written, until the
+    // wait's end.
     void HoldDoubtful(const PacketAnswer& answer);
-    // The wait ended: a held answer is taken now when the packet is still
+    // The wait ran out: a held answer is taken now when the packet is still
     // open (else it was a repeat). True when one was taken.
     bool TakeDoubtful();
+    // The wait was cut short: a held answer decides nothing.
+    void DropDoubtful() { m_doubtful.reset(); }
 
 private:
     // Its recipients no answer named whose hold is not known.
@@ -301,11 +303,16 @@ bool PageClean(const QString& sendTime);
 // ones it may be of.
 bool RefusalMayBe(const SentPacket* packet);
 
-// The packet's wait ended (its time, a close, a disconnect notice, the
-// program's end): a refusal that came in it and is still undecided is its
-// own, and an answer held for it as a possible repeat is taken as its own
-// when it is still open. True when either was.
-bool WaitEnds(const SentPacketPtr& packet);
+// How a packet's wait ended without its answer: its time ran out, or a
+// close, a disconnect notice or the program's end cut it short.
+enum class WaitEnd { RanOut, Cut };
+
+// The packet's wait ended without its answer. When it ran out, a refusal
+// that came in it and is still undecided is its own, and an answer held for
+// it as a possible repeat is taken as its own when it is still open. True
+// when either was. A wait cut short decides nothing: what was in doubt stays
+// not known.
+bool WaitEnds(const SentPacketPtr& packet, WaitEnd how);
 
 // Applies the answers already queued.
 void ApplyQueued();

@@ -928,7 +928,8 @@ private slots:
             0);
         Settle();
         QCOMPARE(report.packetsRefused, 1);
-        QCOMPARE(report.packetsHeldInPart, 1);
+        // The number the refused packet's reply named is held.
+        QCOMPARE(report.ledger->Hold(1, 1), PageHold::Held);
         if (record)
             QCOMPARE(
                 calls,
@@ -1462,8 +1463,13 @@ private slots:
         frmSocket::Instance()->Timer1->setInterval(5);
         m_autoAnswer = false;
         QHash<QByteArray, int> sendings; // per packet (SendTime and first number)
-        const auto later = [this](int ms, const QByteArray& frame) {
-            QTimer::singleShot(ms, m_peer.get(), [this, frame] { m_peer->send(frame); });
+        int inFlight = 0;                // answers the peer is still to write
+        const auto later = [this, &inFlight](int ms, const QByteArray& frame) {
+            ++inFlight;
+            QTimer::singleShot(ms, m_peer.get(), [this, frame, &inFlight] {
+                m_peer->send(frame);
+                --inFlight;
+            });
         };
         m_peer->onFrame([&](const QByteArray& f) {
             if (f.mid(4, 3) != "MCQ") return;
@@ -1559,8 +1565,9 @@ private slots:
         m_boxes->allowAny(MsgResult::OK);
         const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
         ShowSendOutcome(result, report, u"done"_s);
-        // The answers still on their way arrive.
-        QTest::qWait(400);
+        // The answers still on their way are written and read.
+        QTRY_COMPARE(inFlight, 0);
+        WaitUntilClientRead(*m_peer);
         QCOMPARE(Summaries(), sent);
         QCOMPARE(m_boxes->texts(), boxes);
     }
@@ -1723,20 +1730,22 @@ private slots:
         QCOMPARE(SentPacket::NextState(now, kind, unanswered), next);
     }
 
-    // A "9" held as a possible repeat (the resend's own answer may follow)
-    // says the server holds none of the packet: the take-back is written when
-    // it is read, so that a connection that ends inside the wait (a close, a
-    // disconnect notice, the program's end) loses nothing of it: the record
-    // does not keep the numbers as handed over, and the next start sends
-    // them. A two-page message's page 2 never went.
-    void heldRepeatIsKeptWhenTheWaitEnds_data() {
+    // A "9" answers the first sending; in the resend's wait a copy of it
+    // arrives, which may repeat it or answer the resend: only the wait
+    // running out with nothing else could tell. A connection that ends
+    // inside that wait (a close, a disconnect notice, the program's end)
+    // decides nothing: nothing is taken back, the record keeps the numbers
+    // as handed over (with their failed copies), and their result stays not
+    // known, so the next start sends them nothing again. A two-page
+    // message's page 2 never went.
+    void possibleRepeatCutOffSettlesNothing_data() {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("end"); // "close", "DSC" or "program"
         QTest::newRow("close") << u"5x1"_s << u"close"_s;
         QTest::newRow("disconnect notice") << u"5x1"_s << u"DSC"_s;
         QTest::newRow("program's end, two pages") << u"5x2"_s << u"program"_s;
     }
-    void heldRepeatIsKeptWhenTheWaitEnds() {
+    void possibleRepeatCutOffSettlesNothing() {
         QFETCH(QString, layout);
         QFETCH(QString, end);
         EndProgramRecorder ending;
@@ -1750,16 +1759,14 @@ private slots:
             if (f.mid(4, 3) != "MCQ") return;
             m_peer->send(Mcr(f.mid(15, 19), {}, '9'));
             if (++sendings < 2) return;
-            // The resend's "9" may repeat the first: the wait goes on, and
-            // ends early.
-            QTimer::singleShot(60, m_peer.get(), [this, end] {
-                if (end == u"close")
-                    m_peer->closeConnection();
-                else if (end == u"DSC")
-                    m_peer->send("0015DSCxxxxxxxx");
-                else
-                    EndProgram();
-            });
+            // The copy is read, then the end comes in the same wait.
+            WaitUntilClientRead(*m_peer);
+            if (end == u"close")
+                m_peer->closeConnection();
+            else if (end == u"DSC")
+                m_peer->send("0015DSCxxxxxxxx");
+            else
+                QTimer::singleShot(0, [] { EndProgram(); });
         });
         clsSendInfo info;
         Fill(info, layout, true);
@@ -1781,10 +1788,13 @@ private slots:
         QCOMPARE(SendSMS(info, u"2"_s, sendTime, u"text"_s, &report, companion), 0);
         QTRY_COMPARE(ending.exits(), 1);
         QCOMPARE(sendings, 2);
-        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s, u"taken back"_s}));
-        QVERIFY(recorded.isEmpty());
+        // The first "9" took them back; the resend recorded them again.
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s}));
+        QCOMPARE(recorded, (QSet<int>{11, 21, 31, 41, 51}));
+        QCOMPARE(report.ledger->UnknownRecipients(), 5);
+        QCOMPARE(report.ledger->OwedPages(), layout == u"5x2" ? 5 : 0);
         QVERIFY(OpenDatabase());
-        QCOMPARE(Count(u"tblFailMsg"_s), 0);
+        QCOMPARE(Count(u"tblFailMsg"_s), 5);
     }
 
     // Once a packet went unanswered on a connection, a refusal in a later
@@ -1981,13 +1991,82 @@ private slots:
                                     u"앞서 전송에 실패했다고 안내한 3명에게 메시지가 전송되었습니다."_s}));
     }
 
+    // Sending 1 (3 alike) goes unanswered past both waits: its result is
+    // told not known, and the window lets its report go. Both of its
+    // sendings are then accepted late, in one read while a second sending
+    // runs, in one read while another box is open, or one while the second
+    // sending runs and the other while its box is up: the packet is settled
+    // and takes nothing more, and the correction that the 3 got the message
+    // is told all the same, once the last box is closed.
+    void correctionOfASettledPacketIsTold_data() {
+        QTest::addColumn<QString>("when"); // "sending", "box" or "split"
+        QTest::newRow("both accepted while a second sending runs") << u"sending"_s;
+        QTest::newRow("both accepted while another box is open") << u"box"_s;
+        QTest::newRow("one while a second sending runs, one while its box is up") << u"split"_s;
+    }
+    void correctionOfASettledPacketIsTold() {
+        QFETCH(QString, when);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        const QByteArray t0 = T0.toLatin1();
+        const QByteArray acceptance = Mcr(t0, Range(1, 3), '0');
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ" || f.mid(15, 19) == t0) return;
+            // Sending 2's packet: sending 1's late acceptances first.
+            m_peer->send((when == u"box" ? QByteArray() : acceptance) +
+                         (when == u"sending" ? acceptance : "") + Mcr(f.mid(15, 19), Layers(f), '0'));
+        });
+        QStringList seen;
+        const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& box) {
+            seen << (IsSendingUnderWay() ? u"during a sending: "_s : QString()) +
+                        box.text.section(u'\r', 0, 0);
+            const QByteArray late = when == u"box" && box.text == u"other"_s    ? acceptance + acceptance
+                                    : when == u"split" && box.text == u"done"_s ? acceptance
+                                                                                : QByteArray();
+            if (!late.isEmpty()) {
+                m_peer->send(late);
+                WaitUntilClientRead(*m_peer);
+            }
+            return MsgResult::OK;
+        });
+        const auto restore = qScopeGuard([&] { SetMsgBoxPresenter(previous); });
+        QString sendTime = T0;
+        {
+            clsSendInfo first;
+            Fill(first, u"3x1"_s, true);
+            SendReport report;
+            const int result = SendSMS(first, u"1"_s, sendTime, u"text"_s, &report);
+            ShowSendOutcome(result, report, u"done"_s);
+        }
+        if (when == u"box") {
+            MsgInfo(u"other"_s);
+        } else {
+            clsSendInfo second;
+            Fill(second, u"1x1"_s, true);
+            SendReport report2;
+            const int result = SendSMS(second, u"1"_s, sendTime, u"text"_s, &report2);
+            QVERIFY(report2.Accepted());
+            ShowSendOutcome(result, report2, u"done"_s);
+        }
+        const QString correction =
+            u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 전송되었습니다."_s;
+        QTRY_COMPARE(seen.size(), 3);
+        QCOMPARE(seen, (QStringList{u"3명의 전송 결과를 받지 못했습니다."_s,
+                                    when == u"box" ? u"other"_s : u"done"_s, correction}));
+        QCOMPARE(Accepted(T0).size(), 3);
+    }
+
     // Answers no other test pins down: a "9" whose resend goes unanswered
     // leaves the result not known (counted as held, nothing owed); a
     // malformed reply changes nothing and counts as the packet's answer (it
     // does not leave again, nothing is taken back); a refusal of an earlier
     // packet of the same sending, decided by the later packet's acceptance,
     // stops the sending; a refusal and a "9" in one read leave the packet
-    // refused.
+    // refused; a malformed reply and a 3 to the resend while the first
+    // sending is unanswered leave the result not known (nothing taken back);
+    // two refusals in one wait, with an earlier packet's resend unanswered,
+    // are one each: the earlier packet's numbers are taken back, not left
+    // not known.
     void answersThatDecide_data() {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<int>("script");
@@ -2012,6 +2091,16 @@ private slots:
             << QStringList{leaving} << 100 << 0 << true;
         QTest::newRow("refusal and 9 in one read to the resend")
             << u"5x1"_s << 4 << QStringList{five, five} << QStringList{leaving, back} << 0 << 0 << true;
+        // A malformed reply tells nothing of the sending it answers: the
+        // first sending may still have been accepted.
+        QTest::newRow("malformed reply and 3 to the resend, the first sending unanswered")
+            << u"5x1"_s << 5 << QStringList{five, five} << QStringList{leaving} << 5 << 0 << false;
+        // Packet 1 answered "9", its resend unanswered; two refusals in
+        // packet 2's wait: one each, so packet 1's numbers are not held.
+        const QString hundred = u"MCQ "_s + T0 + u" 2/1 n100 r1"_s;
+        QTest::newRow("two refusals in one wait, an earlier packet's resend unanswered")
+            << u"150x1"_s << 6 << QStringList{hundred, hundred, u"MCQ "_s + T1 + u" 1/1 n50 r1"_s}
+            << QStringList{leaving, back, leaving, back} << 0 << 0 << true;
     }
     void answersThatDecide() {
         QFETCH(QString, layout);
@@ -2043,6 +2132,14 @@ private slots:
                 return;
             case 4: // the first sending unanswered
                 if (sendings == 2) m_peer->send("0010NOSMCR" + Mcr(t0, {}, '9'));
+                return;
+            case 5:
+                if (sendings == 2)
+                    m_peer->send(Frame("MCR" + QByteArray("xxxxxxxx") + t0 + "000" + "0") + Mcr(t0, {}, '3'));
+                return;
+            case 6:
+                if (sendings == 1) m_peer->send(Mcr(t0, {}, '9'));
+                if (f.mid(15, 19) != t0) m_peer->send("0010NOSMCR0010NOSMCR");
                 return;
             }
         });
