@@ -350,7 +350,7 @@ private:
             SendAndWait(packet, sent, OnRunOut::GiveUp);
         // Nothing of its own answered its (last) sending.
         if (sent->state() == SentPacket::State::Unanswered ||
-            (sent->state() == SentPacket::State::SendAgain && sent->Open()))
+            (sent->state() == SentPacket::State::SendAgain && sent->AwaitsAnswer()))
             sent->GiveUp();
         if (!Ended() && std::any_of(m_packets.cbegin(), m_packets.cend(), [](const SentPacketPtr& p) {
                 return p->state() == SentPacket::State::Refused;
@@ -376,9 +376,9 @@ private:
     // out or the program ends. An answer that is no acceptance while another
     // sending of the packet is unanswered (the server may refuse a resend of
     // a page it holds) waits on for that sending's answer until the wait's
-    // end. When its time runs out, what was held for it is decided first,
+    // end. When its time runs out, what waited for it is decided first,
     // while the database stays: an undecided refusal that came in it is the
-    // packet's, and an answer held as a possible repeat is taken. A wait cut
+    // packet's, and an answer set aside as a possible repeat is taken. A wait cut
     // short (a close, a disconnect notice, the program's end) decides
     // nothing: what was in doubt stays not known.
     bool WaitAnswer(const SentPacketPtr& p, int answers) {
@@ -387,7 +387,8 @@ private:
         ProgressWaiting(true);
         const bool answered = WaitFor(
             [&p, answers] {
-                return p->Answers() > answers && (p->state() == SentPacket::State::Accepted || !p->Open());
+                return p->Answers() > answers &&
+                       (p->state() == SentPacket::State::Accepted || !p->AwaitsAnswer());
             },
             kReplyWaitTicks);
         ProgressWaiting(false);
@@ -432,7 +433,7 @@ private:
             case State::GivenUp:
                 break;
             }
-            if (p->state() != State::Accepted && (p->Open() || SentPackets::RefusalMayBe(p.get())))
+            if (p->state() != State::Accepted && (p->AwaitsAnswer() || SentPackets::RefusalMayBe(p.get())))
                 ++m_report.packetsOutstanding;
         }
         const QHash<MessageHold, int> counts = m_ledger->Counts();

@@ -127,8 +127,9 @@ enum class HandOverStep {
     // Take their record back.
     TakenBack,
     // The server is found to hold them (an acceptance of the packet, or a
-    // reply naming them): what was handed over is no longer in doubt.
-    Held,
+    // reply naming them): what was handed over is settled, no longer in
+    // doubt.
+    Settled,
 };
 
 // The recipients of one packet: the page position it carries, that page's
@@ -158,7 +159,7 @@ struct PacketHandOver {
 //   after all (an acceptance, or a reply naming them, that comes late), with
 //   their failed copies written again just before the reply's rows are
 //   marked (the acknowledgement clears those it names).
-// - Held: for the recipients an answer shows held (an acceptance, or a reply
+// - Settled: for the recipients an answer shows held (an acceptance, or a reply
 //   naming them) whose hold was not known or was taken back, in the
 //   transaction of that answer's record (after their Leaving, when they had
 //   been taken back), before the reply's rows are marked.

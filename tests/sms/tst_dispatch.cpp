@@ -231,8 +231,8 @@ QString StepName(HandOverStep step) {
         return u"leaving"_s;
     case HandOverStep::TakenBack:
         return u"taken back"_s;
-    case HandOverStep::Held:
-        return u"held"_s;
+    case HandOverStep::Settled:
+        return u"settled"_s;
     }
     return {};
 }
@@ -719,7 +719,7 @@ private slots:
         QStringList calls;
         const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
             // What leaves; the acceptances that follow are not this test's.
-            if (packet.step == HandOverStep::Held) return QSqlError();
+            if (packet.step == HandOverStep::Settled) return QSqlError();
             QStringList recipients;
             for (const auto& [position, layer] : packet.recipients)
                 recipients << u"%1:%2"_s.arg(position).arg(layer);
@@ -933,10 +933,10 @@ private slots:
         if (record)
             QCOMPARE(
                 calls,
-                (QStringList{u"leaving page 1 1:1 2:2 3:3, 3 copies"_s, u"held page 1 1:1, 3 copies"_s,
+                (QStringList{u"leaving page 1 1:1 2:2 3:3, 3 copies"_s, u"settled page 1 1:1, 3 copies"_s,
                              u"taken back page 1 2:2 3:3, 3 copies"_s, u"leaving page 1 2:2 3:3, 0 copies"_s,
                              u"taken back page 1 2:2 3:3, 2 copies"_s, u"leaving page 2 1:1, 1 copies"_s,
-                             u"held page 2 1:1, 1 copies"_s}));
+                             u"settled page 2 1:1, 1 copies"_s}));
         QCOMPARE(Summaries(), (QStringList{u"MCQ "_s + T0 + u" 1/1 n3 r1"_s, u"MCQ "_s + T0 + u" 1/1 n3 r1"_s,
                                            u"MCQ "_s + T1 + u" 1/1 n1 r1"_s}));
         // Without a record the failed copies stay, for a resend by hand, and
@@ -1645,7 +1645,7 @@ private slots:
         QCOMPARE(Count(u"tblFailMsg"_s), 0);
         m_peer->send(Scr(t0, Range(1, 20)));
         WaitUntilClientRead(*m_peer);
-        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s, u"held"_s}));
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s, u"settled"_s}));
         QCOMPARE(Accepted(T0).size(), 20);
         QCOMPARE(Count(u"tblFailMsg"_s), 0);
     }
@@ -1728,6 +1728,71 @@ private slots:
         const std::optional<PacketAnswer::Kind> kind =
             answer < 0 ? std::nullopt : std::optional(PacketAnswer::Kind(answer));
         QCOMPARE(SentPacket::NextState(now, kind, unanswered), next);
+    }
+
+    // Where an answer goes, one pure decision: a reply naming none or
+    // numbers, a refusal, each against the packets it may be of (flags: c
+    // carries a number it names, a awaits an answer, w waiting, b took the
+    // same answer before its latest sending, t took it at any time, u a
+    // sending of it untold).
+    void answerRouteTable_data() {
+        using K = PacketAnswer::Kind;
+        using A = AnswerRoute::Action;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("names"); // the answer names a number
+        QTest::addColumn<QStringList>("packets");
+        QTest::addColumn<int>("packet");
+        QTest::addColumn<int>("action");
+        const auto row = [](const char* name, K kind, bool names, const QStringList& packets, int packet,
+                            A action) {
+            QTest::newRow(name) << int(kind) << names << packets << packet << int(action);
+        };
+        row("naming none, one packet awaits", K::Other, false, {u""_s, u"au"_s}, 1, A::Take);
+        row("naming none, no packet awaits", K::Acceptance, false, {u""_s}, -1, A::NoPacket);
+        row("naming numbers of a packet answered", K::Acceptance, true, {u"c"_s, u"au"_s}, 0, A::Take);
+        row("numbers of two packets, one waiting", K::Acceptance, true, {u"cau"_s, u"cawu"_s}, 1, A::Take);
+        row("numbers of two packets, one awaiting", K::Other, true, {u"c"_s, u"cau"_s}, 1, A::Take);
+        row("numbers of two awaiting packets, none waiting", K::Acceptance, true, {u"cau"_s, u"cau"_s}, -1,
+            A::NoPacket);
+        row("9 in its wait, alike to one before its latest sending", K::SendAgain, false, {u"awbtu"_s}, 0,
+            A::SetAside);
+        row("acceptance in its wait, alike to one before", K::Acceptance, false, {u"awbtu"_s}, 0,
+            A::SetAside);
+        row("9 in its wait, alike only to one since", K::SendAgain, false, {u"awtu"_s}, 0, A::Take);
+        row("9 naming numbers in its wait, alike", K::SendAgain, true, {u"cawbtu"_s}, 0, A::Take);
+        row("8 in its wait, alike", K::Mismatch, false, {u"awbtu"_s}, 0, A::Take);
+        row("refusal in its wait, alike", K::Refusal, false, {u"awbtu"_s}, 0, A::Take);
+        row("malformed in its wait", K::Malformed, false, {u"awbtu"_s}, 0, A::Take);
+        row("9 past its wait, alike, a sending untold", K::SendAgain, false, {u"atu"_s}, 0,
+            A::SettlesNothing);
+        row("3 past its wait, alike only to one before", K::Other, false, {u"abtu"_s}, 0, A::SettlesNothing);
+        row("9 past its wait, not alike", K::SendAgain, false, {u"au"_s}, 0, A::Take);
+        row("9 naming numbers past its wait, alike", K::SendAgain, true, {u"ctu"_s}, 0, A::Take);
+        row("acceptance past its wait, alike", K::Acceptance, false, {u"atu"_s}, 0, A::Take);
+        row("8 past its wait, alike", K::Mismatch, false, {u"atu"_s}, 0, A::Take);
+        row("refusal, no packet awaits", K::Refusal, false, {u""_s, u"t"_s}, -1, A::Stale);
+        row("refusal, two packets await", K::Refusal, false, {u"au"_s, u"awu"_s}, -1, A::Undecided);
+        row("refusal, one awaits, in its wait", K::Refusal, false, {u""_s, u"awu"_s}, 1, A::Take);
+        row("refusal, one awaits past its wait", K::Refusal, false, {u"au"_s}, 0, A::Take);
+        row("refusal past its wait, alike, a sending untold", K::Refusal, false, {u""_s, u"atu"_s}, 1,
+            A::SettlesNothing);
+        row("malformed naming numbers of two, one waiting", K::Malformed, true, {u"cau"_s, u"cawu"_s}, 1,
+            A::Take);
+    }
+    void answerRouteTable() {
+        QFETCH(int, kind);
+        QFETCH(bool, names);
+        QFETCH(QStringList, packets);
+        QFETCH(int, packet);
+        QFETCH(int, action);
+        const PacketAnswer answer{PacketAnswer::Kind(kind), -1, names ? QList<int>{1} : QList<int>{}};
+        QList<AnswerRoute::Candidate> candidates;
+        for (const QString& flags : packets)
+            candidates.append({flags.contains(u'c'), flags.contains(u'a'), flags.contains(u'w'),
+                               flags.contains(u'b'), flags.contains(u't'), flags.contains(u'u')});
+        const AnswerRoute::Destination to = AnswerRoute::Of(answer, candidates);
+        QCOMPARE(to.packet, qsizetype(packet));
+        QCOMPARE(int(to.action), action);
     }
 
     // A "9" answers the first sending; in the resend's wait a copy of it
@@ -1898,7 +1963,7 @@ private slots:
                  (QStringList{box, u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 "
                                    "전송되었습니다.\r전송내역 조회에서 결과를 확인하시기 바랍니다."_s}));
         // The record hears that what it kept is held.
-        QCOMPARE(steps, (QStringList{u"leaving"_s, u"held"_s}));
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"settled"_s}));
         QCOMPARE(Accepted(T0).size(), 3);
     }
 

@@ -1383,7 +1383,7 @@ class TestDispatchOrders : public QObject {
                 case HandOverStep::Leaving:
                     record->insert(page, false);
                     break;
-                case HandOverStep::Held:
+                case HandOverStep::Settled:
                     // Only what was handed over can be heard held.
                     if (!record->contains(page))
                         return QSqlError(u"not handed over"_s, u"heard held, never handed over"_s,
