@@ -331,7 +331,7 @@ QSqlError SendingRecord::operator()(const PacketHandOver& packet) {
         return Record(packet);
     case HandOverStep::TakenBack:
         return TakeBack(packet);
-    case HandOverStep::Held:
+    case HandOverStep::Settled:
         return Settle(packet);
     }
     return QSqlError();

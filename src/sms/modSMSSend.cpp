@@ -107,8 +107,10 @@ enum class OnRunOut { SendAgain, GiveUp };
 //
 // Answers are applied to their packets as they arrive (SentPackets): an
 // answer that is not an acceptance takes back what the server holds none of
-// at once, a late acceptance makes it held again, also after the sending is
-// over. Here the sending follows what they say: no later page of a message
+// (unless another sending of the packet is unanswered, or the answer may
+// repeat an earlier one: then their hold stays not known until an answer or
+// the wait running out settles it), and a late acceptance makes it held
+// again, also after the sending is over. Here the sending follows what they say: no later page of a message
 // goes in it once the server is found to hold none of an earlier one, nor
 // while an earlier page is unanswered (with a record kept, the next start
 // sends the rest once the answer is known, or from where it stands); and a
@@ -348,7 +350,7 @@ private:
             SendAndWait(packet, sent, OnRunOut::GiveUp);
         // Nothing of its own answered its (last) sending.
         if (sent->state() == SentPacket::State::Unanswered ||
-            (sent->state() == SentPacket::State::SendAgain && sent->Open()))
+            (sent->state() == SentPacket::State::SendAgain && sent->AwaitsAnswer()))
             sent->GiveUp();
         if (!Ended() && std::any_of(m_packets.cbegin(), m_packets.cend(), [](const SentPacketPtr& p) {
                 return p->state() == SentPacket::State::Refused;
@@ -374,23 +376,28 @@ private:
     // out or the program ends. An answer that is no acceptance while another
     // sending of the packet is unanswered (the server may refuse a resend of
     // a page it holds) waits on for that sending's answer until the wait's
-    // end. However the wait ends (its time, a close, a disconnect notice, the
-    // program's end), what was held for it is decided first, while the
-    // database stays: an undecided refusal that came in it is the packet's,
-    // and an answer held as a possible repeat is taken.
+    // end. When its time runs out, what waited for it is decided first,
+    // while the database stays: an undecided refusal that came in it is the
+    // packet's, and an answer set aside as a possible repeat is taken. A wait cut
+    // short (a close, a disconnect notice, the program's end) decides
+    // nothing: what was in doubt stays not known.
     bool WaitAnswer(const SentPacketPtr& p, int answers) {
         const EventWaitScope scope;
         p->SetWaiting(true);
         ProgressWaiting(true);
         const bool answered = WaitFor(
             [&p, answers] {
-                return p->Answers() > answers && (p->state() == SentPacket::State::Accepted || !p->Open());
+                return p->Answers() > answers &&
+                       (p->state() == SentPacket::State::Accepted || !p->AwaitsAnswer());
             },
             kReplyWaitTicks);
         ProgressWaiting(false);
         p->SetWaiting(false);
         if (answered) return true;
-        return SentPackets::WaitEnds(p) && !IsEnding();
+        // A wait that did not run out was cut short by an ending.
+        const SentPackets::WaitEnd how =
+            IsEnding() ? SentPackets::WaitEnd::Cut : SentPackets::WaitEnd::RanOut;
+        return SentPackets::WaitEnds(p, how) && !IsEnding();
     }
 
     // Before the packet leaves once more: what has arrived is handled, and
@@ -421,13 +428,12 @@ private:
             case State::Declined:
             case State::Refused:
                 ++m_report.packetsRefused;
-                if (p->NamedSome()) ++m_report.packetsHeldInPart;
                 break;
             case State::Unanswered:
             case State::GivenUp:
                 break;
             }
-            if (p->state() != State::Accepted && (p->Open() || SentPackets::RefusalMayBe(p.get())))
+            if (p->state() != State::Accepted && (p->AwaitsAnswer() || SentPackets::RefusalMayBe(p.get())))
                 ++m_report.packetsOutstanding;
         }
         const QHash<MessageHold, int> counts = m_ledger->Counts();

@@ -28,11 +28,10 @@ enum class SendEnd { Finished, Refused, Stopped, Ended };
 
 // What became of one sending at the server.
 struct SendReport {
-    int packetsBuilt = 0;      // packets made from recorded rows
-    int packetsSent = 0;       // of those, the ones that went out on the connection
-    int packetsAnswered = 0;   // of those, the ones accepted: an SCR applied or an MCR with result 0
-    int packetsRefused = 0;    // of those, the ones refused: a NOS, or an MCR result other than acceptance
-    int packetsHeldInPart = 0; // of the refused, the ones whose replies accepted some numbers all the same
+    int packetsBuilt = 0;    // packets made from recorded rows
+    int packetsSent = 0;     // of those, the ones that went out on the connection
+    int packetsAnswered = 0; // of those, the ones accepted: an SCR applied or an MCR with result 0
+    int packetsRefused = 0;  // of those, the ones refused: a NOS, or an MCR result other than acceptance
     // Of the packets not accepted, those an answer of which may still come
     // (a sending of it unanswered, or a refusal that may be its undecided).
     int packetsOutstanding = 0;
@@ -121,13 +120,16 @@ enum class HandOverStep {
     // The packet is about to leave (or to leave once more, after the server
     // asked for it again): record them as handed over.
     Leaving,
-    // The server holds none of them (it answered the packet with anything
-    // but an acceptance and named others or none of them): take their
-    // record back.
+    // The server holds none of them: an answer of the packet that is no
+    // acceptance named others or none of them, while no other sending of
+    // the packet is unanswered (that one may have been accepted: their hold
+    // stays not known) and it is no possible repeat of an earlier answer.
+    // Take their record back.
     TakenBack,
     // The server is found to hold them (an acceptance of the packet, or a
-    // reply naming them): what was handed over is no longer in doubt.
-    Held,
+    // reply naming them): what was handed over is settled, no longer in
+    // doubt.
+    Settled,
 };
 
 // The recipients of one packet: the page position it carries, that page's
@@ -157,17 +159,20 @@ struct PacketHandOver {
 //   after all (an acceptance, or a reply naming them, that comes late), with
 //   their failed copies written again just before the reply's rows are
 //   marked (the acknowledgement clears those it names).
-// - Held: for the recipients an answer shows held (an acceptance, or a reply
+// - Settled: for the recipients an answer shows held (an acceptance, or a reply
 //   naming them) whose hold was not known or was taken back, in the
 //   transaction of that answer's record (after their Leaving, when they had
 //   been taken back), before the reply's rows are marked.
-// - TakenBack: the moment a reply of the packet is found that does not
-//   accept it (a refusal, a result digit 8 before the program ends, any
-//   other digit, a "9") while no acceptance of it came, also one that comes
-//   late, for its recipients no reply of it named, with their failed copies
-//   deleted (they are owed again another way, so the history must not also
-//   invite a resend by hand), before any event can run. After a "9" they
-//   are recorded again (Leaving) just before the packet leaves once more.
+// - TakenBack: when an answer of the packet is taken that does not accept
+//   it (a refusal, a result digit 8 before the program ends, any other
+//   digit, a "9") while no acceptance of it came and no other sending of it
+//   is unanswered, also one that comes late, for its recipients no reply of
+//   it named; an answer that may repeat an earlier one is taken only when
+//   the packet's wait runs out with nothing else come (a wait cut short
+//   takes nothing back). Their failed copies are deleted (they are owed
+//   again another way, so the history must not also invite a resend by
+//   hand), before any event can run. After a "9" they are recorded again
+//   (Leaving) just before the packet leaves once more.
 //   Later pages of those recipients' messages do not go in this sending (in
 //   any sending, recorded or not). The failed copies of a packet that never
 //   leaves (built after a refusal, or with the connection down) are deleted

@@ -83,7 +83,7 @@ bool SendingLedger::RecordAgain(int page, const QString& sendTime, const QList<S
         SendRecorder recorder;
         recorder.BeginPacket();
         QSqlError error = handOver(back, HandOverStep::Leaving);
-        if (!error.isValid()) error = handOver(settled, HandOverStep::Held);
+        if (!error.isValid()) error = handOver(settled, HandOverStep::Settled);
         if (error.isValid()) {
             recorder.RollBack();
             Fail(what, error);
@@ -149,18 +149,25 @@ int SendingLedger::UnknownRecipients() const {
     return int(positions.size());
 }
 
-void SendingLedger::Told() {
-    QList<MessageHold> told;
+QList<MessageHold> SendingLedger::Messages() const {
+    QList<MessageHold> messages;
+    messages.reserve(m_pages.size());
     for (int position = 1; position <= m_pages.size(); ++position)
-        told.append(Message(position));
-    m_told = told;
+        messages.append(Message(position));
+    return messages;
+}
+
+void SendingLedger::Told() {
+    m_told = Messages();
 }
 
 namespace {
 
 // The ledgers whose change waits for a sending's end or a box's closing.
-QList<std::weak_ptr<SendingLedger>>& DueCorrections() {
-    static QList<std::weak_ptr<SendingLedger>> due;
+// They are held here until told: the packets they concern may be settled
+// and forgotten meanwhile, and a correction once due is told all the same.
+QList<std::shared_ptr<SendingLedger>>& DueCorrections() {
+    static QList<std::shared_ptr<SendingLedger>> due;
     return due;
 }
 
@@ -182,6 +189,13 @@ void RetryDueCorrections() {
     });
 }
 
+// A correction that must wait: held until told, whatever becomes of the
+// packets it concerns meanwhile, and tried again soon.
+void DeferCorrection(const std::shared_ptr<SendingLedger>& ledger) {
+    if (!DueCorrections().contains(ledger)) DueCorrections().append(ledger);
+    RetryDueCorrections();
+}
+
 } // namespace
 
 void TellDueCorrections() {
@@ -190,21 +204,10 @@ void TellDueCorrections() {
         return;
     }
     while (!DueCorrections().isEmpty() && !CorrectionMustWait())
-        if (const std::shared_ptr<SendingLedger> ledger = DueCorrections().takeFirst().lock())
-            ledger->TellChanges();
+        DueCorrections().takeFirst()->TellChanges();
 }
 
-void SendingLedger::TellChanges() {
-    if (!m_over || !m_told) return;
-    if (CorrectionMustWait()) {
-        const std::weak_ptr<SendingLedger> self = weak_from_this();
-        const bool due =
-            std::any_of(DueCorrections().cbegin(), DueCorrections().cend(),
-                        [this](const std::weak_ptr<SendingLedger>& w) { return w.lock().get() == this; });
-        if (!due) DueCorrections().append(self);
-        RetryDueCorrections();
-        return;
-    }
+QStringList SendingLedger::CorrectionLines(const QList<MessageHold>& told, const QList<MessageHold>& now) {
     using H = MessageHold;
     const auto failed = [](H h) { return h == H::None || h == H::InPart; };
     const auto unknown = [](H h) { return h == H::Unknown || h == H::UnknownInPart; };
@@ -229,26 +232,29 @@ void SendingLedger::TellChanges() {
         {[&](H was, H now) { return unknown(was) && now == H::InPart; },
          u"앞서 전송 결과를 받지 못했다고 안내한 "_s, u"명에게는 메시지의 앞부분만 전송되었습니다."_s},
     };
-    bool changed = false;
-    for (int position = 1; position <= m_pages.size(); ++position) {
-        const H was = m_told->at(position - 1);
-        const H now = Message(position);
+    for (qsizetype i = 0; i < std::min(told.size(), now.size()); ++i)
         for (Change& c : changes)
-            if (c.fits(was, now)) {
-                ++c.count;
-                changed = true;
-            }
-    }
-    if (!changed) return;
-    Told();
+            if (c.fits(told.at(i), now.at(i))) ++c.count;
     QStringList lines;
     for (const Change& c : changes)
         if (c.count > 0) lines.append(c.told + QString::number(c.count) + c.now);
-    lines.append(u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
-    WriteLog(u"[SendSMS] a late answer changed what the user was told: "_s + lines.join(u' '));
-    MsgInfo(lines.join(u'\r'));
-    // What changed while this box was up is told once it is closed.
-    TellChanges();
+    if (!lines.isEmpty()) lines.append(u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
+    return lines;
+}
+
+void SendingLedger::TellChanges() {
+    if (!m_over || !m_told) return;
+    if (CorrectionMustWait()) {
+        DeferCorrection(shared_from_this());
+        return;
+    }
+    // An answer read while a correction is up is told once it is closed.
+    for (QStringList lines = CorrectionLines(*m_told, Messages()); !lines.isEmpty();
+         lines = CorrectionLines(*m_told, Messages())) {
+        Told();
+        WriteLog(u"[SendSMS] a late answer changed what the user was told: "_s + lines.join(u' '));
+        MsgInfo(lines.join(u'\r'));
+    }
     TellDueCorrections();
 }
 
@@ -275,32 +281,27 @@ void SentPacket::Left() {
 }
 
 bool SentPacket::Clean() const {
-    return !Open() && std::all_of(m_taken.cbegin(), m_taken.cend(), [](const PacketAnswer& a) {
+    return !AwaitsAnswer() && std::all_of(m_taken.cbegin(), m_taken.cend(), [](const PacketAnswer& a) {
         return a.kind == PacketAnswer::Kind::Acceptance;
     });
 }
 
-bool SentPacket::Repeats(const PacketAnswer& answer) const {
+AnswerRoute::Candidate SentPacket::AsCandidate(const PacketAnswer& answer) const {
+    const auto alike = [&answer](const PacketAnswer& a) { return a.SameAs(answer); };
     // Only an answer it took before its latest sending left can be repeated
-    // now; one taken since answered another of its sendings.
+    // in that sending's wait; one taken since answered another sending.
     const auto before = m_taken.cbegin() + std::min<qsizetype>(m_answersWhenLeft, m_taken.size());
-    return std::any_of(m_taken.cbegin(), before,
-                       [&answer](const PacketAnswer& a) { return a.SameAs(answer); });
+    return {
+        std::any_of(answer.named.cbegin(), answer.named.cend(), [this](int k) { return Carries(k); }),
+        AwaitsAnswer(),
+        m_waiting,
+        std::any_of(m_taken.cbegin(), before, alike),
+        std::any_of(m_taken.cbegin(), m_taken.cend(), alike),
+        SendingUntold(),
+    };
 }
 
-bool SentPacket::MayRepeat(const PacketAnswer& answer) const {
-    if (!answer.named.isEmpty() || answer.kind == PacketAnswer::Kind::Acceptance ||
-        answer.kind == PacketAnswer::Kind::Mismatch || !SendingUnknown())
-        return false;
-    if (std::none_of(m_taken.cbegin(), m_taken.cend(),
-                     [&answer](const PacketAnswer& a) { return a.SameAs(answer); }))
-        return false;
-    WriteLog(u"[SendSMS] an answer of "_s + m_sendTime +
-             u" is the same as one it took and may repeat it: what the server holds stays not known"_s);
-    return true;
-}
-
-bool SentPacket::SendingUnknown() const {
+bool SentPacket::SendingUntold() const {
     const auto read = std::count_if(m_taken.cbegin(), m_taken.cend(), [](const PacketAnswer& a) {
         return a.kind != PacketAnswer::Kind::Malformed;
     });
@@ -327,20 +328,19 @@ SentPacket::State SentPacket::NextState(State now, std::optional<PacketAnswer::K
     return State::Declined;
 }
 
-void SentPacket::HoldDoubtful(const PacketAnswer& answer) {
-    m_doubtful = answer;
-    if (m_state == State::Accepted || answer.kind == PacketAnswer::Kind::Acceptance) return;
-    // Were it a repeat, the packet's own answer undoes this; were it not, a
-    // connection that ends before the wait does must not lose it.
-    m_ledger->TakeBack(m_page, m_sendTime, Unnamed(), m_recorded);
+void SentPacket::SetAside(const PacketAnswer& answer) {
+    // Nothing is written: until the wait runs out the server may hold the
+    // packet by the sending that waits, and a wait cut short (a close, a
+    // disconnect notice, the program's end, a kill) leaves it not known.
+    m_setAside = answer;
 }
 
-bool SentPacket::TakeDoubtful() {
-    if (!m_doubtful) return false;
-    const PacketAnswer answer = *m_doubtful;
-    m_doubtful.reset();
-    if (!Open()) {
-        WriteLog(u"[SendSMS] the answer held for "_s + m_sendTime +
+bool SentPacket::TakeSetAside() {
+    if (!m_setAside) return false;
+    const PacketAnswer answer = *m_setAside;
+    m_setAside.reset();
+    if (!AwaitsAnswer()) {
+        WriteLog(u"[SendSMS] the answer set aside for "_s + m_sendTime +
                  u" was a repeat: every sending is answered"_s);
         return false;
     }
@@ -352,7 +352,7 @@ bool SentPacket::TakeDoubtful() {
 }
 
 void SentPacket::GiveUp() {
-    m_state = NextState(m_state, std::nullopt, Open());
+    m_state = NextState(m_state, std::nullopt, AwaitsAnswer());
 }
 
 QList<SentRecipient> SentPacket::Unnamed() const {
@@ -371,51 +371,91 @@ bool SentPacket::RecordAgain() {
 void SentPacket::Take(const PacketAnswer& answer) {
     using Kind = PacketAnswer::Kind;
     m_taken.append(answer);
-    // Its own answer came: one held as a possible repeat was one.
-    if (m_doubtful) {
-        WriteLog(u"[SendSMS] the answer held for "_s + m_sendTime + u" was a repeat: its own answer came"_s);
-        m_doubtful.reset();
+    // Its own answer came: one set aside as a possible repeat was one.
+    if (m_setAside) {
+        WriteLog(u"[SendSMS] the answer set aside for "_s + m_sendTime +
+                 u" was a repeat: its own answer came"_s);
+        m_setAside.reset();
     }
-    const State next = NextState(m_state, answer.kind, Open());
+    const State next = NextState(m_state, answer.kind, AwaitsAnswer());
     if (answer.kind == Kind::Malformed) return;
-    QList<SentRecipient> named;
     for (const int k : answer.named)
         if (Carries(k)) m_named.insert(k);
-    for (const SentRecipient& r : m_recipients)
-        if (m_named.contains(r.layer)) named.append(r);
+    if (KeepInLedger(answer)) m_state = next;
+}
 
-    if (answer.kind == Kind::Acceptance) {
+bool SentPacket::KeepInLedger(const PacketAnswer& answer) {
+    if (answer.kind == PacketAnswer::Kind::Acceptance) {
         // What the server holds is recorded first, so that the
         // acknowledgement finds the copies of the numbers it names.
-        if (m_ledger->RecordAgain(m_page, m_sendTime, m_recipients, m_recorded, SendingLedger::Again::Held,
-                                  u"the record of an acceptance"_s))
-            m_state = next;
-        return;
+        return m_ledger->RecordAgain(m_page, m_sendTime, m_recipients, m_recorded, SendingLedger::Again::Held,
+                                     u"the record of an acceptance"_s);
     }
     // A number any reply names is held, whatever the reply says of the rest.
+    QList<SentRecipient> named;
+    for (const SentRecipient& r : m_recipients)
+        if (m_named.contains(r.layer)) named.append(r);
     if (!m_ledger->RecordAgain(m_page, m_sendTime, named, m_recorded, SendingLedger::Again::Held,
                                u"the record of the numbers a reply named"_s))
-        return;
+        return false;
     if (m_state == State::Accepted) {
         WriteLog(u"[SendSMS] an answer of "_s + m_sendTime +
                  u" after its acceptance changes nothing: the server holds the packet"_s);
-        return;
+        return true;
     }
-    // Another sending of it unanswered may have been accepted: the
-    // recipients' hold stays not known until that answer comes.
-    if (SendingUnknown()) {
+    // Another sending of it untold may have been accepted: the recipients'
+    // hold stays not known until that answer comes.
+    if (SendingUntold()) {
         WriteLog(u"[SendSMS] "_s + m_sendTime +
                  u" answered while another sending of it is unanswered: "_s
                  u"what the server holds is not known"_s);
-        m_state = next;
-        return;
+        return true;
     }
     // The recipients no answer named hold none of the page.
-    if (m_ledger->TakeBack(m_page, m_sendTime, Unnamed(), m_recorded)) m_state = next;
+    return m_ledger->TakeBack(m_page, m_sendTime, Unnamed(), m_recorded);
 }
 
 // ---------------------------------------------------------------------------
-// The packets of the connection, and which one an answer is
+// Where an answer goes
+
+namespace AnswerRoute {
+
+Destination Of(const PacketAnswer& answer, const QList<Candidate>& candidates) {
+    using Kind = PacketAnswer::Kind;
+    const bool refusal = answer.kind == Kind::Refusal;
+    // The packets it fits.
+    QList<qsizetype> fits;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates.at(i);
+        if (refusal || answer.named.isEmpty() ? c.awaitsAnswer : c.carriesNamed) fits.append(i);
+    }
+    if (refusal && fits.isEmpty()) return {-1, Action::Stale};
+    if (refusal && fits.size() > 1) return {-1, Action::Undecided};
+    qsizetype chosen = fits.size() == 1 ? fits.constFirst() : -1;
+    if (fits.size() > 1) {
+        // Numbers of several packets: the one that awaits an answer, the
+        // waiting one first.
+        QList<qsizetype> awaiting;
+        for (const qsizetype i : std::as_const(fits))
+            if (candidates.at(i).awaitsAnswer) awaiting.append(i);
+        const auto waiting = std::find_if(awaiting.cbegin(), awaiting.cend(),
+                                          [&candidates](qsizetype i) { return candidates.at(i).waiting; });
+        chosen = waiting != awaiting.cend() ? *waiting : awaiting.size() == 1 ? awaiting.constFirst() : -1;
+    }
+    if (chosen < 0) return {-1, Action::NoPacket};
+    const Candidate& c = candidates.at(chosen);
+    // Only an answer naming none can repeat one; an 8 ends the program
+    // whatever it repeats, and a malformed reply changes nothing.
+    const bool mayRepeat =
+        answer.named.isEmpty() && answer.kind != Kind::Mismatch && answer.kind != Kind::Malformed;
+    if (c.waiting)
+        return {chosen, mayRepeat && !refusal && c.tookAlikeBefore ? Action::SetAside : Action::Take};
+    if (mayRepeat && answer.kind != Kind::Acceptance && c.sendingUntold && c.tookAlike)
+        return {chosen, Action::SettlesNothing};
+    return {chosen, Action::Take};
+}
+
+} // namespace AnswerRoute
 
 namespace {
 
@@ -425,13 +465,12 @@ QString RangeText(const SentPacket& p) {
            QString::number(p.Recipients().constLast().layer);
 }
 
-// A refusal that came while several packets' answers were outstanding: one
-// of them is its packet.
+// A refusal that came while several packets awaited an answer: one of them
+// is its packet.
 struct UndecidedRefusal {
-    PacketKind kind;
     QList<std::weak_ptr<SentPacket>> candidates;
     // The candidate that was waiting when it came: its own, when no other
-    // candidate's answer has decided it by the end of that wait.
+    // candidate's answer has decided it by the time that wait runs out.
     std::weak_ptr<SentPacket> waiting;
 };
 
@@ -461,13 +500,13 @@ Registry& Current() {
     return r;
 }
 
-// The open packets of kind on the connection.
-QList<SentPacketPtr> OpenPackets(PacketKind kind) {
-    QList<SentPacketPtr> open;
+// The packets of kind on the connection that await an answer.
+QList<SentPacketPtr> AwaitingPackets(PacketKind kind) {
+    QList<SentPacketPtr> awaiting;
     for (const QList<SentPacketPtr>& page : std::as_const(Current().byPage))
         for (const SentPacketPtr& p : page)
-            if (p->Kind() == kind && p->Open()) open.append(p);
-    return open;
+            if (p->Kind() == kind && p->AwaitsAnswer()) awaiting.append(p);
+    return awaiting;
 }
 
 // An accepted packet that took acceptances only, none outstanding, takes
@@ -480,14 +519,49 @@ void ForgetIfSettled(const SentPacketPtr& p) {
     if (it->isEmpty()) Current().byPage.erase(it);
 }
 
-// inWait: the refusal came in p's wait, so it is taken as its own even when
-// it is alike to one it took; past the wait such a one may repeat that.
-void TakeRefusal(const SentPacketPtr& p, bool inWait) {
-    const PacketAnswer refusal{PacketAnswer::Kind::Refusal, -1, {}};
-    if (!inWait && p->MayRepeat(refusal)) return;
-    WriteLog(u"[SendSMS] a refusal is the refusal of "_s + RangeText(*p));
-    p->Take(refusal);
+// Where answer goes among packets, each seen as it stands; waitRanOut: the
+// wait of the one waiting packet among them ran out just now (a refusal
+// undecided in it is its own).
+AnswerRoute::Destination Route(const PacketAnswer& answer, const QList<SentPacketPtr>& packets,
+                               bool waitRanOut = false) {
+    QList<AnswerRoute::Candidate> candidates;
+    candidates.reserve(packets.size());
+    for (const SentPacketPtr& p : packets) {
+        candidates.append(p->AsCandidate(answer));
+        if (waitRanOut) candidates.last().waiting = true;
+    }
+    return AnswerRoute::Of(answer, candidates);
 }
+
+// Does what a route says with an answer of p; true when p took it.
+bool Deliver(const SentPacketPtr& p, const PacketAnswer& answer, AnswerRoute::Action action) {
+    using AnswerRoute::Action;
+    switch (action) {
+    case Action::Take:
+        if (answer.kind == PacketAnswer::Kind::Refusal)
+            WriteLog(u"[SendSMS] a refusal is the refusal of "_s + RangeText(*p));
+        else if (!p->Waiting())
+            WriteLog(u"[SendSMS] a late answer of "_s + RangeText(*p) + u" is applied to it"_s);
+        p->Take(answer);
+        return true;
+    case Action::SetAside:
+        WriteLog(u"[SendSMS] an answer of "_s + RangeText(*p) +
+                 u" repeats one it took: set aside until its wait is over"_s);
+        p->SetAside(answer);
+        return false;
+    case Action::SettlesNothing:
+        WriteLog(u"[SendSMS] an answer of "_s + RangeText(*p) +
+                 u" is the same as one it took and may repeat it: what the server holds stays not known"_s);
+        return false;
+    case Action::Undecided:
+    case Action::Stale:
+    case Action::NoPacket:
+        break;
+    }
+    return false;
+}
+
+const PacketAnswer kRefusal{PacketAnswer::Kind::Refusal, -1, {}};
 
 // After packets took answers: refusals waiting on them may be decided (and
 // those that take one follow the same way), each taker's sending follows (a
@@ -497,21 +571,18 @@ void AfterTaking(QList<SentPacketPtr> takers) {
     bool decided = true;
     while (decided) {
         decided = false;
-        for (qsizetype i = 0; i < Current().refusals.size(); ++i) {
-            UndecidedRefusal& refusal = Current().refusals[i];
-            QList<SentPacketPtr> left;
-            for (const std::weak_ptr<SentPacket>& w : std::as_const(refusal.candidates))
-                if (const SentPacketPtr p = w.lock(); p && p->Open()) left.append(p);
-            if (left.size() > 1) continue;
+        for (qsizetype i = 0; i < Current().refusals.size() && !decided; ++i) {
+            QList<SentPacketPtr> alive;
+            for (const std::weak_ptr<SentPacket>& w : std::as_const(Current().refusals.at(i).candidates))
+                if (const SentPacketPtr p = w.lock()) alive.append(p);
+            const AnswerRoute::Destination to = Route(kRefusal, alive);
+            if (to.action == AnswerRoute::Action::Undecided) continue;
             Current().refusals.removeAt(i);
-            if (left.isEmpty()) {
-                WriteLog(u"[SendSMS] an undecided refusal fits no packet any more: dropped"_s);
-            } else {
-                TakeRefusal(left.constFirst(), left.constFirst()->Waiting());
-                takers.append(left.constFirst());
-            }
             decided = true;
-            break;
+            if (to.action == AnswerRoute::Action::Stale)
+                WriteLog(u"[SendSMS] an undecided refusal fits no packet any more: dropped"_s);
+            else if (Deliver(alive.at(to.packet), kRefusal, to.action))
+                takers.append(alive.at(to.packet));
         }
     }
     for (const SentPacketPtr& p : std::as_const(takers)) {
@@ -538,28 +609,6 @@ NamedInReply ReadNamed(PacketKind kind, const QByteArray& frame) {
     return {reply.sendTime, reply.runningNumbers};
 }
 
-// The packet a reply answers (see the header), or null.
-SentPacketPtr Attribute(PacketKind kind, const NamedInReply& named) {
-    QList<SentPacketPtr> candidates;
-    for (const SentPacketPtr& p : Current().byPage.value(named.sendTime)) {
-        if (p->Kind() != kind) continue;
-        const bool fits = named.runningNumbers.isEmpty()
-                              ? p->Open()
-                              : std::any_of(named.runningNumbers.cbegin(), named.runningNumbers.cend(),
-                                            [&p](int k) { return p->Carries(k); });
-        if (fits) candidates.append(p);
-    }
-    if (candidates.size() <= 1) return candidates.isEmpty() ? nullptr : candidates.constFirst();
-    // Numbers of several packets: the one whose answer is outstanding, the
-    // waiting one first.
-    QList<SentPacketPtr> open;
-    for (const SentPacketPtr& p : std::as_const(candidates))
-        if (p->Open()) open.append(p);
-    for (const SentPacketPtr& p : std::as_const(open))
-        if (p->Waiting()) return p;
-    return open.size() == 1 ? open.constFirst() : nullptr;
-}
-
 PacketAnswer AnswerOf(int result, const QList<int>& named) {
     using Kind = PacketAnswer::Kind;
     const Kind kind = result == kReplyAccepted    ? Kind::Acceptance
@@ -573,46 +622,31 @@ void ApplyReplyAt(PacketKind kind, int position) {
     const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
     if (!entry) return;
     const NamedInReply named = ReadNamed(kind, entry->RecvMessage());
-    const SentPacketPtr p = Attribute(kind, named);
-    const auto apply = [kind, position](const ReplyFound& found) {
-        return kind == PacketKind::SameText ? RecvMCR(position, found) : RecvSCR(position, found);
+    // The packets of its page and kind.
+    QList<SentPacketPtr> page;
+    for (const SentPacketPtr& p : Current().byPage.value(named.sendTime))
+        if (p->Kind() == kind) page.append(p);
+    SentPacketPtr taker;
+    const auto deliver = [&page, &taker](const PacketAnswer& answer) {
+        const AnswerRoute::Destination to = Route(answer, page);
+        if (to.action == AnswerRoute::Action::NoPacket) return false;
+        if (Deliver(page.at(to.packet), answer, to.action)) taker = page.at(to.packet);
+        return true;
     };
-    if (!p) {
-        // No packet of this connection takes it: its page's rows only.
+    bool found = false;
+    const std::optional<int> result = (kind == PacketKind::SameText ? RecvMCR : RecvSCR)(
+        position, [&](int digit, const QList<int>& numbers) { found = deliver(AnswerOf(digit, numbers)); });
+    // A reply that could not be read is an answer all the same: its packet
+    // is not sent again for it.
+    if (!result) found = deliver({PacketAnswer::Kind::Malformed, -1, named.runningNumbers});
+    if (!found)
         WriteLog(u"[SendSMS] an answer no packet waits for: "_s + cp949::Decode(entry->RecvMessage()));
-        apply({});
-        return;
-    }
-    if (!p->Waiting()) WriteLog(u"[SendSMS] a late answer of "_s + RangeText(*p) + u" is applied to it"_s);
-    bool held = false;
-    const std::optional<int> result = apply([&p, &held](int digit, const QList<int>& numbers) {
-        const PacketAnswer answer = AnswerOf(digit, numbers);
-        // An answer naming none that its packet already took may be a
-        // repeat; an 8 ends the program whatever it repeats.
-        if (p->Waiting() && answer.named.isEmpty() && answer.kind != PacketAnswer::Kind::Mismatch &&
-            p->Repeats(answer)) {
-            WriteLog(u"[SendSMS] an answer of "_s + RangeText(*p) +
-                     u" repeats one it took: held until its wait is over"_s);
-            p->HoldDoubtful(answer);
-            held = true;
-            return;
-        }
-        // Past its wait, one alike to an answer it took may repeat it.
-        if (!p->Waiting() && p->MayRepeat(answer)) {
-            held = true;
-            return;
-        }
-        p->Take(answer);
-    });
-    if (held) return;
-    // An answer all the same: the packet is not sent again for it.
-    if (!result) p->Take({});
-    AfterTaking({p});
+    if (taker) AfterTaking({taker});
 }
 
 // A refusal naming SCR or MCR (others are left for their requester): the
-// refusal of the one packet of its kind whose answer is outstanding; with
-// several, undecided; with none, stale.
+// refusal of the one packet of its kind that awaits an answer; with several,
+// undecided; with none, stale.
 void RefusalAt(int position) {
     const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
     if (!entry) return;
@@ -620,26 +654,29 @@ void RefusalAt(int position) {
     if (code != u"SCR" && code != u"MCR") return;
     const PacketKind kind = code == u"SCR" ? PacketKind::PerRecipient : PacketKind::SameText;
     gRecvInfo->Delete(position);
-    const QList<SentPacketPtr> open = OpenPackets(kind);
-    if (open.isEmpty()) {
+    const QList<SentPacketPtr> awaiting = AwaitingPackets(kind);
+    const AnswerRoute::Destination to = Route(kRefusal, awaiting);
+    switch (to.action) {
+    case AnswerRoute::Action::Stale:
         WriteLog(u"[Recv][Stale]◀ "_s + cp949::Decode(entry->RecvMessage()));
         return;
-    }
-    if (open.size() == 1) {
-        TakeRefusal(open.constFirst(), open.constFirst()->Waiting());
-        AfterTaking({open.constFirst()});
+    case AnswerRoute::Action::Undecided: {
+        UndecidedRefusal refusal;
+        QStringList names;
+        for (const SentPacketPtr& p : awaiting) {
+            refusal.candidates.append(p);
+            if (p->Waiting()) refusal.waiting = p;
+            names.append(RangeText(*p));
+        }
+        Current().refusals.append(refusal);
+        WriteLog(u"[SendSMS] a refusal may be that of any of "_s + names.join(u", "_s) +
+                 u": undecided until their own answers come"_s);
         return;
     }
-    UndecidedRefusal refusal{kind, {}, {}};
-    QStringList names;
-    for (const SentPacketPtr& p : open) {
-        refusal.candidates.append(p);
-        if (p->Waiting()) refusal.waiting = p;
-        names.append(RangeText(*p));
+    default:
+        if (Deliver(awaiting.at(to.packet), kRefusal, to.action)) AfterTaking({awaiting.at(to.packet)});
+        return;
     }
-    Current().refusals.append(refusal);
-    WriteLog(u"[SendSMS] a refusal may be that of any of "_s + names.join(u", "_s) +
-             u": undecided until their own answers come"_s);
 }
 
 // The one dispatch of what arrived at position by its code.
@@ -693,20 +730,25 @@ bool RefusalMayBe(const SentPacket* packet) {
     return false;
 }
 
-bool WaitEnds(const SentPacketPtr& packet) {
+bool WaitEnds(const SentPacketPtr& packet, WaitEnd how) {
+    if (how == WaitEnd::Cut) {
+        // Nothing came that decides what was in doubt: it stays not known.
+        packet->DropSetAside();
+        return false;
+    }
     bool took = false;
     // A refusal that came in its wait, that no other candidate's answer
     // decided: the one packet it can be told of is the one that waited.
-    for (qsizetype i = 0; i < Current().refusals.size() && packet->Open();) {
+    for (qsizetype i = 0; i < Current().refusals.size() && packet->AwaitsAnswer();) {
         if (Current().refusals.at(i).waiting.lock() != packet) {
             ++i;
             continue;
         }
         Current().refusals.removeAt(i);
-        TakeRefusal(packet, true);
-        took = true;
+        const AnswerRoute::Destination to = Route(kRefusal, {packet}, true);
+        took = Deliver(packet, kRefusal, to.action) || took;
     }
-    if (packet->TakeDoubtful()) took = true;
+    if (packet->TakeSetAside()) took = true;
     if (took) AfterTaking({packet});
     return took;
 }

@@ -5,7 +5,8 @@
 // sending waits for a later packet, after its sending is over, or during
 // another sending, for as long as the connection the packet left on stands.
 //
-// Which packet an answer is:
+// Where an answer goes is one decision (AnswerRoute::Of), from what is
+// known of the packets it may be of:
 // - A reply names its page (SendTime) and, sometimes, running numbers. One
 //   naming numbers is the answer of the packet of its page that carries
 //   them; when they fall in several packets (a malformed reply), of the one
@@ -17,10 +18,12 @@
 //   acceptance: once a packet goes unanswered past its wait or takes any
 //   answer but an acceptance, the rest of its page goes under a SendTime of
 //   its own. A reply naming none that repeats an answer its page already
-//   took (the same result) may be a repeat: what it says of the recipients
-//   is kept at once (the take-back), and the answer is held while the packet
-//   waits: dropped when the packet's own answer comes (an acceptance records
-//   them again), taken as its answer when the wait ends with nothing else.
+//   took before its latest sending (the same result) may be a repeat: it is
+//   set aside while the packet waits, with nothing written: dropped when the
+//   packet's own answer comes, taken as its answer when the wait runs out
+//   with nothing else, and dropped when the wait is cut short (a close, a
+//   disconnect notice, the program's end): what the server holds then stays
+//   not known.
 //   Past the packet's wait, an answer naming none alike to one it took while
 //   a sending of it is unanswered may repeat that one: it settles nothing,
 //   and what the server holds stays not known.
@@ -30,11 +33,13 @@
 //   wait; it goes to the one left when the others' own answers came, and at
 //   the latest, when it came in a packet's wait, to that packet when its
 //   wait ends (a packet given up earlier never keeps it undecided). One that
-//   came while no packet waited may stay undecided: the candidates' results
-//   are not known. With none it is stale (logged).
+//   came while no packet waited, or whose wait was cut short, may stay
+//   undecided: the candidates' results are not known. With none it is stale
+//   (logged).
 //
-// What an answer means is one state per packet, changed in one place
-// (SentPacket::Take, by the table NextState):
+// What an answer means is one state per packet, changed with what it means
+// for the recipients in one place (SentPacket::Take, by the table
+// NextState):
 //
 //   Unanswered, SendAgain --(its waits ran out)--------------> GivenUp
 //   Unanswered, GivenUp --"9" answering every sending---------> SendAgain
@@ -151,11 +156,19 @@ public:
     void Told();
     // After an answer that came once the sending was over: when it changed
     // what the box told, the user is told, once, with the count. While a
-    // sending runs or a box is open, that waits (TellDueCorrections).
+    // sending runs or a box is open, that waits (TellDueCorrections); an
+    // answer read while the correction is up is told in one more box.
     void TellChanges();
+
+    // The lines that tell the user how the recipients' messages stand now
+    // against what a box told them, then where to look; empty when nothing
+    // the user was told changed. Per position, told and now.
+    static QStringList CorrectionLines(const QList<MessageHold>& told, const QList<MessageHold>& now);
 
 private:
     void Fail(const QString& what, const QSqlError& error) const;
+    // Per position, how its message stands now.
+    QList<MessageHold> Messages() const;
 
     QList<int> m_pages;                 // per position - 1, its message's pages
     QHash<BatchPage, PageHold> m_holds; // pages that went or were left out; any other reads LeftOut
@@ -192,6 +205,52 @@ struct PacketAnswer {
     }
 };
 
+// Where an answer goes: one decision, from what is known of the packets it
+// may be of (see the top of this file), so that it can be read, and tested,
+// as a table.
+namespace AnswerRoute {
+
+// What is known of one packet an answer may be of: for a reply, a packet of
+// its page and kind; for a refusal, a packet of its kind on the connection.
+struct Candidate {
+    bool carriesNamed = false;    // it carries a running number the answer names
+    bool awaitsAnswer = false;    // an answer of it may still come
+    bool waiting = false;         // its wait runs (or ran out just now)
+    bool tookAlikeBefore = false; // it took the same answer naming none before its latest sending left
+    bool tookAlike = false;       // it took the same answer naming none at any time
+    bool sendingUntold = false;   // a sending of it no readable answer told of
+};
+
+enum class Action {
+    Take,           // the packet's own answer
+    SetAside,       // may repeat one it took: taken only when its wait runs out with nothing else
+    SettlesNothing, // past its wait, may repeat one it took while a sending of it is untold
+    Undecided,      // a refusal that several packets await: their own answers or a wait's end decide
+    Stale,          // a refusal no packet awaits
+    NoPacket,       // a reply no packet takes: its page's rows only
+};
+
+struct Destination {
+    qsizetype packet = -1; // the candidate's index; -1 for Undecided, Stale and NoPacket
+    Action action = Action::NoPacket;
+};
+
+// Where answer goes among candidates:
+// - a refusal fits the packets that await an answer: with none it is stale,
+//   with several undecided;
+// - a reply naming none fits those that await an answer, one naming numbers
+//   those that carry one of them; of several, the one that awaits an answer,
+//   the waiting one first; with none, or several and none waiting, no
+//   packet takes it;
+// - the packet found takes it, except an answer naming none (not an 8, not
+//   malformed) alike to one it took: in its wait, one it took before its
+//   latest sending is set aside (a refusal is taken); past its wait, one it
+//   took while a sending of it is untold settles nothing (an acceptance is
+//   taken).
+Destination Of(const PacketAnswer& answer, const QList<Candidate>& candidates);
+
+} // namespace AnswerRoute
+
 class SentPacket {
 public:
     enum class State { Unanswered, GivenUp, SendAgain, Declined, Refused, Accepted };
@@ -219,17 +278,17 @@ public:
     int Sendings() const { return m_sendings; }
     // Answers it took, the malformed included.
     int Answers() const { return int(m_taken.size()); }
-    // Left more often than answered: an answer of it may still come.
-    bool Open() const { return m_sendings > Answers(); }
+    // Left more often than it took answers (a malformed reply counts): an
+    // answer of it may still come, and its wait goes on for it.
+    bool AwaitsAnswer() const { return m_sendings > Answers(); }
     // Left more often than it took answers that could be read: a sending of
-    // it may have been accepted unbeknown.
-    bool SendingUnknown() const;
+    // it that no answer told of may have been accepted, so what the server
+    // holds of it is not known.
+    bool SendingUntold() const;
     State state() const { return m_state; }
     // Every answer it took was an acceptance and none is outstanding: an
     // answer naming no number cannot be its.
     bool Clean() const;
-    // Some answer of it named numbers: the server holds those.
-    bool NamedSome() const { return !m_named.isEmpty(); }
 
     // The one place its state changes: an answer of its own (see the table
     // above), with what it means for the recipients in the ledger.
@@ -241,24 +300,24 @@ public:
     // take-back stands).
     bool RecordAgain();
 
-    // Its wait runs: an answer that may be a repeat is held for it.
+    // Its wait runs: an answer that may be a repeat is set aside for it.
     void SetWaiting(bool waiting) { m_waiting = waiting; }
     bool Waiting() const { return m_waiting; }
-    // Whether answer, naming none, repeats an answer this packet took.
-    bool Repeats(const PacketAnswer& answer) const;
-    // Whether answer, naming none and no acceptance, is the same as one it
-    // took while a sending of it is unanswered: come past its wait, it may
-    // repeat that one rather than answer the other sending, so it cannot
-    // settle what the server holds, and it changes nothing (logged).
-    bool MayRepeat(const PacketAnswer& answer) const;
-    // An answer that may be a repeat: what it says of the recipients is kept
-    // now (the take-back); the answer itself is held until the wait's end.
-    void HoldDoubtful(const PacketAnswer& answer);
-    // The wait ended: a held answer is taken now when the packet is still
-    // open (else it was a repeat). True when one was taken.
-    bool TakeDoubtful();
+    // What an answer's route needs to know of this packet (see AnswerRoute).
+    AnswerRoute::Candidate AsCandidate(const PacketAnswer& answer) const;
+    // An answer that may be a repeat, read in its wait: set aside, with
+    // nothing written, until the wait's end.
+    void SetAside(const PacketAnswer& answer);
+    // The wait ran out: an answer set aside is taken now when the packet
+    // still awaits one (else it was a repeat). True when one was taken.
+    bool TakeSetAside();
+    // The wait was cut short: an answer set aside decides nothing.
+    void DropSetAside() { m_setAside.reset(); }
 
 private:
+    // What answer means for the recipients, kept in the ledger (and the
+    // caller's record). False when the record failed: nothing changed.
+    bool KeepInLedger(const PacketAnswer& answer);
     // Its recipients no answer named whose hold is not known.
     QList<SentRecipient> Unnamed() const;
 
@@ -275,7 +334,7 @@ private:
     QList<PacketAnswer> m_taken;
     QSet<int> m_named;
     bool m_waiting = false;
-    std::optional<PacketAnswer> m_doubtful;
+    std::optional<PacketAnswer> m_setAside;
 };
 
 using SentPacketPtr = std::shared_ptr<SentPacket>;
@@ -301,11 +360,16 @@ bool PageClean(const QString& sendTime);
 // ones it may be of.
 bool RefusalMayBe(const SentPacket* packet);
 
-// The packet's wait ended (its time, a close, a disconnect notice, the
-// program's end): a refusal that came in it and is still undecided is its
-// own, and an answer held for it as a possible repeat is taken as its own
-// when it is still open. True when either was.
-bool WaitEnds(const SentPacketPtr& packet);
+// How a packet's wait ended without its answer: its time ran out, or a
+// close, a disconnect notice or the program's end cut it short.
+enum class WaitEnd { RanOut, Cut };
+
+// The packet's wait ended without its answer. When it ran out, a refusal
+// that came in it and is still undecided is its own, and an answer held for
+// it as a possible repeat is taken as its own when it is still open. True
+// when either was. A wait cut short decides nothing: what was in doubt stays
+// not known.
+bool WaitEnds(const SentPacketPtr& packet, WaitEnd how);
 
 // Applies the answers already queued.
 void ApplyQueued();

@@ -2095,6 +2095,65 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Untold = 1"_s), 0);
     }
 
+    // The server answers packet 1 (50 contacts) "9" and accepts its resend,
+    // but in the resend's wait only a copy of the first "9" arrives, and the
+    // start is cut there: the server closes, sends its disconnect notice,
+    // the user quits, or the program is killed while the box of the close is
+    // up. The copy may repeat the first "9" or answer the resend, and only
+    // the wait running out with nothing else could tell: the record, as the
+    // next start reads it, keeps the contacts as handed over and their
+    // results untold. The next start tells them as not received and sends
+    // them nothing again (with two pages, only page 2, which never went);
+    // the start after says nothing.
+    void possibleRepeatCutOffIsNotSentAgain_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cut");
+        const QString alike = u"생일을 축하합니다"_s;
+        QTest::newRow("a close") << alike << u"close"_s;
+        QTest::newRow("a disconnect notice") << alike << u"DSC"_s;
+        QTest::newRow("quit") << alike << u"quit"_s;
+        QTest::newRow("killed after a close") << alike << u"killed"_s;
+        QTest::newRow("two pages, a close") << kAlikeTwoPages << u"close"_s;
+    }
+    void possibleRepeatCutOffIsNotSentAgain() {
+        QFETCH(QString, message);
+        QFETCH(QString, cut);
+        BirthdaySetup(message);
+        if (cut == u"close"_s || cut == u"killed"_s) {
+            m_closeAfter = 2;
+            m_closeDelayMs = 20;
+        }
+        if (cut == u"killed"_s) m_killAt = u"서버로부터 접속이 중지되었습니다."_s;
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) return SendAgain(f, 0);
+            // The resend: the server holds it, its acceptance never comes.
+            m_peer->send(SendAgain(f, 0));
+            if (cut == u"DSC"_s) m_peer->send(kDisconnect);
+            if (cut == u"quit"_s) QTimer::singleShot(20, [] { EndProgram(); });
+            return QByteArray();
+        });
+        QVERIFY(m_ended);
+        QCOMPARE(m_wire.size(), 2);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Untold = 1"_s), 50);
+
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QVERIFY(!m_ended);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.at(0).text, (UnknownLines({50}) << kLookUpTheHistory).join(u'\r'));
+        const QHash<QString, QStringList> sent = PagesSent(2);
+        QCOMPARE(sent.size(), message == kAlikeTwoPages ? 50 : 0);
+        for (const QStringList& pages : sent) {
+            QCOMPARE(pages.size(), 1);
+            QVERIFY2(message.endsWith(pages.first()), qPrintable(pages.first()));
+        }
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(!m_ended);
+        QVERIFY(m_shown.isEmpty());
+        QVERIFY(PagesSent(3).isEmpty());
+        EachHeldOnce([&](const QString&) { return message; });
+    }
+
     // The server answers "9" naming none and accepts the packet sent again:
     // it holds the whole sending, and the date is done.
     void nineThenAcceptedLeavesTheDateDone() {

@@ -86,7 +86,7 @@ struct Recorder {
                         for (const auto& recipient : std::as_const(packet.recipients))
                             notWhole.insert(recipient.first);
                     } else if (!error.isValid() && k >= sent - refused - answered) {
-                        packet.step = HandOverStep::Held;
+                        packet.step = HandOverStep::Settled;
                         error = companion(packet);
                     }
                     if (error.isValid()) qWarning() << error.text();
@@ -587,7 +587,7 @@ private slots:
             // of recipients taken back.
             packet.step = HandOverStep::Leaving;
             QCOMPARE(kept(packet).text(), QString());
-            packet.step = HandOverStep::Held;
+            packet.step = HandOverStep::Settled;
             QCOMPARE(kept(packet).text(), QString());
             QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(0));
             QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});

@@ -231,8 +231,8 @@ QString StepName(HandOverStep step) {
         return u"leaving"_s;
     case HandOverStep::TakenBack:
         return u"taken back"_s;
-    case HandOverStep::Held:
-        return u"held"_s;
+    case HandOverStep::Settled:
+        return u"settled"_s;
     }
     return {};
 }
@@ -719,7 +719,7 @@ private slots:
         QStringList calls;
         const SendCompanionRecord companion = [&](const PacketHandOver& packet) {
             // What leaves; the acceptances that follow are not this test's.
-            if (packet.step == HandOverStep::Held) return QSqlError();
+            if (packet.step == HandOverStep::Settled) return QSqlError();
             QStringList recipients;
             for (const auto& [position, layer] : packet.recipients)
                 recipients << u"%1:%2"_s.arg(position).arg(layer);
@@ -928,14 +928,15 @@ private slots:
             0);
         Settle();
         QCOMPARE(report.packetsRefused, 1);
-        QCOMPARE(report.packetsHeldInPart, 1);
+        // The number the refused packet's reply named is held.
+        QCOMPARE(report.ledger->Hold(1, 1), PageHold::Held);
         if (record)
             QCOMPARE(
                 calls,
-                (QStringList{u"leaving page 1 1:1 2:2 3:3, 3 copies"_s, u"held page 1 1:1, 3 copies"_s,
+                (QStringList{u"leaving page 1 1:1 2:2 3:3, 3 copies"_s, u"settled page 1 1:1, 3 copies"_s,
                              u"taken back page 1 2:2 3:3, 3 copies"_s, u"leaving page 1 2:2 3:3, 0 copies"_s,
                              u"taken back page 1 2:2 3:3, 2 copies"_s, u"leaving page 2 1:1, 1 copies"_s,
-                             u"held page 2 1:1, 1 copies"_s}));
+                             u"settled page 2 1:1, 1 copies"_s}));
         QCOMPARE(Summaries(), (QStringList{u"MCQ "_s + T0 + u" 1/1 n3 r1"_s, u"MCQ "_s + T0 + u" 1/1 n3 r1"_s,
                                            u"MCQ "_s + T1 + u" 1/1 n1 r1"_s}));
         // Without a record the failed copies stay, for a resend by hand, and
@@ -1462,8 +1463,13 @@ private slots:
         frmSocket::Instance()->Timer1->setInterval(5);
         m_autoAnswer = false;
         QHash<QByteArray, int> sendings; // per packet (SendTime and first number)
-        const auto later = [this](int ms, const QByteArray& frame) {
-            QTimer::singleShot(ms, m_peer.get(), [this, frame] { m_peer->send(frame); });
+        int inFlight = 0;                // answers the peer is still to write
+        const auto later = [this, &inFlight](int ms, const QByteArray& frame) {
+            ++inFlight;
+            QTimer::singleShot(ms, m_peer.get(), [this, frame, &inFlight] {
+                m_peer->send(frame);
+                --inFlight;
+            });
         };
         m_peer->onFrame([&](const QByteArray& f) {
             if (f.mid(4, 3) != "MCQ") return;
@@ -1559,8 +1565,9 @@ private slots:
         m_boxes->allowAny(MsgResult::OK);
         const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
         ShowSendOutcome(result, report, u"done"_s);
-        // The answers still on their way arrive.
-        QTest::qWait(400);
+        // The answers still on their way are written and read.
+        QTRY_COMPARE(inFlight, 0);
+        WaitUntilClientRead(*m_peer);
         QCOMPARE(Summaries(), sent);
         QCOMPARE(m_boxes->texts(), boxes);
     }
@@ -1638,7 +1645,7 @@ private slots:
         QCOMPARE(Count(u"tblFailMsg"_s), 0);
         m_peer->send(Scr(t0, Range(1, 20)));
         WaitUntilClientRead(*m_peer);
-        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s, u"held"_s}));
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s, u"settled"_s}));
         QCOMPARE(Accepted(T0).size(), 20);
         QCOMPARE(Count(u"tblFailMsg"_s), 0);
     }
@@ -1723,20 +1730,87 @@ private slots:
         QCOMPARE(SentPacket::NextState(now, kind, unanswered), next);
     }
 
-    // A "9" held as a possible repeat (the resend's own answer may follow)
-    // says the server holds none of the packet: the take-back is written when
-    // it is read, so that a connection that ends inside the wait (a close, a
-    // disconnect notice, the program's end) loses nothing of it: the record
-    // does not keep the numbers as handed over, and the next start sends
-    // them. A two-page message's page 2 never went.
-    void heldRepeatIsKeptWhenTheWaitEnds_data() {
+    // Where an answer goes, one pure decision: a reply naming none or
+    // numbers, a refusal, each against the packets it may be of (flags: c
+    // carries a number it names, a awaits an answer, w waiting, b took the
+    // same answer before its latest sending, t took it at any time, u a
+    // sending of it untold).
+    void answerRouteTable_data() {
+        using K = PacketAnswer::Kind;
+        using A = AnswerRoute::Action;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("names"); // the answer names a number
+        QTest::addColumn<QStringList>("packets");
+        QTest::addColumn<int>("packet");
+        QTest::addColumn<int>("action");
+        const auto row = [](const char* name, K kind, bool names, const QStringList& packets, int packet,
+                            A action) {
+            QTest::newRow(name) << int(kind) << names << packets << packet << int(action);
+        };
+        row("naming none, one packet awaits", K::Other, false, {u""_s, u"au"_s}, 1, A::Take);
+        row("naming none, no packet awaits", K::Acceptance, false, {u""_s}, -1, A::NoPacket);
+        row("naming numbers of a packet answered", K::Acceptance, true, {u"c"_s, u"au"_s}, 0, A::Take);
+        row("numbers of two packets, one waiting", K::Acceptance, true, {u"cau"_s, u"cawu"_s}, 1, A::Take);
+        row("numbers of two packets, one awaiting", K::Other, true, {u"c"_s, u"cau"_s}, 1, A::Take);
+        row("numbers of two awaiting packets, none waiting", K::Acceptance, true, {u"cau"_s, u"cau"_s}, -1,
+            A::NoPacket);
+        row("9 in its wait, alike to one before its latest sending", K::SendAgain, false, {u"awbtu"_s}, 0,
+            A::SetAside);
+        row("acceptance in its wait, alike to one before", K::Acceptance, false, {u"awbtu"_s}, 0,
+            A::SetAside);
+        row("9 in its wait, alike only to one since", K::SendAgain, false, {u"awtu"_s}, 0, A::Take);
+        row("9 naming numbers in its wait, alike", K::SendAgain, true, {u"cawbtu"_s}, 0, A::Take);
+        row("8 in its wait, alike", K::Mismatch, false, {u"awbtu"_s}, 0, A::Take);
+        row("refusal in its wait, alike", K::Refusal, false, {u"awbtu"_s}, 0, A::Take);
+        row("malformed in its wait", K::Malformed, false, {u"awbtu"_s}, 0, A::Take);
+        row("9 past its wait, alike, a sending untold", K::SendAgain, false, {u"atu"_s}, 0,
+            A::SettlesNothing);
+        row("3 past its wait, alike only to one before", K::Other, false, {u"abtu"_s}, 0, A::SettlesNothing);
+        row("9 past its wait, not alike", K::SendAgain, false, {u"au"_s}, 0, A::Take);
+        row("9 naming numbers past its wait, alike", K::SendAgain, true, {u"ctu"_s}, 0, A::Take);
+        row("acceptance past its wait, alike", K::Acceptance, false, {u"atu"_s}, 0, A::Take);
+        row("8 past its wait, alike", K::Mismatch, false, {u"atu"_s}, 0, A::Take);
+        row("refusal, no packet awaits", K::Refusal, false, {u""_s, u"t"_s}, -1, A::Stale);
+        row("refusal, two packets await", K::Refusal, false, {u"au"_s, u"awu"_s}, -1, A::Undecided);
+        row("refusal, one awaits, in its wait", K::Refusal, false, {u""_s, u"awu"_s}, 1, A::Take);
+        row("refusal, one awaits past its wait", K::Refusal, false, {u"au"_s}, 0, A::Take);
+        row("refusal past its wait, alike, a sending untold", K::Refusal, false, {u""_s, u"atu"_s}, 1,
+            A::SettlesNothing);
+        row("malformed naming numbers of two, one waiting", K::Malformed, true, {u"cau"_s, u"cawu"_s}, 1,
+            A::Take);
+    }
+    void answerRouteTable() {
+        QFETCH(int, kind);
+        QFETCH(bool, names);
+        QFETCH(QStringList, packets);
+        QFETCH(int, packet);
+        QFETCH(int, action);
+        const PacketAnswer answer{PacketAnswer::Kind(kind), -1, names ? QList<int>{1} : QList<int>{}};
+        QList<AnswerRoute::Candidate> candidates;
+        for (const QString& flags : packets)
+            candidates.append({flags.contains(u'c'), flags.contains(u'a'), flags.contains(u'w'),
+                               flags.contains(u'b'), flags.contains(u't'), flags.contains(u'u')});
+        const AnswerRoute::Destination to = AnswerRoute::Of(answer, candidates);
+        QCOMPARE(to.packet, qsizetype(packet));
+        QCOMPARE(int(to.action), action);
+    }
+
+    // A "9" answers the first sending; in the resend's wait a copy of it
+    // arrives, which may repeat it or answer the resend: only the wait
+    // running out with nothing else could tell. A connection that ends
+    // inside that wait (a close, a disconnect notice, the program's end)
+    // decides nothing: nothing is taken back, the record keeps the numbers
+    // as handed over (with their failed copies), and their result stays not
+    // known, so the next start sends them nothing again. A two-page
+    // message's page 2 never went.
+    void possibleRepeatCutOffSettlesNothing_data() {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("end"); // "close", "DSC" or "program"
         QTest::newRow("close") << u"5x1"_s << u"close"_s;
         QTest::newRow("disconnect notice") << u"5x1"_s << u"DSC"_s;
         QTest::newRow("program's end, two pages") << u"5x2"_s << u"program"_s;
     }
-    void heldRepeatIsKeptWhenTheWaitEnds() {
+    void possibleRepeatCutOffSettlesNothing() {
         QFETCH(QString, layout);
         QFETCH(QString, end);
         EndProgramRecorder ending;
@@ -1750,16 +1824,14 @@ private slots:
             if (f.mid(4, 3) != "MCQ") return;
             m_peer->send(Mcr(f.mid(15, 19), {}, '9'));
             if (++sendings < 2) return;
-            // The resend's "9" may repeat the first: the wait goes on, and
-            // ends early.
-            QTimer::singleShot(60, m_peer.get(), [this, end] {
-                if (end == u"close")
-                    m_peer->closeConnection();
-                else if (end == u"DSC")
-                    m_peer->send("0015DSCxxxxxxxx");
-                else
-                    EndProgram();
-            });
+            // The copy is read, then the end comes in the same wait.
+            WaitUntilClientRead(*m_peer);
+            if (end == u"close")
+                m_peer->closeConnection();
+            else if (end == u"DSC")
+                m_peer->send("0015DSCxxxxxxxx");
+            else
+                QTimer::singleShot(0, [] { EndProgram(); });
         });
         clsSendInfo info;
         Fill(info, layout, true);
@@ -1781,10 +1853,13 @@ private slots:
         QCOMPARE(SendSMS(info, u"2"_s, sendTime, u"text"_s, &report, companion), 0);
         QTRY_COMPARE(ending.exits(), 1);
         QCOMPARE(sendings, 2);
-        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s, u"taken back"_s}));
-        QVERIFY(recorded.isEmpty());
+        // The first "9" took them back; the resend recorded them again.
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s}));
+        QCOMPARE(recorded, (QSet<int>{11, 21, 31, 41, 51}));
+        QCOMPARE(report.ledger->UnknownRecipients(), 5);
+        QCOMPARE(report.ledger->OwedPages(), layout == u"5x2" ? 5 : 0);
         QVERIFY(OpenDatabase());
-        QCOMPARE(Count(u"tblFailMsg"_s), 0);
+        QCOMPARE(Count(u"tblFailMsg"_s), 5);
     }
 
     // Once a packet went unanswered on a connection, a refusal in a later
@@ -1888,7 +1963,7 @@ private slots:
                  (QStringList{box, u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 "
                                    "전송되었습니다.\r전송내역 조회에서 결과를 확인하시기 바랍니다."_s}));
         // The record hears that what it kept is held.
-        QCOMPARE(steps, (QStringList{u"leaving"_s, u"held"_s}));
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"settled"_s}));
         QCOMPARE(Accepted(T0).size(), 3);
     }
 
@@ -1981,13 +2056,82 @@ private slots:
                                     u"앞서 전송에 실패했다고 안내한 3명에게 메시지가 전송되었습니다."_s}));
     }
 
+    // Sending 1 (3 alike) goes unanswered past both waits: its result is
+    // told not known, and the window lets its report go. Both of its
+    // sendings are then accepted late, in one read while a second sending
+    // runs, in one read while another box is open, or one while the second
+    // sending runs and the other while its box is up: the packet is settled
+    // and takes nothing more, and the correction that the 3 got the message
+    // is told all the same, once the last box is closed.
+    void correctionOfASettledPacketIsTold_data() {
+        QTest::addColumn<QString>("when"); // "sending", "box" or "split"
+        QTest::newRow("both accepted while a second sending runs") << u"sending"_s;
+        QTest::newRow("both accepted while another box is open") << u"box"_s;
+        QTest::newRow("one while a second sending runs, one while its box is up") << u"split"_s;
+    }
+    void correctionOfASettledPacketIsTold() {
+        QFETCH(QString, when);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        m_autoAnswer = false;
+        const QByteArray t0 = T0.toLatin1();
+        const QByteArray acceptance = Mcr(t0, Range(1, 3), '0');
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ" || f.mid(15, 19) == t0) return;
+            // Sending 2's packet: sending 1's late acceptances first.
+            m_peer->send((when == u"box" ? QByteArray() : acceptance) +
+                         (when == u"sending" ? acceptance : "") + Mcr(f.mid(15, 19), Layers(f), '0'));
+        });
+        QStringList seen;
+        const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& box) {
+            seen << (IsSendingUnderWay() ? u"during a sending: "_s : QString()) +
+                        box.text.section(u'\r', 0, 0);
+            const QByteArray late = when == u"box" && box.text == u"other"_s    ? acceptance + acceptance
+                                    : when == u"split" && box.text == u"done"_s ? acceptance
+                                                                                : QByteArray();
+            if (!late.isEmpty()) {
+                m_peer->send(late);
+                WaitUntilClientRead(*m_peer);
+            }
+            return MsgResult::OK;
+        });
+        const auto restore = qScopeGuard([&] { SetMsgBoxPresenter(previous); });
+        QString sendTime = T0;
+        {
+            clsSendInfo first;
+            Fill(first, u"3x1"_s, true);
+            SendReport report;
+            const int result = SendSMS(first, u"1"_s, sendTime, u"text"_s, &report);
+            ShowSendOutcome(result, report, u"done"_s);
+        }
+        if (when == u"box") {
+            MsgInfo(u"other"_s);
+        } else {
+            clsSendInfo second;
+            Fill(second, u"1x1"_s, true);
+            SendReport report2;
+            const int result = SendSMS(second, u"1"_s, sendTime, u"text"_s, &report2);
+            QVERIFY(report2.Accepted());
+            ShowSendOutcome(result, report2, u"done"_s);
+        }
+        const QString correction =
+            u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 전송되었습니다."_s;
+        QTRY_COMPARE(seen.size(), 3);
+        QCOMPARE(seen, (QStringList{u"3명의 전송 결과를 받지 못했습니다."_s,
+                                    when == u"box" ? u"other"_s : u"done"_s, correction}));
+        QCOMPARE(Accepted(T0).size(), 3);
+    }
+
     // Answers no other test pins down: a "9" whose resend goes unanswered
     // leaves the result not known (counted as held, nothing owed); a
     // malformed reply changes nothing and counts as the packet's answer (it
     // does not leave again, nothing is taken back); a refusal of an earlier
     // packet of the same sending, decided by the later packet's acceptance,
     // stops the sending; a refusal and a "9" in one read leave the packet
-    // refused.
+    // refused; a malformed reply and a 3 to the resend while the first
+    // sending is unanswered leave the result not known (nothing taken back);
+    // two refusals in one wait, with an earlier packet's resend unanswered,
+    // are one each: the earlier packet's numbers are taken back, not left
+    // not known.
     void answersThatDecide_data() {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<int>("script");
@@ -2012,6 +2156,16 @@ private slots:
             << QStringList{leaving} << 100 << 0 << true;
         QTest::newRow("refusal and 9 in one read to the resend")
             << u"5x1"_s << 4 << QStringList{five, five} << QStringList{leaving, back} << 0 << 0 << true;
+        // A malformed reply tells nothing of the sending it answers: the
+        // first sending may still have been accepted.
+        QTest::newRow("malformed reply and 3 to the resend, the first sending unanswered")
+            << u"5x1"_s << 5 << QStringList{five, five} << QStringList{leaving} << 5 << 0 << false;
+        // Packet 1 answered "9", its resend unanswered; two refusals in
+        // packet 2's wait: one each, so packet 1's numbers are not held.
+        const QString hundred = u"MCQ "_s + T0 + u" 2/1 n100 r1"_s;
+        QTest::newRow("two refusals in one wait, an earlier packet's resend unanswered")
+            << u"150x1"_s << 6 << QStringList{hundred, hundred, u"MCQ "_s + T1 + u" 1/1 n50 r1"_s}
+            << QStringList{leaving, back, leaving, back} << 0 << 0 << true;
     }
     void answersThatDecide() {
         QFETCH(QString, layout);
@@ -2043,6 +2197,14 @@ private slots:
                 return;
             case 4: // the first sending unanswered
                 if (sendings == 2) m_peer->send("0010NOSMCR" + Mcr(t0, {}, '9'));
+                return;
+            case 5:
+                if (sendings == 2)
+                    m_peer->send(Frame("MCR" + QByteArray("xxxxxxxx") + t0 + "000" + "0") + Mcr(t0, {}, '3'));
+                return;
+            case 6:
+                if (sendings == 1) m_peer->send(Mcr(t0, {}, '9'));
+                if (f.mid(15, 19) != t0) m_peer->send("0010NOSMCR0010NOSMCR");
                 return;
             }
         });

@@ -42,11 +42,16 @@
 // refusal written while another packet's sending was unanswered may be taken
 // for that one's: the client may leave its own packet's result unknown, and
 // take it for the other's (the waiting packet takes a refusal no other answer
-// decided by its wait's end) and tell that one's numbers not sent. An answer
-// that is no acceptance written twice for a packet that left twice may be the
-// second sending's answer or a repeat of the first: the client may tell its
-// numbers not known. In those cases told not known and told not sent both
-// fit.
+// decided by its wait's end) and tell that one's numbers not sent: told not
+// known and told not sent both fit there. What the client must do there is
+// checked on its own: a refusal with no other answer in a packet's wait
+// stops the sending, and that packet does not leave again. An answer naming
+// none alike to one written before for a packet that left twice, come past
+// its wait while fewer answers than sendings came, may be the other
+// sending's answer or a repeat: it settles nothing, and its numbers must be
+// told not known. So must those of a packet in whose wait such an answer
+// came (alike to one from before its latest sending) when the end of the
+// connection cuts that wait short.
 // Checked for every case:
 // - each number holds its whole message once (pages in order, no page under
 //   two SendTimes), or it is in a count the user is told as not sent or as
@@ -66,7 +71,9 @@
 //   whose result is not known is counted as such; the ledger owes exactly
 //   the pages not recorded;
 // - an acceptance that came before the engine moved on never stops the
-//   sending: the next packet still leaves;
+//   sending: the next packet still leaves; a refusal alone in a packet's
+//   wait (no other answer in it, not cut short) stops it: neither that
+//   packet nor a later one of its sending leaves after it;
 // - no packet (SendTime and first running number) leaves more often than its
 //   own answers justify: a second time only when no answer other than "9"
 //   came in its first wait, a third time only after a "9" answered each of
@@ -110,7 +117,8 @@
 //   with the resend's answer at each moment (later in its wait too), the
 //   resend answered while the first sending is unanswered, and a "9"
 //   repeated into the resend's wait with the resend's own answer later in
-//   that wait (these also by hand).
+//   that wait (these also by hand), and the resend's own answer alike to
+//   the first's (a "9", a 3, a refusal) come past its wait (also by hand).
 // - ordersOfNonAcceptancesNamingSome, by hand: a "9" or 3 that names numbers
 //   the server holds, in the first packet's answer at each moment.
 // - twoSendingsOnOneConnection, same-text packets of one page by hand and
@@ -121,8 +129,9 @@
 //   refusal, none, one after its resend, a "9"), the others against an
 //   acceptance and a refusal.
 // - theConnectionEndsInEveryWait: a base of orders, each a kind of answer read
-//   before the end (and a "9" held as a possible repeat, a sending given up,
-//   a late answer, a second sending), run first to count the packets the
+//   before the end (and a "9" held as a possible repeat, a copy of a "9" in
+//   the resend's wait with the resend's own answer never or alike, a
+//   sending given up, a late answer, a second sending), run first to count the packets the
 //   server receives, then once with the end in the wait of each (a close and
 //   a notice in turn) and, when answers come after the sending, once behind
 //   the first of them; with a record kept, where the end leaves something to
@@ -485,6 +494,22 @@ void AddOrders(CaseList& list, Packets packets, bool record, const QList<Kind>& 
         }
 }
 
+// The resend's own answer alike to the first sending's answer (naming none),
+// come past the resend's wait: a "9", a 3 or a refusal, the first answer in
+// its wait ("9" only: any other is not sent again) or in the resend's wait.
+// It may be a repeat of the first: it settles nothing.
+void AddAlikePastTheWait(CaseList& list, bool record) {
+    for (Shape shape : {Shape::OnePageTwoPackets, Shape::TwoPagesOnePacket})
+        for (Kind k : {Kind::Nine, Kind::Three, Kind::Refusal})
+            for (When first : {When::InWait, When::AfterWait})
+                for (When second : {When::Next, When::After}) {
+                    if (first == When::InWait && !IsNine(k)) continue;
+                    if (second == When::Next && shape == Shape::TwoPagesOnePacket) continue;
+                    list.add(MakeCase(Packets::SameText, shape, {{k, first, {}}, Answer{k, second, {}}},
+                                      kAcceptedInWait, record));
+                }
+}
+
 QList<Case> Enumeration() {
     CaseList list;
     const QList<Kind> kinds{Kind::Accept, Kind::AcceptSome, Kind::Nine, Kind::Three, Kind::Refusal};
@@ -512,6 +537,7 @@ QList<Case> Enumeration() {
         }
         list.add(with(kAcceptedInWait, {{Kind::Eight, When::InWait, {}}, {}}));
     }
+    AddAlikePastTheWait(list, false);
     return list.cases();
 }
 
@@ -548,6 +574,7 @@ QList<Case> KeptRecordOrders() {
                                   {{Kind::Nine, When::InWait, When::AfterWait}, Answer{own, When::Later, {}}},
                                   kAcceptedInWait, record));
     }
+    AddAlikePastTheWait(list, true);
     return list.cases();
 }
 
@@ -633,7 +660,11 @@ QList<Case> EndingBases() {
                             {in(Kind::NineSome), in(Kind::Nine)},
                             {Answer{}, in(Kind::Nine)},
                             {{Kind::Nine, When::AfterWait, {}}, Answer{}},
-                            {in(Kind::Three), {}}};
+                            {in(Kind::Three), {}},
+                            // A copy of the "9" in the resend's wait, the
+                            // resend's own answer never or alike.
+                            {{Kind::Nine, When::InWait, When::AfterWait}, Answer{}},
+                            {{Kind::Nine, When::InWait, When::AfterWait}, in(Kind::Nine)}};
             }
             for (const Script& p1 : std::as_const(scripts))
                 list.add(MakeCase(packets, shape, p1, kAcceptedInWait, true));
@@ -666,12 +697,40 @@ struct Received {
     // in this packet's wait and that no other answer decided by its end is
     // the waiting packet's), and tell its numbers not sent.
     bool refusalCandidate = false;
-    // The answers written for it, and whether one that is no acceptance was
-    // written twice, the second late (past its wait), while it had left
-    // twice: the second may be the other sending's answer or a repeat, so
-    // the client may tell its numbers not known.
+    // The answers written for it (acceptances aside), those of them written
+    // before its latest sending, and how many answers of any kind.
     QList<QByteArray> written;
-    bool repeatAmbiguous = false;
+    QList<QByteArray> writtenBeforeLatest;
+    int answersWritten = 0;
+    // An answer naming none alike to one written for it came past its wait
+    // while fewer answers than sendings had come: it may be the other
+    // sending's answer or a repeat, and settles nothing. Its numbers must be
+    // told not known (and stay recorded).
+    bool alikePastWait = false;
+    // The same for a refusal that may have been taken for another packet's:
+    // told not known or not sent, both fit.
+    bool alikeEither = false;
+    // An answer naming none alike to one written before its latest sending
+    // came in that sending's wait and nothing else of it since: it may be a
+    // repeat, taken only when the wait runs out.
+    bool doubtInWait = false;
+    // The end of the connection came while doubtInWait: nothing decided it,
+    // its numbers must be told not known (and stay recorded).
+    bool cutInDoubt = false;
+    // The wait ran out while doubtInWait: the client took the answer as the
+    // packet's own, which it may not be: told not known or not sent, both
+    // fit.
+    bool doubtRanOut = false;
+};
+
+// One wait of a sending, the packet received last: whether a refusal, any
+// other answer, or the end of the connection came in it.
+struct WaitSeen {
+    QString packet;
+    int script = 0;
+    bool refusal = false;
+    bool other = false;
+    bool cut = false;
 };
 
 // An answer (or the end of the connection) waiting for its moment.
@@ -692,9 +751,11 @@ QString Key(const QString& sendTime, int first) {
 
 // What the server holds of a page of a number.
 // Either: surely not held or possibly held, and the client cannot tell which
-// (a repeat, or a refusal it may take for this packet's): told not known or
-// not sent, both fit.
-enum class Hold { Held, Maybe, No, Either };
+// (a refusal it may take for this packet's): told not known or not sent,
+// both fit. Unknowable: the client cannot tell either (an answer that may be
+// a repeat of one taken, come past the wait or cut off with it), and nothing
+// may settle it: it must be told not known and stay recorded.
+enum class Hold { Held, Maybe, No, Either, Unknowable };
 
 // What the server holds of the numbers of a sending, by the words the user
 // is told.
@@ -859,6 +920,7 @@ class TestDispatchOrders : public QObject {
     Case m_case;
     QHash<QString, Received> m_received;
     QStringList m_receiptOrder;
+    QList<WaitSeen> m_waits; // per packet received, in order
     QList<Pending> m_pending;
     // Per recipient, per page: the SendTimes the server holds it under.
     QHash<int, QMap<int, QSet<QString>>> m_held;
@@ -885,6 +947,12 @@ class TestDispatchOrders : public QObject {
     void Write(const Pending& p) {
         if (m_gone) return; // the client is gone
         if (p.ending) {
+            // A wait cut short decides nothing held in it.
+            if (m_inSending != 0 && !m_receiptOrder.isEmpty()) {
+                Received& waiting = m_received[m_receiptOrder.constLast()];
+                if (waiting.doubtInWait) waiting.cutInDoubt = true;
+                if (!m_waits.isEmpty()) m_waits.last().cut = true;
+            }
             if (m_case.ending == Ending::Notice)
                 m_peer->send(kDisconnect);
             else
@@ -907,16 +975,34 @@ class TestDispatchOrders : public QObject {
                     other->refusalCandidate = true;
                 }
         }
+        // Whether the client reads this in the wait of the packet's latest
+        // sending.
+        const bool inItsWait = m_inSending != 0 && !m_receiptOrder.isEmpty() &&
+                               m_receiptOrder.constLast() == p.packet &&
+                               (p.when == When::InWait || p.when == When::Later || p.when == When::AfterWait);
+        if (m_inSending != 0 && !m_waits.isEmpty())
+            (p.kind == Kind::Refusal ? m_waits.last().refusal : m_waits.last().other) = true;
+        const bool namingNone = NamedBy(p.kind, int(r.recipients.size())) == 0;
         if (!IsAcceptance(p.kind) && !p.frame.isEmpty()) {
-            // With one sending, a second answer alike can only be a repeat;
-            // one that comes in the packet's wait is taken for its own (a
-            // repeat of an answer from before its latest sending is held
-            // until the wait's end).
-            if (r.written.contains(p.frame) && r.receipts > 1 &&
-                (p.when == When::Next || p.when == When::During || p.when == When::After))
-                r.repeatAmbiguous = true;
+            // An answer naming none alike to one taken: in the packet's wait,
+            // when alike to one from before its latest sending, it is held
+            // until the wait's end (a refusal is not); past the wait, while
+            // a sending of it is unanswered, it settles nothing.
+            if (namingNone && inItsWait && p.kind != Kind::Refusal && r.writtenBeforeLatest.contains(p.frame))
+                r.doubtInWait = true;
+            else if (inItsWait)
+                r.doubtInWait = false;
+            // A refusal the client may have taken for another packet's may
+            // not be alike to one this packet took: not known or not sent.
+            if (namingNone && !inItsWait && r.written.contains(p.frame) && r.answersWritten < r.receipts)
+                (p.kind == Kind::Refusal && (r.refusalAmbiguous || r.refusalCandidate) ? r.alikeEither
+                                                                                       : r.alikePastWait) =
+                    true;
             r.written.append(p.frame);
+        } else if (inItsWait) {
+            r.doubtInWait = false;
         }
+        ++r.answersWritten;
         const int count = int(r.recipients.size());
         const int held = IsAcceptance(p.kind) ? count : NamedBy(p.kind, count);
         for (int i = 0; i < held; ++i)
@@ -1009,11 +1095,15 @@ class TestDispatchOrders : public QObject {
             else
                 r.script = lead == 0 ? r.page : 0;
         }
+        // The wait before is over: what it held was decided as it ran out.
+        WaitsRanOut();
+        r.writtenBeforeLatest = r.written;
         const int sending = r.receipts++;
         if (sending == 2) m_nineBeforeThird[key] = IsNine(r.own.value(0)) && IsNine(r.own.value(1));
         r.own.append(Kind::None);
         r.ownInWait.append(false);
         m_receiptOrder.append(key);
+        m_waits.append({key, r.script});
         const int script = r.script;
 
         // Late answers due now: those of this packet's earlier sending, then
@@ -1069,6 +1159,14 @@ class TestDispatchOrders : public QObject {
         Tick(!wrote);
     }
 
+    // The waits are over, run out: an answer set aside in one was taken.
+    void WaitsRanOut() {
+        for (Received& r : m_received) {
+            if (r.doubtInWait) r.doubtRanOut = true;
+            r.doubtInWait = false;
+        }
+    }
+
     void Problem(const QString& what) {
         m_problems.append(m_case.Name() + u": "_s + what);
         m_failedCases.insert(m_case.Name());
@@ -1079,13 +1177,15 @@ class TestDispatchOrders : public QObject {
     Hold HoldOf(int recipient, int page) const {
         if (!m_held.value(recipient).value(page).isEmpty()) return Hold::Held;
         bool maybe = false;
+        bool unknowable = false;
         for (const Received& r : std::as_const(m_received)) {
             if (r.page != page || !r.recipients.contains(recipient)) continue;
             const bool unanswered = r.own.contains(Kind::None);
-            if (r.repeatAmbiguous || (r.refusalCandidate && unanswered)) return Hold::Either;
+            if ((r.refusalCandidate && unanswered) || r.doubtRanOut || r.alikeEither) return Hold::Either;
+            unknowable = unknowable || r.alikePastWait || r.cutInDoubt;
             maybe = maybe || unanswered;
         }
-        return maybe ? Hold::Maybe : Hold::No;
+        return unknowable ? Hold::Unknowable : maybe ? Hold::Maybe : Hold::No;
     }
 
     // The packets that carried recipient's page.
@@ -1100,20 +1200,26 @@ class TestDispatchOrders : public QObject {
         Standing st;
         st.total = s.count;
         for (int i = s.first; i < s.first + s.count; ++i) {
+            const auto inDoubt = [](Hold h) {
+                return h == Hold::Maybe || h == Hold::Either || h == Hold::Unknowable;
+            };
             const Hold first = HoldOf(i, 1);
-            bool maybe = first == Hold::Maybe || first == Hold::Either;
+            bool maybe = inDoubt(first);
             bool either = first == Hold::Either;
+            bool unknowable = first == Hold::Unknowable;
             bool cut = false;
             for (int page = 2; page <= s.pages && !cut; ++page) {
                 const Hold h = HoldOf(i, page);
-                if (h == Hold::Maybe || h == Hold::Either) maybe = true;
+                if (inDoubt(h)) maybe = true;
                 if (h == Hold::Either) either = true;
+                if (h == Hold::Unknowable) unknowable = true;
                 cut = h == Hold::No;
             }
             if (either) {
                 ++st.either;
                 st.settled = false;
             }
+            if (unknowable) st.settled = false;
             if (first == Hold::No)
                 ++st.none;
             else if (cut)
@@ -1216,6 +1322,7 @@ class TestDispatchOrders : public QObject {
                         ++heldUnheard;
                     break;
                 case Hold::Maybe:
+                case Hold::Unknowable:
                     notKnown.insert(position);
                     if (!recorded) ++maybeOut;
                     break;
@@ -1252,7 +1359,7 @@ class TestDispatchOrders : public QObject {
             Problem(at + u"%1 pages the record heard held are not held by the server"_s.arg(heardWrongly));
         if (maybeOut > 0)
             Problem(at +
-                    u"%1 pages of sendings without an answer are not recorded as handed over (the next start "
+                    u"%1 pages whose result is not known are not recorded as handed over (the next start "
                     "may send them twice)"_s.arg(maybeOut));
         if (notHeldIn > 0)
             Problem(at + u"%1 pages the server does not hold stay recorded as handed over (never sent)"_s.arg(
@@ -1276,7 +1383,7 @@ class TestDispatchOrders : public QObject {
                 case HandOverStep::Leaving:
                     record->insert(page, false);
                     break;
-                case HandOverStep::Held:
+                case HandOverStep::Settled:
                     // Only what was handed over can be heard held.
                     if (!record->contains(page))
                         return QSqlError(u"not handed over"_s, u"heard held, never handed over"_s,
@@ -1306,6 +1413,7 @@ class TestDispatchOrders : public QObject {
         m_inSending = 0;
         LaterIsLate();
         if (IsEnding()) return;
+        WaitsRanOut();
         const QStringList during = boxes.texts().mid(before);
         if (!during.isEmpty()) Problem(u"a box during the "_s + s.name + u": "_s + during.join(u" | "_s));
         m_corrections += during;
@@ -1334,6 +1442,7 @@ class TestDispatchOrders : public QObject {
         ++m_caseNo;
         m_received.clear();
         m_receiptOrder.clear();
+        m_waits.clear();
         m_pending.clear();
         m_held.clear();
         m_acceptedRows.clear();
@@ -1476,6 +1585,22 @@ class TestDispatchOrders : public QObject {
             if (r.receipts >= 3 && !(m_nineBeforeThird.value(it.key())))
                 Problem(u"%1 left a third time without a \"9\" to each sending"_s.arg(it.key()));
             if (r.receipts >= 4) Problem(u"%1 left %2 times"_s.arg(it.key()).arg(r.receipts));
+        }
+
+        // A refusal with no other answer in a packet's wait is that packet's,
+        // at the latest when the wait runs out: the packet does not leave
+        // again, and nothing more of its sending leaves.
+        for (qsizetype w = 0; w < m_waits.size(); ++w) {
+            const WaitSeen& seen = m_waits.at(w);
+            if (!seen.refusal || seen.other || seen.cut) continue;
+            for (qsizetype later = w + 1; later < m_waits.size(); ++later) {
+                const WaitSeen& next = m_waits.at(later);
+                if (next.packet == seen.packet)
+                    Problem(u"%1 left again after a refusal alone in its wait"_s.arg(seen.packet));
+                else if ((next.script == 3) == (seen.script == 3))
+                    Problem(u"%1 left after a refusal alone in the wait of %2: the sending went on"_s.arg(
+                        next.packet, seen.packet));
+            }
         }
 
         // What the server holds.
