@@ -440,8 +440,15 @@ void RecvXCN(int index) {
     if (!TakeFrame(index, &frame)) return;
     const XcnPush push = ReadXCN(frame);
     if (push.count == 0) {
-        // The end of a result download. The box opens inside the receiver,
-        // which goes on receiving while it is open.
+        // The end of a result download: the page it names has all its
+        // results, and its counts are recounted from its rows once, whatever
+        // they said before. The box opens inside the receiver, which goes on
+        // receiving while it is open.
+        {
+            DbTransaction tx;
+            RecountPage(push.sendTime, Recount::Download);
+            if (!tx.commit()) WriteLog(u"[DB] recount of "_s + push.sendTime + u" not committed"_s);
+        }
         MsgPlain(u"SMS 결과정보 다운로드 완료 !!!"_s);
         return;
     }

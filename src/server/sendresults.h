@@ -78,7 +78,8 @@ void RecvSIR(int index);
 // changed (the rest of TotCount is sent).
 void RecvSRR(int index);
 
-// Push: results asked for by XIQ. A count of 0 ends the download with a box;
+// Push: results asked for by XIQ. A count of 0 ends the download with a box,
+// after the page it names is recounted from its rows (once per download);
 // otherwise the records are written, the page's counts move by the rows
 // changed (TotCount the sum of delivered, failed and cancelled) and the records
 // stored are acknowledged with XCA: a record whose write failed is left out,
