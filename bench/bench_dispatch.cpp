@@ -277,6 +277,11 @@ void BM_GrowthSameText(benchmark::State& state) {
     EndToEnd(state, true, int(state.range(0)));
 }
 
+// The sizes of the growth runs, each sending once per run, three runs.
+void GrowthRuns(benchmark::internal::Benchmark* b) {
+    b->Arg(10'000)->Arg(20'000)->Arg(40'000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+}
+
 // Console output as usual, and per benchmark and argument the best (least)
 // real time of its repetitions.
 class BestReporter : public benchmark::ConsoleReporter {
@@ -358,20 +363,8 @@ BENCHMARK(BM_RoundTripsPerRecipient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundTripsSameText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndToEndPerRecipient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndToEndSameText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrowthPerRecipient)
-    ->Arg(10'000)
-    ->Arg(20'000)
-    ->Arg(40'000)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrowthSameText)
-    ->Arg(10'000)
-    ->Arg(20'000)
-    ->Arg(40'000)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrowthPerRecipient)->Apply(GrowthRuns);
+BENCHMARK(BM_GrowthSameText)->Apply(GrowthRuns);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
