@@ -101,7 +101,9 @@ class TestSmsSending : public QObject {
 
     // NineOnFirstPage: every packet of the sending's first page is asked for
     // once more ("9" naming no number), each time; the others are accepted.
-    enum class Answer { Accept, Refuse, Silent, NineOnFirstPage };
+    // NineThenSilent: the first sending is asked for once more, the resend
+    // goes unanswered.
+    enum class Answer { Accept, Refuse, Silent, NineOnFirstPage, NineThenSilent };
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<MsgBoxRecorder> m_boxes;
@@ -114,6 +116,11 @@ class TestSmsSending : public QObject {
         const QByteArray code = f.mid(4, 3);
         if (code != "SCQ" && code != "MCQ") return;
         if (m_answer == Answer::Silent) return;
+        if (m_answer == Answer::NineThenSilent) {
+            if (Requests().size() == 1)
+                m_peer->send(Frame("MCR" + QByteArray(8, 'x') + SendTimeOf(f) + "000" + '9'));
+            return;
+        }
         if (m_answer == Answer::Refuse) {
             m_peer->send(Nos(code == "SCQ" ? "SCR" : "MCR"));
             return;
@@ -288,6 +295,10 @@ private slots:
         QTest::newRow("no answer") << int(Answer::Silent)
                                    << u"1명의 전송 결과를 받지 못했습니다.\r"_s + kResultsMayCome
                                    << QString();
+        // The "9" took it back (failed); the resend makes it not known again.
+        QTest::newRow("9, then the resend unanswered")
+            << int(Answer::NineThenSilent) << u"1명의 전송 결과를 받지 못했습니다.\r"_s + kResultsMayCome
+            << QString();
     }
     void refusedOrUnanswered() {
         QFETCH(int, answer);
@@ -301,6 +312,7 @@ private slots:
         QCOMPARE(m_boxes->boxes().first().icon, MsgIcon::Information);
         QCOMPARE(m_boxes->boxes().first().title, u"확인"_s);
         QCOMPARE(Requests().size(), answer == int(Answer::Refuse) ? 1 : 2);
+        QCOMPARE(Requests().constFirst(), Requests().constLast());
         QCOMPARE(Column(u"SELECT ReturnCode FROM tblSendNo"_s), QStringList{code});
         QVERIFY(w->pctTrans->isEnabled() && w->Text1->isEnabled());
         QCOMPARE(w->Text1->toPlainText(), u"안녕"_s);
