@@ -12,6 +12,12 @@
 // over a bare loopback socket pair. The end-to-end figure should stay within
 // 2x of that sum; a reply wait that notices a queued reply only at its next
 // one-second tick would miss it by far.
+//
+// Growth: the end-to-end sendings of one page to 10,000, 20,000 and 40,000
+// recipients. Each answer moves the page by what it changed, so the time per
+// recipient stays flat: the check fails when the best of three runs at
+// 40,000 takes over 1.5x the time per recipient of the best at 10,000 (an
+// answer that visited every row of its page would make it about 4x).
 
 #include "server/connection.h"
 #include "server/frmSocket.h"
@@ -31,6 +37,11 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -98,8 +109,8 @@ QString Text(int i, bool same) {
                 : u"고객%1님 안녕하세요. 이번 주 행사 안내입니다. 문의 %2"_s.arg(i).arg(1000 + i % 9000);
 }
 
-void FillBatch(clsSendInfo& info, bool same) {
-    for (int i = 0; i < kRecipients; ++i) {
+void FillBatch(clsSendInfo& info, bool same, int recipients) {
+    for (int i = 0; i < recipients; ++i) {
         auto m = std::make_shared<clsSendObject>();
         m->SetSendTime(kSendTime);
         m->SetSendTarget(Number(i));
@@ -109,13 +120,14 @@ void FillBatch(clsSendInfo& info, bool same) {
     }
 }
 
-void Dispatch(benchmark::State& state, bool same) {
+void Dispatch(benchmark::State& state, bool same, int recipients = kRecipients) {
     TheHome();
+    const int packets = recipients / (same ? 100 : 20);
     for (auto _ : state) {
         state.PauseTiming();
         ClearRows();
         clsSendInfo info;
-        FillBatch(info, same);
+        FillBatch(info, same, recipients);
         QString sendTime = kSendTime;
         SendReport report;
         state.ResumeTiming();
@@ -124,12 +136,12 @@ void Dispatch(benchmark::State& state, bool same) {
         else
             SendSCQ(info, u"1"_s, sendTime, u"안내"_s, &report);
         state.PauseTiming();
-        if (report.packetsBuilt != (same ? 100 : 500)) state.SkipWithError("wrong number of packets");
+        if (report.packetsBuilt != packets) state.SkipWithError("wrong number of packets");
         if (frmSocket::Instance() && report.packetsAnswered != report.packetsBuilt)
             state.SkipWithError("packets not answered");
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kRecipients);
+    state.SetItemsProcessed(state.iterations() * recipients);
 }
 
 // Recording alone: no connection window, so each wait ends at once.
@@ -158,7 +170,7 @@ void BM_BaselineInsert(benchmark::State& state) {
                      "VALUES (?, ?, ?, '1', ?, '0', 0, ?, 0, ?, '')"_s);
         recipient.prepare(
             u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
-            "VALUES (?, ?, ?, '2', ?, '02')"_s);
+            "VALUES (?, ?, ?, '2', ?, '')"_s);
         copy.prepare(
             u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
             "VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
@@ -236,14 +248,14 @@ private:
     QByteArray m_buffer;
 };
 
-void EndToEnd(benchmark::State& state, bool same) {
+void EndToEnd(benchmark::State& state, bool same, int recipients = kRecipients) {
     TheHome();
     AnsweringPeer peer;
     frmSocket::Load();
     ConnectServer(u"127.0.0.1"_s, peer.port());
     WaitFor([] { return IsConnected(); }, kReplyWaitTicks);
     if (!IsConnected()) state.SkipWithError("no connection to the peer");
-    Dispatch(state, same);
+    Dispatch(state, same, recipients);
     frmSocket::Unload();
     QCoreApplication::processEvents();
 }
@@ -254,6 +266,52 @@ void BM_EndToEndPerRecipient(benchmark::State& state) {
 
 void BM_EndToEndSameText(benchmark::State& state) {
     EndToEnd(state, true);
+}
+
+// One page to state.range(0) recipients, end to end.
+void BM_GrowthPerRecipient(benchmark::State& state) {
+    EndToEnd(state, false, int(state.range(0)));
+}
+
+void BM_GrowthSameText(benchmark::State& state) {
+    EndToEnd(state, true, int(state.range(0)));
+}
+
+// The sizes of the growth runs, each sending once per run, three runs.
+void GrowthRuns(benchmark::internal::Benchmark* b) {
+    b->Arg(10'000)->Arg(20'000)->Arg(40'000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+}
+
+// Console output as usual, and per benchmark and argument the best (least)
+// real time of its repetitions.
+class BestReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+            const double t = r.GetAdjustedRealTime();
+            if (const auto it = best.find(name); it == best.end() || t < it->second) best[name] = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> best;
+};
+
+// The best time per recipient at large against that at small, of one
+// benchmark: false when over the limit or not measured.
+bool FlatPerRecipient(const BestReporter& reporter, const std::string& name, int small, int large,
+                      double limit) {
+    const auto s = reporter.best.find(name + "/" + std::to_string(small));
+    const auto l = reporter.best.find(name + "/" + std::to_string(large));
+    if (s == reporter.best.end() || l == reporter.best.end() || s->second <= 0) {
+        std::printf("%s: not measured\n", name.c_str());
+        return false;
+    }
+    const double ratio = (l->second / large) / (s->second / small);
+    std::printf("%s: time per recipient at %d / at %d = %.2f (limit %g)\n", name.c_str(), large, small, ratio,
+                limit);
+    return ratio <= limit;
 }
 
 // Round trips of the given sizes over a bare loopback pair: the client writes
@@ -305,11 +363,21 @@ BENCHMARK(BM_RoundTripsPerRecipient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundTripsSameText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndToEndPerRecipient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndToEndSameText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrowthPerRecipient)->Apply(GrowthRuns);
+BENCHMARK(BM_GrowthSameText)->Apply(GrowthRuns);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BestReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    bool ok = true;
+    // Only what ran is checked (a filter may leave the growth out).
+    for (const char* name : {"BM_GrowthPerRecipient", "BM_GrowthSameText"})
+        if (std::any_of(reporter.best.cbegin(), reporter.best.cend(), [name](const auto& entry) {
+                return entry.first.rfind(std::string(name) + "/", 0) == 0;
+            }))
+            ok &= FlatPerRecipient(reporter, name, 10'000, 40'000, 1.5);
+    return ok ? 0 : 1;
 }

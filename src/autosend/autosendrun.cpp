@@ -12,6 +12,7 @@
 #include "shell/startupwork.h"
 #include "shell/writelog.h"
 #include "sms/clsSendObject.h"
+#include "sms/modSMSSend.h"
 #include "sms/sendrecorder.h"
 
 #include <QHash>
@@ -51,13 +52,14 @@ QString NoteLine(const QString& name, const QString& sendDate, int count) {
 }
 
 // The lines that tell the dates' results not known, one per rule and date,
-// then where to look; none for no date (or none read).
+// then that they may still come and where; none for no date (or none read).
 QStringList UnknownLines(const std::optional<QList<UntoldDate>>& dates) {
     QStringList lines;
     if (!dates) return lines;
     for (const UntoldDate& d : *dates)
         lines << NoteLine(d.name, d.sendDate, d.contacts) + u"명의 전송 결과를 받지 못했습니다."_s;
-    if (!lines.isEmpty()) lines << u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s;
+    // They may still come: nothing invites a second sending before then.
+    if (!lines.isEmpty()) lines << ResultsNotKnownLines();
     return lines;
 }
 

@@ -77,7 +77,8 @@ using AutoSendDispatch =
 //   server may hold it or not (it counts as held, and nothing of it goes
 //   again), and only the send history can tell:
 //   "자동발송 '<rule>'의 <date> 발송에서 <n>명의 전송 결과를 받지
-//   못했습니다.", then "전송내역 조회에서 결과를 확인하시기 바랍니다.". The
+//   못했습니다.", then the lines of ResultsNotKnownLines (they may still
+//   come, and show in the send history; no second sending before). The
 //   record keeps such pages marked untold (an answer that shows them held
 //   clears the mark, one that takes them back takes the mark with them)
 //   until a box has told them, so that a start cut before its end (the

@@ -64,7 +64,9 @@ SendHistoryList ListSendHistory(const SendHistoryFilter& filter);
 // read as a number.
 QString SendKindText(const QString& level);
 
-// "전송완료", "취소", "실패", "에러" for "00" to "03"; "" for any other code.
+// "전송완료", "취소", "실패", "에러" for "00" to "03"; "" for any other code,
+// also for none: a recipient whose result is not known (its packet went and
+// no answer has told) reads neither failed nor sent.
 QString ResultText(const QString& returnCode);
 
 // A recipient number as the detail shows it: 10 characters 3-3-4, 11

@@ -83,17 +83,20 @@ struct Accepted {
 
 const QString kDropCopy = u"DELETE FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s;
 
-// Who recounts a page: a delivery push or an answer to a packet.
-enum class Recount { Results, Answer };
+// Who moves a page's counts: an answer to a packet, delivery results (SRR)
+// or downloaded results (XCN).
+enum class Recount { Answer, Results, Download };
 
-// Recounts the page from its recipient rows. After delivery results the
-// failed ("2") and cancelled ("3") rows are counted and the rest of TotCount
-// is sent. After an answer the accepted ("1") and cancelled rows are counted
-// and the rest of TotCount is failed, so the recipients of later packets,
-// whose rows are not written yet, count as failed until they are accepted;
-// and a page that a completion push has closed as wholly delivered (no
-// failure, no cancellation, everything sent) stays so, as it would had the
-// answer come first. Both agree once every row is written.
+// Recounts the page from its recipient rows, each row visited. After
+// delivery results the failed ("2") and cancelled ("3") rows are counted
+// and the rest of TotCount is sent. After an answer the accepted ("1") and
+// cancelled rows are counted and the rest of TotCount is failed, so the
+// recipients of later packets, whose rows are not written yet, count as
+// failed until they are accepted; and a page that a completion push has
+// closed as wholly delivered (no failure, no cancellation, everything sent)
+// stays so, as it would had the answer come first. Both agree once every row
+// is written. Downloaded results count all three and make TotCount their
+// sum.
 void RecountPage(const QString& sendTime, Recount by) {
     Statement count(u"SELECT COUNT(CASE WHEN \"Return\" = '1' THEN 1 END), "
                     "COUNT(CASE WHEN \"Return\" = '2' THEN 1 END), "
@@ -104,37 +107,151 @@ void RecountPage(const QString& sendTime, Recount by) {
     const int failed = count.query().value(1).toInt();
     const int cancelled = count.query().value(2).toInt();
     count.query().finish();
-    if (by == Recount::Results) {
+    switch (by) {
+    case Recount::Results:
         Statement(u"UPDATE tblSend SET ErrCount = ?, CancelCount = ?, SendCount = TotCount - (? + ?) "
                   "WHERE User_Id = ? AND SendTime = ?"_s)
             .run({failed, cancelled, failed, cancelled, gUserID, sendTime});
         return;
+    case Recount::Download:
+        Statement(u"UPDATE tblSend SET TotCount = ?, SendCount = ?, ErrCount = ?, CancelCount = ? "
+                  "WHERE User_Id = ? AND SendTime = ?"_s)
+            .run({accepted + failed + cancelled, accepted, failed, cancelled, gUserID, sendTime});
+        return;
+    case Recount::Answer:
+        Statement(u"UPDATE tblSend SET SendCount = ?, CancelCount = ?, ErrCount = MAX(TotCount - (? + ?), 0) "
+                  "WHERE User_Id = ? AND SendTime = ? "
+                  "AND NOT (ErrCount = 0 AND CancelCount = 0 AND SendCount = TotCount)"_s)
+            .run({accepted, cancelled, accepted, cancelled, gUserID, sendTime});
+        return;
     }
-    Statement(u"UPDATE tblSend SET SendCount = ?, CancelCount = ?, ErrCount = MAX(TotCount - (? + ?), 0) "
-              "WHERE User_Id = ? AND SendTime = ? "
-              "AND NOT (ErrCount = 0 AND CancelCount = 0 AND SendCount = TotCount)"_s)
-        .run({accepted, cancelled, accepted, cancelled, gUserID, sendTime});
 }
+
+// How the recipient rows of a page moved between the statuses its counts
+// read: "1" accepted or delivered, "2" failed or not accepted yet, "3"
+// cancelled; other: a row moved from or to a status no count reads.
+struct RowMoves {
+    int delivered = 0;
+    int failed = 0;
+    int cancelled = 0;
+    bool other = false;
+
+    void Move(const QString& from, const QString& to) {
+        if (from == to) return;
+        Add(from, -1);
+        Add(to, 1);
+    }
+    bool Any() const { return delivered != 0 || failed != 0 || cancelled != 0 || other; }
+
+private:
+    void Add(const QString& status, int n) {
+        if (status == u"1")
+            delivered += n;
+        else if (status == u"2")
+            failed += n;
+        else if (status == u"3")
+            cancelled += n;
+        else
+            other = true;
+    }
+};
+
+// Whether a completion push closed the page as wholly delivered: its counts
+// then say so whatever its rows say, and only a recount from the rows can
+// tell what delivery results change (it reads as closed also when it cannot
+// be read).
+bool ClosedAsDelivered(const QString& sendTime) {
+    Statement read(u"SELECT ReturnTime <> '' AND ErrCount = 0 AND CancelCount = 0 AND SendCount = TotCount "
+                   "FROM tblSend WHERE User_Id = ? AND SendTime = ?"_s);
+    if (!read.run({gUserID, sendTime})) return true;
+    const bool closed = !read.query().next() || read.query().value(0).toInt() != 0;
+    read.query().finish();
+    return closed;
+}
+
+// Moves the page's counts by what its rows moved, to what RecountPage would
+// count, without visiting the rows: the counts hold the rows' statuses as
+// the last move or recount left them (every writer of a row moves its page),
+// so a recipient named twice moves them once, whatever the order. A page
+// that a completion push closed as delivered is recounted instead by
+// delivery results (an answer leaves it, as the recount does), and so is a
+// page a row of which moved from or to a status no count reads.
+void MovePage(const QString& sendTime, const RowMoves& moves, Recount by) {
+    if (moves.other || (by != Recount::Answer && ClosedAsDelivered(sendTime))) {
+        RecountPage(sendTime, by);
+        return;
+    }
+    if (!moves.Any()) return;
+    switch (by) {
+    case Recount::Answer:
+        Statement(u"UPDATE tblSend SET SendCount = SendCount + ?, CancelCount = CancelCount + ?, "
+                  "ErrCount = MAX(TotCount - (SendCount + ? + CancelCount + ?), 0) "
+                  "WHERE User_Id = ? AND SendTime = ? "
+                  "AND NOT (ErrCount = 0 AND CancelCount = 0 AND SendCount = TotCount)"_s)
+            .run({moves.delivered, moves.cancelled, moves.delivered, moves.cancelled, gUserID, sendTime});
+        return;
+    case Recount::Results:
+        Statement(u"UPDATE tblSend SET ErrCount = ErrCount + ?, CancelCount = CancelCount + ?, "
+                  "SendCount = TotCount - (ErrCount + ? + CancelCount + ?) "
+                  "WHERE User_Id = ? AND SendTime = ?"_s)
+            .run({moves.failed, moves.cancelled, moves.failed, moves.cancelled, gUserID, sendTime});
+        return;
+    case Recount::Download:
+        Statement(u"UPDATE tblSend SET TotCount = TotCount + ?, SendCount = SendCount + ?, "
+                  "ErrCount = ErrCount + ?, CancelCount = CancelCount + ? "
+                  "WHERE User_Id = ? AND SendTime = ?"_s)
+            .run({moves.delivered + moves.failed + moves.cancelled, moves.delivered, moves.failed,
+                  moves.cancelled, gUserID, sendTime});
+        return;
+    }
+}
+
+// The status of a recipient row and whether its copy (tblFailMsg) stands;
+// nothing when there is no such row or it cannot be read.
+struct RowNow {
+    QString status;
+    bool copy = false;
+};
+
+class RowReader {
+public:
+    std::optional<RowNow> Read(const QString& sendTime, qint64 layer) {
+        if (!m_read.run({gUserID, sendTime, layer}) || !m_read.query().next()) return std::nullopt;
+        RowNow row{m_read.query().value(0).toString(), m_read.query().value(1).toInt() != 0};
+        m_read.query().finish();
+        return row;
+    }
+
+private:
+    Statement m_read{u"SELECT \"Return\", EXISTS (SELECT 1 FROM tblFailMsg f WHERE f.User_ID = n.User_ID "
+                     "AND f.SendTime = n.SendTime AND f.Layer = n.Layer) "
+                     "FROM tblSendNo n WHERE n.User_ID = ? AND n.SendTime = ? AND n.Layer = ?"_s};
+};
 
 // Marks each named recipient whose copy still exists as accepted with its
 // code and deletes the copy; a recipient without a copy was accepted before
 // (an earlier answer, or a delivery result that came first) and keeps its
-// row. Then the page is recounted from its rows, so a recipient named twice
-// is counted once whatever the order of arrival. One transaction.
+// row. Then the page's counts move by the rows marked, so a recipient named
+// twice is counted once whatever the order of arrival. One transaction.
 void Acknowledge(const QString& sendTime, const QList<Accepted>& recipients) {
     DbTransaction tx;
+    RowReader rows;
     Statement mark(u"UPDATE tblSendNo SET \"Return\" = '1', ReturnCode = ? "
                    "WHERE User_ID = ? AND SendTime = ? AND Layer = ? AND EXISTS "
                    "(SELECT 1 FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?)"_s);
     Statement drop(kDropCopy);
+    RowMoves moves;
     for (const Accepted& r : recipients) {
         if (!r.valid) continue;
+        const std::optional<RowNow> was = rows.Read(sendTime, r.runningNo);
+        if (!was || !was->copy) continue;
         if (!mark.run({r.code, gUserID, sendTime, r.runningNo, gUserID, sendTime, r.runningNo}) ||
             mark.affected() != 1)
             continue;
+        moves.Move(was->status, u"1"_s);
         drop.run({gUserID, sendTime, r.runningNo});
     }
-    RecountPage(sendTime, Recount::Answer);
+    MovePage(sendTime, moves, Recount::Answer);
     if (!tx.commit()) WriteLog(u"[DB] acknowledgement of "_s + sendTime + u" not committed"_s);
 }
 
@@ -164,9 +281,10 @@ const QString kUpdateResult = u"UPDATE tblSendNo SET \"Return\" = ?, ReturnCode 
 // delivery result implies the server accepted the recipient: its copy goes,
 // as the acceptance would have removed it, so an answer handled later finds
 // the recipient accepted and leaves its result alone. Returns the running
-// numbers whose statements ran.
+// numbers whose statements ran; moves, how the rows' statuses moved.
 QList<qint64> WriteResults(const QString& sendTime, const QByteArray& frame, int firstPos,
-                           const QList<ResultRecord>& records, bool useDetail) {
+                           const QList<ResultRecord>& records, bool useDetail, RowMoves* moves) {
+    RowReader rows;
     Statement update(kUpdateResult);
     Statement drop(kDropCopy);
     QList<qint64> written;
@@ -174,9 +292,11 @@ QList<qint64> WriteResults(const QString& sendTime, const QByteArray& frame, int
     for (int i = 0; i < records.size(); ++i) {
         if (!DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth)) continue;
         const ResultRecord& r = records.at(i);
+        const std::optional<RowNow> was = rows.Read(sendTime, r.runningNo);
         if (!update.run(
                 {r.status, DeliveryCode(r.status, r.detail, useDetail), gUserID, sendTime, r.runningNo}))
             continue;
+        if (was && update.affected() == 1) moves->Move(was->status, r.status);
         if (!drop.run({gUserID, sendTime, r.runningNo})) continue;
         written.append(r.runningNo);
     }
@@ -304,9 +424,14 @@ void RecvSRR(int index) {
     const SrrPush push = ReadSRR(frame);
     if (!ApplyBalanceBlock(frame, 35)) return;
     DbTransaction tx;
-    WriteResults(push.sendTime, frame, 71, push.records, true);
-    // Recipients not reported yet still read "2" and count as failed.
-    RecountPage(push.sendTime, Recount::Results);
+    RowMoves moves;
+    WriteResults(push.sendTime, frame, 71, push.records, true, &moves);
+    // Recipients not reported yet still read "2" and count as failed. One
+    // that reports none recounts the page from its rows.
+    if (push.records.isEmpty())
+        RecountPage(push.sendTime, Recount::Results);
+    else
+        MovePage(push.sendTime, moves, Recount::Results);
     if (!tx.commit()) WriteLog(u"[DB] results of "_s + push.sendTime + u" not committed"_s);
 }
 
@@ -315,8 +440,15 @@ void RecvXCN(int index) {
     if (!TakeFrame(index, &frame)) return;
     const XcnPush push = ReadXCN(frame);
     if (push.count == 0) {
-        // The end of a result download. The box opens inside the receiver,
-        // which goes on receiving while it is open.
+        // The end of a result download: the page it names has all its
+        // results, and its counts are recounted from its rows once, whatever
+        // they said before. The box opens inside the receiver, which goes on
+        // receiving while it is open.
+        {
+            DbTransaction tx;
+            RecountPage(push.sendTime, Recount::Download);
+            if (!tx.commit()) WriteLog(u"[DB] recount of "_s + push.sendTime + u" not committed"_s);
+        }
         MsgPlain(u"SMS 결과정보 다운로드 완료 !!!"_s);
         return;
     }
@@ -326,26 +458,9 @@ void RecvXCN(int index) {
     QList<qint64> acknowledged;
     {
         DbTransaction tx;
-        acknowledged = WriteResults(push.sendTime, frame, 38, push.records, false);
-        Statement recount(u"SELECT \"Return\", COUNT(*) FROM tblSendNo WHERE User_ID = ? AND SendTime = ? "
-                          "GROUP BY \"Return\""_s);
-        if (recount.run({gUserID, push.sendTime})) {
-            int delivered = 0, failed = 0, cancelled = 0;
-            while (recount.query().next()) {
-                const QString status = recount.query().value(0).toString();
-                const int quant = recount.query().value(1).toInt();
-                if (status == u"1")
-                    delivered = quant;
-                else if (status == u"2")
-                    failed = quant;
-                else if (status == u"3")
-                    cancelled = quant;
-            }
-            recount.query().finish();
-            Statement(u"UPDATE tblSend SET TotCount = ?, SendCount = ?, ErrCount = ?, CancelCount = ? "
-                      "WHERE User_Id = ? AND SendTime = ?"_s)
-                .run({delivered + failed + cancelled, delivered, failed, cancelled, gUserID, push.sendTime});
-        }
+        RowMoves moves;
+        acknowledged = WriteResults(push.sendTime, frame, 38, push.records, false, &moves);
+        MovePage(push.sendTime, moves, Recount::Download);
         if (!tx.commit()) {
             WriteLog(u"[DB] results of "_s + push.sendTime + u" not committed: not acknowledged"_s);
             acknowledged.clear();

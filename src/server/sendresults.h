@@ -14,11 +14,15 @@
 // A recipient is unacknowledged while its tblFailMsg copy exists: an SCR or
 // MCR marks the recipient row and deletes the copy; a delivery result (SRR,
 // XCN) implies acceptance and deletes it too, so an answer handled after the
-// result leaves the result alone. The counts of a page are recounted from its
-// rows after every answer and result, never added to, so a recipient named
-// twice (a resent packet, a late answer) is counted once and a page ends the
-// same whatever order its answer and results are handled in; an answer does
-// not reopen a page that a completion push (SIR) has closed as delivered.
+// result leaves the result alone. The counts of a page move by the rows each
+// answer and result actually changed (each row's status read before it is
+// written), never by what a frame names, so a recipient named twice (a
+// resent packet, a late answer) is counted once and a page ends the same
+// whatever order its answer and results are handled in, at a cost that does
+// not grow with the page: the counts are those a recount of the rows would
+// make. An answer does not reopen a page that a completion push (SIR) has
+// closed as delivered; delivery results do, recounting its rows, and so does
+// a row moved from or to a status no count reads, and an SRR naming none.
 
 #include <QList>
 
@@ -70,11 +74,14 @@ void RecvXIR(int index);
 void RecvSIR(int index);
 
 // Push: delivery results. Applies the balance block, writes each record's
-// result and recounts the failed and cancelled recipients of the page.
+// result and moves the page's failed and cancelled counts by the rows it
+// changed (the rest of TotCount is sent).
 void RecvSRR(int index);
 
-// Push: results asked for by XIQ. A count of 0 ends the download with a box;
-// otherwise the records are written, the page is recounted and the records
+// Push: results asked for by XIQ. A count of 0 ends the download with a box,
+// after the page it names is recounted from its rows (once per download);
+// otherwise the records are written, the page's counts move by the rows
+// changed (TotCount the sum of delivered, failed and cancelled) and the records
 // stored are acknowledged with XCA: a record whose write failed is left out,
 // and when the transaction does not commit no XCA is sent (the server sends
 // the results again).

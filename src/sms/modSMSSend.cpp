@@ -315,19 +315,20 @@ private:
     }
 
     // In the packet's transaction: the caller's record of a packet that is to
-    // leave; for one that is not, with a record kept, the deletion of the
-    // failed copies just written (its recipients are owed another way).
-    // False when the sending stops (the transaction rolled back).
+    // leave; for one that is not, its recipient rows marked failed and, with
+    // a record kept, the deletion of the failed copies just written (its
+    // recipients are owed another way). False when the sending stops (the
+    // transaction rolled back).
     bool RecordPacket(const PacketHandOver& handOver, Leaves leaves) {
-        if (!m_companion) return true;
         QSqlError error;
         if (leaves == Leaves::Now) {
-            error = m_companion(handOver);
+            if (m_companion) error = m_companion(handOver);
         } else {
             QList<int> layers;
             for (const auto& recipient : handOver.recipients)
                 layers.append(recipient.second);
-            DropFailedCopies(handOver.sendTime, layers, &error);
+            MarkRecipientRows(handOver.sendTime, layers, RowResult::NotSent, &error);
+            if (!error.isValid() && m_companion) DropFailedCopies(handOver.sendTime, layers, &error);
         }
         if (!error.isValid()) return true;
         m_recorder.RollBack();
@@ -553,6 +554,11 @@ void Submit(PacketKind kind, clsSendInfo& info, const QString& level, QString& s
 
 } // namespace
 
+QStringList ResultsNotKnownLines() {
+    return {u"전송 결과는 늦게 도착할 수 있으며, 도착하면 전송내역 조회에 표시됩니다."_s,
+            u"결과를 확인하기 전에 다시 전송하면 같은 메시지가 두 번 전송될 수 있습니다."_s};
+}
+
 QString SendFailureText(const SendReport& report) {
     if (report.Ended() || report.Stopped()) return QString();
     QStringList lines;
@@ -563,6 +569,9 @@ QString SendFailureText(const SendReport& report) {
     // Whose message is not known held whole: none of it, its start only, its
     // start not known and the rest not sent, or not known at all.
     const int none = report.recipientsNotWhole - report.recipientsInPart - report.recipientsUnknownInPart;
+    // Known not to hold their whole message, and not known held.
+    const int failed = none + report.recipientsInPart;
+    const int notKnown = report.recipientsUnknownInPart + report.recipientsUnknownWhole;
     QStringList counts;
     if (none > 0) counts.append(QString::number(none) + u"명에게 메시지가 전송되지 못했습니다."_s);
     if (report.recipientsInPart > 0)
@@ -581,12 +590,18 @@ QString SendFailureText(const SendReport& report) {
         if (report.Refused()) lines.append(u"서버가 전송을 거부하였습니다."_s);
     } else if (report.packetsAnswered < report.packetsBuilt && counts.isEmpty()) {
         // Packets not accepted and no count: the results were not received.
-        return u"전송 결과를 받지못했습니다.\r"
-               "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+        return (QStringList{u"전송 결과를 받지못했습니다."_s} + ResultsNotKnownLines()).join(u'\r');
     }
     if (lines.isEmpty() && counts.isEmpty()) return QString();
     lines += counts;
-    if (unknown) lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
+    // What may have gone is never to be sent again before its result is
+    // known: only those known not to hold it are.
+    if (notKnown > 0 || (unknown && failed == 0)) {
+        if (failed > 0) lines.append(u"다시 전송은 전송되지 못한 수신자에게만 하시기 바랍니다."_s);
+        lines += ResultsNotKnownLines();
+    } else if (unknown) {
+        lines.append(u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
+    }
     return lines.join(u'\r');
 }
 

@@ -89,20 +89,33 @@ struct SendReport {
 //   did not go;
 // - "<k>명의 전송 결과를 받지 못했습니다.": whether it holds the message is
 //   not known;
+// - then, when some result is not known (a count not known, or a packet
+//   unanswered whose answer may still come and nobody is told failed), no
+//   invitation to send it again: the server may have delivered it, and a
+//   second sending would duplicate it. With recipients also told failed,
+//   "다시 전송은 전송되지 못한 수신자에게만 하시기 바랍니다.", then the lines of
+//   ResultsNotKnownLines;
 // - "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다." last when
-//   a result is not known or an answer may still come, because the server may
-//   have delivered it and a second sending would duplicate it.
+//   every recipient counted is known failed and an answer of a packet may
+//   still come (a refusal that may be its, undecided).
 // A report without those counts whose packets went unanswered says
-// "전송 결과를 받지못했습니다." before that last line. Nothing more after a
-// sending the database stopped (the engine has shown the database's text),
-// one that ended the program, or any other result (the engine's own box has
-// been shown). Corrections of this or earlier sendings that waited for a
-// sending's end or for this box follow it.
+// "전송 결과를 받지못했습니다." and the lines of ResultsNotKnownLines. Nothing
+// more after a sending the database stopped (the engine has shown the
+// database's text), one that ended the program, or any other result (the
+// engine's own box has been shown). Corrections of this or earlier sendings
+// that waited for a sending's end or for this box follow it.
 void ShowSendOutcome(int result, const SendReport& report, const QString& completionText);
 
 // The failure text of a report, empty when there is none to show (accepted,
 // stopped by the database, or ended).
 QString SendFailureText(const SendReport& report);
+
+// The lines that follow a count of results not known: they may still come,
+// and where they will show; a second sending before then may duplicate the
+// message. "전송 결과는 늦게 도착할 수 있으며, 도착하면 전송내역 조회에
+// 표시됩니다." and "결과를 확인하기 전에 다시 전송하면 같은 메시지가 두 번
+// 전송될 수 있습니다."
+QStringList ResultsNotKnownLines();
 
 // A page of one message of the batch: the message's position in the batch
 // (1-based) and the page position.

@@ -25,22 +25,42 @@ QString WithoutDashes(const QString& number) {
     return digits;
 }
 
-bool DropFailedCopies(const QString& sendTime, const QList<int>& layers, QSqlError* error) {
-    QSqlQuery drop(gDBCon());
-    if (!drop.prepare(u"DELETE FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s)) {
-        if (error) *error = drop.lastError();
+namespace {
+
+// Runs sql, whose values are the user, SendTime and a Layer, once per layer.
+bool RunPerLayer(const QString& sql, const QString& sendTime, const QList<int>& layers, QSqlError* error) {
+    QSqlQuery query(gDBCon());
+    if (!query.prepare(sql)) {
+        if (error) *error = query.lastError();
         return false;
     }
     for (const int layer : layers) {
-        drop.bindValue(0, gUserID);
-        drop.bindValue(1, sendTime);
-        drop.bindValue(2, layer);
-        if (!drop.exec()) {
-            if (error) *error = drop.lastError();
+        query.bindValue(0, gUserID);
+        query.bindValue(1, sendTime);
+        query.bindValue(2, layer);
+        if (!query.exec()) {
+            if (error) *error = query.lastError();
             return false;
         }
     }
     return true;
+}
+
+} // namespace
+
+bool DropFailedCopies(const QString& sendTime, const QList<int>& layers, QSqlError* error) {
+    return RunPerLayer(u"DELETE FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s, sendTime,
+                       layers, error);
+}
+
+bool MarkRecipientRows(const QString& sendTime, const QList<int>& layers, RowResult result,
+                       QSqlError* error) {
+    return RunPerLayer(result == RowResult::NotSent
+                           ? u"UPDATE tblSendNo SET ReturnCode = '02' WHERE User_ID = ? AND SendTime = ? "
+                             "AND Layer = ? AND \"Return\" = '2' AND ReturnCode = ''"_s
+                           : u"UPDATE tblSendNo SET ReturnCode = '' WHERE User_ID = ? AND SendTime = ? "
+                             "AND Layer = ? AND \"Return\" = '2' AND ReturnCode = '02'"_s,
+                       sendTime, layers, error);
 }
 
 SendRecorder::SendRecorder() : m_page(gDBCon()), m_count(gDBCon()), m_recipient(gDBCon()), m_copy(gDBCon()) {
@@ -51,7 +71,7 @@ SendRecorder::SendRecorder() : m_page(gDBCon()), m_count(gDBCon()), m_recipient(
                     "WHERE User_Id = ? AND SendTime = ?"_s);
     m_recipient.prepare(
         u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
-        "VALUES (?, ?, ?, '2', ?, '02')"_s);
+        "VALUES (?, ?, ?, '2', ?, '')"_s);
     m_copy.prepare(
         u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)"_s);

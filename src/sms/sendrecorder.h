@@ -3,8 +3,12 @@
 // page position: one tblSend row per page position under its own SendTime,
 // and per recipient of that position one tblSendNo row and one tblFailMsg
 // copy, numbered by the recipient's running number (Layer). Every recipient
-// starts failed ('2'/'02') and the page counts it as an error; the server's
-// replies turn the acknowledged ones into delivered.
+// starts not accepted ("Return" '2', which the page counts as an error until
+// an answer or a delivery result moves it) with no result code: whether the
+// server holds it is not known until an answer tells, so the send history
+// shows no result for it. The server's replies turn the acknowledged ones
+// into delivered; a take-back, and a packet that never leaves, mark theirs
+// failed ('02').
 //
 // The statements are prepared once per sending and every value is bound, so
 // a quote is stored as typed. A page row is a statement of its own; the rows
@@ -35,6 +39,18 @@ QString WithoutDashes(const QString& number);
 // that the copy does not invite a second sending by hand. False, with the
 // database's error in *error, at the first failure.
 bool DropFailedCopies(const QString& sendTime, const QList<int>& layers, QSqlError* error = nullptr);
+
+// Sets the result code of the logged-in user's recipient rows of the page
+// SendTime numbered Layers that are not accepted ("Return" '2'), one
+// statement each, inside whatever transaction the caller holds: NotSent
+// marks those whose result is not known (no code, '') failed ('02': a
+// take-back, a packet that never leaves); NotKnown makes those marked failed
+// not known again (they leave once more). A row that an answer or a
+// delivery result set otherwise keeps its code. False, with the database's
+// error in *error, at the first failure.
+enum class RowResult { NotSent, NotKnown };
+bool MarkRecipientRows(const QString& sendTime, const QList<int>& layers, RowResult result,
+                       QSqlError* error = nullptr);
 
 class SendRecorder {
 public:

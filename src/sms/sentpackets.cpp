@@ -40,24 +40,26 @@ PageHold SendingLedger::Hold(int position, int page) const {
 bool SendingLedger::TakeBack(int page, const QString& sendTime, const QList<SentRecipient>& recipients,
                              Recorded recorded) {
     if (recipients.isEmpty()) return true;
-    if (recorded == Recorded::Yes) {
-        PacketHandOver back{page, sendTime, {}, HandOverStep::TakenBack};
-        QList<int> layers;
-        for (const SentRecipient& r : recipients) {
-            back.recipients.append({r.position, r.layer});
-            layers.append(r.layer);
-        }
-        QSqlError error;
-        {
-            DbTransaction transaction;
+    PacketHandOver back{page, sendTime, {}, HandOverStep::TakenBack};
+    QList<int> layers;
+    for (const SentRecipient& r : recipients) {
+        back.recipients.append({r.position, r.layer});
+        layers.append(r.layer);
+    }
+    QSqlError error;
+    {
+        DbTransaction transaction;
+        if (recorded == Recorded::Yes) {
             error = companion(back);
             if (!error.isValid()) DropFailedCopies(sendTime, layers, &error);
-            if (!error.isValid() && !transaction.commit()) error = gDBCon().lastError();
         }
-        if (error.isValid()) {
-            Fail(u"the take-back of the sending's record"_s, error);
-            return false;
-        }
+        // Their rows read failed from now on.
+        if (!error.isValid()) MarkRecipientRows(sendTime, layers, RowResult::NotSent, &error);
+        if (!error.isValid() && !transaction.commit()) error = gDBCon().lastError();
+    }
+    if (error.isValid()) {
+        Fail(u"the take-back of the sending's record"_s, error);
+        return false;
     }
     for (const SentRecipient& r : recipients)
         m_holds.insert({r.position, page}, PageHold::NotHeld);
@@ -73,17 +75,26 @@ bool SendingLedger::RecordAgain(int page, const QString& sendTime, const QList<S
         if (was == PageHold::NotHeld) back.append(r);
         if (again == Again::Held && was != PageHold::Held) settled.append(r);
     }
-    if (recorded == Recorded::Yes && (!back.isEmpty() || !settled.isEmpty())) {
+    const bool record = recorded == Recorded::Yes && (!back.isEmpty() || !settled.isEmpty());
+    // Those taken back that leave once more: their rows read not known again.
+    const bool reopen = again == Again::Leaving && !back.isEmpty();
+    if (record || reopen) {
         const auto handOver = [&](const QList<SentRecipient>& list, HandOverStep step) {
             PacketHandOver packet{page, sendTime, {}, step};
             for (const SentRecipient& r : list)
                 packet.recipients.append({r.position, r.layer});
-            return list.isEmpty() ? QSqlError() : companion(packet);
+            return list.isEmpty() || !record ? QSqlError() : companion(packet);
         };
         SendRecorder recorder;
         recorder.BeginPacket();
         QSqlError error = handOver(back, HandOverStep::Leaving);
         if (!error.isValid()) error = handOver(settled, HandOverStep::Settled);
+        if (!error.isValid() && reopen) {
+            QList<int> layers;
+            for (const SentRecipient& r : std::as_const(back))
+                layers.append(r.layer);
+            MarkRecipientRows(sendTime, layers, RowResult::NotKnown, &error);
+        }
         if (error.isValid()) {
             recorder.RollBack();
             Fail(what, error);
@@ -91,8 +102,9 @@ bool SendingLedger::RecordAgain(int page, const QString& sendTime, const QList<S
         }
         // Their failed copies come back: the packet may go unanswered, and an
         // acknowledgement marks a recipient only where its copy stands.
-        for (const SentRecipient& r : std::as_const(back))
-            recorder.AddCopy(sendTime, r.layer, *r.message, r.message->Page(page));
+        if (record)
+            for (const SentRecipient& r : std::as_const(back))
+                recorder.AddCopy(sendTime, r.layer, *r.message, r.message->Page(page));
         if (!recorder.CommitPacket()) {
             Fail(what, recorder.error());
             return false;

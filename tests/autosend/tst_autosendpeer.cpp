@@ -177,7 +177,11 @@ QStringList UnknownLines(const QList<int>& counts) {
                      QString::number(counts.at(i)) + u"명의 전송 결과를 받지 못했습니다."_s;
     return lines;
 }
-const QString kLookUpTheHistory = u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s;
+// What follows the counts of results not known: they may still come, and
+// no second sending before they do.
+const QString kLookUpTheHistory =
+    u"전송 결과는 늦게 도착할 수 있으며, 도착하면 전송내역 조회에 표시됩니다.\r"
+    "결과를 확인하기 전에 다시 전송하면 같은 메시지가 두 번 전송될 수 있습니다."_s;
 
 // The numbers of an SCQ or MCQ frame that the server holds after answering
 // it with reply: those an SCR or MCR names, none after a refusal, and every
@@ -897,7 +901,8 @@ private slots:
         QHash<QString, QList<bool>> rows;
         while (q.next()) {
             const QString state = q.value(1).toString() + q.value(2).toString() + q.value(3).toString();
-            QVERIFY2(state == u"1000"_s || state == u"2021"_s, qPrintable(state));
+            // A page left unanswered is not known: no result code, its copy kept.
+            QVERIFY2(state == u"1000"_s || state == u"21"_s, qPrintable(state));
             rows[q.value(0).toString()].append(state == u"1000"_s);
         }
         QCOMPARE(rows, answers);
@@ -1680,7 +1685,8 @@ private slots:
         if (unknown)
             QCOMPARE(m_shown.constLast().text,
                      u"자동발송 '생일축하'의 2007-03-10 발송에서 80명의 전송 결과를 "
-                     "받지 못했습니다.\r전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
+                     "받지 못했습니다.\r"_s +
+                         kLookUpTheHistory);
         // A late acceptance shows in 전송내역 as accepted: the rows of the
         // numbers it names are marked, with nothing left failed on its page
         // row (the rest of the page went under one of its own, as packet 1

@@ -3,6 +3,7 @@
 #include "msgboxrecorder.h"
 #include "sendpage.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "server/accountreplies.h"
 #include "server/connection.h"
@@ -24,7 +25,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -262,6 +265,98 @@ private slots:
             << Steps{{F("0057XCN|u1      |2024-03-10 10:00:00|005|0000002|1|00|0000003|3|00"), 0,
                       u"1=2/02 2=1/00 3=3/01 | T3 E1 C1 S1 rt= | copies 1"_s,
                       F("0051XCA|u1      |2024-03-10 10:00:00|002|0000002|0000003")}};
+    }
+
+    // An answer or a result moves the page's counts by the rows it changed;
+    // after every step they are what a recount of the rows would make of the
+    // counts before it, in every order of arrival: an answer (naming some,
+    // or all, or asking for the packet again), one repeated, delivery
+    // results, downloaded results, a completion that closes the page as
+    // delivered or one that only dates it. The recount: after an answer the
+    // accepted and cancelled rows are counted and the rest is failed, unless
+    // the page is closed as delivered; after delivery results the failed and
+    // cancelled rows, the rest sent; after downloaded results all three, and
+    // the total is their sum; a completion without failures closes the page.
+    void countsAreThoseOfARecount_data() {
+        QTest::addColumn<QList<QByteArray>>("frames");
+        const QByteArray sirFailures =
+            F("0114SIR|u1      |2024-03-10 10:00:00|2024-03-10 10:05:00|0000003|0000001|0000000|0000003") +
+            kBal;
+        QTest::newRow("SCR, the SCR again, SRR, SIR, XCN")
+            << QList<QByteArray>{kScrAccept12, kScrAccept12, kSrr123, kSirComplete, kXcn123};
+        QTest::newRow("MCR 9, MCR 0, SRR, SIR, XCN")
+            << QList<QByteArray>{kMcr9, kMcr0, kSrr123, kSirComplete, kXcn123};
+        QTest::newRow("SCR, MCR 0, SRR, XCN, SIR with failures")
+            << QList<QByteArray>{kScrAccept12, kMcr0, kSrr123, kXcn123, sirFailures};
+        QTest::newRow("SCR, SRR, the SRR again, XCN, SIR")
+            << QList<QByteArray>{kScrAccept12, kSrr123, kSrr123, kXcn123, kSirComplete};
+    }
+    void countsAreThoseOfARecount() {
+        QFETCH(QList<QByteArray>, frames);
+        struct Counts {
+            qint64 total, sent, failed, cancelled;
+            bool operator==(const Counts&) const = default;
+        };
+        const auto stored = [] {
+            QSqlQuery q(gDBCon());
+            if (!q.exec(u"SELECT TotCount, SendCount, ErrCount, CancelCount FROM tblSend "
+                        "WHERE User_Id = 'u1' AND SendTime = '2024-03-10 10:00:00'"_s) ||
+                !q.next())
+                return Counts{-1, -1, -1, -1};
+            return Counts{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                          q.value(3).toLongLong()};
+        };
+        const auto rowsWith = [](const char* status) {
+            return qint64(QueryInt(u"SELECT count(*) FROM tblSendNo WHERE User_ID = 'u1' "
+                                   "AND SendTime = '2024-03-10 10:00:00' AND \"Return\" = '"_s +
+                                   QLatin1StringView(status) + u"'"_s));
+        };
+        QList<int> order(frames.size());
+        std::iota(order.begin(), order.end(), 0);
+        int orders = 0;
+        do {
+            QVERIFY(Exec(u"DELETE FROM tblSend WHERE User_Id = 'u1'"_s, {}));
+            QVERIFY(Exec(u"DELETE FROM tblSendNo WHERE User_ID = 'u1'"_s, {}));
+            QVERIFY(Exec(u"DELETE FROM tblFailMsg WHERE User_ID = 'u1'"_s, {}));
+            InsertPage(u"u1"_s, kPage);
+            Counts expected{3, 0, 3, 0};
+            QStringList steps;
+            for (const int i : std::as_const(order)) {
+                const QByteArray& frame = frames.at(i);
+                const QByteArray code = frame.mid(4, 3);
+                steps << QString::fromLatin1(code);
+                Arrive(frame);
+                const qint64 delivered = rowsWith("1"), failed = rowsWith("2"), cancelled = rowsWith("3");
+                const bool closed =
+                    expected.failed == 0 && expected.cancelled == 0 && expected.sent == expected.total;
+                if (code == "SCR" || code == "MCR") {
+                    if (!closed)
+                        expected = {expected.total, delivered,
+                                    std::max<qint64>(expected.total - delivered - cancelled, 0), cancelled};
+                } else if (code == "SRR") {
+                    expected = {expected.total, expected.total - failed - cancelled, failed, cancelled};
+                } else if (code == "XCN") {
+                    expected = {delivered + failed + cancelled, delivered, failed, cancelled};
+                } else if (code == "SIR" && frame.mid(60, 14) == "00000000000000") {
+                    expected = {expected.total, expected.total, 0, 0};
+                }
+                const Counts now = stored();
+                if (!(now == expected))
+                    QFAIL(qPrintable(u"after %1: T%2 S%3 E%4 C%5, a recount makes T%6 S%7 E%8 C%9"_s
+                                         .arg(steps.join(u", "_s))
+                                         .arg(now.total)
+                                         .arg(now.sent)
+                                         .arg(now.failed)
+                                         .arg(now.cancelled)
+                                         .arg(expected.total)
+                                         .arg(expected.sent)
+                                         .arg(expected.failed)
+                                         .arg(expected.cancelled)));
+            }
+            ++orders;
+        } while (std::next_permutation(order.begin(), order.end()));
+        QCOMPARE(orders, 120);
+        QVERIFY(!LogText().contains(u"[DB]"_s));
     }
 
     void sequences() {

@@ -46,6 +46,10 @@ const QString T0 = u"2024-03-10 09:00:00"_s;
 const QString T1 = u"2024-03-10 09:00:01"_s;
 const QString T2 = u"2024-03-10 09:00:02"_s;
 const QString T3 = u"2024-03-10 09:00:03"_s;
+// What follows a count of results not known: they may still come, and no
+// second sending before they do.
+const QString kMayCome = u"전송 결과는 늦게 도착할 수 있으며, 도착하면 전송내역 조회에 표시됩니다.\r"
+                         "결과를 확인하기 전에 다시 전송하면 같은 메시지가 두 번 전송될 수 있습니다."_s;
 // Unit price 10, first balance 99,000, second and third 0.
 const QByteArray kBalance = "010000009900000000000000000000000";
 
@@ -1216,9 +1220,7 @@ private slots:
         m_boxes->expect(MsgResult::OK);
         ShowSendOutcome(result, report, u"호출 전송이 완료되었습니다."_s);
         // B's recipient: its result is not known, and the box counts it.
-        QCOMPARE(m_boxes->texts(),
-                 QStringList{u"1명의 전송 결과를 받지 못했습니다.\r"
-                             "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s});
+        QCOMPARE(m_boxes->texts(), QStringList{u"1명의 전송 결과를 받지 못했습니다.\r"_s + kMayCome});
         QCOMPARE(m_boxes->boxes().at(0).icon, MsgIcon::Information);
         QCOMPARE(m_boxes->boxes().at(0).title, u"확인"_s);
     }
@@ -1300,14 +1302,15 @@ private slots:
         // known, and page 2 did not go. Once every sending is answered, it
         // holds none of it.
         const bool settled = first != "--" && late != '9';
-        QCOMPARE(SendFailureText(report),
-                 notWhole == 0 ? QString()
-                 : settled
-                     ? u"전송에 실패하였습니다.\r"_s + QString::number(notWhole) +
-                           u"명에게 메시지가 전송되지 못했습니다."_s
-                     : u"전송에 실패하였습니다.\r"_s + QString::number(notWhole) +
-                           u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다.\r"
-                           "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s);
+        QCOMPARE(
+            SendFailureText(report),
+            notWhole == 0 ? QString()
+            : settled
+                ? u"전송에 실패하였습니다.\r"_s + QString::number(notWhole) +
+                      u"명에게 메시지가 전송되지 못했습니다."_s
+                : u"전송에 실패하였습니다.\r"_s + QString::number(notWhole) +
+                      u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다.\r"_s +
+                      kMayCome);
     }
 
     // Two pages alike to five numbers. Page 1 is accepted and page 2
@@ -1329,8 +1332,8 @@ private slots:
         const QString accepted = u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다."_s;
         // Page 1 unanswered: its start is not known sent.
         const QString unanswered = u"전송에 실패하였습니다.\r5명은 메시지 앞부분의 전송 결과를 받지 못했고, "
-                                   "나머지는 전송되지 않았습니다.\r"
-                                   "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+                                   "나머지는 전송되지 않았습니다.\r"_s +
+                                   kMayCome;
         const SendObjectPtr laidOut = Message(Number(0), Text(2));
         const QString page1 = laidOut->Page(1).trimmed();
         const QString page2 = laidOut->Page(2).trimmed();
@@ -1445,10 +1448,12 @@ private slots:
         QTest::newRow("the resend's refusal, then the first sending's acceptance in the wait")
             << u"101x1"_s << 13 << QStringList{t0p1, t0p1, t1one} << QStringList{done};
         QTest::newRow("the resend's refusal, the first sending's acceptance after the wait")
-            << u"101x1"_s << 14 << QStringList{t0p1, t0p1}
-            << QStringList{failed + u"서버가 전송을 거부하였습니다.\r1명에게 메시지가 전송되지 못했습니다.\r"
-                                    "100명의 전송 결과를 받지 못했습니다.\r"
-                                    "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
+            << u"101x1"_s << 14 << QStringList{t0p1, t0p1} // Only the one known not sent is to be sent again.
+            << QStringList{failed +
+                               u"서버가 전송을 거부하였습니다.\r1명에게 메시지가 전송되지 못했습니다.\r"
+                               "100명의 전송 결과를 받지 못했습니다.\r"
+                               "다시 전송은 전송되지 못한 수신자에게만 하시기 바랍니다.\r"_s +
+                               kMayCome,
                            u"앞서 전송 결과를 받지 못했다고 안내한 100명에게 메시지가 전송되었습니다.\r"
                            "전송내역 조회에서 결과를 확인하시기 바랍니다."_s};
         QTest::newRow("digit 3 naming none after the first packet's acceptance")
@@ -1592,10 +1597,7 @@ private slots:
                    u"앞서 전송에 실패했다고 안내한 3명에게 메시지가 전송되었습니다.\r"
                    "전송내역 조회에서 결과를 확인하시기 바랍니다."_s};
         QTest::newRow("given up, its refusals while the next sending waits")
-            << true
-            << QStringList{
-                   u"3명의 전송 결과를 받지 못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
-                   u"done"_s};
+            << true << QStringList{u"3명의 전송 결과를 받지 못했습니다.\r"_s + kMayCome, u"done"_s};
     }
     void refusalOfAnEarlierSending() {
         QFETCH(bool, givenUp);
@@ -1910,10 +1912,7 @@ private slots:
         QVERIFY(report2.Refused());
         QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s}));
         QCOMPARE(report2.ledger->OwedPages(), layout == u"150x1" ? 150 : 10);
-        QCOMPARE(m_boxes->texts(),
-                 (QStringList{u"3명의 전송 결과를 받지 못했습니다.\r"
-                              "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s,
-                              box}));
+        QCOMPARE(m_boxes->texts(), (QStringList{u"3명의 전송 결과를 받지 못했습니다.\r"_s + kMayCome, box}));
     }
 
     // The first sending of a packet goes unanswered (the server holds it, its
@@ -1925,8 +1924,7 @@ private slots:
     void resendDeclinedWhileTheFirstIsUnanswered_data() {
         QTest::addColumn<QByteArray>("resend");
         QTest::addColumn<QString>("box");
-        const QString unknown = u"3명의 전송 결과를 받지 못했습니다.\r"
-                                "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+        const QString unknown = u"3명의 전송 결과를 받지 못했습니다.\r"_s + kMayCome;
         // The refusal answers the resend: nothing is told as failed.
         QTest::newRow("NOS") << QByteArray("0010NOSMCR") << unknown;
         QTest::newRow("9") << Mcr(T0.toLatin1(), {}, '9') << unknown;
@@ -2005,8 +2003,8 @@ private slots:
         QCOMPARE(
             m_boxes->texts(),
             (QStringList{u"전송에 실패하였습니다.\r3명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 "
-                         "전송되지 않았습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 "
-                         "바랍니다."_s,
+                         "전송되지 않았습니다.\r"_s +
+                             kMayCome,
                          u"done"_s,
                          u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 전송되지 못했습니다.\r"
                          "전송내역 조회에서 결과를 확인하시기 바랍니다."_s}));
@@ -2346,8 +2344,7 @@ private slots:
         QTest::addColumn<SendReport>("report");
         QTest::addColumn<QString>("box"); // "" for none
         const QString refused = u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다."_s;
-        const QString unanswered =
-            u"전송 결과를 받지못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+        const QString unanswered = u"전송 결과를 받지못했습니다.\r"_s + kMayCome;
         SendReport all;
         all.packetsBuilt = all.packetsSent = all.packetsAnswered = 3;
         QTest::newRow("accepted whole") << 0 << all << u"done"_s;
@@ -2382,6 +2379,33 @@ private slots:
             << 0 << notHeldAndSilent
             << u"전송에 실패하였습니다.\r7명에게 메시지가 전송되지 못했습니다.\r"
                "전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+        // Results not known are never to be sent again: with others known
+        // not sent (or sent in part), only those are.
+        SendReport notHeldAndUnknown = notHeld;
+        notHeldAndUnknown.packetsAnswered = 1;
+        notHeldAndUnknown.recipientsUnknown = notHeldAndUnknown.recipientsUnknownWhole = 3;
+        QTest::newRow("a page not held, another not known")
+            << 0 << notHeldAndUnknown
+            << u"전송에 실패하였습니다.\r7명에게 메시지가 전송되지 못했습니다.\r3명의 전송 결과를 받지 "
+               u"못했습니다.\r"
+               "다시 전송은 전송되지 못한 수신자에게만 하시기 바랍니다.\r"_s +
+                   kMayCome;
+        SendReport inPartAndUnknownInPart = notHeldAndUnknown;
+        inPartAndUnknownInPart.recipientsUnknownWhole = 0;
+        inPartAndUnknownInPart.recipientsNotWhole = 5;
+        inPartAndUnknownInPart.recipientsInPart = 2;
+        inPartAndUnknownInPart.recipientsUnknownInPart = 3;
+        QTest::newRow("a later page not held, a first page not known")
+            << 0 << inPartAndUnknownInPart
+            << u"전송에 실패하였습니다.\r2명에게는 메시지의 앞부분만 전송되었습니다.\r3명은 메시지 앞부분의 "
+               "전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다.\r"
+               "다시 전송은 전송되지 못한 수신자에게만 하시기 바랍니다.\r"_s +
+                   kMayCome;
+        SendReport unknownOnly = all;
+        unknownOnly.packetsAnswered = 2;
+        unknownOnly.recipientsUnknown = unknownOnly.recipientsUnknownWhole = 4;
+        QTest::newRow("only results not known")
+            << 0 << unknownOnly << u"4명의 전송 결과를 받지 못했습니다.\r"_s + kMayCome;
         SendReport silent = all;
         silent.packetsAnswered = 2;
         QTest::newRow("a packet unanswered") << 0 << silent << unanswered;

@@ -798,7 +798,8 @@ struct Told {
     int unknownPart = 0; // told the start's result not known, the rest not sent
     int unknown = 0;     // told the result not known
     int nowWhole = 0;    // told failed (or the start only) before, sent now
-    bool later = false;  // the advice to look at the send history before sending again
+    bool later = false;  // the word that results may still come, or to look before sending again
+    bool resend = false; // an invitation to send again (only of what is known not sent)
     bool refused = false;
     QStringList odd; // lines that are none of the above
     QString Text() const {
@@ -811,6 +812,11 @@ struct Told {
 };
 
 const QString kCheckHistory = u"전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+const QString kResendFailedOnly = u"다시 전송은 전송되지 못한 수신자에게만 하시기 바랍니다."_s;
+// The lines that say results not known may still come.
+const QStringList kMayCome = {
+    u"전송 결과는 늦게 도착할 수 있으며, 도착하면 전송내역 조회에 표시됩니다."_s,
+    u"결과를 확인하기 전에 다시 전송하면 같은 메시지가 두 번 전송될 수 있습니다."_s};
 const QString kCheckHistoryAfter = u"전송내역 조회에서 결과를 확인하시기 바랍니다."_s;
 
 // The lines of the box after a sending, added to told.
@@ -826,7 +832,11 @@ void ReadOutcome(const QString& box, Told& told) {
         if (line == u"서버가 전송을 거부하였습니다."_s) {
             told.refused = true;
         } else if (line == kCheckHistory) {
+            told.later = told.resend = true;
+        } else if (kMayCome.contains(line)) {
             told.later = true;
+        } else if (line == kResendFailedOnly) {
+            told.resend = true;
         } else if (const auto m = failed.match(line); m.hasMatch()) {
             told.failed += m.captured(1).toInt();
         } else if (const auto m = part.match(line); m.hasMatch()) {
@@ -1256,6 +1266,8 @@ class TestDispatchOrders : public QObject {
             out << u"every sending was answered, yet the counts differ ("_s + says + u')';
         if (!final && t.unknownPart + t.unknown > 0 && !t.later)
             out << u"results told not known without the advice to look at the send history"_s;
+        if (t.resend && t.failed + t.part == 0)
+            out << u"the box invites a second sending, yet nobody is told not sent ("_s + says + u')';
         if (!final && m.settled && t.later)
             out << u"the box says the result could not be learnt, yet every sending was answered"_s;
         return out;

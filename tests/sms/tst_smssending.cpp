@@ -8,8 +8,10 @@
 #include "uiactions.h"
 #include "valuesreadfault.h"
 
+#include "history/frmSearchSend.h"
 #include "platform/clock.h"
 #include "platform/cp949.h"
+#include "platform/flexgrid.h"
 #include "server/connection.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
@@ -37,6 +39,11 @@ const QDateTime kNow(QDate(2024, 3, 12), QTime(14, 30, 15));
 // Unit price 10, first balance 99,000, second and third 0.
 const QByteArray kBalance = "010000009900000000000000000000000";
 const QString kDone = u"호출 전송이 완료되었습니다."_s;
+// What follows a count of results not known: they may still come, and no
+// second sending before they do.
+const QString kResultsMayCome =
+    u"전송 결과는 늦게 도착할 수 있으며, 도착하면 전송내역 조회에 표시됩니다.\r"
+    "결과를 확인하기 전에 다시 전송하면 같은 메시지가 두 번 전송될 수 있습니다."_s;
 
 QByteArray Frame(const QByteArray& body) {
     return QByteArray::number(body.size() + 4).rightJustified(4, '0') + body;
@@ -94,7 +101,9 @@ class TestSmsSending : public QObject {
 
     // NineOnFirstPage: every packet of the sending's first page is asked for
     // once more ("9" naming no number), each time; the others are accepted.
-    enum class Answer { Accept, Refuse, Silent, NineOnFirstPage };
+    // NineThenSilent: the first sending is asked for once more, the resend
+    // goes unanswered.
+    enum class Answer { Accept, Refuse, Silent, NineOnFirstPage, NineThenSilent };
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<MsgBoxRecorder> m_boxes;
@@ -107,6 +116,11 @@ class TestSmsSending : public QObject {
         const QByteArray code = f.mid(4, 3);
         if (code != "SCQ" && code != "MCQ") return;
         if (m_answer == Answer::Silent) return;
+        if (m_answer == Answer::NineThenSilent) {
+            if (Requests().size() == 1)
+                m_peer->send(Frame("MCR" + QByteArray(8, 'x') + SendTimeOf(f) + "000" + '9'));
+            return;
+        }
         if (m_answer == Answer::Refuse) {
             m_peer->send(Nos(code == "SCQ" ? "SCR" : "MCR"));
             return;
@@ -271,16 +285,25 @@ private slots:
     void refusedOrUnanswered_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("code"); // the recipient row's result code
         QTest::newRow("NOS") << int(Answer::Refuse)
                              << u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다.\r"
-                                "1명에게 메시지가 전송되지 못했습니다."_s;
-        QTest::newRow("no answer")
-            << int(Answer::Silent)
-            << u"1명의 전송 결과를 받지 못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+                                "1명에게 메시지가 전송되지 못했습니다."_s
+                             << u"02"_s;
+        // The server may hold it: no invitation to send it again, and no
+        // result until one comes.
+        QTest::newRow("no answer") << int(Answer::Silent)
+                                   << u"1명의 전송 결과를 받지 못했습니다.\r"_s + kResultsMayCome
+                                   << QString();
+        // The "9" took it back (failed); the resend makes it not known again.
+        QTest::newRow("9, then the resend unanswered")
+            << int(Answer::NineThenSilent) << u"1명의 전송 결과를 받지 못했습니다.\r"_s + kResultsMayCome
+            << QString();
     }
     void refusedOrUnanswered() {
         QFETCH(int, answer);
         QFETCH(QString, box);
+        QFETCH(QString, code);
         m_answer = Answer(answer);
         frmSocket::Instance()->Timer1->setInterval(5); // the reply wait's ticks
         Compose(u"안녕"_s, false, u"010-9999-0000"_s);
@@ -289,10 +312,68 @@ private slots:
         QCOMPARE(m_boxes->boxes().first().icon, MsgIcon::Information);
         QCOMPARE(m_boxes->boxes().first().title, u"확인"_s);
         QCOMPARE(Requests().size(), answer == int(Answer::Refuse) ? 1 : 2);
-        QCOMPARE(Column(u"SELECT ReturnCode FROM tblSendNo"_s), QStringList{u"02"_s});
+        QCOMPARE(Requests().constFirst(), Requests().constLast());
+        QCOMPARE(Column(u"SELECT ReturnCode FROM tblSendNo"_s), QStringList{code});
         QVERIFY(w->pctTrans->isEnabled() && w->Text1->isEnabled());
         QCOMPARE(w->Text1->toPlainText(), u"안녕"_s);
         QCOMPARE(w->Recipients()->Phones(), QStringList{u"01099990000"_s});
+    }
+
+    // A packet never answered: the box tells its results not known and does
+    // not invite a second sending, and 전송내역 조회 shows no result for its
+    // recipients (not 실패), until an answer settles them: a late acceptance
+    // (전송완료), or a late refusal that takes them back (실패). Each late
+    // answer brings its correction.
+    void notKnownReadsNotKnownUntilAnswered_data() {
+        QTest::addColumn<QStringList>("late"); // the late answers: "0" or "5" (MCR), "NOS"
+        QTest::addColumn<QString>("correction");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("late acceptance")
+            << QStringList{u"0"_s}
+            << u"앞서 전송 결과를 받지 못했다고 안내한 2명에게 메시지가 전송되었습니다."_s << u"전송완료"_s;
+        // The first late answer may be that of either sending; the second,
+        // another, answers the other: the server holds none of it.
+        QTest::newRow("late result 5, then a refusal: taken back")
+            << QStringList{u"5"_s, u"NOS"_s}
+            << u"앞서 전송 결과를 받지 못했다고 안내한 2명에게 메시지가 전송되지 못했습니다."_s << u"실패"_s;
+    }
+    void notKnownReadsNotKnownUntilAnswered() {
+        QFETCH(QStringList, late);
+        QFETCH(QString, correction);
+        QFETCH(QString, result);
+        m_answer = Answer::Silent;
+        frmSocket::Instance()->Timer1->setInterval(5); // the reply wait's ticks
+        Compose(u"안녕"_s, true, u"010-9999-0000"_s);
+        Release(w->pctTrans);
+        QCOMPARE(m_boxes->texts(), QStringList{u"2명의 전송 결과를 받지 못했습니다.\r"_s + kResultsMayCome});
+        QCOMPARE(Requests().size(), 2);
+        const QByteArray sendTime = SendTimeOf(Requests().first());
+
+        QPointer<frmSearchSend> history = Form<frmSearchSend>();
+        history->show();
+        QVERIFY(QTest::qWaitForWindowExposed(history));
+        const auto listed = [&history] {
+            Release(history->pctSearch);
+            QStringList rows;
+            for (int r = 1; r < history->FG1->Rows(); ++r)
+                rows << history->FG1->TextMatrix(r, 0) + u' ' + history->FG1->TextMatrix(r, 1);
+            return rows;
+        };
+        QCOMPARE(listed(), (QStringList{u"010-1111-2222 "_s, u"010-9999-0000 "_s}));
+
+        for (const QString& answer : late) {
+            if (answer == u"NOS")
+                m_peer->send(Nos("MCR"));
+            else if (answer == u"0")
+                m_peer->send(Mcr(sendTime, 2));
+            else
+                m_peer->send(Frame("MCR" + QByteArray(8, 'x') + sendTime + "000" + answer.toLatin1()));
+        }
+        QTRY_COMPARE(m_boxes->texts().size(), 2);
+        QCOMPARE(m_boxes->texts().constLast(),
+                 correction + u"\r전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
+        QCOMPARE(listed(), (QStringList{u"010-1111-2222 "_s + result, u"010-9999-0000 "_s + result}));
+        UnloadForm(history);
     }
 
     // A two-page text alike for five numbers; the server asks for page 1's

@@ -779,8 +779,11 @@ private slots:
         QTest::addColumn<int>("answered");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("box"); // "" for none
+        // They may still come: no invitation to send again.
         const QString unanswered =
-            u"전송 결과를 받지못했습니다.\r전송내역 조회에서 결과를 확인하신 후 다시 전송하시기 바랍니다."_s;
+            u"전송 결과를 받지못했습니다.\r"
+            "전송 결과는 늦게 도착할 수 있으며, 도착하면 전송내역 조회에 표시됩니다.\r"
+            "결과를 확인하기 전에 다시 전송하면 같은 메시지가 두 번 전송될 수 있습니다."_s;
         QTest::newRow("every packet answered") << 0 << 2 << 2 << false << Text(ExcelSendText::kSent);
         QTest::newRow("a packet unanswered") << 0 << 2 << 1 << false << unanswered;
         QTest::newRow("refused") << 0 << 2 << 0 << true
