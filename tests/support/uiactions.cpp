@@ -102,23 +102,34 @@ void PressKeys(QWidget* w, const QString& keys, const QString& pasted) {
 }
 
 bool PickMenuEntry(QWidget* w, const QString& entry) {
+    // A box's menu may run an event loop of its own until it closes: the
+    // entry is picked from inside it, once the menu shows.
+    std::optional<bool> picked;
+    QTimer pick;
+    pick.setInterval(10);
+    QObject::connect(&pick, &QTimer::timeout, [&picked, &pick, &entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        pick.stop();
+        QAction* found = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible() && action->isEnabled() && action->text().remove(u'&').startsWith(entry))
+                found = action;
+        }
+        if (!found) {
+            menu->close();
+            picked = false;
+            return;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(found).center());
+        picked = QApplication::activePopupWidget() != menu;
+    });
+    pick.start();
     const QPoint at = w->rect().center();
     QContextMenuEvent ask(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
     QSpontaneKeyEvent::setSpontaneous(&ask);
     qApp->notify(w, &ask);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return false;
-    QAction* picked = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->isVisible() && action->isEnabled() && action->text().remove(u'&').startsWith(entry))
-            picked = action;
-    }
-    if (!picked) {
-        menu->close();
-        return false;
-    }
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(picked).center());
-    return QApplication::activePopupWidget() != menu;
+    return QTest::qWaitFor([&picked] { return picked.has_value(); }, 2000) && *picked;
 }
 
 std::optional<QPoint> CaretPoint(QLineEdit* box, int at) {
