@@ -66,9 +66,9 @@ bool IsDigitText(QStringView text) {
     return true;
 }
 
-QString ClipboardText() {
+QString ClipboardText(QClipboard::Mode mode = QClipboard::Clipboard) {
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard ? clipboard->text() : QString();
+    return clipboard ? clipboard->text(mode) : QString();
 }
 
 // A text box's one validator. Telephone fields: every change, typed or set
@@ -345,7 +345,8 @@ protected:
             return true;
         }
         case QEvent::ContextMenu:
-            begin(edit, Kind::None);
+            if (edit->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
+            close(edit);
             showMenu(edit, static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         default: // a click, the focus coming or going: the step ends
@@ -407,11 +408,6 @@ private:
             !text.isEmpty() && text.at(0).isPrint())
             return Kind::Typing;
         return Kind::None;
-    }
-
-    static QString ClipboardText(QClipboard::Mode mode) {
-        const QClipboard* clipboard = QGuiApplication::clipboard();
-        return clipboard ? clipboard->text(mode) : QString();
     }
 
     static State StateOf(const QLineEdit* edit) {
@@ -751,15 +747,9 @@ protected:
             break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (flags & FieldFlag::DigitsOnly) {
-                // A telephone box's paste may bring the dashes and blanks
-                // its layout puts back; any other sign is refused, as typed.
-                if (bound.format && key->matches(QKeySequence::Paste)) {
-                    if (!TakesTelephoneLayout(ClipboardText())) return true;
-                } else if (!NumberKeyOnly(*key)) {
-                    return true;
-                }
-            }
+            // A paste into a bound text box never gets here: it is typed in
+            // (BoxEdits).
+            if ((flags & FieldFlag::DigitsOnly) && !NumberKeyOnly(*key)) return true;
             if (key->key() == Qt::Key_Delete && !(key->modifiers() & ~Qt::KeypadModifier) &&
                 stepsOverSeparator(field, bound.format))
                 return true;
