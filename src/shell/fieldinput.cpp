@@ -291,8 +291,10 @@ protected:
         const auto it = edit ? m_boxes.find(edit) : m_boxes.end();
         if (it == m_boxes.end()) {
             // The user works elsewhere: the step of the box edited last ends.
-            if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut &&
-                event->type() != QEvent::MouseButtonRelease)
+            // The window system hands every key and click to a window first,
+            // which passes it on to its widget: that is no other work.
+            if (watched->isWidgetType() && event->type() != QEvent::FocusIn &&
+                event->type() != QEvent::FocusOut && event->type() != QEvent::MouseButtonRelease)
                 endStep();
             return false;
         }

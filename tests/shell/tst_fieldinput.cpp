@@ -22,6 +22,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -455,25 +456,29 @@ private slots:
         box->setText(text);
         box->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(box->hasFocus());
+        // The keys as the window system delivers them: to the window, which
+        // hands them to the box with the focus.
+        QWindow* window = form.dialog.windowHandle();
+        QVERIFY(window);
         for (const QChar c : keys) {
             if (c == u'<') {
-                QTest::keyClick(box, Qt::Key_Home);
+                QTest::keyClick(window, Qt::Key_Home);
             } else if (c == u'>') {
-                QTest::keyClick(box, Qt::Key_End);
+                QTest::keyClick(window, Qt::Key_End);
             } else if (c == u'Z') {
-                QTest::keySequence(box, QKeySequence::Undo);
+                QTest::keySequence(window, QKeySequence::Undo);
             } else if (c == u'Y') {
-                QTest::keySequence(box, QKeySequence::Redo);
+                QTest::keySequence(window, QKeySequence::Redo);
             } else if (c == u'S') {
                 box->setText(u"010-555-1234"_s);
             } else if (c == u'A') {
-                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
             } else if (c == u'X') {
                 QVERIFY(PickMenuEntry(box, u"잘라내기"_s));
             } else if (c == u'\b') {
-                QTest::keyClick(box, Qt::Key_Backspace);
+                QTest::keyClick(window, Qt::Key_Backspace);
             } else {
-                TypeChar(box, c);
+                QTest::keyClick(window, c.toLatin1());
             }
         }
         QCOMPARE(box->displayText(), shown);
