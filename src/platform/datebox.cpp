@@ -200,22 +200,20 @@ void DateBoxTyping::EndStep() {
 // (what the box made of them when left included), a paste, a cut, a
 // deletion or a step by a key.
 void DateBoxTyping::Undo() {
-    FinishEdit();
-    EndStep();
-    if (m_undone.isEmpty()) return;
-    m_redone.append(m_box->date());
-    ShowDate(m_undone.takeLast());
+    StepTo(m_undone, m_redone);
 }
 
 void DateBoxTyping::Redo() {
-    FinishEdit();
-    EndStep();
-    if (m_redone.isEmpty()) return;
-    m_undone.append(m_box->date());
-    ShowDate(m_redone.takeLast());
+    StepTo(m_redone, m_undone);
 }
 
-void DateBoxTyping::ShowDate(QDate date) {
+// The date last kept in Dates shown again, the date shown kept in Other.
+void DateBoxTyping::StepTo(QList<QDate>& dates, QList<QDate>& other) {
+    FinishEdit();
+    EndStep();
+    if (dates.isEmpty()) return;
+    other.append(m_box->date());
+    const QDate date = dates.takeLast();
     const QDateTimeEdit::Section section = m_box->currentSection();
     m_undoing = true;
     m_box->setDate(date);

@@ -104,7 +104,7 @@ private:
     void EndStep();
     void Undo();
     void Redo();
-    void ShowDate(QDate date);
+    void StepTo(QList<QDate>& dates, QList<QDate>& other);
     void TakeMenuUndo(QMenu* menu, QObject* edit);
     void Forward(const QKeyEvent& key);
     void TakeTypedDay();

@@ -489,24 +489,19 @@ private:
         m_boxes[edit].last = StateOf(edit);
     }
 
-    void undo(QLineEdit* edit) {
-        endStep();
-        close(edit);
-        Box& box = m_boxes[edit];
-        if (box.undone.isEmpty()) return;
-        box.redone.append(StateOf(edit));
-        const State back = box.undone.takeLast();
-        show(edit, back);
-    }
+    void undo(QLineEdit* edit) { stepTo(edit, &Box::undone, &Box::redone); }
+    void redo(QLineEdit* edit) { stepTo(edit, &Box::redone, &Box::undone); }
 
-    void redo(QLineEdit* edit) {
+    // The state last kept in Edit's States shown again, the state shown
+    // kept in its Other.
+    void stepTo(QLineEdit* edit, QList<State> Box::*states, QList<State> Box::*other) {
         endStep();
         close(edit);
         Box& box = m_boxes[edit];
-        if (box.redone.isEmpty()) return;
-        box.undone.append(StateOf(edit));
-        const State again = box.redone.takeLast();
-        show(edit, again);
+        if ((box.*states).isEmpty()) return;
+        (box.*other).append(StateOf(edit));
+        const State shown = (box.*states).takeLast();
+        show(edit, shown);
     }
 
     // Text typed into Edit where its caret stands, or refused whole: true

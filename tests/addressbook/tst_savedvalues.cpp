@@ -1809,13 +1809,21 @@ void TestSavedValues::halfTypedDateGivesWayToCancelAndClose() {
     QCOMPARE(m_h->boxes().texts(), QStringList());
 }
 
-void TestSavedValues::selectionGivesWayToTheEdit_data() {
+// The columns of a stored value selected and edited in a window, then
+// saved: the window, the tblMyMdb column whose box is edited and what it
+// holds, the selection and keys (AddSelectionEditColumns), what the box
+// shows and what 수정 stores.
+void AddStoredEditColumns() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("column"); // of tblMyMdb, its box edited
+    QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("stored");
     AddSelectionEditColumns();
-    QTest::addColumn<QString>("shown"); // what the box shows
-    QTest::addColumn<QString>("saved"); // the column after 수정
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("saved");
+}
+
+void TestSavedValues::selectionGivesWayToTheEdit_data() {
+    AddStoredEditColumns();
     const QString ten = u"011-123-4567"_s, full = u"010-6101-0002"_s, seoul = u"02-555-0002"_s;
     const QString birthday = u"2001-02-03"_s, post = u"135-080"_s, none;
     for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s}) {
@@ -1905,12 +1913,7 @@ void TestSavedValues::editSelectionAndSave() {
 }
 
 void TestSavedValues::pasteAndUndoFollowTyping_data() {
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("column"); // of tblMyMdb, its box edited
-    QTest::addColumn<QString>("stored");
-    AddSelectionEditColumns();
-    QTest::addColumn<QString>("shown"); // what the box shows
-    QTest::addColumn<QString>("saved"); // the column after 수정
+    AddStoredEditColumns();
     const QString ten = u"011-123-4567"_s, seoul = u"02-555-1234"_s, own = u"+82-10-1234-5678"_s;
     const QString birthday = u"2001-02-03"_s, post = u"135-080"_s, none;
     // Seventeen digits: more than any of the telephone boxes takes typed.
