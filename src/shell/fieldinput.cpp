@@ -187,8 +187,8 @@ private:
         return !text.isEmpty() && text.at(0).isPrint();
     }
 
-    // Another text set by the program (or pasted through the box's menu, or
-    // dropped) while the stored one shows: the mask takes it.
+    // Another text set by the program while the stored one shows: the mask
+    // takes it. (A paste is typed in, its first key an edit.)
     void changed(QLineEdit* box, const QString& now) {
         const auto it = m_held.constFind(box);
         if (m_busy || it == m_held.cend() || now == it->text) return;
