@@ -205,7 +205,8 @@ private:
 // separators ("-" of a date or a post code).
 bool IsLayoutChar(const QLineEdit& edit, bool telephone, QChar c) {
     if (telephone) return c == u'-' || c == u' ';
-    QStringView mask = edit.inputMask();
+    const QString inputMask = edit.inputMask();
+    QStringView mask = inputMask;
     if (const qsizetype blank = mask.lastIndexOf(u';'); blank >= 0) mask = mask.left(blank);
     bool escaped = false;
     for (const QChar m : mask) {
@@ -260,9 +261,12 @@ public:
         if (!m_boxes.contains(edit)) {
             connect(edit, &QLineEdit::textEdited, this, [this, edit] { m_edited = edit; });
             connect(edit, &QLineEdit::textChanged, this, [this, edit] { changed(edit); });
+            // Destroyed, the box is no line edit any more: it is only
+            // compared, never looked into.
             connect(edit, &QObject::destroyed, this, [this, edit] {
                 m_boxes.remove(edit);
                 if (m_stepBox == edit) m_stepBox = nullptr;
+                if (m_edited == edit) m_edited = nullptr;
             });
         }
         Box& box = m_boxes[edit];
@@ -584,7 +588,7 @@ private:
     // The box the last input event reached, while its changes may still
     // come: the state it had before, the kind of step, whether the step
     // was taken.
-    QPointer<QLineEdit> m_stepBox;
+    QLineEdit* m_stepBox = nullptr;
     State m_before;
     Kind m_kind = Kind::None;
     bool m_taken = false;

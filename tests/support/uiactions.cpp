@@ -129,7 +129,13 @@ bool PickMenuEntry(QWidget* w, const QString& entry) {
     QContextMenuEvent ask(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
     QSpontaneKeyEvent::setSpontaneous(&ask);
     qApp->notify(w, &ask);
-    return QTest::qWaitFor([&picked] { return picked.has_value(); }, 2000) && *picked;
+    if (!QTest::qWaitFor([&picked] { return picked.has_value(); }, 2000) || !*picked) return false;
+    // The menu gone, the window system gives the focus back to the window
+    // the box is in (the offscreen platform at times does not).
+    if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); })) return false;
+    QWidget* window = w->window();
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
 }
 
 std::optional<QPoint> CaretPoint(QLineEdit* box, int at) {

@@ -43,8 +43,9 @@ void PressKeys(QWidget* w, const QString& keys, const QString& pasted = {});
 
 // Opens W's right-click menu as the window system asks for it (a context
 // menu event at W's middle), and picks the entry whose text, without its
-// accelerator marks, begins with Entry by a click on it. False when no menu
-// opened or no enabled entry fits (the menu is then closed).
+// accelerator marks, begins with Entry by a click on it, and waits until
+// W's window is active again. False when no menu opened or no enabled entry
+// fits (the menu is then closed).
 bool PickMenuEntry(QWidget* w, const QString& entry);
 
 // The point of Box in the middle of those where a click puts the caret
