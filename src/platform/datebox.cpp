@@ -2,11 +2,15 @@
 
 #include "platform/dateformat.h"
 
+#include <QAction>
+#include <QChildEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QValidator>
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,8 +71,24 @@ DateBoxTyping::DateBoxTyping(QDateEdit* box) : QObject(box), m_box(box) {
     setObjectName(u"dateBoxTyping"_s);
     box->installEventFilter(this);
     if (QLineEdit* edit = TextOf(box)) edit->installEventFilter(this);
-    connect(box, &QDateTimeEdit::dateChanged, this, [this] {
+    connect(box, &QDateTimeEdit::dateChanged, this, [this](QDate date) {
+        if (m_undoing) return;
         if (!m_ownChange) m_day.Clear();
+        if ((m_ownChange || m_editKey) && m_stepBefore) {
+            // The first change of the user's step: the date before it is
+            // what an undo gives back.
+            if (!m_stepTaken && date != *m_stepBefore) {
+                m_undone.append(*m_stepBefore);
+                m_redone.clear();
+                m_stepTaken = true;
+            }
+        } else if (!m_ownChange) {
+            // The calendar, the wheel or the window: no step to undo, and
+            // the steps before it are gone, as a text set anew leaves none.
+            m_undone.clear();
+            m_redone.clear();
+            EndStep();
+        }
     });
 }
 
@@ -78,16 +98,33 @@ DateBoxTyping* DateBoxTyping::Of(const QDateEdit* box) {
 
 bool DateBoxTyping::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
         // The box passes its keys to its text box, and a key this filter
         // hands to the box comes back here.
-        if (watched != m_box || m_ownChange) return false;
-        return TypeKey(*static_cast<QKeyEvent*>(event));
+        if (watched != m_box || m_ownChange || m_editKey) return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (!m_box->isReadOnly()) {
+            if (key.matches(QKeySequence::Undo)) {
+                Undo();
+                return true;
+            }
+            if (key.matches(QKeySequence::Redo)) {
+                Redo();
+                return true;
+            }
+            if (IsEditKey(key)) {
+                EditByKey(key);
+                return true;
+            }
+        }
+        return TypeKey(key);
+    }
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
         // The caret moved or the date was stepped: the next digit starts a
         // part anew.
         EndPart();
+        EndStep();
         return false;
     case QEvent::FocusOut:
         if (watched != m_box) return false;
@@ -97,9 +134,104 @@ bool DateBoxTyping::eventFilter(QObject* watched, QEvent* event) {
             FinishEdit();
         else
             EndEdit();
+        EndStep();
+        return false;
+    case QEvent::ContextMenu: {
+        // What the right-click menu does to the date (a paste, a cut, a
+        // step) is a step of its own; its undo and redo are the box's.
+        if (watched != m_box || m_editKey || m_box->isReadOnly()) return false;
+        const auto& ask = *static_cast<QContextMenuEvent*>(event);
+        FinishEdit();
+        EndStep();
+        m_stepBefore = m_box->date();
+        m_stepTaken = false;
+        m_editKey = true;
+        QContextMenuEvent copy(ask.reason(), ask.pos(), ask.globalPos(), ask.modifiers());
+        QCoreApplication::sendEvent(m_box, &copy);
+        m_editKey = false;
+        EndStep();
+        return true;
+    }
+    case QEvent::ChildPolished:
+        // The text box's right-click menu, about to show: its undo and
+        // redo are the box's.
+        if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child()))
+            TakeMenuUndo(menu, watched);
         return false;
     default:
         return false;
+    }
+}
+
+// The keys that change the date other than by a digit typed: a paste, a cut,
+// a deletion, a step up or down.
+bool DateBoxTyping::IsEditKey(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut);
+    }
+}
+
+// An editing key handed to the box as a step of its own.
+void DateBoxTyping::EditByKey(const QKeyEvent& key) {
+    EndPart();
+    EndStep();
+    m_stepBefore = m_box->date();
+    m_stepTaken = false;
+    m_editKey = true;
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(m_box, &copy);
+    m_editKey = false;
+    EndStep();
+}
+
+void DateBoxTyping::EndStep() {
+    m_stepBefore.reset();
+}
+
+// One undo gives back the date before the last step: a run of digits typed
+// (what the box made of them when left included), a paste, a cut, a
+// deletion or a step by a key.
+void DateBoxTyping::Undo() {
+    StepTo(m_undone, m_redone);
+}
+
+void DateBoxTyping::Redo() {
+    StepTo(m_redone, m_undone);
+}
+
+// The date last kept in Dates shown again, the date shown kept in Other.
+void DateBoxTyping::StepTo(QList<QDate>& dates, QList<QDate>& other) {
+    FinishEdit();
+    EndStep();
+    if (dates.isEmpty()) return;
+    other.append(m_box->date());
+    const QDate date = dates.takeLast();
+    const QDateTimeEdit::Section section = m_box->currentSection();
+    m_undoing = true;
+    m_box->setDate(date);
+    m_undoing = false;
+    m_day.Clear();
+    if (section != QDateTimeEdit::NoSection) m_box->setSelectedSection(section);
+}
+
+// The undo and redo of Menu, the right-click menu of the box's text box
+// Edit, made the box's own.
+void DateBoxTyping::TakeMenuUndo(QMenu* menu, QObject* edit) {
+    for (QAction* action : menu->actions()) {
+        const QString label = action->text().section(u'\t', 0, 0);
+        const bool undo = label == QLineEdit::tr("&Undo");
+        if (!undo && label != QLineEdit::tr("&Redo")) continue;
+        disconnect(action, &QAction::triggered, edit, nullptr);
+        action->setEnabled(!m_box->isReadOnly() && !(undo ? m_undone : m_redone).isEmpty());
+        connect(action, &QAction::triggered, this, undo ? &DateBoxTyping::Undo : &DateBoxTyping::Redo);
     }
 }
 
@@ -123,7 +255,13 @@ bool DateBoxTyping::TypeKey(const QKeyEvent& key) {
             FinishEdit();
         else
             EndPart();
+        if (!IsModifierKey(key.key())) EndStep();
         return false;
+    }
+    // The first digit of a run: the date before it is the step's.
+    if (!m_stepBefore) {
+        m_stepBefore = m_box->date();
+        m_stepTaken = false;
     }
     if (edit->hasSelectedText() && edit->selectedText().size() > m_box->sectionText(section).size()) {
         // A selection over more than one part (Ctrl+A, Shift+Home, a drag):
@@ -172,6 +310,11 @@ bool DateBoxTyping::TypeKey(const QKeyEvent& key) {
     // The part is complete: the next digit starts it anew.
     EndPart();
     return true;
+}
+
+bool DateBoxTyping::IsModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr ||
+           key == Qt::Key_Meta;
 }
 
 // Hands a digit the box takes to the box, then notes what it made of it.

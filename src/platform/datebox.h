@@ -20,14 +20,26 @@
 // 2024 again is 2024-02-29. The date the box ends with is the date typed, or
 // the last day of its month. A date changed otherwise (stepped, picked from
 // the calendar, set by the window) drops the day typed.
+//
+// The box's text is rewritten part by part, which leaves its line edit's own
+// undo half a date. The box keeps its own: one undo (Ctrl+Z or the menu's)
+// gives back the date before the last step, a run of digits typed (the
+// selection they replaced included) or an edit by a key (a paste, a cut, a
+// deletion, a step up or down); redo takes it again. A date changed by the
+// calendar, the wheel or the window is no step and ends the history.
 
+#include <QDate>
 #include <QDateTimeEdit>
+#include <QList>
 #include <QObject>
 #include <QtGlobal>
+
+#include <optional>
 
 class QDateEdit;
 class QKeyEvent;
 class QLineEdit;
+class QMenu;
 
 void SetupDateBox(QDateEdit* box);
 
@@ -85,7 +97,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static bool IsModifierKey(int key);
+    static bool IsEditKey(const QKeyEvent& key);
     bool TypeKey(const QKeyEvent& key);
+    void EditByKey(const QKeyEvent& key);
+    void EndStep();
+    void Undo();
+    void Redo();
+    void StepTo(QList<QDate>& dates, QList<QDate>& other);
+    void TakeMenuUndo(QMenu* menu, QObject* edit);
     void Forward(const QKeyEvent& key);
     void TakeTypedDay();
     void FinishEdit();
@@ -109,6 +129,14 @@ private:
     // the day typed taken again is being worked: date changes then are the typing's
     // own and keep the day typed.
     bool m_ownChange = false;
+    // The box's own undo: the date before each step, the last step last,
+    // and the dates each undo left. A step is under way while
+    // m_stepBefore holds the date before it; its first change is taken.
+    QList<QDate> m_undone, m_redone;
+    std::optional<QDate> m_stepBefore;
+    bool m_stepTaken = false;
+    bool m_editKey = false; // an editing key or the right-click menu is being handed to the box
+    bool m_undoing = false; // an undo or redo sets the date
 };
 
 // What the user is typing into one masked date box: the filter of its

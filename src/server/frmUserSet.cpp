@@ -35,27 +35,6 @@ public:
     }
 };
 
-// The days field holds nothing but digits, two at most: a paste keeps only
-// its digits.
-class DaysValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override {
-        QString digits;
-        for (QChar c : input)
-            if (c >= u'0' && c <= u'9') digits += c;
-        if (digits != input) {
-            pos = int(qMin<qsizetype>(pos, digits.size()));
-            input = digits;
-        }
-        if (input.size() > kDaysLength) {
-            input.truncate(kDaysLength);
-            pos = int(qMin<qsizetype>(pos, input.size()));
-        }
-        return Acceptable;
-    }
-};
-
 QLineEdit* PasswordBox(const QString& name, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -81,8 +60,6 @@ frmUserSet::frmUserSet(QWidget* parent)
       txtChangePass2(PasswordBox(u"txtChangePass2"_s, this)),
       txtCallBackNo(TextBox(u"txtCallBackNo"_s, kNumberLength, this)),
       txtSendFlagNo(TextBox(u"txtSendFlagNo"_s, kNumberLength, this)),
-      // The validator, not the length limit, keeps the days to two digits:
-      // a limit would cut a paste before its letters are taken out.
       txtAutoDel(TextBox(u"txtAutoDel"_s, 0, this)), cmbItemFlag(new QComboBox(this)),
       pctSave(new PictureButton(u"저장"_s, 1, 2, this)), pctExit(new PictureButton(u"닫기"_s, 3, 4, this)) {
     setObjectName(u"frmUserSet"_s);
@@ -94,12 +71,15 @@ frmUserSet::frmUserSet(QWidget* parent)
     txtUser_ID->setReadOnly(true);
     for (QLineEdit* box : {txtPassWord, txtChangePass1, txtChangePass2, txtCallBackNo, txtSendFlagNo})
         BindField(box, FieldFlag::FocusColours | FieldFlag::Latin);
-    BindField(txtAutoDel, FieldFlag::FocusColours);
+    // The days: digits, two at most as typed, a paste taking only what
+    // could have been typed (a number the program shows stays whole).
+    FieldOptions days;
+    days.maxLength = kDaysLength;
+    BindField(txtAutoDel, FieldFlag::FocusColours | FieldFlag::DigitsOnly, days);
     for (QLineEdit* box : {txtPassWord, txtChangePass1, txtChangePass2})
         HangulOff(box);
     txtCallBackNo->setValidator(new DashValidator(txtCallBackNo));
     txtSendFlagNo->setValidator(new DashValidator(txtSendFlagNo));
-    txtAutoDel->setValidator(new DaysValidator(txtAutoDel));
     txtAutoDel->installEventFilter(this);
 
     auto* grid = new QGridLayout;
@@ -183,8 +163,8 @@ bool frmUserSet::eventFilter(QObject* watched, QEvent* event) {
     if (watched != txtAutoDel || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    // Select all, copy, cut, undo and the like; the validator keeps the
-    // digits of a paste.
+    // Select all, copy, cut, undo and the like; a paste is typed in digit by
+    // digit, or refused whole.
     if (IsBoxEditingKey(*key)) return false;
     switch (key->key()) {
     case Qt::Key_Backspace: // discarded, as every character but a digit

@@ -51,6 +51,17 @@ bool IsBoxEditingKey(const QKeyEvent& key);
 // Applies the behaviours of flags to field through an event filter. onEnter,
 // when given, is the field's own Enter action (a search box): it runs first,
 // then the focus moves. Binding a field again replaces its flags.
+//
+// A text box with its own handling of keys (DigitsOnly, MobileNumber,
+// TelNumber, or an input mask) takes every paste (Ctrl+V, Shift+Insert, its
+// right-click menu, a middle click, a drop) as typed: character by character
+// through that handling, passing over the dashes and blanks of a telephone
+// number and a mask's separators, or refused whole, the box keeping its text,
+// when typing would not have taken all of it. Its undo is its own: one
+// Ctrl+Z (or the menu's) takes back one step whole, a run of typing (with
+// the selection it replaced), a run of deletions, a paste or a cut; a text
+// the program sets leaves nothing to undo. A double click in a telephone
+// box selects the whole number.
 void BindField(QWidget* field, FieldFlags flags, std::function<void()> onEnter = {});
 FieldFlags BoundFlags(const QWidget* field);
 

@@ -23,6 +23,7 @@
 #include "addressbook/frmPost.h"
 #include "addressbook/frmRegistAdd.h"
 #include "platform/flexgrid.h"
+#include "platform/qttranslation.h"
 #include "search/frmItemSet.h"
 #include "server/globals.h"
 #include "shell/MDImain.h"
@@ -273,6 +274,7 @@ protected:
 class TestSavedValues : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -323,6 +325,8 @@ private slots:
     void halfTypedDateGivesWayToCancelAndClose();
     void selectionGivesWayToTheEdit_data();
     void selectionGivesWayToTheEdit();
+    void pasteAndUndoFollowTyping_data();
+    void pasteAndUndoFollowTyping();
     void wheelOverAnUnclickedComboChangesNothing_data();
     void wheelOverAnUnclickedComboChangesNothing();
     void focusedComboTakesTheWheel_data();
@@ -344,9 +348,17 @@ private:
     frmItemSet* selectField(int row);
     // Types Text over the whole of own-field slot K's text box.
     void typeIntoSlot(const Editor& e, int k, const QString& text);
+    // The running test's row of a stored value selected and edited: see
+    // selectionGivesWayToTheEdit.
+    void editSelectionAndSave();
 
     RegistHome* m_h = nullptr;
 };
+
+void TestSavedValues::initTestCase() {
+    // The right-click menus in the words the user reads.
+    QVERIFY(InstallQtTranslation());
+}
 
 void TestSavedValues::init() {
     m_h = new RegistHome;
@@ -1445,6 +1457,8 @@ void TestSavedValues::telephoneCorrectedWhereTyped_data() {
          u"101-234-5678"_s,
          0},
         {"landline, a paste", u"phone1"_s, u"02-555-1234"_s, 3, u"\x16"_s, u"7"_s, u"02-7555-1234"_s, 4},
+        {"landline, a paste with a letter refused", u"phone2"_s, u"02-555-1234"_s, 3, u"\x16"_s, u"7a"_s,
+         u"02-555-1234"_s, 3},
         {"mobile, a paste with a dash and a blank", u"handphone"_s, u"010-123-4567"_s, 4, u"\x16"_s, u"-9 "_s,
          u"010-9123-4567"_s, 5},
         {"kept as written, digits typed",
@@ -1795,13 +1809,21 @@ void TestSavedValues::halfTypedDateGivesWayToCancelAndClose() {
     QCOMPARE(m_h->boxes().texts(), QStringList());
 }
 
-void TestSavedValues::selectionGivesWayToTheEdit_data() {
+// The columns of a stored value selected and edited in a window, then
+// saved: the window, the tblMyMdb column whose box is edited and what it
+// holds, the selection and keys (AddSelectionEditColumns), what the box
+// shows and what 수정 stores.
+void AddStoredEditColumns() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("column"); // of tblMyMdb, its box edited
+    QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("stored");
     AddSelectionEditColumns();
-    QTest::addColumn<QString>("shown"); // what the box shows
-    QTest::addColumn<QString>("saved"); // the column after 수정
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("saved");
+}
+
+void TestSavedValues::selectionGivesWayToTheEdit_data() {
+    AddStoredEditColumns();
     const QString ten = u"011-123-4567"_s, full = u"010-6101-0002"_s, seoul = u"02-555-0002"_s;
     const QString birthday = u"2001-02-03"_s, post = u"135-080"_s, none;
     for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s}) {
@@ -1822,9 +1844,14 @@ void TestSavedValues::selectionGivesWayToTheEdit_data() {
             << u"02-1234-5678"_s << u"02-1234-5678"_s;
         row("fax, Shift+End, typed") << u"fax"_s << u"031-123-4567"_s << u"Shift+End"_s << 0 << 0
                                      << u"0299998888"_s << none << u"02-9999-8888"_s << u"02-9999-8888"_s;
-        row("mobile, a group double-clicked, typed")
-            << u"handphone"_s << u"010-1234-5678"_s << u"double click"_s << 6 << 0 << u"9876"_s << none
-            << u"010-9876-5678"_s << u"010-9876-5678"_s;
+        // The box's dashes make the number one word: a double click takes
+        // it whole.
+        row("mobile, double-clicked, typed")
+            << u"handphone"_s << u"010-7777-0107"_s << u"double click"_s << 6 << 0 << u"01099990107"_s << none
+            << u"010-9999-0107"_s << u"010-9999-0107"_s;
+        row("telephone, double-clicked, typed")
+            << u"phone1"_s << seoul << u"double click"_s << 1 << 0 << u"0311112222"_s << none
+            << u"031-111-2222"_s << u"031-111-2222"_s;
         row("telephone, the whole dragged over, typed")
             << u"phone1"_s << seoul << u"drag"_s << 0 << 11 << u"0511112222"_s << none << u"051-111-2222"_s
             << u"051-111-2222"_s;
@@ -1863,6 +1890,10 @@ void TestSavedValues::selectionGivesWayToTheEdit_data() {
 // click, a drag), then typed, pasted or deleted over: the selection gives
 // way, at the box's full length too, and 수정 stores what the box shows.
 void TestSavedValues::selectionGivesWayToTheEdit() {
+    editSelectionAndSave();
+}
+
+void TestSavedValues::editSelectionAndSave() {
     QFETCH(QString, window);
     QFETCH(QString, column);
     QFETCH(QString, stored);
@@ -1879,6 +1910,67 @@ void TestSavedValues::selectionGivesWayToTheEdit() {
     save(e.change, u"수정하시겠습니까?"_s);
     QCOMPARE(Stored(kHong, column), saved);
     QCOMPARE(m_h->boxes().pending(), 0);
+}
+
+void TestSavedValues::pasteAndUndoFollowTyping_data() {
+    AddStoredEditColumns();
+    const QString ten = u"011-123-4567"_s, seoul = u"02-555-1234"_s, own = u"+82-10-1234-5678"_s;
+    const QString birthday = u"2001-02-03"_s, post = u"135-080"_s, none;
+    // Seventeen digits: more than any of the telephone boxes takes typed.
+    const QString tooMany = u"01012345678901234"_s;
+    for (const QString& window : {u"plain"_s, u"user fields"_s, u"detail"_s}) {
+        const auto row = [&window](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", qPrintable(window), name) << window;
+        };
+        // A paste by the menu, by Ctrl+V or by Shift+Insert is judged as
+        // typing: what could not be typed is refused whole, the box keeps
+        // its text, and 수정 stores it.
+        row("telephone, a note pasted by the menu") << u"phone1"_s << seoul << u"Ctrl+A"_s << 0 << 0
+                                                    << u"\x10"_s << u"02-555-12(집)"_s << seoul << seoul;
+        row("fax, a note pasted by the menu") << u"fax"_s << seoul << u"Shift+End"_s << 0 << 0 << u"\x10"_s
+                                              << u"02-555-12(집)"_s << seoul << seoul;
+        row("mobile, letters pasted by the menu")
+            << u"handphone"_s << ten << u"Ctrl+A"_s << 0 << 0 << u"\x10"_s << u"abc"_s << ten << ten;
+        row("mobile, a number pasted by the menu")
+            << u"handphone"_s << ten << u"Ctrl+A"_s << 0 << 0 << u"\x10"_s << u"010-2222-3333"_s
+            << u"010-2222-3333"_s << u"010-2222-3333"_s;
+        row("mobile in a form of its own, more digits pasted than typing takes")
+            << u"handphone"_s << own << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s << tooMany << own << own;
+        row("telephone, more digits pasted by the menu than typing takes")
+            << u"phone2"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"\x10"_s << tooMany << seoul << seoul;
+        row("birthday, no date pasted by the menu") << u"birthday"_s << birthday << u"Ctrl+A"_s << 0 << 0
+                                                    << u"\x10"_s << u"2024-13-45"_s << birthday << birthday;
+        row("birthday, a date pasted by the menu")
+            << u"birthday"_s << birthday << u"Ctrl+A"_s << 0 << 0 << u"\x10"_s << u"1999-12-31"_s
+            << u"1999-12-31"_s << u"1999-12-31"_s;
+        row("post code, a letter among the digits pasted")
+            << u"post"_s << post << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s << u"61a2345"_s << post << post;
+        // One undo takes one replacement back whole.
+        row("mobile, typed over, undone")
+            << u"handphone"_s << ten << u"Ctrl+A"_s << 0 << 0 << u"01098765432\x1a"_s << none << ten << ten;
+        row("mobile, typed over, undone and redone")
+            << u"handphone"_s << ten << u"Ctrl+A"_s << 0 << 0 << u"01098765432\x1a\x19"_s << none
+            << u"010-9876-5432"_s << u"010-9876-5432"_s;
+        row("telephone, double-clicked, typed over, undone")
+            << u"phone1"_s << seoul << u"double click"_s << 4 << 0 << u"0311112222\x1a"_s << none << seoul
+            << seoul;
+        row("fax, pasted by the menu, undone by the menu")
+            << u"fax"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"\x10\x11"_s << u"0311112222"_s << seoul
+            << seoul;
+        row("birthday, typed over, undone") << u"birthday"_s << birthday << u"Ctrl+A"_s << 0 << 0
+                                            << u"19991231\x1a"_s << none << birthday << birthday;
+        row("post code, typed over, undone")
+            << u"post"_s << post << u"Ctrl+A"_s << 0 << 0 << u"612345\x1a"_s << none << post << post;
+    }
+}
+
+// A stored number, date or post code selected in 주소 등록 (both windows)
+// and 상세 조회, then pasted over by the right-click menu, Ctrl+V or
+// Shift+Insert, or typed over and undone: a paste takes only what typing
+// could have put there, one undo brings the old value back whole, and 수정
+// stores what the box shows.
+void TestSavedValues::pasteAndUndoFollowTyping() {
+    editSelectionAndSave();
 }
 
 void TestSavedValues::wheelOverAnUnclickedComboChangesNothing_data() {

@@ -6,8 +6,11 @@
 #include "uiactions.h"
 
 #include "platform/datebox.h"
+#include "platform/qttranslation.h"
 
+#include <QClipboard>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -268,6 +271,62 @@ private slots:
         QTest::keyClicks(box, typed);
         QTest::mouseClick(next, Qt::LeftButton);
         QVERIFY(next->hasFocus());
+        QCOMPARE(box->date(), date);
+    }
+
+    // The box's own undo: one Ctrl+Z, or the menu's 실행 취소, gives back
+    // the date before the last step whole; a date the window sets is no
+    // step and leaves nothing to undo.
+    void undoTakesBackOneStep_data() {
+        QTest::addColumn<QStringList>("steps"); // "A" Ctrl+A, "d25" the day clicked and 25 typed, digits
+                                                // typed, "P…" a paste by Ctrl+V, "up" the Up key,
+                                                // "Z" Ctrl+Z, "Y" redo, "M" the menu's 실행 취소,
+                                                // "S" the window sets 2030-01-01
+        QTest::addColumn<QDate>("date");
+        const QDate start(2024, 3, 10);
+        QTest::newRow("the whole date typed over") << QStringList{u"A"_s, u"20250415"_s, u"Z"_s} << start;
+        QTest::newRow("a day typed") << QStringList{u"d25"_s, u"Z"_s} << start;
+        QTest::newRow("typed, undone, redone")
+            << QStringList{u"A"_s, u"20250415"_s, u"Z"_s, u"Y"_s} << QDate(2025, 4, 15);
+        QTest::newRow("a paste") << QStringList{u"A"_s, u"P2023-01-02"_s, u"Z"_s} << start;
+        QTest::newRow("a step up") << QStringList{u"d"_s, u"up"_s, u"up"_s, u"Z"_s} << QDate(2024, 3, 11);
+        QTest::newRow("typed, then the menu's undo") << QStringList{u"A"_s, u"20250415"_s, u"M"_s} << start;
+        QTest::newRow("set by the window, nothing to undo")
+            << QStringList{u"A"_s, u"20250415"_s, u"S"_s, u"Z"_s} << QDate(2030, 1, 1);
+    }
+    void undoTakesBackOneStep() {
+        QFETCH(QStringList, steps);
+        QFETCH(QDate, date);
+        QVERIFY(InstallQtTranslation());
+        DateWindow w(QDate(2024, 3, 10));
+        QVERIFY(w.exposed());
+        QDateEdit* box = w.box;
+        QVERIFY(ClickIntoDatePart(box, QDateTimeEdit::DaySection, 1));
+        for (const QString& step : steps) {
+            if (step == u"A"_s) {
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            } else if (step.startsWith(u'd')) {
+                QVERIFY(ClickIntoDatePart(box, QDateTimeEdit::DaySection, 0));
+                QTest::keyClicks(box, step.mid(1));
+            } else if (step.startsWith(u'P')) {
+                QGuiApplication::clipboard()->setText(step.mid(1));
+                QTest::keySequence(box, QKeySequence::Paste);
+            } else if (step == u"up"_s) {
+                QTest::keyClick(box, Qt::Key_Up);
+            } else if (step == u"Z"_s) {
+                QTest::keySequence(box, QKeySequence::Undo);
+            } else if (step == u"Y"_s) {
+                QTest::keySequence(box, QKeySequence::Redo);
+            } else if (step == u"M"_s) {
+                QVERIFY(PickMenuEntry(box, u"실행 취소"_s));
+            } else if (step == u"S"_s) {
+                box->setDate(QDate(2030, 1, 1));
+            } else {
+                QTest::keyClicks(box, step);
+            }
+        }
+        QTest::mouseClick(w.next, Qt::LeftButton);
+        QVERIFY(w.next->hasFocus());
         QCOMPARE(box->date(), date);
     }
 

@@ -4,8 +4,10 @@
 #include "ScriptedPeer.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "platform/inputmode.h"
+#include "platform/qttranslation.h"
 #include "server/clsRecvInfo.h"
 #include "server/connection.h"
 #include "server/frmSocket.h"
@@ -65,6 +67,7 @@ void Retype(QLineEdit* box, const QString& text) {
 class tst_frmUserSet : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -82,6 +85,8 @@ private slots:
     void dashesWhileTyping();
     void daysField_data();
     void daysField();
+    void refusedPasteKeepsTheDays_data();
+    void refusedPasteKeepsTheDays();
     void passwordBoxes();
 
 private:
@@ -90,6 +95,11 @@ private:
     TestHome* m_home = nullptr;
     ScriptedPeer* m_peer = nullptr;
 };
+
+void tst_frmUserSet::initTestCase() {
+    // The right-click menu in the words the user reads.
+    QVERIFY(InstallQtTranslation());
+}
 
 void tst_frmUserSet::init() {
     m_home = new TestHome;
@@ -433,8 +443,8 @@ void tst_frmUserSet::dashesWhileTyping() {
 void tst_frmUserSet::daysField_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("actions"); // characters typed; "<" Backspace, "^" Enter, "D" Home+Delete,
-                                          // "A" select all, "P" paste "1a2", "C" Ctrl+A,
-                                          // "S" End and Shift+Home
+                                          // "A" select all, "P" paste "1a2", "Q" paste "12", "C" Ctrl+A,
+                                          // "S" End and Shift+Home, "Z" Ctrl+Z
     QTest::addColumn<QString>("after");
     QTest::newRow("letters ignored") << QString() << u"1x2"_s << u"12"_s;
     QTest::newRow("Backspace ignored") << u"12"_s << u"<"_s << u"12"_s;
@@ -442,12 +452,16 @@ void tst_frmUserSet::daysField_data() {
     QTest::newRow("two digits at most") << QString() << u"123"_s << u"12"_s;
     QTest::newRow("Delete removes") << u"12"_s << u"D"_s << u"2"_s;
     QTest::newRow("typing over a selection") << u"12"_s << u"A7"_s << u"7"_s;
-    QTest::newRow("a paste keeps its digits") << QString() << u"P"_s << u"12"_s;
-    QTest::newRow("a paste over a selection") << u"99"_s << u"AP"_s << u"12"_s;
+    QTest::newRow("a paste of digits") << QString() << u"Q"_s << u"12"_s;
+    QTest::newRow("a paste with a letter refused") << QString() << u"P"_s << QString();
+    QTest::newRow("a paste over a selection") << u"99"_s << u"AQ"_s << u"12"_s;
+    QTest::newRow("a paste making three digits refused") << u"9"_s << u"Q"_s << u"9"_s;
     QTest::newRow("a blank is a character too") << QString() << u" 3"_s << u"3"_s;
     QTest::newRow("Ctrl+A, typed over") << u"12"_s << u"C7"_s << u"7"_s;
     QTest::newRow("Shift+Home, typed over") << u"12"_s << u"S70"_s << u"70"_s;
-    QTest::newRow("Ctrl+A, pasted over") << u"99"_s << u"CP"_s << u"12"_s;
+    QTest::newRow("Ctrl+A, a paste with a letter refused") << u"99"_s << u"CP"_s << u"99"_s;
+    QTest::newRow("Ctrl+A, typed over, undone") << u"45"_s << u"C7Z"_s << u"45"_s;
+    QTest::newRow("Ctrl+A, pasted over, undone") << u"45"_s << u"CQZ"_s << u"45"_s;
 }
 
 void tst_frmUserSet::daysField() {
@@ -473,14 +487,46 @@ void tst_frmUserSet::daysField() {
         } else if (a == u'S') {
             QTest::keyClick(box, Qt::Key_End);
             QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
-        } else if (a == u'P') {
-            QGuiApplication::clipboard()->setText(u"1a2"_s);
+        } else if (a == u'P' || a == u'Q') {
+            QGuiApplication::clipboard()->setText(a == u'P' ? u"1a2"_s : u"12"_s);
             QTest::keySequence(box, QKeySequence::Paste);
+        } else if (a == u'Z') {
+            QTest::keySequence(box, QKeySequence::Undo);
         } else {
             QTest::keyClick(box, a.toLatin1());
         }
     }
     QCOMPARE(box->text(), after);
+}
+
+void tst_frmUserSet::refusedPasteKeepsTheDays_data() {
+    QTest::addColumn<QString>("keys"); // as PressKeys takes them
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("letters by the menu") << u"\x10"_s << u"일주일"_s;
+    QTest::newRow("letters by Ctrl+V") << u"\x16"_s << u"ab"_s;
+    QTest::newRow("three digits by the menu") << u"\x10"_s << u"100"_s;
+}
+
+// 45 days shown and selected whole, then a paste that could not have been
+// typed: the box keeps 45 and 저장 stores 45, not "keep everything".
+void tst_frmUserSet::refusedPasteKeepsTheDays() {
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    gAutoDel = 45;
+    frmUserSet* w = Form<frmUserSet>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClicks(w->txtPassWord, u"pass1"_s);
+    QTest::mouseClick(w->txtAutoDel, Qt::LeftButton);
+    QTRY_VERIFY(w->txtAutoDel->hasFocus());
+    QTest::keyClick(w->txtAutoDel, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w->txtAutoDel->selectedText(), u"45"_s);
+    PressKeys(w->txtAutoDel, keys, pasted);
+    QCOMPARE(w->txtAutoDel->text(), u"45"_s);
+    Click(w->pctSave);
+    QVERIFY(!IsLoaded<frmUserSet>());
+    QCOMPARE(UserRows(), u"user1|010-1111-2222|45||1"_s);
+    QCOMPARE(gAutoDel, 45);
 }
 
 void tst_frmUserSet::passwordBoxes() {

@@ -5,6 +5,7 @@
 #include "uiactions.h"
 
 #include "platform/inputmode.h"
+#include "platform/qttranslation.h"
 #include "shell/fieldinput.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,6 +22,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -112,6 +115,11 @@ class TestFieldInput : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // The right-click menus in the words the user reads.
+        QVERIFY(InstallQtTranslation());
+    }
+
     void focusColours_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
@@ -360,8 +368,8 @@ private slots:
             << mobile << full << u"Shift+Home"_s << 0 << 0 << u"0111234567"_s << none << ten << 12;
         QTest::newRow("Shift+End, typed")
             << mobile << ten << u"Shift+End"_s << 0 << 0 << u"01098765432"_s << none << number << 13;
-        QTest::newRow("full, a group double-clicked, typed")
-            << mobile << full << u"double click"_s << 6 << 0 << u"2345"_s << none << u"010-2345-0002"_s << 8;
+        QTest::newRow("full, double-clicked, typed")
+            << mobile << full << u"double click"_s << 6 << 0 << u"01098765432"_s << none << number << 13;
         QTest::newRow("full, a group dragged over, typed")
             << mobile << full << u"drag"_s << 4 << 8 << u"2345"_s << none << u"010-2345-0002"_s << 8;
         QTest::newRow("the whole dragged over, typed")
@@ -402,6 +410,105 @@ private slots:
         QCOMPARE(box->text(), shown);
         QCOMPARE(box->cursorPosition(), caret);
         QVERIFY(box->hasFocus());
+    }
+
+    // The undo of a re-dashed box and of a masked one, whose own handling
+    // leaves the line edit no history: one undo takes one step back whole,
+    // a step being a run of typing or of deletions, a paste or a cut. The
+    // caret moved ends a step; a text the program sets is no step and ends
+    // the history.
+    void undoTakesBackOneStep_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        // "<" Home, ">" End, "Z" undo, "Y" redo, "S" the program sets
+        // 010-555-1234, "A" Ctrl+A, "X" the menu's 잘라내기, "\b" Backspace,
+        // others typed
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        const QString mobile = u"txtMobile"_s, year = u"txtYear"_s;
+        QTest::newRow("digits typed at the end") << mobile << u"010-123"_s << u">4567Z"_s << u"010-123"_s;
+        QTest::newRow("typed over the whole") << mobile << u"010-123"_s << u"A0111234567Z"_s << u"010-123"_s;
+        QTest::newRow("typed after the caret moved, one undo")
+            << mobile << u"010-123"_s << u">45<9Z"_s << u"010-123-45"_s;
+        QTest::newRow("typed after the caret moved, two undos")
+            << mobile << u"010-123"_s << u">45<9ZZ"_s << u"010-123"_s;
+        QTest::newRow("nothing left to undo") << mobile << u"010-123"_s << u">45ZZ"_s << u"010-123"_s;
+        QTest::newRow("Backspaces in a run") << mobile << u"010-123"_s << u">\b\b\bZ"_s << u"010-123"_s;
+        QTest::newRow("typing, then Backspace") << mobile << u"010-123"_s << u">45\bZ"_s << u"010-123-45"_s;
+        QTest::newRow("undone, redone") << mobile << u"010-123"_s << u">45ZY"_s << u"010-123-45"_s;
+        QTest::newRow("an edit after an undo, nothing to redo")
+            << mobile << u"010-123"_s << u">45Z7Y"_s << u"010-123-7"_s;
+        QTest::newRow("set by the program, nothing to undo")
+            << mobile << u"010-123"_s << u">45SZ"_s << u"010-555-1234"_s;
+        QTest::newRow("cut by the menu") << mobile << u"010-123"_s << u"AXZ"_s << u"010-123"_s;
+        QTest::newRow("a date typed over")
+            << u"txtBirth"_s << u"19991231"_s << u"A20240301Z"_s << u"1999-12-31"_s;
+        QTest::newRow("digits only, typed over") << year << u"1999"_s << u"A2024Z"_s << u"1999"_s;
+    }
+    void undoTakesBackOneStep() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        Form form;
+        QVERIFY(form.show());
+        auto* box = static_cast<QLineEdit*>(form.field(name));
+        box->setText(text);
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        // The keys as the window system delivers them: to the window, which
+        // hands them to the box with the focus.
+        QWindow* window = form.dialog.windowHandle();
+        QVERIFY(window);
+        for (const QChar c : keys) {
+            if (c == u'<') {
+                QTest::keyClick(window, Qt::Key_Home);
+            } else if (c == u'>') {
+                QTest::keyClick(window, Qt::Key_End);
+            } else if (c == u'Z') {
+                QTest::keySequence(window, QKeySequence::Undo);
+            } else if (c == u'Y') {
+                QTest::keySequence(window, QKeySequence::Redo);
+            } else if (c == u'S') {
+                box->setText(u"010-555-1234"_s);
+            } else if (c == u'A') {
+                QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            } else if (c == u'X') {
+                QVERIFY(PickMenuEntry(box, u"잘라내기"_s));
+            } else if (c == u'\b') {
+                QTest::keyClick(window, Qt::Key_Backspace);
+            } else {
+                QTest::keyClick(window, c.toLatin1());
+            }
+        }
+        QCOMPARE(box->displayText(), shown);
+    }
+
+    // A drop into a box with its own key handling is typed in where it
+    // lands, or refused whole.
+    void dropIsTypedIn_data() {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("a number") << u"010-2222-3333"_s << u"010-2222-3333"_s << true;
+        QTest::newRow("a note") << u"010-2222-3333 (집)"_s << QString() << false;
+        QTest::newRow("more digits than typing takes") << u"01022223333444"_s << QString() << false;
+    }
+    void dropIsTypedIn() {
+        QFETCH(QString, dropped);
+        QFETCH(QString, shown);
+        QFETCH(bool, accepted);
+        Form form;
+        QVERIFY(form.show());
+        QMimeData data;
+        data.setText(dropped);
+        const QPointF at = form.txtMobile->rect().center();
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.txtMobile, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.txtMobile, &drop);
+        QCOMPARE(form.txtMobile->text(), shown);
+        QCOMPARE(drop.isAccepted(), accepted);
     }
 
     void inputModes_data() {

@@ -15,10 +15,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -71,6 +73,15 @@ void PressKeysWith(QWidget* w, const QString& keys, const QString& pasted, Qt::K
             QTest::keyClick(w, paste, pasteModifiers);
         } else if (c == u'\x18') {
             QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
+        } else if (c == u'\x1a') {
+            QTest::keySequence(w, QKeySequence::Undo);
+        } else if (c == u'\x19') {
+            QTest::keySequence(w, QKeySequence::Redo);
+        } else if (c == u'\x10') {
+            QGuiApplication::clipboard()->setText(pasted);
+            QVERIFY2(PickMenuEntry(w, u"붙여넣기"_s), "no 붙여넣기 in the menu");
+        } else if (c == u'\x11') {
+            QVERIFY2(PickMenuEntry(w, u"실행 취소"_s), "no 실행 취소 in the menu");
         } else {
             TypeText(w, QString(c));
         }
@@ -88,6 +99,43 @@ void EditAt(QLineEdit* box, int at, const QString& keys, const QString& pasted) 
 
 void PressKeys(QWidget* w, const QString& keys, const QString& pasted) {
     PressKeysWith(w, keys, pasted, Qt::Key_V, Qt::ControlModifier);
+}
+
+bool PickMenuEntry(QWidget* w, const QString& entry) {
+    // A box's menu may run an event loop of its own until it closes: the
+    // entry is picked from inside it, once the menu shows.
+    std::optional<bool> picked;
+    QTimer pick;
+    pick.setInterval(10);
+    QObject::connect(&pick, &QTimer::timeout, [&picked, &pick, &entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        pick.stop();
+        QAction* found = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible() && action->isEnabled() && action->text().remove(u'&').startsWith(entry))
+                found = action;
+        }
+        if (!found) {
+            menu->close();
+            picked = false;
+            return;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(found).center());
+        picked = QApplication::activePopupWidget() != menu;
+    });
+    pick.start();
+    const QPoint at = w->rect().center();
+    QContextMenuEvent ask(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QSpontaneKeyEvent::setSpontaneous(&ask);
+    qApp->notify(w, &ask);
+    if (!QTest::qWaitFor([&picked] { return picked.has_value(); }, 2000) || !*picked) return false;
+    // The menu gone, the window system gives the focus back to the window
+    // the box is in (the offscreen platform at times does not).
+    if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); })) return false;
+    QWidget* window = w->window();
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
 }
 
 std::optional<QPoint> CaretPoint(QLineEdit* box, int at) {

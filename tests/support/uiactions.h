@@ -34,8 +34,19 @@ void EditAt(QLineEdit* box, int at, const QString& keys, const QString& pasted =
 
 // Presses Keys into W one by one where its caret stands: "\b" Backspace,
 // "\x7f" Delete, "\x16" a paste of Pasted through the clipboard (Ctrl+V),
-// "\x18" a cut (Ctrl+X), any other character typed.
+// "\x18" a cut (Ctrl+X), "\x1a" undo (Ctrl+Z), "\x19" redo (the platform's
+// redo keys), "\x10" a paste of Pasted by the right-click menu's 붙여넣기,
+// "\x11" the menu's 실행 취소, any other character typed. The menu's entries
+// are found by the Korean texts a user sees, so Qt's Korean catalogue must be
+// installed (InstallQtTranslation).
 void PressKeys(QWidget* w, const QString& keys, const QString& pasted = {});
+
+// Opens W's right-click menu as the window system asks for it (a context
+// menu event at W's middle), and picks the entry whose text, without its
+// accelerator marks, begins with Entry by a click on it, and waits until
+// W's window is active again. False when no menu opened or no enabled entry
+// fits (the menu is then closed).
+bool PickMenuEntry(QWidget* w, const QString& entry);
 
 // The point of Box in the middle of those where a click puts the caret
 // after At characters; none when no point does.
