@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return Ratio(reporter, "BM_BuildAddressList", "BM_MeasureEveryCell", 3, Clock::Cpu) ? EXIT_SUCCESS
-                                                                                        : EXIT_FAILURE;
+    return Ratio(reporter, "BM_BuildAddressList", "BM_MeasureEveryCell", 3, RatioTime::Processor)
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
 }

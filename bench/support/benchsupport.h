@@ -44,6 +44,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     std::map<std::string, double> times;
     std::map<std::string, double> cpuTimes;
+    // The lowest value of each user counter, by counter and benchmark name.
+    std::map<std::string, std::map<std::string, double>> counters;
     // Names of the benchmarks with a run that failed its own check.
     std::set<std::string> failed;
 };
@@ -52,12 +54,17 @@ public:
 // is compared by its processor time, which other processes on the machine
 // hardly change; work that waits for another process or a socket, by the
 // time it took.
-enum class Clock { Real, Cpu };
+enum class RatioTime { Real, Processor };
 
 // Prints measured / baseline against the limit; false when over it or when
 // either was not measured or failed its check.
 bool Ratio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline,
-           double limit, Clock clock = Clock::Real);
+           double limit, RatioTime time = RatioTime::Real);
+
+// Prints a benchmark's counter (its best run's) against the limit; false when
+// over it or when it was not measured or failed its check.
+bool CounterAtMost(const RatioReporter& reporter, const std::string& benchmark, const std::string& counter,
+                   double limit);
 
 // Points ReadFirstSheet at the workbook reader program of this build, unless
 // TESSARO_XLSREAD already names one.
