@@ -1,7 +1,8 @@
 // The printed address list at size, beside its baseline in the same run:
 // building the document for 10,000 contacts of 10 columns (widths, layout,
 // pages) against measuring every cell text once with the same font metrics
-// (at most 3x). The exit status is 1 when over.
+// (at most 3x), by the processor time of the best of three runs of each. The
+// exit status is 1 when over.
 //
 // Run from the build folder: bench/bench_addresslist.
 
@@ -42,18 +43,28 @@ QList<QStringList> Grid() {
     return grid;
 }
 
-void BM_BuildAddressList(benchmark::State& state) {
-    int pages = 0;
-    for (auto _ : state) {
-        const AddressListLayout layout = LayoutAddressList(MeasureColumnWidths(gGrid), 7, -1);
-        PrintDoc doc;
-        BuildAddressListDocument(doc, layout, gGrid, QDate(2024, 3, 10));
-        pages = doc.PageCount();
-        benchmark::DoNotOptimize(pages);
-    }
-    if (pages < kContacts / 50) state.SkipWithError("too few pages");
+void Build(PrintDoc& doc) {
+    const AddressListLayout layout = LayoutAddressList(MeasureColumnWidths(gGrid), 7, -1);
+    BuildAddressListDocument(doc, layout, gGrid, QDate(2024, 3, 10));
 }
-BENCHMARK(BM_BuildAddressList)->Unit(benchmark::kMillisecond);
+
+void BM_BuildAddressList(benchmark::State& state) {
+    // The pages are counted on a build of their own before the timed ones,
+    // straight from the document: a count carried out of the timed loop
+    // through DoNotOptimize was lost (GCC 12 drops the value of an int passed
+    // through its "+m,r" form and the check read an unwritten stack slot).
+    {
+        PrintDoc doc;
+        Build(doc);
+        if (doc.PageCount() < kContacts / 50) return state.SkipWithError("too few pages");
+    }
+    for (auto _ : state) {
+        PrintDoc doc;
+        Build(doc);
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(BM_BuildAddressList)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // Every cell text measured once, in the fonts of the list.
 void BM_MeasureEveryCell(benchmark::State& state) {
@@ -71,7 +82,7 @@ void BM_MeasureEveryCell(benchmark::State& state) {
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_MeasureEveryCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureEveryCell)->Repetitions(3)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,5 +95,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return Ratio(reporter, "BM_BuildAddressList", "BM_MeasureEveryCell", 3) ? EXIT_SUCCESS : EXIT_FAILURE;
+    return Ratio(reporter, "BM_BuildAddressList", "BM_MeasureEveryCell", 3, RatioTime::Processor)
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
 }

@@ -39,11 +39,22 @@ function(tessaro_folder_tests label)
   endforeach()
 endfunction()
 
+# A test's time limit catches a test that hangs. A test built with the
+# sanitizers runs several times slower than in the plain build (the heaviest
+# window tests take about 50 s alone), and slower again on a loaded machine;
+# its limit is scaled so that only a hang reaches it.
+if(TESSARO_SANITIZE)
+  set(TESSARO_TEST_TIMEOUT_SCALE 5)
+else()
+  set(TESSARO_TEST_TIMEOUT_SCALE 1)
+endif()
+
 function(tessaro_add_test name)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${TESSARO_TEST_TIMEOUT_SCALE}")
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tessaro_testsupport)
   tessaro_warnings(${name})

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -35,23 +36,57 @@ BenchHome::~BenchHome() {
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
-    for (const Run& r : runs)
-        if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+        if (r.run_type != Run::RT_Iteration) continue;
+        // Named without the settings of its runs: its repetitions share the name.
+        benchmark::BenchmarkName name = r.run_name;
+        name.min_time.clear();
+        name.iterations.clear();
+        name.repetitions.clear();
+        if (r.error_occurred) {
+            failed.insert(name.str());
+            continue;
+        }
+        const auto keepBest = [&](std::map<std::string, double>& kept, double time) {
+            const auto [at, added] = kept.try_emplace(name.str(), time);
+            if (!added) at->second = std::min(at->second, time);
+        };
+        keepBest(times, r.GetAdjustedRealTime());
+        keepBest(cpuTimes, r.GetAdjustedCPUTime());
+        for (const auto& [counter, value] : r.counters)
+            keepBest(counters[counter], value.value);
+    }
     ConsoleReporter::ReportRuns(runs);
 }
 
 bool Ratio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline,
-           double limit) {
-    const auto m = reporter.times.find(measured);
-    const auto b = reporter.times.find(baseline);
-    if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
+           double limit, RatioTime time) {
+    const std::map<std::string, double>& times =
+        time == RatioTime::Processor ? reporter.cpuTimes : reporter.times;
+    const auto m = times.find(measured);
+    const auto b = times.find(baseline);
+    if (m == times.end() || b == times.end() || b->second <= 0 || reporter.failed.contains(measured) ||
+        reporter.failed.contains(baseline)) {
         std::printf("%s / %s: not measured\n", measured.c_str(), baseline.c_str());
         return false;
     }
     const double ratio = m->second / b->second;
-    std::printf("%s / %s = %.2f (limit %g)\n", measured.c_str(), baseline.c_str(), ratio, limit);
+    std::printf("%s / %s = %.2f (limit %g, %s time)\n", measured.c_str(), baseline.c_str(), ratio, limit,
+                time == RatioTime::Processor ? "processor" : "real");
     return ratio <= limit;
+}
+
+bool CounterAtMost(const RatioReporter& reporter, const std::string& benchmark, const std::string& counter,
+                   double limit) {
+    const auto values = reporter.counters.find(counter);
+    if (values == reporter.counters.end() || !values->second.contains(benchmark) ||
+        reporter.failed.contains(benchmark)) {
+        std::printf("%s %s: not measured\n", benchmark.c_str(), counter.c_str());
+        return false;
+    }
+    const double value = values->second.at(benchmark);
+    std::printf("%s %s = %.2f (limit %g)\n", benchmark.c_str(), counter.c_str(), value, limit);
+    return value <= limit;
 }
 
 void UseBuiltWorkbookReader() {

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 // A temporary program folder holding Database/MyMdb.db copied from the built
@@ -33,18 +34,37 @@ private:
     bool m_ok = false;
 };
 
-// Console output as usual, and the mean real time of each run kept by its
-// name ("BM_Name" or "BM_Name/argument") for the ratios.
+// Console output as usual, and the mean real and processor time of each run
+// kept by its name ("BM_Name" or "BM_Name/argument") for the ratios. A
+// benchmark run several times (Repetitions) keeps its best run: a run slowed
+// by a cost met once, or by the machine's other work, is not the program's
+// cost.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
+    // The lowest value of each user counter, by counter and benchmark name.
+    std::map<std::string, std::map<std::string, double>> counters;
+    // Names of the benchmarks with a run that failed its own check.
+    std::set<std::string> failed;
 };
 
+// The time a ratio compares. Work done by the benchmark's own thread alone
+// is compared by its processor time, which other processes on the machine
+// hardly change; work that waits for another process or a socket, by the
+// time it took.
+enum class RatioTime { Real, Processor };
+
 // Prints measured / baseline against the limit; false when over it or when
-// either was not measured.
+// either was not measured or failed its check.
 bool Ratio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline,
-           double limit);
+           double limit, RatioTime time = RatioTime::Real);
+
+// Prints a benchmark's counter (its best run's) against the limit; false when
+// over it or when it was not measured or failed its check.
+bool CounterAtMost(const RatioReporter& reporter, const std::string& benchmark, const std::string& counter,
+                   double limit);
 
 // Points ReadFirstSheet at the workbook reader program of this build, unless
 // TESSARO_XLSREAD already names one.

@@ -18,6 +18,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+#ifdef TESSARO_READER_SANITIZED
+// What a sanitized reader reports is kept up to this size.
+constexpr qsizetype kKeptReports = qsizetype(64) << 10;
+#endif
+
 // Little-endian numbers and byte runs read off the reader's output; every
 // read fails, rather than reading past the end, once the output runs out.
 class FrameInput {
@@ -155,19 +160,46 @@ QByteArray RunReader(const QString& path) {
     reader.setProgram(WorkbookReaderProgram());
     reader.setArguments({path});
     reader.setStandardInputFile(QProcess::nullDevice());
+#ifdef TESSARO_READER_SANITIZED
+    // A sanitized reader writes what its sanitizers find to its standard
+    // error. Its beginning is kept and passed on to this process's standard
+    // error when the reader fails, so that a report is seen, not lost.
+    QByteArray reports;
+    const auto keepReports = [&reader, &reports] {
+        const QByteArray more = reader.readAllStandardError();
+        reports += more.first(qBound(qsizetype(0), kKeptReports - reports.size(), more.size()));
+    };
+    QObject::connect(&reader, &QProcess::readyReadStandardError, keepReports);
+    const auto failed = [&] {
+        keepReports();
+        if (!reports.isEmpty()) {
+            std::fprintf(stderr, "%s failed on %s:\n", qPrintable(reader.program()), qPrintable(path));
+            std::fwrite(reports.constData(), 1, size_t(reports.size()), stderr);
+            std::fflush(stderr);
+        }
+        return QByteArray();
+    };
+#else
     reader.setStandardErrorFile(QProcess::nullDevice());
+    const auto failed = [] { return QByteArray(); };
+#endif
 #ifdef TESSARO_READER_ADDRESS_SANITIZED
     // AddressSanitizer reserves terabytes of address space for its shadow
     // memory as the reader starts: under an address-space limit it cannot
     // start at all. Its allocator keeps the reader to the same bound instead:
     // a larger allocation fails, as it would under the limit, and a reader
     // whose memory grows past the bound is ended.
+    // Leaks are not looked for: the reader ends once it has answered, and
+    // FreeXL loses blocks on some broken workbooks whose first sheet it reads
+    // all the same; a leak report would refuse a sheet the plain build reads.
+    // Reports go to the standard error read above, whatever report path this
+    // process was given: the reader may write no file.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString bound = QString::number(kWorkbookReaderMemory >> 20);
     QString options = environment.value(u"ASAN_OPTIONS"_s);
     if (!options.isEmpty()) options += u':';
-    options +=
-        u"allocator_may_return_null=1:max_allocation_size_mb="_s + bound + u":hard_rss_limit_mb="_s + bound;
+    options += u"detect_leaks=0:log_path=stderr:allocator_may_return_null=1:max_allocation_size_mb="_s +
+               bound + u":hard_rss_limit_mb="_s + bound;
     environment.insert(u"ASAN_OPTIONS"_s, options);
     reader.setProcessEnvironment(environment);
 #endif
@@ -192,7 +224,7 @@ QByteArray RunReader(const QString& path) {
         if (output.size() > kWorkbookReaderOutput || deadline.hasExpired()) {
             reader.kill();
             reader.waitForFinished(-1);
-            return {};
+            return failed();
         }
         if (reader.state() == QProcess::NotRunning) break;
         // A reader that closed its output without ending is waited for.
@@ -203,7 +235,7 @@ QByteArray RunReader(const QString& path) {
     output += reader.readAllStandardOutput();
     if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 ||
         output.size() > kWorkbookReaderOutput)
-        return {};
+        return failed();
     return output;
 }
 

@@ -7,11 +7,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 QString Fixture(const QString& name) {
     return qEnvironmentVariable("TESSARO_SOURCE_DIR") + u"/tests/fixtures/"_s + name;
+}
+
+// Processor time of the ended child processes (the readers) so far.
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 } // namespace
 
@@ -73,6 +83,11 @@ private slots:
         QTest::newRow("first sheet, not the active one")
             << u"second_sheet_active.xls"_s << 2
             << QList<QStringList>{{u"first sheet"_s, u"A"_s}, {u"row 2"_s, u"B"_s}};
+        // FreeXL loses memory on the broken second sheet: a reader built
+        // with a leak check reads the first all the same.
+        QTest::newRow("first sheet whole beside a broken second one")
+            << u"second_sheet_overlong_record.xls"_s << 2
+            << QList<QStringList>{{u"first sheet"_s, u"A"_s}, {u"row 2"_s, u"B"_s}};
     }
     void sheets() {
         QFETCH(QString, file);
@@ -101,19 +116,28 @@ private slots:
         QVERIFY(sheet.rows.isEmpty());
     }
 
-    // Workbooks crafted to break the reader: each is refused within seconds
-    // and this process goes on.
+    // Workbooks crafted to break the reader: each is refused by a reader
+    // that ended by itself, before a limit of the read ended it, and this
+    // process goes on.
     void malformed_data() { AddMalformedWorkbookRows(); }
     void malformed() {
         QFETCH(QString, file);
         QElapsedTimer clock;
         clock.start();
+        const double cpuBefore = ChildrenCpuSeconds();
         const SheetContent sheet = ReadFirstSheet(Fixture(file));
+        const qint64 waited = clock.elapsed();
+        const double cpu = ChildrenCpuSeconds() - cpuBefore;
         QCOMPARE(sheet.status, SheetStatus::CannotOpen);
         QVERIFY(sheet.rows.isEmpty());
         QCOMPARE(sheet.columns, 0);
-        // A few seconds of the reader's work; generous for a loaded machine.
-        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        // A reader that hangs is ended when the wait runs out, one that
+        // spins when its processor time runs out. The reader needs a few
+        // seconds of processor time, however slow a loaded machine or the
+        // sanitizers make it: half its limit is far from both.
+        const QString spent = u"%1 ms waited, %2 s of processor time"_s.arg(waited).arg(cpu);
+        QVERIFY2(waited < qint64(kWorkbookReadSeconds) * 1000, qPrintable(spent));
+        QVERIFY2(cpu < kWorkbookReaderCpuSeconds / 2.0, qPrintable(spent));
         // Reading goes on as before.
         QCOMPARE(ReadFirstSheet(Fixture(u"empty_middle_row.xls"_s)).status, SheetStatus::Ok);
     }
