@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -270,10 +271,22 @@ bool ConditionPanel::IsNumberRow(int row) const {
 
 void ConditionPanel::SetValueInputMode(int row) {
     QLineEdit* value = Text15.at(row);
-    if (IsNumberRow(row))
+    const bool number = IsNumberRow(row);
+    if (number)
         SetInputMode(value, InputMode::Off);
     else
         HangulOn(value);
+    // A paste (Ctrl+V, Shift+Insert, the box's menu, a drop) does not pass
+    // the key filter: the validator refuses what would put anything but
+    // digits into a number row, and the box keeps its text.
+    static const QRegularExpression digits(u"[0-9]*"_s);
+    if (number && !value->validator())
+        value->setValidator(new QRegularExpressionValidator(digits, value));
+    else if (!number && value->validator()) {
+        const QValidator* validator = value->validator();
+        value->setValidator(nullptr);
+        delete validator;
+    }
 }
 
 bool ConditionPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -7,10 +7,12 @@
 #include "pickerhost.h"
 #include "sqlfixture.h"
 #include "testhome.h"
+#include "uiactions.h"
 
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/inputmode.h"
+#include "platform/qttranslation.h"
 #include "server/globals.h"
 #include "shell/PictureButton.h"
 #include "shell/database.h"
@@ -21,6 +23,7 @@
 #include "sms/frmSMSSend.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -70,6 +73,7 @@ class TestConditionPanel : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -259,16 +263,24 @@ void TestConditionPanel::operatorCycle() {
         if (i != 2) QCOMPARE(m_panel->cmdCompare.at(i)->text(), u"="_s);
 }
 
+void TestConditionPanel::initTestCase() {
+    // The box's menu is picked by the Korean texts a user sees.
+    QVERIFY(InstallQtTranslation());
+}
+
 void TestConditionPanel::valueBoxInput_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("inputMethod");
-    QTest::newRow("number field") << kScore << u"12"_s << false;
-    QTest::newRow("field named like a built-in kind") << kAddrField << u"12"_s << false;
-    QTest::newRow("text field") << kMemo << u"1a2b가"_s << true;
+    // After typing, pastes of "3x" and "45" by Ctrl+V, Shift+Insert and the
+    // box's menu. A number row refuses the first whole and takes the digits.
+    QTest::addColumn<QString>("afterPastes");
+    QTest::newRow("number field") << kScore << u"12"_s << false << u"12454545"_s;
+    QTest::newRow("field named like a built-in kind") << kAddrField << u"12"_s << false << u"12454545"_s;
+    QTest::newRow("text field") << kMemo << u"1a2b가"_s << true << u"1a2b가3x45453x3x45"_s;
     QTest::newRow("built-in 주소, with a number field of that name")
-        << int(kKindAddress) << u"1a2b가"_s << true;
-    QTest::newRow("group") << int(kKindGroup) << u"1a2b가"_s << true;
+        << int(kKindAddress) << u"1a2b가"_s << true << u"1a2b가3x45453x3x45"_s;
+    QTest::newRow("group") << int(kKindGroup) << u"1a2b가"_s << true << u"1a2b가3x45453x3x45"_s;
 }
 
 void TestConditionPanel::valueBoxInput() {
@@ -284,6 +296,16 @@ void TestConditionPanel::valueBoxInput() {
     QCOMPARE(box->text(), expected);
     QCOMPARE(box->testAttribute(Qt::WA_InputMethodEnabled), inputMethod);
     QCOMPARE(GetInputMode(box), inputMethod ? InputMode::Hangul : InputMode::Off);
+
+    QFETCH(QString, afterPastes);
+    PressKeys(box, u"\x16"_s, u"3x"_s);
+    PressKeys(box, u"\x16"_s, u"45"_s);
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier); // the clipboard holds "45"
+    QApplication::clipboard()->setText(u"3x"_s);
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    PressKeys(box, u"\x10"_s, u"3x"_s);
+    PressKeys(box, u"\x10"_s, u"45"_s);
+    QCOMPARE(box->text(), afterPastes);
 }
 
 void TestConditionPanel::datePadding_data() {
