@@ -1,9 +1,9 @@
 // Address import at size, against its baseline in the same run: registering
-// 5,000 checked rows with two own fields from the window (mobile check,
-// row reading, dates, one savepoint per row, transactions of a few hundred
-// rows, the progress window) against inserting the same contact rows (every
-// column bound) and field-value rows with two prepared statements in one
-// transaction.
+// 5,000 checked rows with two own fields from the window (mobile check, the
+// question over the rows an earlier run stored, row reading, dates, one
+// savepoint per row, transactions of a few hundred rows, the progress
+// window) against inserting the same contact rows (every column bound) and
+// field-value rows with two prepared statements in one transaction.
 // The database is a copy of the built program folder's, in a temporary folder.
 
 #include "benchsupport.h"
@@ -83,7 +83,11 @@ int StoredContacts() {
 void BM_RegisterFromWindow(benchmark::State& state) {
     ImportHome home;
     if (!home.ok()) return state.SkipWithError("no database");
-    const MsgBoxPresenter previous = SetMsgBoxPresenter([](const MsgBoxRequest&) { return MsgResult::OK; });
+    // From the second run on the rows are the window's own: its question is
+    // answered yes, so each run stores them all again.
+    const MsgBoxPresenter previous = SetMsgBoxPresenter([](const MsgBoxRequest& r) {
+        return r.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::OK;
+    });
     auto* window = Form<frmExcelAdd>();
     FlexGrid* grid = window->FG;
     const QList<Contact> contacts = Contacts();

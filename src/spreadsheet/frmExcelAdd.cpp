@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -163,6 +164,7 @@ frmExcelAdd::frmExcelAdd(QWidget* parent)
     connect(m_mapping, &MappingRow::CheckedCountChanged, this,
             [this](int count) { Text1->setText(QString::number(count)); });
     connect(FG, &FlexGrid::RowColChange, this, &frmExcelAdd::FG_RowColChange);
+    followGridRows();
 
     popup = new GroupFolderPopup(
         TV, GroupFolderPopup::RegistItem | GroupFolderPopup::RenameItem | GroupFolderPopup::DeleteItem,
@@ -258,6 +260,46 @@ void frmExcelAdd::layOutUserFieldColumns() {
     }
     // Values go to field0 ... of tblFieldValue, which has room for seven.
     m_userFields = std::min(int(fields.size()), kMaxUserFields);
+}
+
+void frmExcelAdd::followGridRows() {
+    QAbstractItemModel* model = FG->model();
+    // Model rows are grid rows below the fixed header row.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        const size_t at = size_t(first + FG->FixedRows());
+        if (at < m_registered.size())
+            m_registered.insert(m_registered.begin() + qsizetype(at), size_t(last - first + 1), false);
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        const size_t from = size_t(first + FG->FixedRows());
+        const size_t to = std::min(size_t(last + FG->FixedRows()) + 1, m_registered.size());
+        if (from < to)
+            m_registered.erase(m_registered.begin() + qsizetype(from), m_registered.begin() + qsizetype(to));
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { m_registered.clear(); });
+}
+
+bool frmExcelAdd::isRegistered(int row) const {
+    return row >= 0 && size_t(row) < m_registered.size() && m_registered[size_t(row)];
+}
+
+bool frmExcelAdd::confirmRegisteringAgain() {
+    if (std::find(m_registered.begin(), m_registered.end(), true) == m_registered.end()) return true;
+    int ticked = 0;
+    int again = 0;
+    for (int r = MappingRow::kFirstDataRow; r < FG->Rows(); ++r) {
+        if (FG->CellChecked(r, 0) != FlexGrid::Checked) continue;
+        ++ticked;
+        if (isRegistered(r)) ++again;
+    }
+    if (again == 0) return true;
+    const QString question =
+        again == ticked
+            ? u"선택한 %1건은 이미 주소록에 등록한 주소입니다.\r다시 등록하시겠습니까?"_s.arg(ticked)
+            : u"선택한 %1건 중 %2건은 이미 주소록에 등록한 주소입니다.\r%1건을 모두 등록하시겠습니까?"_s
+                  .arg(ticked)
+                  .arg(again);
+    return MsgBox(question, MsgButtons::YesNo, MsgIcon::Question, u"확인"_s) == MsgResult::Yes;
 }
 
 void frmExcelAdd::FG_RowColChange() {
@@ -450,6 +492,9 @@ void frmExcelAdd::pctInput_Release() {
         return;
     }
     if (!ValidateImportMobiles()) return;
+    // The mobile check has unticked the rows it will not store: the question
+    // counts exactly the rows a "yes" stores.
+    if (!confirmRegisteringAgain()) return;
 
     setRunning(true);
     FrmSending* sending = Form<FrmSending>();
@@ -460,19 +505,25 @@ void frmExcelAdd::pctInput_Release() {
     const int dataRows = FG->Rows() - 2;
     int stored = 0;
     int dateErrors = 0;
-    int pending = 0; // rows written in the open transaction
+    QList<int> pending; // grid rows written in the open transaction
     bool failed = false;
     QSqlError error;
     ContactImportWriter writer(gUserID, folder->id);
     ImportRow row;
 
+    // A row counts as registered once its transaction is committed.
     auto commit = [&] {
-        if (!writer.Commit()) {
+        if (writer.Commit()) {
+            if (!pending.isEmpty() && size_t(pending.last()) >= m_registered.size())
+                m_registered.resize(size_t(FG->Rows()), false);
+            for (int r : pending)
+                m_registered[size_t(r)] = true;
+        } else {
             failed = true;
             error = writer.error();
-            stored -= pending;
+            stored -= int(pending.size());
         }
-        pending = 0;
+        pending.clear();
     };
 
     for (int i = MappingRow::kFirstDataRow; i < FG->Rows() && !failed; ++i) {
@@ -507,14 +558,14 @@ void frmExcelAdd::pctInput_Release() {
                 break;
             }
             ++stored;
-            ++pending;
+            pending << i;
             dateErrors += rowDateErrors;
             if (badDate) FG->SetCellChecked(i, 0, FlexGrid::Unchecked);
         }
         // The bar repaints itself at once whenever the percentage it shows
         // changes, so it moves without the events running.
         sending->SetProgress(i - 1, dataRows);
-        if (pending >= kRowsPerTransaction) {
+        if (pending.size() >= kRowsPerTransaction) {
             commit();
             // Between two transactions only: a handler that runs now may
             // open its own.

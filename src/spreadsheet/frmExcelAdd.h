@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class FlexGrid;
 class GroupFolderPopup;
@@ -107,6 +108,13 @@ private:
     void hideTree();
     void FG_RowColChange();
     QStringList rowCells(int row) const;
+    // The registered marks follow the grid's rows: a row added comes
+    // unmarked, a row removed takes its mark with it.
+    void followGridRows();
+    bool isRegistered(int row) const;
+    // True when no ticked row has been stored by this window, or when the
+    // user, told how many have, says to store them again.
+    bool confirmRegisteringAgain();
 
     MappingRow* m_mapping;
     QList<int> m_columnDataType;
@@ -114,6 +122,11 @@ private:
     std::optional<QString> m_unreadFields;
     int m_workbookColumns = 0; // the widest workbook loaded since the header was built
     bool m_registering = false;
+    // Entry r: grid row r was stored as a contact by a registration of this
+    // window. A row keeps its mark while it stays in the grid, whatever is
+    // edited, ticked or mapped since; a workbook loaded or a cancel replaces
+    // the rows and so the marks, a refused workbook leaves both.
+    std::vector<bool> m_registered;
 };
 
 // Makes frmExcelAdd reachable from "엑셀 등록" of every menu bar. Calling it

@@ -809,6 +809,17 @@ private slots:
         QCOMPARE(Count(u"SELECT COUNT(*) FROM tblFieldValue"_s), 2);
         QVERIFY(!w->IsRegistering());
         QVERIFY(w->FG->isEnabled());
+
+        // Only the rows stored count as registered: a press with the four
+        // rows still ticked names the two.
+        Exec(u"DROP TRIGGER refuse_name"_s);
+        m_boxes->expect(MsgResult::No);
+        QTest::mouseClick(w->pctInput, Qt::LeftButton);
+        QCOMPARE(
+            m_boxes->texts(),
+            QStringList{
+                u"선택한 4건 중 2건은 이미 주소록에 등록한 주소입니다.\r4건을 모두 등록하시겠습니까?"_s});
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s), 2);
     }
 
     // The own-field definitions cannot be read (their table gone for a
@@ -859,6 +870,116 @@ private slots:
                  QStringList{u"홍길동|1|2024-12-25|골프"_s});
     }
 
+    // A second 주소록 등록 of rows this window has already stored asks first,
+    // naming how many of the ticked rows were stored; "no" stores nothing
+    // more, "yes" stores them again (into another folder, say). A row stays
+    // stored for the window while it stays in the grid (a mapping edit, a
+    // refused workbook and other ticks keep it); a workbook loaded anew brings
+    // rows never stored. mail_basic.xls: three contacts, grid rows 2 to 4.
+    // Steps: "register" (a press that must store without asking), "tick R"
+    // (a click in the check cell of grid row R), "map C=K" (K typed into the
+    // mapping cell of column C), "folder" (the empty folder chosen as target),
+    // "refused" (not_a_workbook.xls chosen), "load F" (workbook F).
+    void registeringAgainAsks_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<MsgResult>("answer");  // to the question, when one comes
+        QTest::addColumn<QStringList>("boxes"); // of the last press
+        QTest::addColumn<int>("inRoot");
+        QTest::addColumn<int>("inEmpty");
+        const QString again = u"선택한 3건은 이미 주소록에 등록한 주소입니다.\r다시 등록하시겠습니까?"_s;
+        const QString stored3 = u"3건의 주소가 등록되었습니다."_s;
+        QTest::newRow("twice, no") << u"register"_s << MsgResult::No << QStringList{again} << 3 << 0;
+        QTest::newRow("twice, yes") << u"register"_s << MsgResult::Yes << QStringList{again, stored3} << 6
+                                    << 0;
+        QTest::newRow("again into another folder, yes")
+            << u"register;folder"_s << MsgResult::Yes << QStringList{again, stored3} << 3 << 3;
+        QTest::newRow("after a refused workbook, no")
+            << u"register;refused"_s << MsgResult::No << QStringList{again} << 3 << 0;
+        QTest::newRow("after a refused workbook, yes")
+            << u"register;refused"_s << MsgResult::Yes << QStringList{again, stored3} << 6 << 0;
+        QTest::newRow("mapping edited, no")
+            << u"register;map 3=12"_s << MsgResult::No << QStringList{again} << 3 << 0;
+        QTest::newRow("other rows ticked: not asked")
+            << u"tick 3;tick 4;register;tick 2;tick 3;tick 4"_s << MsgResult::OK
+            << QStringList{u"2건의 주소가 등록되었습니다."_s} << 3 << 0;
+        const QString mixed =
+            u"선택한 3건 중 2건은 이미 주소록에 등록한 주소입니다.\r3건을 모두 등록하시겠습니까?"_s;
+        QTest::newRow("stored and new rows, no")
+            << u"tick 4;register;tick 4"_s << MsgResult::No << QStringList{mixed} << 2 << 0;
+        QTest::newRow("stored and new rows, yes")
+            << u"tick 4;register;tick 4"_s << MsgResult::Yes << QStringList{mixed, stored3} << 5 << 0;
+        QTest::newRow("another workbook: not asked")
+            << u"register;load import_mobiles.xls"_s << MsgResult::OK
+            << QStringList{u"4건의 주소가 등록되었습니다."_s} << 7 << 0;
+        QTest::newRow("cancelled and loaded again: not asked")
+            << u"register;cancel;load mail_basic.xls"_s << MsgResult::OK << QStringList{stored3} << 6 << 0;
+    }
+    void registeringAgainAsks() {
+        QFETCH(QString, steps);
+        QFETCH(MsgResult, answer);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, inRoot);
+        QFETCH(int, inEmpty);
+        frmExcelAdd* w = Open();
+        ClickLoad(w, u"mail_basic.xls"_s);
+        QCOMPARE(w->Text1->text(), u"3"_s);
+        for (const QString& step : steps.split(u';')) {
+            const QString verb = step.section(u' ', 0, 0);
+            const QString arg = step.section(u' ', 1);
+            if (verb == u"register"_s) {
+                m_boxes->clear();
+                m_boxes->expect(MsgResult::OK);
+                QTest::mouseClick(w->pctInput, Qt::LeftButton);
+                QCOMPARE(m_boxes->texts().size(), 1);
+                QVERIFY2(m_boxes->texts().first().endsWith(u"건의 주소가 등록되었습니다."_s),
+                         qPrintable(m_boxes->texts().first()));
+            } else if (verb == u"tick"_s) {
+                QTest::mouseClick(w->FG->viewport(), Qt::LeftButton, {}, CellCentre(w->FG, arg.toInt(), 0));
+            } else if (verb == u"map"_s) {
+                w->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(w));
+                w->FG->setFocus();
+                w->FG->SetRow(1);
+                w->FG->SetCol(arg.section(u'=', 0, 0).toInt());
+                TypeAndEnter(arg.section(u'=', 1));
+                QCOMPARE(w->FieldColumnMap().value(arg.section(u'=', 1).toInt()),
+                         arg.section(u'=', 0, 0).toInt());
+            } else if (verb == u"folder"_s) {
+                ChooseByClick(w, kEmpty);
+                QTest::keyClick(w->TV, Qt::Key_Escape);
+            } else if (verb == u"refused"_s) {
+                m_boxes->expect(MsgResult::OK);
+                ClickLoad(w, u"not_a_workbook.xls"_s);
+                QCOMPARE(w->FG->Rows(), 5);
+            } else if (verb == u"load"_s) {
+                ClickLoad(w, arg);
+            } else if (verb == u"cancel"_s) {
+                QTest::mouseClick(w->pctCancel, Qt::LeftButton);
+            } else {
+                QFAIL(qPrintable(u"unknown step "_s + step));
+            }
+        }
+        const int before = Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID IN (3, 4)"_s);
+
+        m_boxes->clear();
+        if (boxes.size() > 1 || answer != MsgResult::OK) m_boxes->expect(answer);
+        if (answer != MsgResult::No) m_boxes->expect(MsgResult::OK);
+        QTest::mouseClick(w->pctInput, Qt::LeftButton);
+        QCOMPARE(m_boxes->texts(), boxes);
+        if (answer != MsgResult::OK) {
+            const MsgBoxRequest& asked = m_boxes->boxes().first();
+            QCOMPARE(asked.buttons, MsgButtons::YesNo);
+            QCOMPARE(asked.icon, MsgIcon::Question);
+            QCOMPARE(asked.title, u"확인"_s);
+        }
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s), inRoot);
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 4"_s), inEmpty);
+        if (answer == MsgResult::No) {
+            QCOMPARE(inRoot + inEmpty, before);
+            QVERIFY(w->pctInput->isEnabled());
+        }
+    }
+
     // While a run goes on (events run between its transactions), a second
     // press starts nothing and the window cannot be closed.
     void secondPressDuringRun() {
@@ -906,6 +1027,14 @@ private:
         FileChoices files;
         files.next(Fixture(name));
         w->pctLoad_Release();
+        QCOMPARE(files.asked, 1);
+    }
+
+    // Chooses the fixture Name with a click on the load button.
+    void ClickLoad(frmExcelAdd* w, const QString& name) {
+        FileChoices files;
+        files.next(Fixture(name));
+        QTest::mouseClick(w->pctLoad, Qt::LeftButton);
         QCOMPARE(files.asked, 1);
     }
 
