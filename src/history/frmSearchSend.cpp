@@ -113,6 +113,7 @@ frmSearchSend::frmSearchSend(QWidget* parent) : QWidget(parent), ui(std::make_un
     TxtSubOK = ui->TxtSubOK;
     TxtSubCanel = ui->TxtSubCanel;
     TxtSubError = ui->TxtSubError;
+    TxtSubUnknown = ui->TxtSubUnknown;
 
     pctSearch->setFaces(u"조회"_s, 1, 2);
     pctExit->setFaces(u"종료"_s, 3, 4);
@@ -128,13 +129,14 @@ frmSearchSend::frmSearchSend(QWidget* parent) : QWidget(parent), ui(std::make_un
                    {u"건수", 585, Qt::AlignHCenter},
                    {u"완료", 585, Qt::AlignHCenter},
                    {u"에러", 585, Qt::AlignHCenter},
+                   {u"미확인", 585, Qt::AlignHCenter},
                    {u"실전송시간", 1800, Qt::AlignHCenter}});
     FG->SetColBoolean(0, true);
     // Moments to the second, so two sendings of one minute are told apart;
     // the counts and the recipients' numbers and results whole.
-    for (int c : {1, 7})
+    for (int c : {1, 8})
         FG->SetColFitText(c, QString::fromUtf16(kFitMoment));
-    for (int c : {2, 4, 5, 6})
+    for (int c : {2, 4, 5, 6, 7})
         FG->SetColFitShown(c, true);
     FG->SetColFitFree(3, true); // the message: the room a larger window gives
     SetupGrid(FG1, {{u"받을번호", 1845, Qt::AlignHCenter}, {u"결과", 1230, Qt::AlignHCenter}});
@@ -188,7 +190,7 @@ void frmSearchSend::closeEvent(QCloseEvent* event) {
 // ---- list and detail ---------------------------------------------------------------------
 
 void frmSearchSend::ResetCounts() {
-    for (QLineEdit* box : {TxtSubTot, TxtSubOK, TxtSubCanel, TxtSubError})
+    for (QLineEdit* box : {TxtSubTot, TxtSubOK, TxtSubCanel, TxtSubError, TxtSubUnknown})
         box->setText(u"0"_s);
 }
 
@@ -222,8 +224,11 @@ void frmSearchSend::ShowSendHistory() {
         FG->SetTextMatrix(r, 3, row.message);
         FG->SetTextMatrix(r, 4, CountText(row.total));
         FG->SetTextMatrix(r, 5, CountText(row.sent));
-        FG->SetTextMatrix(r, 6, CountText(row.errors));
-        FG->SetTextMatrix(r, 7, row.returnTime);
+        // A result not known is no error: 에러 counts the failed only, 미확인
+        // the rest of what the page counts as not accepted.
+        FG->SetTextMatrix(r, 6, CountText(row.shown.failed));
+        FG->SetTextMatrix(r, 7, QString::number(row.shown.notKnown));
+        FG->SetTextMatrix(r, 8, row.returnTime);
     }
     TxtTot->setText(FormatCount(list.total));
     // The column the user left stays current: on the message column the
@@ -252,7 +257,8 @@ void frmSearchSend::ShowSendDetail() {
         ShowCount(TxtSubTot, detail.total);
         ShowCount(TxtSubOK, detail.sent);
         ShowCount(TxtSubCanel, detail.cancelled);
-        ShowCount(TxtSubError, detail.errors);
+        ShowCount(TxtSubError, detail.shown.failed);
+        ShowCount(TxtSubUnknown, detail.shown.notKnown);
     }
     if (FG->Col() == kMessageCol) Form<frmMesgConf>()->ShowMessage(detail.message);
 }

@@ -72,7 +72,8 @@ public:
     QLineEdit* TxtSubTot;
     QLineEdit* TxtSubOK;
     QLineEdit* TxtSubCanel;
-    QLineEdit* TxtSubError;
+    QLineEdit* TxtSubError;   // failed: the page's errors without the results not known
+    QLineEdit* TxtSubUnknown; // the recipients whose result is not known
 
     // Handlers.
     void pctSearch_Release();

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -22,6 +24,9 @@ std::optional<qint64> Count(const QVariant& value) {
     if (!ok) return std::nullopt;
     return n;
 }
+
+// A recipient whose packet left and whose result no answer has told yet.
+const QString kNotKnown = u"\"Return\" = '2' AND ReturnCode = ''"_s;
 
 QString KeyOf(const QString& sendTime) {
     return sendTime.left(10) + u' ' + sendTime.right(8);
@@ -59,23 +64,35 @@ QString SendHistoryBound(const QDate& date, const QString& time) {
     return FormatShortDate(date) + u' ' + time;
 }
 
+ErrorCounts SplitErrors(const std::optional<qint64>& errors, qint64 notKnownRows) {
+    if (!errors) return {std::nullopt, notKnownRows};
+    const qint64 notKnown = std::clamp<qint64>(notKnownRows, 0, std::max<qint64>(*errors, 0));
+    return {*errors - notKnown, notKnown};
+}
+
 SendHistoryList ListSendHistory(const SendHistoryFilter& filter) {
+    // The recipients not known are counted per page over the user's rows of
+    // the period in one grouped pass, not one query per listed page.
     QString sql =
-        u"SELECT SendTime, SendLevel, SendMsg, TotCount, SendCount, ErrCount, ReturnTime FROM tblSend "
-        "WHERE SendTime BETWEEN ? AND ? AND USER_ID = ?"_s;
+        u"SELECT s.SendTime, s.SendLevel, s.SendMsg, s.TotCount, s.SendCount, s.ErrCount, s.ReturnTime, "
+        "COALESCE(k.NotKnown, 0) FROM tblSend s LEFT JOIN ("
+        "SELECT SendTime, COUNT(*) AS NotKnown FROM tblSendNo "
+        "WHERE User_ID = ? AND SendTime BETWEEN ? AND ? AND "_s +
+        kNotKnown +
+        u" GROUP BY SendTime) k ON k.SendTime = s.SendTime "
+        "WHERE s.SendTime BETWEEN ? AND ? AND s.USER_ID = ?"_s;
     if (filter.kind == SendKindFilter::Immediate)
-        sql += u" AND SendLevel IN ('1', '3')"_s;
+        sql += u" AND s.SendLevel IN ('1', '3')"_s;
     else if (filter.kind == SendKindFilter::Reserved)
-        sql += u" AND SendLevel IN ('2', '4')"_s;
-    sql += u" ORDER BY SendTime DESC"_s;
+        sql += u" AND s.SendLevel IN ('2', '4')"_s;
+    sql += u" ORDER BY s.SendTime DESC"_s;
 
     SendHistoryList list;
     QSqlQuery query(gDBCon());
     query.setForwardOnly(true);
-    if (!Run(query, sql,
-             {SendHistoryBound(filter.from, filter.timeFrom), SendHistoryBound(filter.to, filter.timeTo),
-              filter.userId}))
-        return list;
+    const QString from = SendHistoryBound(filter.from, filter.timeFrom);
+    const QString to = SendHistoryBound(filter.to, filter.timeTo);
+    if (!Run(query, sql, {filter.userId, from, to, from, to, filter.userId})) return list;
     while (query.next()) {
         SendHistoryRow row;
         row.key = KeyOf(query.value(0).toString());
@@ -84,6 +101,7 @@ SendHistoryList ListSendHistory(const SendHistoryFilter& filter) {
         row.total = Count(query.value(3));
         row.sent = Count(query.value(4));
         row.errors = Count(query.value(5));
+        row.shown = SplitErrors(row.errors, query.value(7).toLongLong());
         row.returnTime = query.value(6).toString();
         list.total += row.total.value_or(0);
         list.rows.append(std::move(row));
@@ -116,12 +134,16 @@ SendDetail ReadSendDetail(const QString& userId, const QString& key) {
     SendDetail detail;
     QSqlQuery query(gDBCon());
     query.setForwardOnly(true);
+    qint64 notKnown = 0;
     if (Run(query,
-            u"SELECT HandPhone, ReturnCode FROM tblSendNo WHERE SendTime = ? AND USER_ID = ? ORDER BY Layer"_s,
+            u"SELECT HandPhone, ReturnCode, "_s + kNotKnown +
+                u" FROM tblSendNo WHERE SendTime = ? AND USER_ID = ? ORDER BY Layer"_s,
             {key, userId})) {
-        while (query.next())
+        while (query.next()) {
             detail.recipients.append(
                 {HistoryPhoneText(query.value(0).toString()), ResultText(query.value(1).toString())});
+            notKnown += query.value(2).toInt();
+        }
     }
     if (Run(query,
             u"SELECT SendMsg, TotCount, CancelCount, ErrCount, SendCount FROM tblSend "
@@ -134,6 +156,7 @@ SendDetail ReadSendDetail(const QString& userId, const QString& key) {
         detail.cancelled = Count(query.value(2));
         detail.errors = Count(query.value(3));
         detail.sent = Count(query.value(4));
+        detail.shown = SplitErrors(detail.errors, notKnown);
     }
     return detail;
 }

@@ -34,6 +34,22 @@ struct SendHistoryFilter {
     SendKindFilter kind = SendKindFilter::All;
 };
 
+// A page's ErrCount counts every recipient not accepted yet: those known
+// failed and those whose result is not known (their packet left and no
+// answer has told; the row's Return is '2' and its ReturnCode empty). The
+// stored count stays so (the delivery results recount it that way); what
+// the window shows tells the two apart, so that nobody reads a result not
+// known as a failure and sends the message again.
+struct ErrorCounts {
+    std::optional<qint64> failed; // empty when ErrCount is not a number
+    qint64 notKnown = 0;
+};
+
+// ErrCount split by the number of the page's recipients whose result is not
+// known: those are taken out of it, never more than it holds (a page whose
+// completion the server reported as wholly delivered shows none).
+ErrorCounts SplitErrors(const std::optional<qint64>& errors, qint64 notKnownRows);
+
 // One listed page, its cells as the list shows them. A count the row does not
 // hold as a number is empty.
 struct SendHistoryRow {
@@ -42,7 +58,8 @@ struct SendHistoryRow {
     QString message;  // SendMsg
     std::optional<qint64> total;
     std::optional<qint64> sent;
-    std::optional<qint64> errors;
+    std::optional<qint64> errors; // ErrCount as stored
+    ErrorCounts shown;            // ErrCount as the list shows it
     QString returnTime;
 };
 
@@ -56,8 +73,9 @@ struct SendHistoryList {
 QString SendHistoryBound(const QDate& date, const QString& time);
 
 // The user's pages whose SendTime lies between the two bounds, both
-// included, of the chosen kinds, newest first. A failing query lists
-// nothing.
+// included, of the chosen kinds, newest first, each with its recipients
+// whose result is not known counted (one statement for the whole list). A
+// failing query lists nothing.
 SendHistoryList ListSendHistory(const SendHistoryFilter& filter);
 
 // "즉시" for level 1, "예약" for 2, "엑셀" for anything else; the level is
@@ -86,7 +104,8 @@ struct SendDetail {
     std::optional<qint64> total;
     std::optional<qint64> sent;
     std::optional<qint64> cancelled;
-    std::optional<qint64> errors;
+    std::optional<qint64> errors; // ErrCount as stored
+    ErrorCounts shown;            // ErrCount split by the recipients read
     QString message;
 };
 

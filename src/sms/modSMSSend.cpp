@@ -583,9 +583,12 @@ QString SendFailureText(const SendReport& report) {
     if (report.recipientsUnknownWhole > 0)
         counts.append(QString::number(report.recipientsUnknownWhole) +
                       u"명의 전송 결과를 받지 못했습니다."_s);
-    // A refusal whose packet may still be held by another of its sendings
-    // tells nothing failed: only the counts say what is not known.
-    if (report.recipientsNotWhole > 0 || (report.Refused() && report.recipientsUnknown == 0)) {
+    // Only what is known not held is called failed, and the refusal is named
+    // beside it. A message whose start is not known (its first sending
+    // unanswered, the resend refused: the server may refuse a page it holds)
+    // may have gone: a user told it failed would send it again, so with
+    // nothing else to tell only the counts say what is not known.
+    if (failed > 0 || (report.Refused() && report.recipientsUnknown == 0 && notKnown == 0)) {
         lines.append(u"전송에 실패하였습니다."_s);
         if (report.Refused()) lines.append(u"서버가 전송을 거부하였습니다."_s);
     } else if (report.packetsAnswered < report.packetsBuilt && counts.isEmpty()) {

@@ -77,10 +77,13 @@ struct SendReport {
 // every message went whole; otherwise one box with the information icon and
 // the title "확인", each recipient counted in one line of what is known of
 // its message:
-// - "전송에 실패하였습니다." first when a message did not go whole, or the
-//   server refused a packet (NOS) and no result is left not known (a refusal
-//   of a resend whose first sending is unanswered tells nothing failed), then
-//   "서버가 전송을 거부하였습니다." after a refusal;
+// - "전송에 실패하였습니다." first when a message is known not held whole
+//   (none of it, or its start only), or the server refused a packet (NOS)
+//   and no result is left not known, then "서버가 전송을 거부하였습니다."
+//   after a refusal. Where every recipient counted is not known (also its
+//   start not known and the rest not sent), neither is said: the message
+//   may have gone (a refusal of a resend whose first sending is unanswered
+//   tells nothing failed);
 // - "<n>명에게 메시지가 전송되지 못했습니다.": the server holds none of it;
 // - "<m>명에게는 메시지의 앞부분만 전송되었습니다.": it holds the first page
 //   (or pages), not the rest;

@@ -171,10 +171,25 @@ void TypeTime(QLineEdit* field, const QString& text) {
     QTest::keyClicks(field, text);
 }
 
+// The detail's counts: 건수, 전송완료, 취소, 에러, 미확인.
 QString Counts(const frmSearchSend* w) {
+    const auto* unknown = w->findChild<QLineEdit*>(u"TxtSubUnknown"_s);
     return QStringList{w->TxtSubTot->text(), w->TxtSubOK->text(), w->TxtSubCanel->text(),
-                       w->TxtSubError->text()}
+                       w->TxtSubError->text(), unknown ? unknown->text() : u"(no 미확인)"_s}
         .join(u' ');
+}
+
+// The cells of a list row under the given headers, "(no <header>)" for a
+// header the list does not have.
+QString CellsUnder(const FlexGrid* grid, int row, const QStringList& headers) {
+    QStringList cells;
+    for (const QString& header : headers) {
+        int col = 0;
+        while (col < grid->Cols() && grid->TextMatrix(0, col) != header)
+            ++col;
+        cells << (col < grid->Cols() ? grid->TextMatrix(row, col) : u"(no "_s + header + u')');
+    }
+    return cells.join(u' ');
 }
 
 QByteArray Frame(const QByteArray& code, const QString& sendTime, const QByteArray& tail = {}) {
@@ -281,7 +296,7 @@ private slots:
         QCOMPARE(w->FG->Rows(), 1);
         QCOMPARE(w->FG1->Rows(), 1);
         QCOMPARE(w->TxtTot->text(), u"0"_s);
-        QCOMPARE(Counts(w), u"0 0 0 0"_s);
+        QCOMPARE(Counts(w), u"0 0 0 0 0"_s);
         QCOMPARE(Column(w->FG, 1), QStringList{}); // nothing searched yet
         QCOMPARE(w->FG->TextMatrix(0, 1), u"전송시간"_s);
         QCOMPARE(w->FG1->TextMatrix(0, 0), u"받을번호"_s);
@@ -367,15 +382,16 @@ private slots:
         Search();
         // Row 4: "2024-03-10 09:00:00".
         QStringList cells;
-        for (int c = 1; c < 8; ++c)
+        for (int c = 1; c < 9; ++c)
             cells << w->FG->TextMatrix(4, c);
         QCOMPARE(cells,
                  (QStringList{u"2024-03-10 09:00:00"_s, u"예약"_s, kMessage + u" 2024-03-10 09:00:00"_s,
-                              u"10"_s, u"7"_s, u"2"_s, QString()}));
+                              u"10"_s, u"7"_s, u"2"_s, u"0"_s, QString()}));
+        QCOMPARE(w->FG->TextMatrix(0, 7), u"미확인"_s);
         // Row 5: 1,234 recipients, shown as a plain number.
         QCOMPARE(w->FG->TextMatrix(5, 4), u"1234"_s);
-        QCOMPARE(w->FG->TextMatrix(5, 7), QString());
-        QCOMPARE(w->FG->TextMatrix(2, 7), u"2024-03-10 09:00:02"_s);
+        QCOMPARE(w->FG->TextMatrix(5, 8), QString());
+        QCOMPARE(w->FG->TextMatrix(2, 8), u"2024-03-10 09:00:02"_s);
     }
 
     void detail_data() {
@@ -391,11 +407,11 @@ private slots:
                            u"010-0000-0009"_s, u"010-0000-0010"_s}
             << QStringList{u"전송완료"_s, u"취소"_s,     u"실패"_s,     u"에러"_s,     QString(),
                            u"전송완료"_s, u"전송완료"_s, u"전송완료"_s, u"전송완료"_s, u"전송완료"_s}
-            << u"10 7 1 2"_s;
+            << u"10 7 1 2 0"_s;
         QTest::newRow("another page of the sending")
-            << 3 << QStringList{u"010-5555-6666"_s} << QStringList{u"전송완료"_s} << u"10 10 0 0"_s;
+            << 3 << QStringList{u"010-5555-6666"_s} << QStringList{u"전송완료"_s} << u"10 10 0 0 0"_s;
         QTest::newRow("counts as #,##0, no recipient rows")
-            << 5 << QStringList{} << QStringList{} << u"1,234 1,000 34 200"_s;
+            << 5 << QStringList{} << QStringList{} << u"1,234 1,000 34 200 0"_s;
     }
 
     void detail() {
@@ -418,6 +434,82 @@ private slots:
         QTest::keyClick(w->FG, Qt::Key_Return);
         QCOMPARE(Column(w->FG1, 1), results);
         QCOMPARE(Counts(w), counts);
+    }
+
+    // A recipient whose result is not known (its packet left and no answer
+    // has told: Return '2' with an empty ReturnCode) is one the page's
+    // stored ErrCount counts, as it does a failed one. The list row and the
+    // detail show it under 미확인 and never under 에러, so that failed and
+    // not known are told apart and nobody sends a possibly delivered message
+    // again. The stored counts stay as they are. Another user's rows of the
+    // same second count for nothing.
+    void notKnownIsNotAnError_data() {
+        QTest::addColumn<QList<int>>("stored");      // TotCount, SendCount, CancelCount, ErrCount
+        QTest::addColumn<QStringList>("recipients"); // Return and ReturnCode, "2:" not known
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<QString>("listed"); // 건수 완료 에러 미확인
+        QTest::addColumn<QString>("counts"); // the detail's
+        QTest::newRow("5 of 5 not known") << QList<int>{5, 0, 0, 5} << QStringList(5, u"2:"_s)
+                                          << QStringList(5, QString()) << u"5 0 0 5"_s << u"5 0 0 0 5"_s;
+        QTest::newRow("accepted, cancelled, failed and not known apart")
+            << QList<int>{7, 2, 1, 4}
+            << QStringList{u"1:00"_s, u"2:"_s, u"3:01"_s, u"2:02"_s, u"2:"_s, u"1:00"_s, u"2:"_s}
+            << QStringList{u"전송완료"_s, QString(),     u"취소"_s, u"실패"_s,
+                           QString(),     u"전송완료"_s, QString()}
+            << u"7 2 1 3"_s << u"7 2 1 1 3"_s;
+        // Rows written before results could be not known read failed.
+        QTest::newRow("failed as stored before")
+            << QList<int>{3, 0, 0, 3} << QStringList(3, u"2:02"_s) << QStringList(3, u"실패"_s)
+            << u"3 0 3 0"_s << u"3 0 0 3 0"_s;
+        // The server reported the page wholly delivered: nothing is left
+        // to show as not known, nor as below zero.
+        QTest::newRow("reported delivered") << QList<int>{2, 2, 0, 0} << QStringList(2, u"2:"_s)
+                                            << QStringList(2, QString()) << u"2 2 0 0"_s << u"2 2 0 0 0"_s;
+    }
+    void notKnownIsNotAnError() {
+        QFETCH(QList<int>, stored);
+        QFETCH(QStringList, recipients);
+        QFETCH(QStringList, results);
+        QFETCH(QString, listed);
+        QFETCH(QString, counts);
+        const QString key = u"2024-03-20 12:00:00"_s;
+        QVERIFY(ExecSql(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
+                        "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
+                        "VALUES ('u1', ?, '안내', '1', ?, '0', ?, ?, ?, ?, '')"_s,
+                        {key, stored.at(0), stored.at(2), stored.at(3), stored.at(1), key}));
+        for (int layer = 1; layer <= recipients.size(); ++layer) {
+            const QStringList r = recipients.at(layer - 1).split(u':');
+            QVERIFY(ExecSql(
+                u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+                "VALUES ('u1', ?, ?, ?, ?, ?)"_s,
+                {key, layer, r.at(0), u"0101000%1"_s.arg(layer, 4, 10, u'0'), r.at(1)}));
+        }
+        QVERIFY(
+            ExecSql(u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+                    "VALUES ('u2', ?, 1, '2', '01077778888', '')"_s,
+                    {key}));
+        const QStringList headers{u"건수"_s, u"완료"_s, u"에러"_s, u"미확인"_s};
+
+        Search();
+        QCOMPARE(w->FG->TextMatrix(2, 1), key);
+        QCOMPARE(CellsUnder(w->FG, 2, headers), listed);
+        // The other pages have no result not known.
+        QCOMPARE(w->FG->TextMatrix(5, 1), u"2024-03-10 09:00:00"_s);
+        QCOMPARE(CellsUnder(w->FG, 5, headers), u"10 7 2 0"_s);
+        ClickCell(w->FG, 2, 1);
+        QCOMPARE(Column(w->FG1, 1), results);
+        QCOMPARE(Counts(w), counts);
+        // Another page's detail, then this one's again by Enter.
+        ClickCell(w->FG, 5, 1);
+        QCOMPARE(Counts(w), u"10 7 1 2 0"_s);
+        w->FG->SetRow(2);
+        QTest::keyClick(w->FG, Qt::Key_Return);
+        QCOMPARE(Counts(w), counts);
+        QCOMPARE(
+            Rows(u"SELECT TotCount, SendCount, CancelCount, ErrCount FROM tblSend WHERE SendTime = '"_s +
+                 key + u"'"_s),
+            QStringList{
+                u"%1|%2|%3|%4"_s.arg(stored.at(0)).arg(stored.at(1)).arg(stored.at(2)).arg(stored.at(3))});
     }
 
     void viewer() {
@@ -727,7 +819,7 @@ private slots:
         QCOMPARE(w->FG1->TextMatrix(1, 1), u"취소"_s);
         QCOMPARE(w->FG1->TextMatrix(2, 1), u"취소"_s);
         QCOMPARE(w->FG1->TextMatrix(3, 1), u"실패"_s);
-        QCOMPARE(Counts(w), u"10 9 1 0"_s); // recounted from the recipients' Return
+        QCOMPARE(Counts(w), u"10 9 1 0 0"_s); // recounted from the recipients' Return
         QVERIFY(!IsMouseBusy(main));
         QVERIFY(!IsMouseBusy(w));
         QVERIFY(!w->pctDelete->isEnabled());
@@ -853,7 +945,7 @@ private slots:
             QVERIFY(!Column(w->FG, 1).contains(key));
         QCOMPARE(w->FG->Row(), currentAfter);
         QCOMPARE(Column(w->FG1, 0).size(), 0); // row 1 "2024-03-20 23:59:59" has no recipients
-        QCOMPARE(Counts(w), u"2 0 0 0"_s);
+        QCOMPARE(Counts(w), u"2 0 0 0 0"_s);
     }
 
     // A failure of any statement keeps every ticked row in both tables.
@@ -878,7 +970,7 @@ private slots:
     void deleteAll() {
         Search();
         ClickCell(w->FG, 4, 1);
-        QCOMPARE(Counts(w), u"10 7 1 2"_s);
+        QCOMPARE(Counts(w), u"10 7 1 2 0"_s);
         m_boxes->expect(MsgResult::Yes);
         Release(w->pctDeleteAll);
         QCOMPARE(StoredPages(), (QStringList{u"u2|2024-03-08 10:00:00"_s, u"u2|2024-03-10 09:00:00"_s}));
@@ -887,7 +979,7 @@ private slots:
         QCOMPARE(w->FG->Rows(), 2);
         QCOMPARE(w->FG->TextMatrix(1, 1), QString());
         QCOMPARE(w->FG1->Rows(), 2);
-        QCOMPARE(Counts(w), u"10 7 1 2"_s);
+        QCOMPARE(Counts(w), u"10 7 1 2 0"_s);
         QCOMPARE(w->TxtTot->text(), u"1,279"_s);
 
         // The actions on ticked rows end at their guard: no question, no frame, no refresh.
@@ -900,7 +992,7 @@ private slots:
         QVERIFY(!IsMouseBusy(w));
         ClickCell(w->FG, 1, 1);
         QCOMPARE(w->FG1->Rows(), 1);
-        QCOMPARE(Counts(w), u"0 0 0 0"_s);
+        QCOMPARE(Counts(w), u"0 0 0 0 0"_s);
         QTest::qWait(20);
         QVERIFY(m_peer->frames().isEmpty());
     }

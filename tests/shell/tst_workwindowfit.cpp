@@ -409,10 +409,10 @@ private slots:
                                   u"남자"_s};
         for (const char* window : {"frmRegistAdd", "frmRegistAdd2", "frmDetailAdd", "frmDetailAdd2"})
             QTest::newRow(window) << QString::fromLatin1(window) << u"FG"_s << contact << -1;
-        QTest::newRow("send history")
-            << u"frmSearchSend"_s << u"FG"_s
-            << QStringList{QString(), moment, u"예약"_s, padded, u"1000"_s, u"1000"_s, u"1000"_s, moment}
-            << -1;
+        QTest::newRow("send history") << u"frmSearchSend"_s << u"FG"_s
+                                      << QStringList{QString(), moment,    u"예약"_s, padded, u"1000"_s,
+                                                     u"1000"_s, u"1000"_s, u"1000"_s, moment}
+                                      << -1;
         QTest::newRow("send recipients")
             << u"frmSearchSend"_s << u"FG1"_s << QStringList{u"010-1234-5678"_s, u"전송실패"_s} << -1;
         QTest::newRow("mail history")

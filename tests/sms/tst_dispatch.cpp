@@ -1308,7 +1308,7 @@ private slots:
             : settled
                 ? u"전송에 실패하였습니다.\r"_s + QString::number(notWhole) +
                       u"명에게 메시지가 전송되지 못했습니다."_s
-                : u"전송에 실패하였습니다.\r"_s + QString::number(notWhole) +
+                : QString::number(notWhole) +
                       u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다.\r"_s +
                       kMayCome);
     }
@@ -1330,8 +1330,9 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QStringList>("history"); // "kind message total/sent/errors", newest first
         const QString accepted = u"전송에 실패하였습니다.\r5명에게는 메시지의 앞부분만 전송되었습니다."_s;
-        // Page 1 unanswered: its start is not known sent.
-        const QString unanswered = u"전송에 실패하였습니다.\r5명은 메시지 앞부분의 전송 결과를 받지 못했고, "
+        // Page 1 unanswered: its start is not known sent, and nothing is
+        // called failed.
+        const QString unanswered = u"5명은 메시지 앞부분의 전송 결과를 받지 못했고, "
                                    "나머지는 전송되지 않았습니다.\r"_s +
                                    kMayCome;
         const SendObjectPtr laidOut = Message(Number(0), Text(2));
@@ -2000,14 +2001,13 @@ private slots:
                                [this, f] { m_peer->send(Mcr(f.mid(15, 19), Layers(f), '0')); });
         });
         QVERIFY(SendTwoByHand(u"3x2"_s, u"1x1"_s).Accepted());
-        QCOMPARE(
-            m_boxes->texts(),
-            (QStringList{u"전송에 실패하였습니다.\r3명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 "
-                         "전송되지 않았습니다.\r"_s +
-                             kMayCome,
-                         u"done"_s,
-                         u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 전송되지 못했습니다.\r"
-                         "전송내역 조회에서 결과를 확인하시기 바랍니다."_s}));
+        QCOMPARE(m_boxes->texts(),
+                 (QStringList{u"3명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 "
+                              "전송되지 않았습니다.\r"_s +
+                                  kMayCome,
+                              u"done"_s,
+                              u"앞서 전송 결과를 받지 못했다고 안내한 3명에게 메시지가 전송되지 못했습니다.\r"
+                              "전송내역 조회에서 결과를 확인하시기 바랍니다."_s}));
     }
 
     // The user sends again at once; the first sending's late acceptance
@@ -2400,6 +2400,37 @@ private slots:
             << u"전송에 실패하였습니다.\r2명에게는 메시지의 앞부분만 전송되었습니다.\r3명은 메시지 앞부분의 "
                "전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다.\r"
                "다시 전송은 전송되지 못한 수신자에게만 하시기 바랍니다.\r"_s +
+                   kMayCome;
+        // A refusal of the resend while page 1's first sending is
+        // unanswered: page 1 may be held, page 2 did not go. Nothing is
+        // called failed or refused, or the user would send page 1 again.
+        SendReport startNotKnown = all;
+        startNotKnown.packetsSent = 1;
+        startNotKnown.packetsAnswered = 0;
+        startNotKnown.packetsRefused = 1;
+        startNotKnown.packetsOutstanding = 1;
+        startNotKnown.end = SendEnd::Refused;
+        startNotKnown.recipientsNotWhole = startNotKnown.recipientsUnknownInPart = 5;
+        startNotKnown.recipientsUnknown = 5;
+        QTest::newRow("refused resend, the start not known")
+            << 0 << startNotKnown
+            << u"5명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다.\r"_s + kMayCome;
+        SendReport startAndWholeNotKnown = startNotKnown;
+        startAndWholeNotKnown.recipientsUnknown = 8;
+        startAndWholeNotKnown.recipientsUnknownWhole = 3;
+        QTest::newRow("refused resend, the start and others not known")
+            << 0 << startAndWholeNotKnown
+            << u"5명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다.\r"
+               "3명의 전송 결과를 받지 못했습니다.\r"_s +
+                   kMayCome;
+        // Others truly not sent: the heading and the refusal speak of them.
+        SendReport startNotKnownOthersNot = startNotKnown;
+        startNotKnownOthersNot.recipientsNotWhole = 7;
+        QTest::newRow("refused, the start not known, others not sent")
+            << 0 << startNotKnownOthersNot
+            << refused +
+                   u"\r2명에게 메시지가 전송되지 못했습니다.\r5명은 메시지 앞부분의 전송 결과를 받지 못했고, "
+                   "나머지는 전송되지 않았습니다.\r다시 전송은 전송되지 못한 수신자에게만 하시기 바랍니다.\r"_s +
                    kMayCome;
         SendReport unknownOnly = all;
         unknownOnly.packetsAnswered = 2;

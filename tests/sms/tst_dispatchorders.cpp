@@ -801,7 +801,8 @@ struct Told {
     bool later = false;  // the word that results may still come, or to look before sending again
     bool resend = false; // an invitation to send again (only of what is known not sent)
     bool refused = false;
-    QStringList odd; // lines that are none of the above
+    bool headed = false; // "전송에 실패하였습니다."
+    QStringList odd;     // lines that are none of the above
     QString Text() const {
         return u"told not sent %1, the start only %2, the start not known %3, not known %4%5"_s.arg(failed)
             .arg(part)
@@ -828,8 +829,9 @@ void ReadOutcome(const QString& box, Told& told) {
     static const QRegularExpression unknown(u"^(\\d+)명의 전송 결과를 받지 못했습니다\\.$"_s);
     if (box == u"done"_s) return;
     for (const QString& line : box.split(u'\r')) {
-        if (line == u"전송에 실패하였습니다."_s) continue;
-        if (line == u"서버가 전송을 거부하였습니다."_s) {
+        if (line == u"전송에 실패하였습니다."_s) {
+            told.headed = true;
+        } else if (line == u"서버가 전송을 거부하였습니다."_s) {
             told.refused = true;
         } else if (line == kCheckHistory) {
             told.later = told.resend = true;
@@ -1284,6 +1286,9 @@ class TestDispatchOrders : public QObject {
         if (!now.odd.isEmpty())
             Problem(u"the box after the "_s + s.name + u" says: "_s + now.odd.join(u" | "_s));
         if (now.refused && !m_refusalWritten) Problem(u"told refused, yet no refusal came"_s);
+        // Told failed, a user sends again what may have gone.
+        if ((now.headed || now.refused) && now.failed + now.part == 0 && now.unknown + now.unknownPart > 0)
+            Problem(u"the box after the "_s + s.name + u" calls failed or refused what is only not known"_s);
         for (const QString& p : Contradictions(now, StandingOf(s), false))
             Problem(u"the box after the "_s + s.name + u": "_s + p);
         told.failed += now.failed;

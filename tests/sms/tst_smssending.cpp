@@ -102,8 +102,9 @@ class TestSmsSending : public QObject {
     // NineOnFirstPage: every packet of the sending's first page is asked for
     // once more ("9" naming no number), each time; the others are accepted.
     // NineThenSilent: the first sending is asked for once more, the resend
-    // goes unanswered.
-    enum class Answer { Accept, Refuse, Silent, NineOnFirstPage, NineThenSilent };
+    // goes unanswered. SilentThenRefuse: the first sending goes unanswered,
+    // the resend is refused (NOS).
+    enum class Answer { Accept, Refuse, Silent, NineOnFirstPage, NineThenSilent, SilentThenRefuse };
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<MsgBoxRecorder> m_boxes;
@@ -116,6 +117,10 @@ class TestSmsSending : public QObject {
         const QByteArray code = f.mid(4, 3);
         if (code != "SCQ" && code != "MCQ") return;
         if (m_answer == Answer::Silent) return;
+        if (m_answer == Answer::SilentThenRefuse) {
+            if (Requests().size() == 2) m_peer->send(Nos(code == "SCQ" ? "SCR" : "MCR"));
+            return;
+        }
         if (m_answer == Answer::NineThenSilent) {
             if (Requests().size() == 1)
                 m_peer->send(Frame("MCR" + QByteArray(8, 'x') + SendTimeOf(f) + "000" + '9'));
@@ -149,6 +154,32 @@ class TestSmsSending : public QObject {
         while (q.next())
             out << q.value(0).toString();
         return out;
+    }
+
+    // Five recipients picked from the address book.
+    void AddFive() {
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(
+                w->Recipients()->Add(m_contact + 100 + i, u"수신%1"_s.arg(i), u"010-3000-000%1"_s.arg(i)),
+                RecipientLists::AddResult::Added);
+    }
+
+    // 전송내역 조회's page rows after a 조회, newest first: the key, then the
+    // cells under 건수, 완료, 에러 and 미확인.
+    static QStringList PageRows(frmSearchSend* history) {
+        Release(history->pctSearch);
+        QStringList rows;
+        for (int r = 1; r < history->FG->Rows(); ++r) {
+            QStringList cells{history->FG->TextMatrix(r, 1)};
+            for (const QString& header : {u"건수"_s, u"완료"_s, u"에러"_s, u"미확인"_s}) {
+                int col = 0;
+                while (col < history->FG->Cols() && history->FG->TextMatrix(0, col) != header)
+                    ++col;
+                cells << (col < history->FG->Cols() ? history->FG->TextMatrix(r, col) : u"-"_s);
+            }
+            rows << cells.join(u' ');
+        }
+        return rows;
     }
 
     void Compose(const QString& boxText, bool withContact, const QString& typed) {
@@ -328,19 +359,23 @@ private slots:
         QTest::addColumn<QStringList>("late"); // the late answers: "0" or "5" (MCR), "NOS"
         QTest::addColumn<QString>("correction");
         QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("counts"); // the page row's 건수 완료 에러 미확인 after the answers
         QTest::newRow("late acceptance")
             << QStringList{u"0"_s}
-            << u"앞서 전송 결과를 받지 못했다고 안내한 2명에게 메시지가 전송되었습니다."_s << u"전송완료"_s;
+            << u"앞서 전송 결과를 받지 못했다고 안내한 2명에게 메시지가 전송되었습니다."_s << u"전송완료"_s
+            << u"2 2 0 0"_s;
         // The first late answer may be that of either sending; the second,
         // another, answers the other: the server holds none of it.
         QTest::newRow("late result 5, then a refusal: taken back")
             << QStringList{u"5"_s, u"NOS"_s}
-            << u"앞서 전송 결과를 받지 못했다고 안내한 2명에게 메시지가 전송되지 못했습니다."_s << u"실패"_s;
+            << u"앞서 전송 결과를 받지 못했다고 안내한 2명에게 메시지가 전송되지 못했습니다."_s << u"실패"_s
+            << u"2 0 2 0"_s;
     }
     void notKnownReadsNotKnownUntilAnswered() {
         QFETCH(QStringList, late);
         QFETCH(QString, correction);
         QFETCH(QString, result);
+        QFETCH(QString, counts);
         m_answer = Answer::Silent;
         frmSocket::Instance()->Timer1->setInterval(5); // the reply wait's ticks
         Compose(u"안녕"_s, true, u"010-9999-0000"_s);
@@ -360,6 +395,9 @@ private slots:
             return rows;
         };
         QCOMPARE(listed(), (QStringList{u"010-1111-2222 "_s, u"010-9999-0000 "_s}));
+        // Not counted as 에러: a user reading errors would send again.
+        const QString key = QString::fromLatin1(sendTime);
+        QCOMPARE(PageRows(history), QStringList{key + u" 2 0 0 2"_s});
 
         for (const QString& answer : late) {
             if (answer == u"NOS")
@@ -373,6 +411,53 @@ private slots:
         QCOMPARE(m_boxes->texts().constLast(),
                  correction + u"\r전송내역 조회에서 결과를 확인하시기 바랍니다."_s);
         QCOMPARE(listed(), (QStringList{u"010-1111-2222 "_s + result, u"010-9999-0000 "_s + result}));
+        QCOMPARE(PageRows(history), QStringList{key + u' ' + counts});
+        UnloadForm(history);
+    }
+
+    // A two-page text alike for five numbers whose page 1 may have gone: its
+    // first sending goes unanswered and its resend is refused (the server
+    // may refuse a resend of a page it holds), or neither is answered. Page
+    // 2 does not go. The box calls nothing failed or refused: told so, the
+    // user would send page 1 again. 전송내역 조회 lists page 1's five under
+    // 미확인, not 에러; page 2, held back, failed. A refusal of page 1 itself
+    // is still told as failed and refused.
+    void notKnownStartIsNotCalledFailed_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("page1"); // 건수 완료 에러 미확인
+        const QString notKnown =
+            u"5명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다.\r"_s +
+            kResultsMayCome;
+        QTest::newRow("page 1 unanswered, its resend refused")
+            << int(Answer::SilentThenRefuse) << 2 << notKnown << u"5 0 0 5"_s;
+        QTest::newRow("page 1 never answered") << int(Answer::Silent) << 2 << notKnown << u"5 0 0 5"_s;
+        QTest::newRow("page 1 refused")
+            << int(Answer::Refuse) << 1
+            << u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다.\r5명에게 메시지가 전송되지 못했습니다."_s
+            << u"5 0 5 0"_s;
+    }
+    void notKnownStartIsNotCalledFailed() {
+        QFETCH(int, answer);
+        QFETCH(int, requests);
+        QFETCH(QString, box);
+        QFETCH(QString, page1);
+        m_answer = Answer(answer);
+        frmSocket::Instance()->Timer1->setInterval(5);
+        AddFive();
+        const QString text = u"안내 말씀 드립니다. "_s + QString(90, u'a') + u" 감사합니다"_s;
+        Compose(text, false, QString());
+        Release(w->pctTrans);
+        QCOMPARE(Requests().size(), requests);
+        QCOMPARE(m_boxes->texts(), QStringList{box});
+        QCOMPARE(w->Text1->toPlainText(), text);
+
+        QPointer<frmSearchSend> history = Form<frmSearchSend>();
+        history->show();
+        QVERIFY(QTest::qWaitForWindowExposed(history));
+        QCOMPARE(PageRows(history),
+                 (QStringList{u"2024-03-12 14:30:16 5 0 5 0"_s, u"2024-03-12 14:30:15 "_s + page1}));
         UnloadForm(history);
     }
 
@@ -385,10 +470,7 @@ private slots:
     void pageNotHeldHoldsBackLaterPages() {
         m_answer = Answer::NineOnFirstPage;
         frmSocket::Instance()->Timer1->setInterval(5);
-        for (int i = 1; i <= 5; ++i)
-            QCOMPARE(
-                w->Recipients()->Add(m_contact + 100 + i, u"수신%1"_s.arg(i), u"010-3000-000%1"_s.arg(i)),
-                RecipientLists::AddResult::Added);
+        AddFive();
         const QString text = u"안내 말씀 드립니다. "_s + QString(90, u'a') + u" 감사합니다"_s;
         Compose(text, false, QString());
         Release(w->pctTrans);

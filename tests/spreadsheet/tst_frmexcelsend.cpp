@@ -778,24 +778,32 @@ private slots:
         QTest::addColumn<int>("built");
         QTest::addColumn<int>("answered");
         QTest::addColumn<bool>("refused");
-        QTest::addColumn<QString>("box"); // "" for none
+        QTest::addColumn<int>("startNotKnown"); // recipients whose first page is not known held
+        QTest::addColumn<QString>("box");       // "" for none
         // They may still come: no invitation to send again.
-        const QString unanswered =
-            u"전송 결과를 받지못했습니다.\r"
-            "전송 결과는 늦게 도착할 수 있으며, 도착하면 전송내역 조회에 표시됩니다.\r"
+        const QString mayCome =
+            u"전송 결과는 늦게 도착할 수 있으며, 도착하면 전송내역 조회에 표시됩니다.\r"
             "결과를 확인하기 전에 다시 전송하면 같은 메시지가 두 번 전송될 수 있습니다."_s;
-        QTest::newRow("every packet answered") << 0 << 2 << 2 << false << Text(ExcelSendText::kSent);
-        QTest::newRow("a packet unanswered") << 0 << 2 << 1 << false << unanswered;
-        QTest::newRow("refused") << 0 << 2 << 0 << true
+        QTest::newRow("every packet answered") << 0 << 2 << 2 << false << 0 << Text(ExcelSendText::kSent);
+        QTest::newRow("a packet unanswered")
+            << 0 << 2 << 1 << false << 0 << u"전송 결과를 받지못했습니다.\r"_s + mayCome;
+        QTest::newRow("refused") << 0 << 2 << 0 << true << 0
                                  << u"전송에 실패하였습니다.\r서버가 전송을 거부하였습니다."_s;
-        QTest::newRow("balance too low") << 1 << 0 << 0 << false << QString();
-        QTest::newRow("a sending under way") << 2 << 0 << 0 << false << QString();
+        // The resend of page 1 refused while its first sending is
+        // unanswered: the server may hold page 1. Neither failed nor
+        // refused is said, or the user would send it again.
+        QTest::newRow("refused resend, the start not known")
+            << 0 << 2 << 0 << true << 2
+            << u"2명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다.\r"_s + mayCome;
+        QTest::newRow("balance too low") << 1 << 0 << 0 << false << 0 << QString();
+        QTest::newRow("a sending under way") << 2 << 0 << 0 << false << 0 << QString();
     }
     void outcome() {
         QFETCH(int, result);
         QFETCH(int, built);
         QFETCH(int, answered);
         QFETCH(bool, refused);
+        QFETCH(int, startNotKnown);
         QFETCH(QString, box);
         Bench b;
         b.dispatch.result = result;
@@ -805,6 +813,11 @@ private slots:
             b.dispatch.report.end = SendEnd::Refused;
             b.dispatch.report.packetsSent = answered + 1;
             b.dispatch.report.packetsRefused = 1;
+        }
+        if (startNotKnown > 0) {
+            SendReport& r = b.dispatch.report;
+            r.packetsOutstanding = 1;
+            r.recipientsNotWhole = r.recipientsUnknownInPart = r.recipientsUnknown = startNotKnown;
         }
         b.fill(GoodRows(2), {u"1"_s, u"2"_s, u""_s, u"4"_s});
         Release(b.w->pctSend);
