@@ -190,7 +190,8 @@ void FrmTotalSend::pctPrt_Release() {
     // The range as the pickers stand now. A refused printout opens no
     // window, and one still open from an earlier press goes: it would pass
     // for this range's.
-    StatPrintout printout = StatisticsPrintout(DtpDate1->date(), DtpDate2->date(), known, Clock::Today());
+    const StatPrintout printout =
+        StatisticsPrintout(DtpDate1->date(), DtpDate2->date(), known, Clock::Today());
     if (!printout.refusal.isEmpty()) {
         if (QWidget* open = FindForm(u"FrmTotalPrt"_s)) UnloadForm(open);
         MsgInfo(printout.refusal);

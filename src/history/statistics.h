@@ -51,14 +51,14 @@ struct StatDownload {
 // outcome says why, and so does the log. A last stored day that cannot be
 // read asks for nothing and fails as unread. Today is never asked for.
 // Whatever ended it before its last part is the outcome's failure. Its
-// Through is then the day before the first day missing: the first day
-// without a row from the earliest day stored when the parts came in date
-// order (the days before a first part are days the server has no record
-// of), from the first day asked for when a part brought a day before every
-// day of the parts read before it. The rows from that day on came from this download and
-// are taken back, also when the program is ending, so that the next
-// download asks from it; the outcome is unread when the days cannot be
-// read, not stored when they cannot be taken back.
+// Through is then the day before the first day missing, the first day
+// without a row counted from the earliest day stored while the parts came
+// in date order (the days before the first part are days the server has no
+// record of), from the first day asked for once a part brought a day
+// before every day of the parts read before it. The rows from that day on
+// came from this download and are taken back, also when the program is
+// ending, so that the next download asks from it. The outcome is unread
+// when the days cannot be read, not stored when they cannot be taken back.
 StatDownload DownloadStatistics();
 
 // The first day of the range First to Last that is up to yesterday (by
