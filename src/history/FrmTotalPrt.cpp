@@ -1,11 +1,6 @@
 #include "history/FrmTotalPrt.h"
 
-#include "history/statistics.h"
-#include "history/statreport.h"
-#include "platform/clock.h"
-#include "platform/msgbox.h"
 #include "platform/printpreview.h"
-#include "server/globals.h"
 #include "shell/PictureMenuBar.h"
 #include "shell/WorkWindow.h"
 
@@ -29,27 +24,10 @@ FrmTotalPrt::FrmTotalPrt(QWidget* parent)
     SetFormFont(this);
 }
 
-void FrmTotalPrt::ShowReport(const QDate& first, const QDate& last, const StatDownload& known) {
+void FrmTotalPrt::ShowReport(const PrintDoc& doc) {
     // The pane is let go of the old document before it is replaced.
     Vs->SetDocument(nullptr);
-    m_doc = PrintDoc();
-    // A report of part of the range, or without the days, would print it as
-    // a range with fewer sendings than it had.
-    if (known.failure == StatFailure::Unread) {
-        MsgInfo(StatFailureText(StatFailure::Unread, true, {}, known.reason));
-        return;
-    }
-    const QDate missing = StatFirstMissing(first, last, known.through);
-    if (missing.isValid()) {
-        MsgInfo(StatFailureText(known.failure, true, missing, known.reason));
-        return;
-    }
-    const StatRange range = ReadStatistics(gUserID, first, last, StatOrder::OldestFirst);
-    if (!range.unread.isEmpty()) {
-        MsgInfo(StatFailureText(StatFailure::Unread, true, {}, range.unread));
-        return;
-    }
-    m_doc = BuildStatisticsReport(range.days, first, last, Clock::Today());
+    m_doc = doc;
     Vs->SetDocument(&m_doc);
     Vs->view()->setZoomMode(QPrintPreviewWidget::CustomZoom);
     Vs->view()->setZoomFactor(1.0);

@@ -2,6 +2,7 @@
 
 #include "history/FrmTotalPrt.h"
 #include "history/statistics.h"
+#include "history/statreport.h"
 #include "platform/clock.h"
 #include "platform/datebox.h"
 #include "platform/flexgrid.h"
@@ -106,11 +107,15 @@ void FrmTotalSend::ClearDisplay() {
     TxtPercent->setText(u"0.0"_s);
 }
 
-void FrmTotalSend::TellNoFigures(StatFailure failure, const QDate& missing, const QString& reason) {
+void FrmTotalSend::ClearFigures() {
     // Not "0": the window must not pass for a period without sendings.
     FG->SetRows(1);
     for (QLineEdit* box : {TxtSubTot, TxtSubOK, TxtSubCancel, TxtSubError, TxtPercent})
         box->clear();
+}
+
+void FrmTotalSend::TellNoFigures(StatFailure failure, const QDate& missing, const QString& reason) {
+    ClearFigures();
     MsgInfo(StatFailureText(failure, false, missing, reason));
 }
 
@@ -139,7 +144,14 @@ void FrmTotalSend::pctSearch_Release() {
     // A second search during the wait would ask for the same days again, and
     // tblStatistics would then hold each of them twice.
     if (m_downloading) return;
-    ClearDisplay();
+    // A reversed range is no period: told before anything is asked for.
+    if (DtpDate1->date() > DtpDate2->date()) {
+        ClearFigures();
+        MsgInfo(StatReversedRangeText(DtpDate1->date(), DtpDate2->date(), false));
+        return;
+    }
+    // Until the download ends the boxes hold no figures, not zeros.
+    ClearFigures();
     QPointer<FrmTotalSend> self(this);
     m_downloading = true;
     const StatDownload download = DownloadStatistics();
@@ -175,11 +187,21 @@ void FrmTotalSend::pctPrt_Release() {
         known.through = LastStoredStatDay(gUserID, &known.reason);
         known.failure = known.through.isValid() ? StatFailure::NotSearched : StatFailure::Unread;
     }
-    // The range as the pickers stand now; the printout is built again for
-    // every press, once its window is shown (so its pane opens on page 1).
+    // The range as the pickers stand now. A refused printout opens no
+    // window, and one still open from an earlier press goes: it would pass
+    // for this range's.
+    const StatPrintout printout =
+        StatisticsPrintout(DtpDate1->date(), DtpDate2->date(), known, Clock::Today());
+    if (!printout.refusal.isEmpty()) {
+        if (QWidget* open = FindForm(u"FrmTotalPrt"_s)) UnloadForm(open);
+        MsgInfo(printout.refusal);
+        return;
+    }
+    // Built again for every press, once its window is shown (so its pane
+    // opens on page 1).
     auto* print = qobject_cast<FrmTotalPrt*>(ShowWindow(u"FrmTotalPrt"_s));
     if (!print) print = Form<FrmTotalPrt>();
-    print->ShowReport(DtpDate1->date(), DtpDate2->date(), known);
+    print->ShowReport(printout.doc);
 }
 
 void FrmTotalSend::pctExit_Release() {

@@ -6,16 +6,18 @@
 // reach the end of the range (up to yesterday), because the download ended
 // before its last part (refused, silent, a part not stored) or asked for
 // nothing, or when they cannot be read, the user is told why and from which
-// day, and the window shows no figures. The print button shows the range as
-// it stands in the pickers in the printout window FrmTotalPrt, under the
-// same rule: it holds for the days the last search brought, or before any
-// search, for the days stored.
+// day, and the window shows no figures. A range whose first day comes after
+// its last is told as such, and nothing is asked for. The print button shows
+// the range as it stands in the pickers in the printout window FrmTotalPrt,
+// under the same rules: they hold for the days the last search brought, or
+// before any search, for the days stored; a refused printout opens no window
+// (and closes one left open).
 // A work window of the main window, opened maximised, one instance.
 //
-// While the download waits for the server, the three buttons start nothing
-// and the window refuses to close (the ending of the program still closes
-// it); the pickers stay usable and the list reads them when the download
-// ends.
+// While the download waits for the server, the three buttons start nothing,
+// the grid and the boxes hold no figures, and the window refuses to close
+// (the ending of the program still closes it); the pickers stay usable and
+// the list reads them when the download ends.
 
 #include "history/statistics.h"
 #include "shell/windowprocs.h"
@@ -76,6 +78,8 @@ protected:
 
 private:
     void ClearDisplay();
+    // Empties the grid and the boxes: no figures, not a period's zeros.
+    void ClearFigures();
     // Empties the grid and the boxes, then tells the user why (Failure, the
     // first day without figures, the database's Reason).
     void TellNoFigures(StatFailure failure, const QDate& missing, const QString& reason);

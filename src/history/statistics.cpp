@@ -42,6 +42,67 @@ QDate LastStoredStatDay(const QString& userId, QString* error) {
     return {};
 }
 
+namespace {
+
+// Completes an outcome that ended before the last part, once parts were
+// stored: every day from Start on (Start being the first day of the period
+// asked for, or the earliest day stored when the parts came in date order)
+// up to the day before the first one without a row is the server's; the
+// rows from that day to Last came from this download alone and are taken
+// back, so that the next download asks from that day.
+void KeepCompleteDays(StatDownload& outcome, const QDate& start, const QDate& last) {
+    QSqlQuery query(gDBCon());
+    query.setForwardOnly(true);
+    QDate missing = start;
+    bool read =
+        query.prepare(u"SELECT SendDate FROM tblStatistics WHERE User_Id = ? AND SendDate BETWEEN ? AND ? "
+                      u"ORDER BY SendDate"_s);
+    if (read) {
+        query.addBindValue(gUserID);
+        query.addBindValue(start.toString(u"yyyy-MM-dd"_s));
+        query.addBindValue(last.toString(u"yyyy-MM-dd"_s));
+        read = query.exec();
+    }
+    while (read && query.next()) {
+        if (query.value(0).toString() != missing.toString(u"yyyy-MM-dd"_s)) break;
+        missing = missing.addDays(1);
+    }
+    if (!read || query.lastError().isValid()) {
+        outcome.failure = StatFailure::Unread;
+        outcome.reason = DatabaseErrorText(query.lastError());
+        outcome.through = QDate();
+        WriteLog(u"[STR] the days stored could not be read: "_s + outcome.reason);
+        return;
+    }
+    query.finish();
+    outcome.through = missing.addDays(-1);
+    if (missing > last) return;
+    QSqlQuery takeBack(gDBCon());
+    bool taken =
+        takeBack.prepare(u"DELETE FROM tblStatistics WHERE User_Id = ? AND SendDate BETWEEN ? AND ?"_s);
+    if (taken) {
+        takeBack.addBindValue(gUserID);
+        takeBack.addBindValue(missing.toString(u"yyyy-MM-dd"_s));
+        takeBack.addBindValue(last.toString(u"yyyy-MM-dd"_s));
+        taken = takeBack.exec();
+    }
+    if (!taken) {
+        // The days after the gap stay and the next download would start
+        // after them: the user is told that what came could not be stored.
+        outcome.failure = StatFailure::NotStored;
+        outcome.reason = DatabaseErrorText(takeBack.lastError());
+        WriteLog(u"[STR] the days after "_s + missing.toString(u"yyyy-MM-dd"_s) +
+                 u" could not be taken back: "_s + outcome.reason);
+        return;
+    }
+    if (takeBack.numRowsAffected() > 0)
+        WriteLog(u"[STR] "_s + QString::number(takeBack.numRowsAffected()) +
+                 u" day(s) stored past the first day missing taken back; the next download asks from "_s +
+                 missing.toString(u"yyyy-MM-dd"_s));
+}
+
+} // namespace
+
 StatDownload DownloadStatistics() {
     StatDownload outcome;
     const QDate last = LastStoredStatDay(gUserID, &outcome.reason);
@@ -61,12 +122,27 @@ StatDownload DownloadStatistics() {
         return outcome;
     }
     outcome.requested = true;
+    // The database stays until the days stored are made good, should the
+    // program end inside a wait.
+    const EventWaitScope keepDatabase;
     // Parts that arrived before the program began ending are stored as well;
     // then the waits say so and the download stops.
     ReplyResult part = RequestReply(packet, u"STR"_s, true, true);
     bool whole = false; // the last part came and every part was stored
+    // The days before the earliest day stored are days the server has no
+    // record of only while no part brings a day before those of the parts
+    // read before it: the first part read was then the period's first.
+    bool inOrder = true;
+    QString earliestRead;
+    QString earliest; // stored
     while (part.position != 0) {
         const StrPart received = RecvSTR(part.position, first, yesterday);
+        if (!received.firstDay.isEmpty()) {
+            if (!earliestRead.isEmpty() && received.firstDay < earliestRead) inOrder = false;
+            if (earliestRead.isEmpty() || received.firstDay < earliestRead) earliestRead = received.firstDay;
+            if (received.stored && (earliest.isEmpty() || received.firstDay < earliest))
+                earliest = received.firstDay;
+        }
         QString endFlag = received.endFlag;
         if (!received.stored) {
             // Every download starts after the newest stored day: a later part
@@ -105,21 +181,16 @@ StatDownload DownloadStatistics() {
         outcome.failure = outcome.refused     ? StatFailure::Refused
                           : outcome.parts > 0 ? StatFailure::Cut
                                               : StatFailure::Unanswered;
-    if (IsEnding()) return outcome;
-    WriteLog(u"[STR] the download ended before its last part, "_s + QString::number(outcome.parts) +
-             (outcome.refused ? u" part(s) stored, then refused"_s : u" part(s) stored"_s));
+    if (!IsEnding())
+        WriteLog(u"[STR] the download ended before its last part, "_s + QString::number(outcome.parts) +
+                 (outcome.refused ? u" part(s) stored, then refused"_s : u" part(s) stored"_s) +
+                 (inOrder ? QString() : u", out of date order"_s));
     if (outcome.parts == 0) return outcome;
-    // The days the stored parts brought: the next download asks from the day
-    // after the last of them.
-    QString error;
-    const QDate stored = LastStoredStatDay(gUserID, &error);
-    if (stored.isValid()) {
-        outcome.through = stored;
-    } else {
-        outcome.failure = StatFailure::Unread;
-        outcome.reason = error;
-        outcome.through = QDate();
-    }
+    // Days the server holds no record of come before its first part; parts
+    // out of date order may have left any day missing, however many later
+    // days came.
+    const QDate start = inOrder && !earliest.isEmpty() ? QDate::fromString(earliest, u"yyyy-MM-dd"_s) : first;
+    KeepCompleteDays(outcome, start, yesterday);
     return outcome;
 }
 
@@ -202,7 +273,7 @@ QString EndedBecause(StatFailure failure, const QString& reason) {
     case StatFailure::Unread:
         break;
     }
-    return u"통계를 아직 조회하지 않았습니다."_s;
+    return {};
 }
 
 } // namespace
@@ -214,18 +285,27 @@ QString StatFailureText(StatFailure failure, bool printing, const QDate& missing
               << (printing ? u"잠시후 다시 출력하십시오."_s : u"잠시후 다시 조회하십시오."_s) << reason;
         return lines.join(u'\r');
     }
+    // Before any search no download ran: nothing of it is to be told.
     const bool notSearched = failure == StatFailure::NotSearched || failure == StatFailure::None;
-    lines << (failure == StatFailure::NotStored ? u"서버에서 받은 통계를 모두 저장하지 못했습니다."_s
-                                                : u"서버에서 통계를 모두 받지 못했습니다."_s)
+    lines << (notSearched                         ? u"통계를 아직 조회하지 않았습니다."_s
+              : failure == StatFailure::NotStored ? u"서버에서 받은 통계를 모두 저장하지 못했습니다."_s
+                                                  : u"서버에서 통계를 모두 받지 못했습니다."_s)
           << missing.toString(u"yyyy-MM-dd"_s) + u"부터의 통계가 없습니다."_s
           << (printing ? u"통계가 완전하지 않아 출력하지 않습니다."_s
                        : u"통계가 완전하지 않아 표시하지 않습니다."_s);
     if (!printing)
         lines << u"잠시후 다시 조회하십시오."_s;
     else if (notSearched)
-        lines << u"조회한 후 다시 출력하십시오."_s;
+        lines << u"조회한 후 출력하십시오."_s;
     else
         lines << u"잠시후 다시 조회한 후 출력하십시오."_s;
-    lines << EndedBecause(failure, reason);
+    if (!notSearched) lines << EndedBecause(failure, reason);
     return lines.join(u'\r');
+}
+
+QString StatReversedRangeText(const QDate& first, const QDate& last, bool printing) {
+    return u"시작일("_s + first.toString(u"yyyy-MM-dd"_s) + u")이 종료일("_s +
+           last.toString(u"yyyy-MM-dd"_s) +
+           u")보다 늦습니다.\r시작일을 종료일보다 늦지 않게 고친 후 다시 "_s +
+           (printing ? u"출력하십시오."_s : u"조회하십시오."_s);
 }

@@ -32,8 +32,8 @@ struct StatDownload {
     StatFailure failure = StatFailure::None; // ended it before its last day
     QString reason;                          // the database's, with NotStored or Unread
     // Every day up to this one holds the server's figures: yesterday after a
-    // download that ended with its last part, otherwise the last day stored
-    // (the next download asks from the day after it). Invalid when Unread.
+    // download that ended with its last part, otherwise the day before the
+    // first day missing (the next download asks from it). Invalid when Unread.
     QDate through;
 };
 
@@ -50,8 +50,15 @@ struct StatDownload {
 // so that the next download asks again from the first day missing; the
 // outcome says why, and so does the log. A last stored day that cannot be
 // read asks for nothing and fails as unread. Today is never asked for.
-// Whatever ended it before its last part is the outcome's failure, and its
-// Through the last day stored, read again (unread when that read fails).
+// Whatever ended it before its last part is the outcome's failure. Its
+// Through is then the day before the first day missing, the first day
+// without a row counted from the earliest day stored while the parts came
+// in date order (the days before the first part are days the server has no
+// record of), from the first day asked for once a part brought a day
+// before every day of the parts read before it. The rows from that day on
+// came from this download and are taken back, also when the program is
+// ending, so that the next download asks from it. The outcome is unread
+// when the days cannot be read, not stored when they cannot be taken back.
 StatDownload DownloadStatistics();
 
 // The first day of the range First to Last that is up to yesterday (by
@@ -101,7 +108,14 @@ QString StatOverallRate(const StatRange& range);
 // What a window tells when Failure keeps it from showing or printing
 // figures (Printing: 출력), with the database's Reason or the server's
 // part in it. Unread: what failed, that the button is to be pressed again
-// later, and the reason. Any other: what ended the download, from which day
-// (Missing) the range has no figures, that they are not shown or printed,
-// that 조회 is to be pressed again (before 출력), and the reason.
+// later, and the reason. NotSearched (출력 before any 조회): that nothing
+// has been asked for yet, from which day (Missing) the range has no
+// figures, that they are not printed and that 조회 comes first. Any other:
+// what ended the download, from which day the range has no figures, that
+// they are not shown or printed, that 조회 is to be pressed again (before
+// 출력), and the reason.
 QString StatFailureText(StatFailure failure, bool printing, const QDate& missing, const QString& reason);
+
+// What 조회 (or, Printing, 출력) tells of a range whose First day comes
+// after its Last: no period, so no figures.
+QString StatReversedRangeText(const QDate& first, const QDate& last, bool printing);

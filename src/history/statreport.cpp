@@ -1,5 +1,7 @@
 #include "history/statreport.h"
 
+#include "server/globals.h"
+
 #include "shell/printformat.h"
 #include "spreadsheet/spamlist.h"
 #include "spreadsheet/vbtext.h"
@@ -127,4 +129,31 @@ PrintDoc BuildStatisticsReport(const QList<StatDay>& days, const QDate& first, c
     report.Totals(u"총  계"_s, !days.isEmpty());
     doc.EndDoc();
     return doc;
+}
+
+StatPrintout StatisticsPrintout(const QDate& first, const QDate& last, const StatDownload& known,
+                                const QDate& printed) {
+    StatPrintout out;
+    // A report of part of the range, or without its days, would print it as
+    // a range with fewer sendings than it had.
+    if (first > last) {
+        out.refusal = StatReversedRangeText(first, last, true);
+        return out;
+    }
+    if (known.failure == StatFailure::Unread) {
+        out.refusal = StatFailureText(StatFailure::Unread, true, {}, known.reason);
+        return out;
+    }
+    const QDate missing = StatFirstMissing(first, last, known.through);
+    if (missing.isValid()) {
+        out.refusal = StatFailureText(known.failure, true, missing, known.reason);
+        return out;
+    }
+    const StatRange range = ReadStatistics(gUserID, first, last, StatOrder::OldestFirst);
+    if (!range.unread.isEmpty()) {
+        out.refusal = StatFailureText(StatFailure::Unread, true, {}, range.unread);
+        return out;
+    }
+    out.doc = BuildStatisticsReport(range.days, first, last, printed);
+    return out;
 }

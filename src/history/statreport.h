@@ -27,3 +27,15 @@
 // the range had no sendings.
 PrintDoc BuildStatisticsReport(const QList<StatDay>& days, const QDate& first, const QDate& last,
                                const QDate& printed);
+
+// What 출력 makes of the range First to Last, Known saying how far the
+// stored days are the server's: the report printed on Printed, or why there
+// is none (Refusal, a box's text) when the range is reversed, does not
+// reach its last day (up to yesterday) within Known, or its days cannot be
+// read.
+struct StatPrintout {
+    PrintDoc doc;
+    QString refusal;
+};
+StatPrintout StatisticsPrintout(const QDate& first, const QDate& last, const StatDownload& known,
+                                const QDate& printed);

@@ -70,11 +70,18 @@ int RecvCPR(int index) {
 StrPart RecvSTR(int index, const QDate& first, const QDate& last) {
     const QByteArray frame = TakeEntry(index);
     const StrReply reply = ReadSTR(frame);
-    StrPart part{reply.endFlag, true, QString()};
+    StrPart part{reply.endFlag, true, QString(), QString()};
     if (reply.records.isEmpty()) return part;
 
     const QString from = first.toString(u"yyyy-MM-dd"_s);
     const QString to = last.toString(u"yyyy-MM-dd"_s);
+    // Where the part's days begin tells the requester whether parts come in
+    // date order, whether they are stored or not.
+    for (const StatRecord& record : reply.records) {
+        const QString& day = record.sendDate;
+        if (!IsRealDay(day) || day < from || day > to) continue;
+        if (part.firstDay.isEmpty() || day < part.firstDay) part.firstDay = day;
+    }
     DbTransaction transaction;
     // Every download starts after the newest stored day: a part stored with
     // a day missing would leave that day missing for good. So the part goes

@@ -31,6 +31,9 @@ struct StrPart {
     QString endFlag;    // "E" on the last part
     bool stored = true; // false: none of the part is stored
     QString reason;     // the database's, when the part is not stored
+    // The earliest of the part's days that are real days within the period
+    // asked for, stored or not; empty when it has none.
+    QString firstDay;
 };
 
 // One part of the daily statistics asked for the days First to Last: each

@@ -220,6 +220,12 @@ QList<QByteArray> NinetyDayParts(int first) {
     return parts;
 }
 
+// Part as sent before the last one: its end flag not "E".
+QByteArray NotLast(QByteArray part) {
+    part[15] = 'x';
+    return part;
+}
+
 // The totals of the 90 days: 4,095 requested, 30 failed.
 const QString kNinetyDayBoxes = u"4,095 4,065 0 30 99.3"_s;
 
@@ -325,6 +331,26 @@ class TestFrmTotalSend : public QObject {
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         m_tester = std::make_unique<QAbstractItemModelTester>(w->FG->model());
+    }
+
+    // A search that sends Request, answered with the 90 days from day First
+    // on, shows those days as the period and 출력 prints them.
+    void TheRestBringsThePeriod(const QByteArray& request, int first) {
+        m_boxes->clear();
+        m_peer->clearFrames();
+        m_peer->answerChunks("STQ", NinetyDayParts(first), 20);
+        w->DtpDate1->setDate(QDate(2023, 12, 11));
+        w->DtpDate2->setDate(QDate(2024, 3, 10));
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{request});
+        QCOMPARE(Told(*m_boxes), QStringList{});
+        QCOMPARE(w->FG->Rows() - 1, 90);
+        QCOMPARE(Boxes(w), kNinetyDayBoxes);
+        Release(w->pctPrt);
+        QPointer<FrmTotalPrt> print = qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s));
+        QVERIFY(print && print->Vs->Document());
+        QCOMPARE(DocumentLine(print->Document(), u"총  계"_s),
+                 (QStringList{u"총  계"_s, u"4,095"_s, u"4,065"_s, u"0"_s, u"30"_s, u"99.3"_s}));
     }
 
 private slots:
@@ -961,19 +987,19 @@ private slots:
         if (told) m_boxes->expect(MsgResult::OK);
         Release(w->pctPrt);
         QPointer<FrmTotalPrt> print = qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s));
-        QVERIFY(print);
         if (told) {
             QCOMPARE(
                 Told(*m_boxes),
                 QStringList{NotPrinted(headline, missing, u"잠시후 다시 조회한 후 출력하십시오."_s, reason)});
-            QVERIFY(!print->Vs->Document());
+            QVERIFY(!print); // no preview opens
         } else {
+            QVERIFY(print);
             QCOMPARE(Told(*m_boxes), QStringList{});
             QVERIFY(DocumentHas(print->Document(), range));
             QCOMPARE(DocumentLine(print->Document(), u"총  계"_s),
                      (QStringList{u"총  계"_s, u"210"_s, u"203"_s, u"0"_s, u"7"_s, u"96.7"_s}));
+            UnloadForm(print);
         }
-        UnloadForm(print);
 
         // The server silent now: told again, from the same day.
         if (!trigger.isEmpty()) QVERIFY(ExecSql(u"DROP TRIGGER refuse"_s));
@@ -989,21 +1015,117 @@ private slots:
         QCOMPARE(Boxes(w), boxes);
 
         // The rest comes: the period is shown and printed.
-        m_boxes->clear();
-        m_peer->clearFrames();
-        m_peer->answerChunks("STQ", NinetyDayParts(stored), 20);
+        TheRestBringsThePeriod(rest, stored);
+    }
+
+    // Parts that come out of date order and then stop leave the days after
+    // the first one missing without figures, however many later days came:
+    // nothing is shown or printed as the period, the user is told from which
+    // day, and the next search asks from that day. Days before the first part
+    // of an unbroken order are the server's days without a record; once a
+    // part comes before one already read, only the days stored without a gap
+    // from the start of the period asked for count. 90 days in parts of 20
+    // from 2023-12-11, the range being those days.
+    void partsOutOfOrderThenSilence_data() {
+        QTest::addColumn<QList<Stored>>("before");     // stored before the first search
+        QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to its STQ, 20 ms apart
+        QTest::addColumn<QByteArray>("frame");         // its STQ
+        QTest::addColumn<QString>("missing");          // the first day of the range without figures
+        QTest::addColumn<int>("stored");               // rows after it
+        QTest::addColumn<QByteArray>("next");          // the next search's STQ
+        QTest::addColumn<int>("rest");                 // the first of the 90 days that brings
+
+        const QList<QByteArray> parts = NinetyDayParts(0);
+        const QByteArray fromServersFirst = "0035STQu1      2023-12-112024-03-09";
+        const QByteArray fromPart2 = "0035STQu1      2023-12-312024-03-09";
+        QTest::newRow("the last two parts first, then silence")
+            << QList<Stored>{} << QList<QByteArray>{NotLast(parts.at(4)), parts.at(3)} << kAllDays
+            << u"2023-12-11"_s << 0 << kAllDays << 0;
+        QTest::newRow("parts 3 and 1, then silence")
+            << QList<Stored>{} << QList<QByteArray>{parts.at(2), parts.at(0)} << kAllDays << u"2023-12-11"_s
+            << 0 << kAllDays << 0;
+        QTest::newRow("parts 3 and 1, then silence, the period starting on the server's first day")
+            << QList<Stored>{{"u1", "2023-12-10", 1, 0, 0, 1}} << QList<QByteArray>{parts.at(2), parts.at(0)}
+            << fromServersFirst << u"2023-12-31"_s << 21 << fromPart2 << 20;
+        QTest::newRow("parts 1 and 3 in order, part 2 never sent, then silence")
+            << QList<Stored>{} << QList<QByteArray>{parts.at(0), parts.at(2)} << kAllDays << u"2023-12-31"_s
+            << 20 << fromPart2 << 20;
+    }
+    void partsOutOfOrderThenSilence() {
+        QFETCH(QList<Stored>, before);
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, missing);
+        QFETCH(int, stored);
+        QFETCH(QByteArray, next);
+        QFETCH(int, rest);
+        const QString cut = u"서버의 응답이 도중에 끊겼습니다."_s;
+        Store(before);
         w->DtpDate1->setDate(QDate(2023, 12, 11));
         w->DtpDate2->setDate(QDate(2024, 3, 10));
+        m_peer->answerChunks("STQ", chunks, 20);
+        m_boxes->expect(MsgResult::OK);
         Release(w->pctSearch);
-        QCOMPARE(m_peer->frames(), QList<QByteArray>{rest});
-        QCOMPARE(Told(*m_boxes), QStringList{});
-        QCOMPARE(w->FG->Rows() - 1, 90);
-        QCOMPARE(Boxes(w), kNinetyDayBoxes);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{frame});
+        QCOMPARE(Told(*m_boxes), QStringList{NotShown(kNotAll, missing, cut)});
+        QCOMPARE(GridRows(w->FG), QStringList{});
+        QCOMPARE(Boxes(w), kNoFigures);
+        QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblStatistics"_s), stored);
+
+        // 출력 refuses the same way and opens no preview.
+        m_boxes->clear();
+        m_boxes->expect(MsgResult::OK);
         Release(w->pctPrt);
-        print = qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s));
-        QVERIFY(print && print->Vs->Document());
-        QCOMPARE(DocumentLine(print->Document(), u"총  계"_s),
-                 (QStringList{u"총  계"_s, u"4,095"_s, u"4,065"_s, u"0"_s, u"30"_s, u"99.3"_s}));
+        QCOMPARE(Told(*m_boxes),
+                 QStringList{NotPrinted(kNotAll, missing, u"잠시후 다시 조회한 후 출력하십시오."_s, cut)});
+        QVERIFY(!IsLoaded<FrmTotalPrt>());
+
+        // The next search asks from that day and brings the period.
+        TheRestBringsThePeriod(next, rest);
+    }
+
+    // A range whose first day comes after its last is no period: 조회 and 출력
+    // say so and show or print no figures for it, although its days hold
+    // sendings; the figures of the range searched before are taken away, and
+    // a printout open before is closed.
+    void aReversedRangeIsTold_data() {
+        QTest::addColumn<bool>("print"); // 출력, else 조회
+        QTest::addColumn<bool>("open");  // a search showed figures before (and 출력 printed them)
+        QTest::newRow("조회") << false << false;
+        QTest::newRow("조회, after a search showed figures") << false << true;
+        QTest::newRow("출력 before any search") << true << false;
+        QTest::newRow("출력 with a printout open") << true << true;
+    }
+    void aReversedRangeIsTold() {
+        QFETCH(bool, print);
+        QFETCH(bool, open);
+        Store({{"u1", "2024-02-01", 30, 1, 0, 29},
+               {"u1", "2024-02-20", 50, 2, 1, 47},
+               {"u1", "2024-03-09", 5, 0, 0, 5}});
+        if (open) {
+            w->DtpDate1->setDate(QDate(2024, 2, 1));
+            Release(w->pctSearch);
+            QCOMPARE(Boxes(w), u"85 81 1 3 95.3"_s);
+            if (print) {
+                Release(w->pctPrt);
+                QVERIFY(IsLoaded<FrmTotalPrt>());
+            }
+        }
+        w->DtpDate1->setDate(QDate(2024, 3, 9));
+        w->DtpDate2->setDate(QDate(2024, 2, 1));
+        m_boxes->expect(MsgResult::OK);
+        Release(print ? w->pctPrt : w->pctSearch);
+        QCOMPARE(Told(*m_boxes),
+                 QStringList{InfoBox(u"시작일(2024-03-09)이 종료일(2024-02-01)보다 늦습니다.\r"_s
+                                     u"시작일을 종료일보다 늦지 않게 고친 후 다시 "_s +
+                                     (print ? u"출력하십시오."_s : u"조회하십시오."_s))});
+        QVERIFY(m_peer->frames().isEmpty());
+        if (print) {
+            QVERIFY(!IsLoaded<FrmTotalPrt>());
+        } else {
+            QCOMPARE(GridRows(w->FG), QStringList{});
+            QCOMPARE(Boxes(w), kNoFigures);
+        }
     }
 
     // Statistics that cannot be read stop the search and the printout: the
@@ -1061,12 +1183,10 @@ private slots:
         m_boxes->clear();
         m_boxes->expect(MsgResult::OK);
         Release(w->pctPrt);
-        QPointer<FrmTotalPrt> print = qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s));
-        QVERIFY(print);
         QCOMPARE(
             Told(*m_boxes),
             QStringList{InfoBox(u"저장된 통계를 읽지 못했습니다.\r잠시후 다시 출력하십시오.\r"_s + reason)});
-        QVERIFY(!print->Vs->Document());
+        QVERIFY(!IsLoaded<FrmTotalPrt>()); // no preview opens
     }
 
     // The parts of a request that got no answer arrive during the next
@@ -1099,16 +1219,22 @@ private slots:
     }
 
     // Presses and a close during the download start nothing: one request,
-    // every day stored once, the window still open.
+    // every day stored once, the window still open. While it waits, the
+    // boxes below the grid hold no figures (the load's zeros are not the
+    // range's).
     void pressesInsideTheWait() {
         bool closed = true;
         int prints = 0;
         bool fired = false;
+        QString boxesWaiting;
+        int rowsWaiting = -1;
         m_peer->onFrame([&](const QByteArray&) {
             // Once: a second request, had one gone out, is counted below.
             if (fired) return;
             fired = true;
             QTimer::singleShot(5, w, [&] {
+                boxesWaiting = Boxes(w);
+                rowsWaiting = w->FG->Rows();
                 w->DtpDate1->setDate(QDate(2024, 2, 1)); // the pickers stay usable
                 Release(w->pctSearch);
                 Release(w->pctPrt);
@@ -1121,6 +1247,8 @@ private slots:
         });
         Release(w->pctSearch);
         QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
+        QCOMPARE(boxesWaiting, kNoFigures);
+        QCOMPARE(rowsWaiting, 1);
         QVERIFY(!closed);
         QCOMPARE(prints, 0);
         QVERIFY(w && w->isVisible());
@@ -1140,7 +1268,9 @@ private slots:
     }
 
     // Parts that arrived before the disconnect notice (in the same read) or
-    // before the close are stored; nothing after the notice is.
+    // before the close are stored; nothing after the notice is. Parts out of
+    // date order leave no day stored past the first one missing, so that the
+    // next start's search asks from it.
     void partsBeforeTheEnding_data() {
         QTest::addColumn<QByteArray>("answer"); // in one write
         QTest::addColumn<bool>("close");        // the server closes right after it
@@ -1150,6 +1280,7 @@ private slots:
         QTest::newRow("two parts and the notice") << p1 + p2 + dsc << false << 6;
         QTest::newRow("a part, the notice, a part after it") << p1 + dsc + p2 << false << 3;
         QTest::newRow("two parts, then the close") << p1 + p2 << true << 6;
+        QTest::newRow("two parts out of date order, then the close") << p2 + p1 << true << 0;
     }
     void partsBeforeTheEnding() {
         QFETCH(QByteArray, answer);
@@ -1169,7 +1300,8 @@ private slots:
         QVERIFY(!gDBCon().isOpen());
         QVERIFY(OpenDatabase());
         QCOMPARE(StoredDays().size(), days);
-        QCOMPARE(StoredDays().value(days - 1), u"u1 2024-02-%1"_s.arg(days, 2, 10, QChar(u'0')));
+        if (days > 0)
+            QCOMPARE(StoredDays().value(days - 1), u"u1 2024-02-%1"_s.arg(days, 2, 10, QChar(u'0')));
     }
 
     void endingDuringTheWait() {
@@ -1312,8 +1444,9 @@ private slots:
     }
 
     // Before any search, 출력 knows the days stored up to the last one: a
-    // range that goes past it (up to yesterday) is refused, naming the first
-    // day of the range past it; one that ends on it is printed.
+    // range that goes past it (up to yesterday) is refused, saying that
+    // nothing has been asked for yet and naming the first day of the range
+    // past it, and no preview opens; one that ends on it is printed.
     void printBeforeAnySearch_data() {
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
@@ -1334,17 +1467,19 @@ private slots:
         if (!missing.isEmpty()) m_boxes->expect(MsgResult::OK);
         Release(w->pctPrt);
         QPointer<FrmTotalPrt> print = qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s));
-        QVERIFY(print);
         QVERIFY(m_peer->frames().isEmpty());
         if (missing.isEmpty()) {
+            QVERIFY(print);
             QVERIFY(m_boxes->boxes().isEmpty());
             QVERIFY(print->Vs->Document());
             QVERIFY(DocumentHas(print->Document(), u"총  계"_s));
             return;
         }
-        QCOMPARE(Told(*m_boxes), QStringList{NotPrinted(kNotAll, missing, u"조회한 후 다시 출력하십시오."_s,
-                                                        u"통계를 아직 조회하지 않았습니다."_s)});
-        QVERIFY(!print->Vs->Document());
+        QCOMPARE(Told(*m_boxes),
+                 QStringList{InfoBox(
+                     u"통계를 아직 조회하지 않았습니다.\r"_s + missing + u"부터의 통계가 없습니다.\r"_s +
+                     u"통계가 완전하지 않아 출력하지 않습니다.\r"_s + u"조회한 후 출력하십시오."_s)});
+        QVERIFY(!print);
     }
 
     void menuOpensIt() {
