@@ -71,6 +71,13 @@ struct DetailCell {
 // Shortest accepted telephone texts, dashes included.
 constexpr int kShortestPhone = 11;
 constexpr int kShortestMobile = 12;
+// The most characters, dashes included, typed into the number boxes, alike in
+// every window that edits a contact: a mobile number's eleven digits, a
+// telephone's fifteen, a fax's sixteen. A longer number stored before is
+// shown and saved as it stands.
+constexpr int kLongestMobile = 13;
+constexpr int kLongestPhone = 17;
+constexpr int kLongestFax = 18;
 
 void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
     QWidget* previous = nullptr;
@@ -393,17 +400,17 @@ void ContactEditPanel::bindDetailFields() {
         return o;
     };
     BindField(Txtname, hangul, limit(10));
-    BindField(txtHandPhone, digits | FieldFlag::MobileNumber, limit(18));
+    BindField(txtHandPhone, digits | FieldFlag::MobileNumber, limit(kLongestMobile));
     BindField(Txtgroup, box);
-    BindField(Txtphone1, digits | FieldFlag::TelNumber, limit(18));
-    BindField(Txtphone2, digits | FieldFlag::TelNumber, limit(18));
+    BindField(Txtphone1, digits | FieldFlag::TelNumber, limit(kLongestPhone));
+    BindField(Txtphone2, digits | FieldFlag::TelNumber, limit(kLongestPhone));
     BindField(Txtemail, latin, limit(50));
     BindField(Txthomepage, latin, limit(50));
     BindField(txtAddress, hangul);
     BindField(Txtoffname, hangul, limit(10));
     BindField(Txtoffpart, hangul, limit(10));
     BindField(Txtoffposi, hangul, limit(10));
-    BindField(Txtfax, digits | FieldFlag::TelNumber, limit(18));
+    BindField(Txtfax, digits | FieldFlag::TelNumber, limit(kLongestFax));
     BindField(Txtoffaddress, hangul, limit(255));
     for (QLineEdit* mask : {mskPost, Mskoffpost, Mskbirthday, mskweddingday})
         BindField(mask, box);
@@ -454,9 +461,9 @@ void ContactEditPanel::bindFields() {
 
     BindField(Txtgroup, box, limit(10));
     BindField(Txtname, hangul, limit(10));
-    BindField(txtHandPhone, digits | FieldFlag::MobileNumber, phone(13, nullptr));
-    BindField(Txtphone1, digits | FieldFlag::TelNumber, phone(17, tel));
-    BindField(Txtphone2, digits | FieldFlag::TelNumber, phone(17, tel));
+    BindField(txtHandPhone, digits | FieldFlag::MobileNumber, phone(kLongestMobile, nullptr));
+    BindField(Txtphone1, digits | FieldFlag::TelNumber, phone(kLongestPhone, tel));
+    BindField(Txtphone2, digits | FieldFlag::TelNumber, phone(kLongestPhone, tel));
     BindField(Txtemail, latin, limit(50));
     BindField(txtAddress, hangul);
     BindField(mskPost, box);
@@ -468,7 +475,7 @@ void ContactEditPanel::bindFields() {
     BindField(Txtoffposi, hangul, limit(25));
     BindField(Mskoffpost, box);
     BindField(Txtoffaddress, hangul, limit(255));
-    BindField(Txtfax, digits | FieldFlag::TelNumber, phone(18, nullptr));
+    BindField(Txtfax, digits | FieldFlag::TelNumber, phone(kLongestFax, nullptr));
     BindField(Txtmemo1, FieldFlag::FocusColours | FieldFlag::Hangul);
     BindField(Txtmemo2, FieldFlag::FocusColours | FieldFlag::Hangul);
     for (QComboBox* combo : {Cmbsex, Cmblunar, Cmbwedding})

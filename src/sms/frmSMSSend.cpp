@@ -147,11 +147,13 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     connect(m_recipients, &QAbstractItemModel::rowsRemoved, this, &frmSMSSend::ShowRecipientCount);
     connect(m_recipients, &QAbstractItemModel::modelReset, this, &frmSMSSend::ShowRecipientCount);
 
-    // Hour and minute: at most two ASCII digits, typed or pasted; Enter is
-    // dropped in the event filter.
+    // Hour and minute: at most two ASCII digits. A paste is typed in through
+    // the digit rule or refused whole, so it never leaves a part of itself;
+    // Enter is dropped in the event filter.
     const QRegularExpression twoDigits(u"[0-9]{0,2}"_s);
     for (QLineEdit* box : {txtReservHour, txtReservMin}) {
         box->setValidator(new QRegularExpressionValidator(twoDigits, box));
+        BindField(box, FieldFlag::DigitsOnly);
         box->installEventFilter(this);
     }
     Text1->installEventFilter(this);

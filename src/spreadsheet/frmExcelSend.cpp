@@ -106,6 +106,9 @@ QLineEdit* ReservBox(const QString& name, QWidget* parent) {
     box->setMaxLength(2);
     box->setAlignment(Qt::AlignCenter);
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,2}"_s), box));
+    // A paste is typed in through the digit rule or refused whole: "123"
+    // never becomes 12.
+    BindField(box, FieldFlag::DigitsOnly);
     box->setFixedWidth(36);
     return box;
 }
@@ -789,7 +792,8 @@ bool frmExcelSend::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtReservHour || watched == txtReservMin) {
         if (event->type() == QEvent::KeyPress) {
             // Digits and Backspace only; keys that type nothing and the
-            // box's own editing keys pass (the validator judges a paste).
+            // box's own editing keys pass (a paste comes back here as the
+            // keys it types).
             const auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
             if (key->key() != Qt::Key_Backspace && !text.isEmpty() && !IsBoxEditingKey(*key) &&

@@ -1235,6 +1235,9 @@ void TestSavedValues::storedTelephonesKeptAsWritten_data() {
         {"brackets and blank", u"(02) 555-1234"_s, u"(02) 555-1234"_s, u"(02) 555-1234"_s},
         {"signs", u"-_-"_s, u"-_-"_s, u"-_-"_s},
         {"long", longOdd, longOdd, longOdd},
+        // More digits than the boxes now take typed, as a longer limit let
+        // them be typed before.
+        {"long digits", u"010-1234-567890123"_s, u"010-1234-567890123"_s, u""_s},
         // A number of digits alone is shown with the dashes, as it always
         // was; the boxes left alone, it is stored as it was.
         {"digits", u"0212345678"_s, u""_s, u"02-1234-5678"_s},
@@ -1837,6 +1840,12 @@ void TestSavedValues::selectionGivesWayToTheEdit_data() {
         row("mobile at full length, Ctrl+A, typed")
             << u"handphone"_s << full << u"Ctrl+A"_s << 0 << 0 << u"01012345678"_s << none
             << u"010-1234-5678"_s << u"010-1234-5678"_s;
+        row("mobile, Ctrl+A, thirteen digits typed")
+            << u"handphone"_s << ten << u"Ctrl+A"_s << 0 << 0 << u"0101234567890"_s << none
+            << u"010-1234-5678"_s << u"010-1234-5678"_s;
+        row("telephone, Ctrl+A, sixteen digits typed")
+            << u"phone1"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"0212345678901234"_s << none
+            << u"02-1234-567890123"_s << u"02-1234-567890123"_s;
         row("telephone, Ctrl+A, typed") << u"phone1"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"0311112222"_s
                                         << none << u"031-111-2222"_s << u"031-111-2222"_s;
         row("telephone, Shift+Home, typed")
@@ -1938,6 +1947,14 @@ void TestSavedValues::pasteAndUndoFollowTyping_data() {
             << u"handphone"_s << own << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s << tooMany << own << own;
         row("telephone, more digits pasted by the menu than typing takes")
             << u"phone2"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"\x10"_s << tooMany << seoul << seoul;
+        // Every window takes as many digits as 주소 등록 types: eleven in
+        // 핸드폰, fifteen in a telephone box.
+        row("mobile, more digits pasted than a mobile number has")
+            << u"handphone"_s << ten << u"Ctrl+A"_s << 0 << 0 << u"\x16"_s << u"01012345678901"_s << ten
+            << ten;
+        row("telephone, sixteen digits pasted by the menu")
+            << u"phone2"_s << seoul << u"Ctrl+A"_s << 0 << 0 << u"\x10"_s << u"0212345678901234"_s << seoul
+            << seoul;
         row("birthday, no date pasted by the menu") << u"birthday"_s << birthday << u"Ctrl+A"_s << 0 << 0
                                                     << u"\x10"_s << u"2024-13-45"_s << birthday << birthday;
         row("birthday, a date pasted by the menu")

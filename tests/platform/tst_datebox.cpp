@@ -288,6 +288,10 @@ private slots:
         QTest::newRow("a day typed") << QStringList{u"d25"_s, u"Z"_s} << start;
         QTest::newRow("typed, undone, redone")
             << QStringList{u"A"_s, u"20250415"_s, u"Z"_s, u"Y"_s} << QDate(2025, 4, 15);
+        // The typed run is one step: the second undo finds nothing more to
+        // take back, and the redo gives the whole date typed again.
+        QTest::newRow("typed, undone twice, redone")
+            << QStringList{u"A"_s, u"20250415"_s, u"Z"_s, u"Z"_s, u"Y"_s} << QDate(2025, 4, 15);
         QTest::newRow("a paste") << QStringList{u"A"_s, u"P2023-01-02"_s, u"Z"_s} << start;
         QTest::newRow("a step up") << QStringList{u"d"_s, u"up"_s, u"up"_s, u"Z"_s} << QDate(2024, 3, 11);
         QTest::newRow("typed, then the menu's undo") << QStringList{u"A"_s, u"20250415"_s, u"M"_s} << start;

@@ -8,6 +8,7 @@
 #include "uiactions.h"
 
 #include "platform/clock.h"
+#include "platform/qttranslation.h"
 #include "server/globals.h"
 #include "shell/MainMenuBar.h"
 #include "shell/PictureButton.h"
@@ -487,6 +488,17 @@ private slots:
         QGuiApplication::clipboard()->setText(u"45"_s);
         w->txtReservMin->paste();
         QCOMPARE(w->txtReservMin->text(), u"45"_s);
+    }
+
+    // A paste into the reservation hour or minute, whichever way the user
+    // pastes, is typed in at the caret, or refused whole when typing could
+    // not have made it (a third digit, a letter): the box keeps its text.
+    void reservationPasteTypedOrRefused_data() { AddReservationPasteRows(); }
+    void reservationPasteTypedOrRefused() {
+        QVERIFY(InstallQtTranslation());
+        QTest::mouseClick(w->Option1, Qt::LeftButton);
+        PasteReservationRow(w->txtReservHour, w->txtReservMin);
+        QCOMPARE(Boxes(), QStringList());
     }
 
     // A number selected in the composer's number boxes as users select,

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
+#include "platform/qttranslation.h"
 #include "server/connection.h"
 #include "server/frmSocket.h"
 #include "server/globals.h"
@@ -534,6 +535,19 @@ private slots:
         QVERIFY(box->hasSelectedText());
         PressKeys(box, keys, pasted);
         QCOMPARE(box->text(), shown);
+    }
+
+    // A paste into the reservation hour or minute, whichever way the user
+    // pastes, is typed in at the caret, or refused whole when typing could
+    // not have made it (a third digit, a letter): the box keeps its text.
+    void reservationPasteTypedOrRefused_data() { AddReservationPasteRows(); }
+    void reservationPasteTypedOrRefused() {
+        QVERIFY(InstallQtTranslation());
+        Bench b;
+        Clock::SetNow(QDateTime(QDate(2026, 3, 10), QTime(12, 25, 30)));
+        QTest::mouseClick(b.w->Option1, Qt::LeftButton);
+        PasteReservationRow(b.w->txtReservHour, b.w->txtReservMin);
+        QCOMPARE(b.boxes.texts(), QStringList());
     }
 
     void senderChoice() {

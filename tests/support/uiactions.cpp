@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -99,6 +100,64 @@ void EditAt(QLineEdit* box, int at, const QString& keys, const QString& pasted) 
 
 void PressKeys(QWidget* w, const QString& keys, const QString& pasted) {
     PressKeysWith(w, keys, pasted, Qt::Key_V, Qt::ControlModifier);
+}
+
+void PasteInto(QLineEdit* box, const QString& way, const QString& text) {
+    if (way == u"Ctrl+V"_s || way == u"Shift+Insert"_s || way == u"menu"_s) {
+        QGuiApplication::clipboard()->setText(text);
+        if (way == u"Ctrl+V"_s)
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        else if (way == u"Shift+Insert"_s)
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            QVERIFY2(PickMenuEntry(box, u"붙여넣기"_s), "no 붙여넣기 in the menu");
+        return;
+    }
+    QVERIFY2(way == u"drop"_s, qPrintable(way));
+    const std::optional<QPoint> at = CaretPoint(box, box->cursorPosition());
+    QVERIFY(at);
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(*at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &enter);
+    QDropEvent drop(QPointF(*at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &drop);
+}
+
+void AddReservationPasteRows() {
+    QTest::addColumn<bool>("minute");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    for (const QString& way : {u"Ctrl+V"_s, u"Shift+Insert"_s, u"menu"_s, u"drop"_s}) {
+        const auto row = [&way](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", qPrintable(way), name);
+        };
+        row("hour, three digits") << false << QString() << way << u"123"_s << QString();
+        row("hour, a time") << false << QString() << way << u"2359"_s << QString();
+        row("hour, a third digit") << false << u"1"_s << way << u"23"_s << u"1"_s;
+        row("minute, a time") << true << QString() << way << u"0930"_s << QString();
+        row("minute, a letter after a digit") << true << u"5"_s << way << u"9a"_s << u"5"_s;
+        row("minute, two digits") << true << QString() << way << u"09"_s << u"09"_s;
+        row("minute, the second digit") << true << u"3"_s << way << u"0"_s << u"30"_s;
+    }
+}
+
+void PasteReservationRow(QLineEdit* hourBox, QLineEdit* minuteBox) {
+    QFETCH(bool, minute);
+    QFETCH(QString, held);
+    QFETCH(QString, way);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QLineEdit* box = minute ? minuteBox : hourBox;
+    box->setText(held);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_End);
+    PasteInto(box, way, pasted);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(box->text(), shown);
 }
 
 bool PickMenuEntry(QWidget* w, const QString& entry) {

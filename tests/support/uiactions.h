@@ -41,6 +41,22 @@ void EditAt(QLineEdit* box, int at, const QString& keys, const QString& pasted =
 // installed (InstallQtTranslation).
 void PressKeys(QWidget* w, const QString& keys, const QString& pasted = {});
 
+// Pastes Text into Box where its caret stands, the way a user does it by
+// Way: "Ctrl+V" or "Shift+Insert" through the clipboard, "menu" the
+// right-click menu's 붙여넣기 (Qt's Korean catalogue installed), "drop" a
+// text from another program dropped where a click would put the caret. The
+// box has the focus. Fails the test when Way is none of these or the menu
+// gives no 붙여넣기.
+void PasteInto(QLineEdit* box, const QString& way, const QString& text);
+
+// A table of pastes into a window's reservation hour and minute boxes, by
+// every way PasteInto takes: the columns "minute" (the box), "held" (its
+// text, the caret at its end), "way", "pasted" and "shown" (its text after).
+void AddReservationPasteRows();
+// Pastes the running test's row of that table into HourBox or MinuteBox,
+// boxes the user can type into, and compares what the box then shows.
+void PasteReservationRow(QLineEdit* hourBox, QLineEdit* minuteBox);
+
 // Opens W's right-click menu as the window system asks for it (a context
 // menu event at W's middle), and picks the entry whose text, without its
 // accelerator marks, begins with Entry by a click on it, and waits until
