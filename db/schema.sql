@@ -223,8 +223,10 @@ CREATE TABLE tblAutoSendPending (
 -- in rows kept before version 4 whose history row was gone. Untold is 1
 -- while whether the server holds the page is not known (it left and no
 -- answer has settled it) and no start has told the user so: a start cut
--- before its end-of-start box leaves it for the next start to tell. Rows
--- kept before version 5 count as told.
+-- before its end-of-start box leaves it for the next start to tell; 2 once
+-- told, still not known (no later page of the message goes while a page of
+-- it is 1 or 2); 0 once an answer showed the server holds it. Rows kept
+-- before version 5 count as held.
 CREATE TABLE tblAutoSendTarget (
     User_ID TEXT COLLATE NOCASE NOT NULL,
     SendName TEXT NOT NULL,

@@ -56,8 +56,17 @@ QString NoteLine(const QString& name, const QString& sendDate, int count) {
 QStringList UnknownLines(const std::optional<QList<UntoldDate>>& dates) {
     QStringList lines;
     if (!dates) return lines;
-    for (const UntoldDate& d : *dates)
-        lines << NoteLine(d.name, d.sendDate, d.contacts) + u"명의 전송 결과를 받지 못했습니다."_s;
+    for (const UntoldDate& d : *dates) {
+        // Those whose message did not all go: its start is not known held,
+        // so the rest waits (a later page alone would reach them as a
+        // fragment).
+        if (d.inPart > 0)
+            lines << NoteLine(d.name, d.sendDate, d.inPart) +
+                         u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다."_s;
+        if (d.contacts > d.inPart)
+            lines << NoteLine(d.name, d.sendDate, d.contacts - d.inPart) +
+                         u"명의 전송 결과를 받지 못했습니다."_s;
+    }
     // They may still come: nothing invites a second sending before then.
     if (!lines.isEmpty()) lines << ResultsNotKnownLines();
     return lines;
@@ -174,7 +183,10 @@ std::optional<QList<RuleMessage>> MergeMessages(const RuleEvaluation& evaluation
 // rule says now: one whose whole message left is owed nothing, one cut
 // between pages the rest of that text from its first page not handed over,
 // and only at the number its first pages went to (at another number it is
-// out of reach, OutOfReach). A record kept before messages were has none,
+// out of reach, OutOfReach). One whose earlier page is not known held gets
+// nothing more: the server may hold none of it, and the rest alone would be
+// a fragment; an answer that shows that page held lets the rest go at a
+// later start. A record kept before messages were has none,
 // and the present text stands in for it. A contact never reached gets the
 // whole present text.
 void BuildBatch(const QList<RuleMessage>& messages, const QHash<int, HandedOverMessage>& handed,
@@ -190,7 +202,7 @@ void BuildBatch(const QList<RuleMessage>& messages, const QHash<int, HandedOverM
         item->SetSendTarget(m.number);
         item->SetCallBackNo(gCallBackNo);
         item->SendMessage(message);
-        if (h.lastPage >= item->MsgCount()) continue;
+        if (h.lastPage >= item->MsgCount() || h.notKnown) continue;
         if (h.lastPage > 0) {
             // Only the pages that never went: each page is a message of its
             // own at the server.
@@ -378,9 +390,11 @@ std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d,
     if (!handed) return std::nullopt;
     const std::optional<int> presentPages = PresentMessagePages(userId, d.name, error);
     if (!presentPages) return std::nullopt;
+    // A contact whose earlier page is not known held is told as such, not
+    // as one the sending left without its message.
     int served = 0;
     for (const HandedOverMessage& h : *handed)
-        if (Whole(h, *presentPages)) ++served;
+        if (Whole(h, *presentPages) || h.notKnown) ++served;
     return std::max(0, d.quantity - served);
 }
 

@@ -41,7 +41,9 @@ using AutoSendDispatch =
 // between pages gets the rest of the text it began with (also when the
 // rule was changed since), from its first page not handed over and only at
 // the number its first pages went to, and one never reached the whole
-// present text. A contact begun and not whole that the rule no longer
+// present text. One whose earlier page is not known held gets nothing more
+// (the rest alone would reach it as a fragment) until an answer shows that
+// page held. A contact begun and not whole that the rule no longer
 // reaches there (changed conditions, a number no longer valid or changed,
 // the contact deleted) cannot get the rest: once the date closes, the user
 // is told how many in one box
@@ -77,7 +79,9 @@ using AutoSendDispatch =
 //   server may hold it or not (it counts as held, and nothing of it goes
 //   again), and only the send history can tell:
 //   "자동발송 '<rule>'의 <date> 발송에서 <n>명의 전송 결과를 받지
-//   못했습니다.", then the lines of ResultsNotKnownLines (they may still
+//   못했습니다." (those whose message did not all go, its rest held back:
+//   "…발송에서 <n>명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는
+//   전송되지 않았습니다.", first), then the lines of ResultsNotKnownLines (they may still
 //   come, and show in the send history; no second sending before). The
 //   record keeps such pages marked untold (an answer that shows them held
 //   clears the mark, one that takes them back takes the mark with them)
@@ -119,9 +123,9 @@ std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& 
 
 // How many contacts of a pending date did not get their whole message, as
 // its record and the rule at its latest start know them: the contacts that
-// start's sending was made of, less those whose whole message left.
-// Nothing (logged, the database's error in *error) when the record, or the
-// rule its count is measured against, cannot be read.
+// start's sending was made of, less those whose whole message left and
+// those whose earlier page is not known held (told as not known). Nothing (logged, the database's error in
+// *error) when the record, or the rule its count is measured against, cannot be read.
 std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error = nullptr);
 
 // Puts AutoSendRule (with dispatch, SendSMS when empty) in the start-up

@@ -106,8 +106,11 @@ bool RecordHandedOver(const QString& userId, const QString& name, const QString&
         "SendTime, Layer, Message, HandPhone, Untold) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
         pages,
         [&](const HandedOverPage& p) {
-            return QVariantList{userId,     name,    sendDate,  p.contactId, p.page,
-                                p.sendTime, p.layer, p.message, p.number,    p.untold ? 1 : 0};
+            return QVariantList{userId,   name,
+                                sendDate, p.contactId,
+                                p.page,   p.sendTime,
+                                p.layer,  p.message,
+                                p.number, int(p.untold ? PageResult::NotKnownUntold : PageResult::Held)};
         },
         error);
 }
@@ -135,7 +138,8 @@ bool ForgetHandedOver(const QString& userId, const QString& name, const QString&
 
 bool SettleHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error) {
-    return EachPageRow(u"UPDATE tblAutoSendTarget SET Untold = 0"_s, userId, name, sendDate, pages, error);
+    return EachPageRow(u"UPDATE tblAutoSendTarget SET Untold = %1"_s.arg(int(PageResult::Held)), userId, name,
+                       sendDate, pages, error);
 }
 
 namespace {
@@ -155,21 +159,38 @@ template <typename Row> std::optional<QList<Row>> DateRows(QSqlQuery& q, QSqlErr
 }
 
 // userId's dates with untold pages whose date the condition on t.SendDate,
-// bound to day, selects.
+// bound to day, selects: per contact with such a page, whether its message
+// went whole (a record kept without the message counts so).
 std::optional<QList<UntoldDate>> UntoldDates(const QString& userId, const QString& condition,
                                              const QString& day) {
     QSqlQuery q(gDBCon());
     q.setForwardOnly(true);
     if (!RunAutoSendStatement(
             q,
-            u"SELECT t.SendName, t.SendDate, count(DISTINCT t.ID) FROM tblAutoSendTarget t "
-            "WHERE t.User_ID = ? AND t.Untold = 1 AND "_s +
+            u"SELECT t.SendName, t.SendDate, t.ID, max(t.Page), max(t.Message) FROM tblAutoSendTarget t "
+            "WHERE t.User_ID = ? AND "_s +
                 condition +
-                u" GROUP BY t.SendName, t.SendDate ORDER BY (SELECT min(a.rowid) FROM tblAutoSend a "
-                "WHERE a.User_ID = t.User_ID AND a.SendName = t.SendName), t.SendName, t.SendDate"_s,
+                u" GROUP BY t.SendName, t.SendDate, t.ID HAVING max(t.Untold = %1) = 1 "
+                "ORDER BY (SELECT min(a.rowid) FROM tblAutoSend a WHERE a.User_ID = t.User_ID AND "
+                "a.SendName = t.SendName), t.SendName, t.SendDate"_s.arg(int(PageResult::NotKnownUntold)),
             {userId, day}, nullptr))
         return std::nullopt;
-    return DateRows<UntoldDate>(q, nullptr);
+    QList<UntoldDate> dates;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const QString sendDate = q.value(1).toString();
+        if (dates.isEmpty() || dates.constLast().name != name || dates.constLast().sendDate != sendDate)
+            dates.append({name, sendDate, 0, 0});
+        UntoldDate& d = dates.last();
+        ++d.contacts;
+        const QString message = q.value(4).toString();
+        if (!message.isEmpty() && q.value(3).toInt() < PageCount(message)) ++d.inPart;
+    }
+    if (q.lastError().isValid()) {
+        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
+        return std::nullopt;
+    }
+    return dates;
 }
 
 } // namespace
@@ -184,8 +205,9 @@ std::optional<QList<UntoldDate>> UntoldDatesFrom(const QString& userId, const QS
 
 bool MarkUnknownTold(const QString& userId, const QString& name, const QString& sendDate, QSqlError* error) {
     return ExecuteAutoSendStatement(
-        u"UPDATE tblAutoSendTarget SET Untold = 0 WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND "
-        "Untold = 1"_s,
+        u"UPDATE tblAutoSendTarget SET Untold = %1 WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND "
+        "Untold = %2"_s.arg(int(PageResult::NotKnownTold))
+            .arg(int(PageResult::NotKnownUntold)),
         {userId, name, sendDate}, error);
 }
 
@@ -197,7 +219,7 @@ std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& u
     // none, in a record kept before they were).
     if (!RunAutoSendStatement(
             q,
-            u"SELECT ID, Page, Message, HandPhone FROM tblAutoSendTarget WHERE User_ID = ? AND "
+            u"SELECT ID, Page, Message, HandPhone, Untold FROM tblAutoSendTarget WHERE User_ID = ? AND "
             "SendName = ? AND SendDate = ? ORDER BY ID, Page"_s,
             {userId, name, sendDate}, error))
         return std::nullopt;
@@ -205,7 +227,10 @@ std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& u
     while (q.next()) {
         HandedOverMessage& h = handed[q.value(0).toInt()];
         // Pages come in order: a page right after the run continues it.
-        if (q.value(1).toInt() == h.lastPage + 1) ++h.lastPage;
+        if (q.value(1).toInt() == h.lastPage + 1) {
+            ++h.lastPage;
+            if (q.value(4).toInt() != int(PageResult::Held)) h.notKnown = true;
+        }
         if (h.message.isNull()) h.message = q.value(2).toString();
         if (h.number.isNull()) h.number = q.value(3).toString();
     }

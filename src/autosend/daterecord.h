@@ -74,6 +74,11 @@ struct HandedOverPage {
     bool untold = false;
 };
 
+// What tblAutoSendTarget.Untold says of a page: the server is known to hold
+// it (or the row was kept before results not known were marked); whether it
+// holds it is not known and the user has not been told; not known and told.
+enum class PageResult { Held = 0, NotKnownUntold = 1, NotKnownTold = 2 };
+
 // Records pages of userId's rule name for sendDate as handed over.
 bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
@@ -94,6 +99,9 @@ struct UntoldDate {
     QString name;
     QString sendDate;
     int contacts = 0;
+    // Of those, the ones whose message did not all go: the rest waits for
+    // an answer that shows the server holds their earlier page.
+    int inPart = 0;
 };
 
 // userId's dates with such contacts whose send date is earlier than day
@@ -104,7 +112,7 @@ std::optional<QList<UntoldDate>> UntoldDatesBefore(const QString& userId, const 
 std::optional<QList<UntoldDate>> UntoldDatesFrom(const QString& userId, const QString& day);
 
 // The user has been told the date's unknown results: none of its pages waits
-// to be told any more. False, logged (and the database's error in *error),
+// to be told any more (they stay not known). False, logged (and the database's error in *error),
 // when the mark cannot be cleared: a later start tells them again.
 bool MarkUnknownTold(const QString& userId, const QString& name, const QString& sendDate,
                      QSqlError* error = nullptr);
@@ -118,6 +126,10 @@ struct HandedOverMessage {
     int lastPage = 0;
     QString message; // the whole message it began with; null in a record written before it was kept
     QString number;  // the number its pages went to; null in a record written before it was kept
+    // Whether the server holds a page of that run is not known: no later
+    // page goes to the contact until an answer shows it does (a later page
+    // alone would reach the contact as a fragment).
+    bool notKnown = false;
 };
 
 // Per contact, what was handed over for userId's rule name and sendDate.

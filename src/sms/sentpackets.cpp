@@ -299,17 +299,21 @@ bool SentPacket::Clean() const {
 }
 
 AnswerRoute::Candidate SentPacket::AsCandidate(const PacketAnswer& answer) const {
+    using AnswerRoute::TookAlike;
     const auto alike = [&answer](const PacketAnswer& a) { return a.SameAs(answer); };
     // Only an answer it took before its latest sending left can be repeated
     // in that sending's wait; one taken since answered another sending.
-    const auto before = m_taken.cbegin() + std::min<qsizetype>(m_answersWhenLeft, m_taken.size());
+    const auto latest = m_taken.cbegin() + std::min<qsizetype>(m_answersWhenLeft, m_taken.size());
+    const TookAlike tookAlike = std::any_of(m_taken.cbegin(), latest, alike) ? TookAlike::BeforeLatestSending
+                                : std::any_of(latest, m_taken.cend(), alike) ? TookAlike::SinceLatestSending
+                                                                             : TookAlike::Never;
     return {
-        std::any_of(answer.named.cbegin(), answer.named.cend(), [this](int k) { return Carries(k); }),
-        AwaitsAnswer(),
-        m_waiting,
-        std::any_of(m_taken.cbegin(), before, alike),
-        std::any_of(m_taken.cbegin(), m_taken.cend(), alike),
-        SendingUntold(),
+        .carriesNamed =
+            std::any_of(answer.named.cbegin(), answer.named.cend(), [this](int k) { return Carries(k); }),
+        .awaitsAnswer = AwaitsAnswer(),
+        .waiting = m_waiting,
+        .tookAlike = tookAlike,
+        .sendingUntold = SendingUntold(),
     };
 }
 
@@ -432,7 +436,8 @@ bool SentPacket::KeepInLedger(const PacketAnswer& answer) {
 
 namespace AnswerRoute {
 
-Destination Of(const PacketAnswer& answer, const QList<Candidate>& candidates) {
+Destination Of(const PacketAnswer& answer, const QList<Candidate>& candidates,
+               std::optional<qsizetype> waitRanOut) {
     using Kind = PacketAnswer::Kind;
     const bool refusal = answer.kind == Kind::Refusal;
     // The packets it fits.
@@ -442,9 +447,13 @@ Destination Of(const PacketAnswer& answer, const QList<Candidate>& candidates) {
         if (refusal || answer.named.isEmpty() ? c.awaitsAnswer : c.carriesNamed) fits.append(i);
     }
     if (refusal && fits.isEmpty()) return {-1, Action::Stale};
-    if (refusal && fits.size() > 1) return {-1, Action::Undecided};
     qsizetype chosen = fits.size() == 1 ? fits.constFirst() : -1;
-    if (fits.size() > 1) {
+    if (fits.size() > 1 && refusal) {
+        // Several may have been refused: the one whose wait it came in, once
+        // that wait ran out with no other answer deciding it.
+        if (!waitRanOut || !fits.contains(*waitRanOut)) return {-1, Action::Undecided};
+        chosen = *waitRanOut;
+    } else if (fits.size() > 1) {
         // Numbers of several packets: the one that awaits an answer, the
         // waiting one first.
         QList<qsizetype> awaiting;
@@ -456,13 +465,15 @@ Destination Of(const PacketAnswer& answer, const QList<Candidate>& candidates) {
     }
     if (chosen < 0) return {-1, Action::NoPacket};
     const Candidate& c = candidates.at(chosen);
-    // Only an answer naming none can repeat one; an 8 ends the program
-    // whatever it repeats, and a malformed reply changes nothing.
-    const bool mayRepeat =
-        answer.named.isEmpty() && answer.kind != Kind::Mismatch && answer.kind != Kind::Malformed;
-    if (c.waiting)
-        return {chosen, mayRepeat && !refusal && c.tookAlikeBefore ? Action::SetAside : Action::Take};
-    if (mayRepeat && answer.kind != Kind::Acceptance && c.sendingUntold && c.tookAlike)
+    // Any answer alike to one it took may repeat it, whatever numbers it
+    // names; an 8 ends the program whatever it repeats, and a malformed
+    // reply changes nothing.
+    const bool mayRepeat = answer.kind != Kind::Mismatch && answer.kind != Kind::Malformed;
+    if (c.waiting || chosen == waitRanOut) {
+        const bool repeatsAnEarlier = c.tookAlike == TookAlike::BeforeLatestSending;
+        return {chosen, mayRepeat && !refusal && repeatsAnEarlier ? Action::SetAside : Action::Take};
+    }
+    if (mayRepeat && answer.kind != Kind::Acceptance && c.sendingUntold && c.tookAlike != TookAlike::Never)
         return {chosen, Action::SettlesNothing};
     return {chosen, Action::Take};
 }
@@ -484,6 +495,8 @@ struct UndecidedRefusal {
     // The candidate that was waiting when it came: its own, when no other
     // candidate's answer has decided it by the time that wait runs out.
     std::weak_ptr<SentPacket> waiting;
+    QString frame;       // as it came, for the log
+    bool logged = false; // its being undecided is in the log
 };
 
 // The packets that may still take an answer, by page SendTime, for the
@@ -532,17 +545,14 @@ void ForgetIfSettled(const SentPacketPtr& p) {
 }
 
 // Where answer goes among packets, each seen as it stands; waitRanOut: the
-// wait of the one waiting packet among them ran out just now (a refusal
-// undecided in it is its own).
+// packet among them whose wait, in which the answer came, ran out just now.
 AnswerRoute::Destination Route(const PacketAnswer& answer, const QList<SentPacketPtr>& packets,
-                               bool waitRanOut = false) {
+                               std::optional<qsizetype> waitRanOut = std::nullopt) {
     QList<AnswerRoute::Candidate> candidates;
     candidates.reserve(packets.size());
-    for (const SentPacketPtr& p : packets) {
+    for (const SentPacketPtr& p : packets)
         candidates.append(p->AsCandidate(answer));
-        if (waitRanOut) candidates.last().waiting = true;
-    }
-    return AnswerRoute::Of(answer, candidates);
+    return AnswerRoute::Of(answer, candidates, waitRanOut);
 }
 
 // Does what a route says with an answer of p; true when p took it.
@@ -575,28 +585,55 @@ bool Deliver(const SentPacketPtr& p, const PacketAnswer& answer, AnswerRoute::Ac
 
 const PacketAnswer kRefusal{PacketAnswer::Kind::Refusal, -1, {}};
 
-// After packets took answers: refusals waiting on them may be decided (and
-// those that take one follow the same way), each taker's sending follows (a
-// box told after the sending is corrected, once no sending runs), and a
-// packet settled takes nothing more.
-void AfterTaking(QList<SentPacketPtr> takers) {
-    bool decided = true;
-    while (decided) {
+// The one place a refusal is decided: each refusal not yet decided goes
+// where the route says among its candidates still alive, as they stand now,
+// until none more is decided (a packet that takes one may decide another).
+// ranOut: the packet whose wait ran out just now; a refusal that came in
+// that wait goes to it when nothing else decided it. The packets that took
+// one come back.
+QList<SentPacketPtr> DecideRefusals(const SentPacket* ranOut = nullptr) {
+    QList<SentPacketPtr> takers;
+    for (bool decided = true; decided;) {
         decided = false;
         for (qsizetype i = 0; i < Current().refusals.size() && !decided; ++i) {
+            UndecidedRefusal& refusal = Current().refusals[i];
             QList<SentPacketPtr> alive;
-            for (const std::weak_ptr<SentPacket>& w : std::as_const(Current().refusals.at(i).candidates))
-                if (const SentPacketPtr p = w.lock()) alive.append(p);
-            const AnswerRoute::Destination to = Route(kRefusal, alive);
-            if (to.action == AnswerRoute::Action::Undecided) continue;
-            Current().refusals.removeAt(i);
+            std::optional<qsizetype> itsWaitRanOut;
+            for (const std::weak_ptr<SentPacket>& w : std::as_const(refusal.candidates)) {
+                const SentPacketPtr p = w.lock();
+                if (!p) continue;
+                if (ranOut && p.get() == ranOut && refusal.waiting.lock() == p) itsWaitRanOut = alive.size();
+                alive.append(p);
+            }
+            const AnswerRoute::Destination to = Route(kRefusal, alive, itsWaitRanOut);
+            if (to.action == AnswerRoute::Action::Undecided) {
+                if (!refusal.logged) {
+                    QStringList names;
+                    for (const SentPacketPtr& p : std::as_const(alive))
+                        names.append(RangeText(*p));
+                    WriteLog(u"[SendSMS] a refusal may be that of any of "_s + names.join(u", "_s) +
+                             u": undecided until their own answers come"_s);
+                    refusal.logged = true;
+                }
+                continue;
+            }
+            const UndecidedRefusal taken = Current().refusals.takeAt(i);
             decided = true;
             if (to.action == AnswerRoute::Action::Stale)
-                WriteLog(u"[SendSMS] an undecided refusal fits no packet any more: dropped"_s);
+                WriteLog(taken.logged ? u"[SendSMS] an undecided refusal fits no packet any more: dropped"_s
+                                      : u"[Recv][Stale]◀ "_s + taken.frame);
             else if (Deliver(alive.at(to.packet), kRefusal, to.action))
                 takers.append(alive.at(to.packet));
         }
     }
+    return takers;
+}
+
+// After packets took answers: refusals waiting on them may be decided, each
+// taker's sending follows (a box told after the sending is corrected, once
+// no sending runs), and a packet settled takes nothing more.
+void AfterTaking(QList<SentPacketPtr> takers) {
+    takers += DecideRefusals();
     for (const SentPacketPtr& p : std::as_const(takers)) {
         p->Ledger().TellChanges();
         ForgetIfSettled(p);
@@ -656,9 +693,9 @@ void ApplyReplyAt(PacketKind kind, int position) {
     if (taker) AfterTaking({taker});
 }
 
-// A refusal naming SCR or MCR (others are left for their requester): the
-// refusal of the one packet of its kind that awaits an answer; with several,
-// undecided; with none, stale.
+// A refusal naming SCR or MCR (others are left for their requester): one of
+// the packets of its kind that await an answer as it comes, decided with
+// every other refusal not yet decided (DecideRefusals).
 void RefusalAt(int position) {
     const RecvMsgPtr entry = gRecvInfo ? gRecvInfo->Search(position) : nullptr;
     if (!entry) return;
@@ -666,29 +703,14 @@ void RefusalAt(int position) {
     if (code != u"SCR" && code != u"MCR") return;
     const PacketKind kind = code == u"SCR" ? PacketKind::PerRecipient : PacketKind::SameText;
     gRecvInfo->Delete(position);
-    const QList<SentPacketPtr> awaiting = AwaitingPackets(kind);
-    const AnswerRoute::Destination to = Route(kRefusal, awaiting);
-    switch (to.action) {
-    case AnswerRoute::Action::Stale:
-        WriteLog(u"[Recv][Stale]◀ "_s + cp949::Decode(entry->RecvMessage()));
-        return;
-    case AnswerRoute::Action::Undecided: {
-        UndecidedRefusal refusal;
-        QStringList names;
-        for (const SentPacketPtr& p : awaiting) {
-            refusal.candidates.append(p);
-            if (p->Waiting()) refusal.waiting = p;
-            names.append(RangeText(*p));
-        }
-        Current().refusals.append(refusal);
-        WriteLog(u"[SendSMS] a refusal may be that of any of "_s + names.join(u", "_s) +
-                 u": undecided until their own answers come"_s);
-        return;
+    UndecidedRefusal refusal;
+    refusal.frame = cp949::Decode(entry->RecvMessage());
+    for (const SentPacketPtr& p : AwaitingPackets(kind)) {
+        refusal.candidates.append(p);
+        if (p->Waiting()) refusal.waiting = p;
     }
-    default:
-        if (Deliver(awaiting.at(to.packet), kRefusal, to.action)) AfterTaking({awaiting.at(to.packet)});
-        return;
-    }
+    Current().refusals.append(refusal);
+    AfterTaking({});
 }
 
 // The one dispatch of what arrived at position by its code.
@@ -748,20 +770,11 @@ bool WaitEnds(const SentPacketPtr& packet, WaitEnd how) {
         packet->DropSetAside();
         return false;
     }
-    bool took = false;
-    // A refusal that came in its wait, that no other candidate's answer
-    // decided: the one packet it can be told of is the one that waited.
-    for (qsizetype i = 0; i < Current().refusals.size() && packet->AwaitsAnswer();) {
-        if (Current().refusals.at(i).waiting.lock() != packet) {
-            ++i;
-            continue;
-        }
-        Current().refusals.removeAt(i);
-        const AnswerRoute::Destination to = Route(kRefusal, {packet}, true);
-        took = Deliver(packet, kRefusal, to.action) || took;
-    }
-    if (packet->TakeSetAside()) took = true;
-    if (took) AfterTaking({packet});
+    QList<SentPacketPtr> takers = DecideRefusals(packet.get());
+    if (packet->TakeSetAside()) takers.append(packet);
+    if (takers.isEmpty()) return false;
+    const bool took = takers.contains(packet);
+    AfterTaking(takers);
     return took;
 }
 

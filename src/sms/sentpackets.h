@@ -17,16 +17,17 @@
 //   that packet the only one of its page that ever took anything but an
 //   acceptance: once a packet goes unanswered past its wait or takes any
 //   answer but an acceptance, the rest of its page goes under a SendTime of
-//   its own. A reply naming none that repeats an answer its page already
-//   took before its latest sending (the same result) may be a repeat: it is
-//   set aside while the packet waits, with nothing written: dropped when the
-//   packet's own answer comes, taken as its answer when the wait runs out
-//   with nothing else, and dropped when the wait is cut short (a close, a
-//   disconnect notice, the program's end): what the server holds then stays
+//   its own.
+// - An answer alike to one its packet already took (the same result naming
+//   the same numbers, or none) may be a repeat, whether it names numbers or
+//   not. Read in the wait of a sending that left after the one it is alike
+//   to, it is set aside with nothing written: dropped when the packet's own
+//   answer comes, taken as its answer when the wait runs out with nothing
+//   else, and dropped when the wait is cut short (a close, a disconnect
+//   notice, the program's end): what the server holds then stays not known.
+//   Past the packet's wait, one alike to an answer it took while a sending
+//   of it is unanswered settles nothing, and what the server holds stays
 //   not known.
-//   Past the packet's wait, an answer naming none alike to one it took while
-//   a sending of it is unanswered may repeat that one: it settles nothing,
-//   and what the server holds stays not known.
 // - A refusal names no page: it is the refusal of the packet whose answer
 //   was outstanding when it came, when there was one such packet of its kind
 //   on the connection. With several, it stays undecided and ends no packet's
@@ -199,9 +200,10 @@ struct PacketAnswer {
     Kind kind = Kind::Malformed;
     int result = -1; // the result digit (0 for an SCR); -1 for a refusal or a malformed reply
     QList<int> named;
-    // The same answer naming none: what a repeat looks like.
+    // The same result naming the same numbers (or none): what a repeat
+    // looks like.
     bool SameAs(const PacketAnswer& other) const {
-        return kind == other.kind && result == other.result && named.isEmpty() && other.named.isEmpty();
+        return kind == other.kind && result == other.result && named == other.named;
     }
 };
 
@@ -210,15 +212,21 @@ struct PacketAnswer {
 // as a table.
 namespace AnswerRoute {
 
+// Whether a packet took an answer alike to the one routed, and when.
+enum class TookAlike {
+    Never,
+    SinceLatestSending,  // only since its latest sending left: it answered that sending
+    BeforeLatestSending, // before its latest sending left: that sending's wait may see it repeated
+};
+
 // What is known of one packet an answer may be of: for a reply, a packet of
 // its page and kind; for a refusal, a packet of its kind on the connection.
 struct Candidate {
-    bool carriesNamed = false;    // it carries a running number the answer names
-    bool awaitsAnswer = false;    // an answer of it may still come
-    bool waiting = false;         // its wait runs (or ran out just now)
-    bool tookAlikeBefore = false; // it took the same answer naming none before its latest sending left
-    bool tookAlike = false;       // it took the same answer naming none at any time
-    bool sendingUntold = false;   // a sending of it no readable answer told of
+    bool carriesNamed = false; // it carries a running number the answer names
+    bool awaitsAnswer = false; // an answer of it may still come
+    bool waiting = false;      // its wait runs
+    TookAlike tookAlike = TookAlike::Never;
+    bool sendingUntold = false; // a sending of it no readable answer told of
 };
 
 enum class Action {
@@ -235,19 +243,24 @@ struct Destination {
     Action action = Action::NoPacket;
 };
 
-// Where answer goes among candidates:
+// Where answer goes among candidates; waitRanOut: the candidate in whose
+// wait the answer came, when that wait has just run out (a refusal left
+// undecided there is decided as the wait ends):
 // - a refusal fits the packets that await an answer: with none it is stale,
-//   with several undecided;
+//   with one it is that packet's, with several it is undecided, unless the
+//   wait it came in ran out with that packet among them: then it is the
+//   waiting packet's;
 // - a reply naming none fits those that await an answer, one naming numbers
 //   those that carry one of them; of several, the one that awaits an answer,
 //   the waiting one first; with none, or several and none waiting, no
 //   packet takes it;
-// - the packet found takes it, except an answer naming none (not an 8, not
-//   malformed) alike to one it took: in its wait, one it took before its
-//   latest sending is set aside (a refusal is taken); past its wait, one it
-//   took while a sending of it is untold settles nothing (an acceptance is
+// - the packet found takes it, except an answer (not an 8, not malformed)
+//   alike to one it took: in its wait, one it took before its latest
+//   sending is set aside (a refusal is taken); past its wait, one it took
+//   while a sending of it is untold settles nothing (an acceptance is
 //   taken).
-Destination Of(const PacketAnswer& answer, const QList<Candidate>& candidates);
+Destination Of(const PacketAnswer& answer, const QList<Candidate>& candidates,
+               std::optional<qsizetype> waitRanOut = std::nullopt);
 
 } // namespace AnswerRoute
 
@@ -365,10 +378,10 @@ bool RefusalMayBe(const SentPacket* packet);
 enum class WaitEnd { RanOut, Cut };
 
 // The packet's wait ended without its answer. When it ran out, a refusal
-// that came in it and is still undecided is its own, and an answer held for
-// it as a possible repeat is taken as its own when it is still open. True
-// when either was. A wait cut short decides nothing: what was in doubt stays
-// not known.
+// that came in it and is still undecided is its own, and an answer set aside
+// for it as a possible repeat is taken as its own when it still awaits one.
+// True when either was. A wait cut short decides nothing: what was in doubt
+// stays not known.
 bool WaitEnds(const SentPacketPtr& packet, WaitEnd how);
 
 // Applies the answers already queued.

@@ -177,6 +177,13 @@ QStringList UnknownLines(const QList<int>& counts) {
                      QString::number(counts.at(i)) + u"명의 전송 결과를 받지 못했습니다."_s;
     return lines;
 }
+// The line of the box at a start's end that tells how many contacts of
+// 생일축하's 2007-03-10 sending may or may not hold their first page and were
+// not sent the rest.
+QString InPartLine(int count) {
+    return u"자동발송 '생일축하'의 2007-03-10 발송에서 "_s + QString::number(count) +
+           u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다."_s;
+}
 // What follows the counts of results not known: they may still come, and
 // no second sending before they do.
 const QString kLookUpTheHistory =
@@ -396,6 +403,15 @@ class TestAutoSendPeer : public QObject {
             const QString number = BirthdayNumber(i);
             QCOMPARE(held.value(number).join(QString()), expected(number));
         }
+    }
+
+    // No contact holds, over every start, a later page of message without
+    // every page before it: what each holds is the message's beginning.
+    void NoLaterPageAlone(const QString& message) const {
+        const QHash<QString, QStringList> held = PagesHeld();
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            QVERIFY2(message.startsWith(it->join(QString())),
+                     qPrintable(it.key() + u": "_s + it->join(u'|')));
     }
 
     // count more birthday contacts in the folder 생일축하, numbered after
@@ -1801,8 +1817,9 @@ private slots:
     // told. One that answers one of two unanswered sendings leaves the result
     // not known: nothing is owed again, the copies stay. An acceptance makes it held: 전송내역 counts it
     // accepted, no failed copy stays, and nothing more goes. With two pages alike, page 2 does not go while
-    // page 1 is unanswered: it follows at the next start, after page 1 (again, when the late answer said the
-    // server holds none of it).
+    // page 1 is unanswered: it follows at the next start once an answer showed page 1 held (after page 1
+    // again, when the late answer said the server holds none of it); while page 1 stays not known, no
+    // start sends page 2 ("held back": each holds at most page 1).
     void lateAnswerAfterTheSending_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("first"); // the answer to each sending: '-' none, '9'
@@ -1828,11 +1845,11 @@ private slots:
         QTest::newRow("two pages alike, late 3")
             << kAlikeTwoPages << QByteArray("9-") << '3' << false << u"all"_s;
         QTest::newRow("two pages alike, late 9 to one of two unanswered sendings")
-            << kAlikeTwoPages << QByteArray("--") << '9' << false << u"page 2"_s;
+            << kAlikeTwoPages << QByteArray("--") << '9' << false << u"held back"_s;
         QTest::newRow("two pages alike, late acceptance")
             << kAlikeTwoPages << QByteArray("--") << '0' << false << u"page 2"_s;
         QTest::newRow("two pages alike, never answered")
-            << kAlikeTwoPages << QByteArray("--") << char(0) << false << u"page 2"_s;
+            << kAlikeTwoPages << QByteArray("--") << char(0) << false << u"held back"_s;
         QTest::newRow("two pages alike, late 3, told the next day")
             << kAlikeTwoPages << QByteArray("9-") << '3' << true << u"all"_s;
     }
@@ -1880,21 +1897,24 @@ private slots:
         QVERIFY(!m_ended);
         QVERIFY(m_shown.isEmpty());
         const QHash<QString, QStringList> sent = PagesSent(2);
-        QCOMPARE(sent.size(), owed ? 50 : 0);
+        const bool heldBack = later == u"held back"_s;
+        QCOMPARE(sent.size(), owed && !heldBack ? 50 : 0);
         if (later == u"page 2"_s)
             for (const QStringList& pages : sent) {
                 QCOMPARE(pages.size(), 1);
                 QVERIFY2(message.endsWith(pages.first()), qPrintable(pages.first()));
             }
-        EachHeldOnce([&](const QString&) { return message; });
+        const QString firstPage = Records(firstPacket).at(0).second;
+        EachHeldOnce([&](const QString&) { return heldBack ? firstPage : message; });
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
     // A packet neither of whose sendings is ever answered may be held by
     // the server or not: it counts as held (no start sends those pages
-    // again, only the later pages that did not go), and at the end of the
-    // start the user is told in one box, one line per rule and date, how
-    // many contacts' results are unknown and where to look. A late answer
+    // again, nor the later pages that did not go: they would come alone),
+    // and at the end of the start the user is told in one box, one line per
+    // rule and date, how many contacts' results are unknown (those whose
+    // later pages stay back apart) and where to look. A late answer
     // that settles the packet while the sending goes on leaves nothing
     // unknown. The next start says nothing.
     void unansweredPacketsAreTold_data() {
@@ -1903,20 +1923,21 @@ private slots:
         QTest::addColumn<QString>("answer");     // "first silent", "first accepted late", "all silent"
         QTest::addColumn<bool>("secondRule");    // the rule 감사인사, alike, runs after 생일축하
         QTest::addColumn<QList<int>>("unknown"); // per rule, the count told; empty: no box
+        QTest::addColumn<int>("inPart");         // of the first rule's, told with their later pages held back
         QTest::addColumn<int>("later");          // numbers the next start sends to
         const QString alike = u"생일을 축하합니다"_s;
         QTest::newRow("one page, never answered")
-            << alike << 50 << u"first silent"_s << false << QList<int>{50} << 0;
+            << alike << 50 << u"first silent"_s << false << QList<int>{50} << 0 << 0;
         QTest::newRow("one contact, never answered")
-            << alike << 1 << u"first silent"_s << false << QList<int>{1} << 0;
+            << alike << 1 << u"first silent"_s << false << QList<int>{1} << 0 << 0;
         QTest::newRow("two pages alike, page 1 never answered")
-            << kAlikeTwoPages << 50 << u"first silent"_s << false << QList<int>{50} << 50;
+            << kAlikeTwoPages << 50 << u"first silent"_s << false << QList<int>{} << 50 << 0;
         QTest::newRow("150, packet 1 never answered, packet 2 accepted")
-            << alike << 150 << u"first silent"_s << false << QList<int>{100} << 0;
+            << alike << 150 << u"first silent"_s << false << QList<int>{100} << 0 << 0;
         QTest::newRow("150, packet 1 accepted late while packet 2 waits")
-            << alike << 150 << u"first accepted late"_s << false << QList<int>{} << 0;
+            << alike << 150 << u"first accepted late"_s << false << QList<int>{} << 0 << 0;
         QTest::newRow("two rules, neither answered")
-            << alike << 50 << u"all silent"_s << true << QList<int>{50, 50} << 0;
+            << alike << 50 << u"all silent"_s << true << QList<int>{50, 50} << 0 << 0;
     }
     void unansweredPacketsAreTold() {
         QFETCH(QString, message);
@@ -1924,6 +1945,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, secondRule);
         QFETCH(QList<int>, unknown);
+        QFETCH(int, inPart);
         QFETCH(int, later);
         BirthdaySetup(message, contacts);
         if (secondRule) AddThanksRule(message);
@@ -1937,11 +1959,12 @@ private slots:
             return Acceptance(f);
         });
         QVERIFY(!m_ended);
-        if (unknown.isEmpty()) {
+        if (unknown.isEmpty() && inPart == 0) {
             QVERIFY(m_shown.isEmpty());
         } else {
+            const QStringList told = inPart > 0 ? QStringList{InPartLine(inPart)} : QStringList();
             QCOMPARE(m_shown.size(), 1);
-            QCOMPARE(m_shown.at(0).text, (UnknownLines(unknown) << kLookUpTheHistory).join(u'\r'));
+            QCOMPARE(m_shown.at(0).text, (told + UnknownLines(unknown) << kLookUpTheHistory).join(u'\r'));
             QCOMPARE(m_shown.at(0).title, u"확인"_s);
             QCOMPARE(m_shown.at(0).icon, MsgIcon::Information);
         }
@@ -1950,7 +1973,12 @@ private slots:
         QVERIFY(!m_ended);
         QVERIFY(m_shown.isEmpty());
         QCOMPARE(PagesSent(2).size(), later);
-        EachHeldOnce([&](const QString&) { return secondRule ? message + message : message; }, contacts);
+        const QString firstPage = Records(m_wire.at(0).second).at(0).second;
+        EachHeldOnce(
+            [&](const QString&) { return secondRule   ? message + message
+                                         : inPart > 0 ? firstPage
+                                                      : message; },
+            contacts);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
@@ -2109,8 +2137,10 @@ private slots:
     // the wait running out with nothing else could tell: the record, as the
     // next start reads it, keeps the contacts as handed over and their
     // results untold. The next start tells them as not received and sends
-    // them nothing again (with two pages, only page 2, which never went);
-    // the start after says nothing.
+    // them nothing again; with two pages, page 2 (which never went) does not
+    // go either, since page 1 is not known held: they are told that the
+    // start's result was not received and the rest not sent. The start after
+    // says nothing.
     void possibleRepeatCutOffIsNotSentAgain_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("cut");
@@ -2146,18 +2176,190 @@ private slots:
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         QVERIFY(!m_ended);
         QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(m_shown.at(0).text, (UnknownLines({50}) << kLookUpTheHistory).join(u'\r'));
-        const QHash<QString, QStringList> sent = PagesSent(2);
-        QCOMPARE(sent.size(), message == kAlikeTwoPages ? 50 : 0);
-        for (const QStringList& pages : sent) {
-            QCOMPARE(pages.size(), 1);
-            QVERIFY2(message.endsWith(pages.first()), qPrintable(pages.first()));
-        }
+        const bool twoPages = message == kAlikeTwoPages;
+        const QStringList told = twoPages ? QStringList{InPartLine(50)} : UnknownLines({50});
+        QCOMPARE(m_shown.at(0).text, (told + QStringList{kLookUpTheHistory}).join(u'\r'));
+        QVERIFY(PagesSent(2).isEmpty());
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         QVERIFY(!m_ended);
         QVERIFY(m_shown.isEmpty());
         QVERIFY(PagesSent(3).isEmpty());
+        // The server took the resend: each holds the first page, and with two
+        // pages nothing more.
+        const QString firstPage = Records(m_wire.at(0).second).at(0).second;
+        EachHeldOnce([&](const QString&) { return twoPages ? firstPage : message; });
+    }
+
+    // A two-page greeting to 50 alike contacts, page 1 in one packet: the
+    // server answers "9" to it and "9" to its resend (or drops the resend
+    // and a copy of the first "9" comes in its wait: the client cannot tell
+    // the two apart), and the start is cut in that wait: the server closes,
+    // sends its disconnect notice, the user quits, or the program is killed
+    // while the box of the close is up. Or the first "9" comes only after
+    // both waits ran out, the resend dropped, with no cut. The server holds
+    // no page 1 and the client cannot know whether it does: the record
+    // keeps page 1 as not known and no page 2; no start sends page 2 alone.
+    // The start that tells it counts the 50 with the start's result not
+    // received and the rest not sent; the start after says and sends
+    // nothing. The control: the resend accepted, page 2 follows at once.
+    void laterPageWaitsForItsEarlierPage_data() {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("9 twice, then a close") << u"close"_s;
+        QTest::newRow("9 twice, then a disconnect notice") << u"DSC"_s;
+        QTest::newRow("9 twice, then quit") << u"quit"_s;
+        QTest::newRow("9 and its copy (the resend dropped), then killed after a close") << u"killed"_s;
+        QTest::newRow("9 after both waits, the resend dropped") << u"late"_s;
+        QTest::newRow("9, the resend accepted") << u"accepted"_s;
+    }
+    void laterPageWaitsForItsEarlierPage() {
+        QFETCH(QString, order);
+        BirthdaySetup(kAlikeTwoPages);
+        const bool accepted = order == u"accepted"_s;
+        const bool late = order == u"late"_s;
+        const bool cut = !accepted && !late;
+        if (order == u"close"_s || order == u"killed"_s) {
+            m_closeAfter = 2;
+            m_closeDelayMs = 20;
+        }
+        if (order == u"killed"_s) m_killAt = u"서버로부터 접속이 중지되었습니다."_s;
+        QByteArray page1;
+        if (late) m_afterRun = [&] { AnswerAfterTheSending(page1, SendAgain(page1, 0)); };
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) page1 = f;
+            if (late && packet <= 2) return QByteArray();
+            if (accepted || packet > 2) return packet == 1 ? SendAgain(f, 0) : Acceptance(f);
+            if (packet == 2 && order == u"DSC"_s)
+                QTimer::singleShot(20, m_peer.get(), [this] { m_peer->send(kDisconnect); });
+            if (packet == 2 && order == u"quit"_s) QTimer::singleShot(20, [] { EndProgram(); });
+            return SendAgain(f, 0);
+        });
+        QCOMPARE(m_ended, cut);
+        QCOMPARE(m_wire.size(), accepted ? 3 : 2);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        // The record: page 1 handed over, not known (told already when the
+        // start reached its end), and no page 2.
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 1 AND Untold = 0"_s),
+                 accepted ? 50 : 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 2"_s), accepted ? 50 : 0);
+        const QString told = (QStringList{InPartLine(50)} << kLookUpTheHistory).join(u'\r');
+        if (late) {
+            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(m_shown.at(0).text, told);
+        }
+
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QVERIFY(!m_ended);
+        if (cut) {
+            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(m_shown.at(0).text, told);
+        } else {
+            QVERIFY(m_shown.isEmpty());
+        }
+        QVERIFY(PagesSent(2).isEmpty());
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(!m_ended);
+        QVERIFY(m_shown.isEmpty());
+        QVERIFY(PagesSent(3).isEmpty());
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        NoLaterPageAlone(kAlikeTwoPages);
+        if (accepted) EachHeldOnce([](const QString&) { return kAlikeTwoPages; });
+    }
+
+    // Packet 1 (50 alike contacts) is answered "9" naming the first contact
+    // (the server holds it and asks for the rest once more), and in the
+    // resend's wait a copy of that "9" arrives, which may repeat it or
+    // answer the resend: then the resend's acceptance, nothing more (the
+    // copy was the resend's own answer, the resend dropped), or a disconnect
+    // notice. The copy settles nothing before the wait's end: accepted, the
+    // record keeps all 50 and the date is done; run out, the 49 are taken
+    // back and the next start sends them; cut, the record keeps the 49 as
+    // not known, the next start tells them and sends nothing. Each contact
+    // holds its greeting once.
+    void repeatNamingSomeWaitsForTheWaitsEnd_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("recorded"); // contacts the record keeps after the first start
+        QTest::addColumn<int>("told");     // contacts the second start tells as not known
+        QTest::addColumn<int>("sent");     // contacts the second start sends to
+        QTest::newRow("the resend accepted") << u"accepted"_s << 50 << 0 << 0;
+        QTest::newRow("nothing more") << u"nothing"_s << 1 << 0 << 49;
+        QTest::newRow("a disconnect notice") << u"DSC"_s << 50 << 49 << 0;
+    }
+    void repeatNamingSomeWaitsForTheWaitsEnd() {
+        QFETCH(QString, then);
+        QFETCH(int, recorded);
+        QFETCH(int, told);
+        QFETCH(int, sent);
+        const QString message = u"생일을 축하합니다"_s;
+        BirthdaySetup(message);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) return SendAgain(f, 1);
+            if (packet > 2) return Acceptance(f);
+            m_peer->send(SendAgain(f, 1));
+            WaitUntilClientRead(*m_peer);
+            if (then == u"accepted"_s) m_peer->send(Acceptance(f));
+            if (then == u"DSC"_s) m_peer->send(kDisconnect);
+            // The resend is held unless nothing more comes: then the copy
+            // was its own answer.
+            return QByteArray();
+        });
+        // The resend is the same packet: the number the "9" named is held
+        // once; run out, the copy was the resend's own answer.
+        m_held[1].subtract(m_held[0]);
+        if (then == u"nothing"_s) m_held[1].clear();
+        QCOMPARE(m_ended, then == u"DSC"_s);
+        QCOMPARE(m_wire.size(), 2);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget"_s), recorded);
+
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QVERIFY(!m_ended);
+        if (told > 0) {
+            QCOMPARE(m_shown.size(), 1);
+            QCOMPARE(m_shown.at(0).text, (UnknownLines({told}) << kLookUpTheHistory).join(u'\r'));
+        } else {
+            QVERIFY(m_shown.isEmpty());
+        }
+        QCOMPARE(PagesSent(2).size(), sent);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(m_shown.isEmpty());
+        QVERIFY(PagesSent(3).isEmpty());
         EachHeldOnce([&](const QString&) { return message; });
+    }
+
+    // Packet 1 (20 of 50 contacts) and its second sending go unanswered, so
+    // a refusal in packet 2's wait may be packet 1's as well as packet 2's;
+    // the connection ends in that wait before anything decides it (a close,
+    // a disconnect notice). A wait cut short decides nothing: packet 2's 20
+    // stay handed over, not known, and nothing of them is owed; the next
+    // start tells the 40 as not received and sends only the 10 of packet 3,
+    // which never went.
+    void refusalUndecidedInACutWait_data() {
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("a close") << u"close"_s;
+        QTest::newRow("a disconnect notice") << u"DSC"_s;
+    }
+    void refusalUndecidedInACutWait() {
+        QFETCH(QString, cut);
+        BirthdaySetup(kOnePage);
+        if (cut == u"close"_s) m_closeAfter = 3;
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet != 3) return QByteArray();
+            m_peer->send(Refusal(f));
+            if (cut == u"DSC"_s) m_peer->send(kDisconnect);
+            // Not known to the client: the refusal may be packet 1's.
+            return QByteArray();
+        });
+        QVERIFY(m_ended);
+        QCOMPARE(m_wire.size(), 3);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Untold = 1"_s), 40);
+
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QVERIFY(!m_ended);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown.at(0).text, (UnknownLines({40}) << kLookUpTheHistory).join(u'\r'));
+        QCOMPARE(PagesSent(2).size(), 10);
+        EachHeldOnce([](const QString& number) { return MessageOf(kOnePage, number); });
     }
 
     // The server answers "9" naming none and accepts the packet sent again:

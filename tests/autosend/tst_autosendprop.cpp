@@ -9,7 +9,11 @@
 // (or, for some seeds, a start on the next day). Whatever happened, each
 // number holds at most one message, its pages in order and each once, no
 // page that does not continue the message it began, and every contact left
-// without its whole message is in the counts the user was told.
+// without its whole message is in the counts the user was told: as cut off,
+// or as one whose start's result was not received and whose rest was held
+// back (no later page goes while an earlier one is not known held; such a
+// contact may still get the rest at a later start once an answer shows the
+// start held, so that count bounds them from above).
 //
 // The server is the judge of what was delivered: it keeps every page it
 // holds, keyed by the page's SendTime, running number and number (a packet
@@ -609,6 +613,17 @@ int ToldCount(const QString& box) {
     return told;
 }
 
+// The contacts a box tells of whose start's result was not received and
+// whose rest was not sent.
+int HeldBackCount(const QString& box) {
+    static const QRegularExpression heldBack(u"(\\d+)명은 메시지 앞부분의 전송 결과를 받지 못했고"_s);
+    int told = 0;
+    auto it = heldBack.globalMatch(box);
+    while (it.hasNext())
+        told += it.next().captured(1).toInt();
+    return told;
+}
+
 } // namespace
 
 class TestAutoSendProp : public QObject {
@@ -625,6 +640,7 @@ class TestAutoSendProp : public QObject {
     int m_nextNumber = 1;
     QStringList m_ruleTexts; // every message the rule had, the present one last
     int m_told = 0;          // contacts the boxes said did not get their message
+    int m_toldHeldBack = 0;  // contacts the boxes said got their rest held back, the start not known
     QStringList m_faults;    // what went wrong in the course of the history
     int m_start = 0;
     std::set<int> m_lastSendingStart; // contacts present at the last start that sent
@@ -693,6 +709,7 @@ class TestAutoSendProp : public QObject {
         if (told == 0 && text.contains(u"명에게 메시지가 전송되지 못했습니다"_s))
             m_faults << u"a box tells of 0 contacts without their message: "_s + line;
         m_told += told;
+        m_toldHeldBack += HeldBackCount(text);
     }
 
     // The user opens 자동발송 설정, clicks the rule in the list, takes message
@@ -836,6 +853,7 @@ class TestAutoSendProp : public QObject {
     // the messages it may have begun, and the counts told.
     QStringList Faults(bool nextDay) const {
         QStringList faults;
+        QStringList unfinished; // still reached, not whole
         int notWhole = 0;
         for (const auto& [id, c] : m_contacts) {
             QStringList messages;
@@ -864,17 +882,21 @@ class TestAutoSendProp : public QObject {
             ++notWhole;
             // On the same day the clean starts finish every contact the rule
             // still reaches, unless its message began at a number it no
-            // longer has.
+            // longer has, or its start's result is not known (its rest is
+            // held back, and a box told so).
             const bool begunElsewhere = std::any_of(c.numbers.cbegin(), c.numbers.cend() - 1,
                                                     [&](const QString& n) { return !HeldText(n).isEmpty(); });
             if (!nextDay && c.present && !begunElsewhere)
-                faults << u"%1 %2: still reached and never got its whole message: %3"_s.arg(
+                unfinished << u"%1 %2: still reached and never got its whole message: %3"_s.arg(
                     c.name, c.numbers.last(), HeldList(c.numbers.last()));
         }
-        if (m_told != notWhole)
-            faults << u"the boxes told %1 contact(s) without their message; %2 did not get it whole"_s
-                          .arg(m_told)
-                          .arg(notWhole);
+        if (unfinished.size() > m_toldHeldBack) faults << unfinished;
+        if (m_told > notWhole || notWhole > m_told + m_toldHeldBack)
+            faults
+                << u"the boxes told %1 contact(s) without their message and %2 with the rest held back; %3 "
+                   "did not get it whole"_s.arg(m_told)
+                       .arg(m_toldHeldBack)
+                       .arg(notWhole);
         return faults;
     }
 
@@ -949,6 +971,7 @@ private:
         m_nextContact = 1;
         m_nextNumber = 1;
         m_told = 0;
+        m_toldHeldBack = 0;
         m_faults.clear();
         m_start = 0;
         m_lastSendingStart.clear();

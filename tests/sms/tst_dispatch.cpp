@@ -1735,9 +1735,10 @@ private slots:
 
     // Where an answer goes, one pure decision: a reply naming none or
     // numbers, a refusal, each against the packets it may be of (flags: c
-    // carries a number it names, a awaits an answer, w waiting, b took the
-    // same answer before its latest sending, t took it at any time, u a
-    // sending of it untold).
+    // carries a number it names, a awaits an answer, w waiting, r its wait,
+    // in which the answer came, ran out just now, b took the same answer
+    // (same result, same numbers) before its latest sending, t took it only
+    // since, u a sending of it untold).
     void answerRouteTable_data() {
         using K = PacketAnswer::Kind;
         using A = AnswerRoute::Action;
@@ -1757,25 +1758,37 @@ private slots:
         row("numbers of two packets, one awaiting", K::Other, true, {u"c"_s, u"cau"_s}, 1, A::Take);
         row("numbers of two awaiting packets, none waiting", K::Acceptance, true, {u"cau"_s, u"cau"_s}, -1,
             A::NoPacket);
-        row("9 in its wait, alike to one before its latest sending", K::SendAgain, false, {u"awbtu"_s}, 0,
+        row("9 in its wait, alike to one before its latest sending", K::SendAgain, false, {u"awbu"_s}, 0,
             A::SetAside);
-        row("acceptance in its wait, alike to one before", K::Acceptance, false, {u"awbtu"_s}, 0,
-            A::SetAside);
+        row("acceptance in its wait, alike to one before", K::Acceptance, false, {u"awbu"_s}, 0, A::SetAside);
         row("9 in its wait, alike only to one since", K::SendAgain, false, {u"awtu"_s}, 0, A::Take);
-        row("9 naming numbers in its wait, alike", K::SendAgain, true, {u"cawbtu"_s}, 0, A::Take);
-        row("8 in its wait, alike", K::Mismatch, false, {u"awbtu"_s}, 0, A::Take);
-        row("refusal in its wait, alike", K::Refusal, false, {u"awbtu"_s}, 0, A::Take);
-        row("malformed in its wait", K::Malformed, false, {u"awbtu"_s}, 0, A::Take);
+        row("9 naming numbers in its wait, alike to one before", K::SendAgain, true, {u"cawbu"_s}, 0,
+            A::SetAside);
+        row("9 naming numbers in its wait, alike only to one since", K::SendAgain, true, {u"cawtu"_s}, 0,
+            A::Take);
+        row("3 naming numbers in its wait, not alike", K::Other, true, {u"cawu"_s}, 0, A::Take);
+        row("8 in its wait, alike", K::Mismatch, false, {u"awbu"_s}, 0, A::Take);
+        row("refusal in its wait, alike", K::Refusal, false, {u"awbu"_s}, 0, A::Take);
+        row("malformed in its wait", K::Malformed, false, {u"awbu"_s}, 0, A::Take);
         row("9 past its wait, alike, a sending untold", K::SendAgain, false, {u"atu"_s}, 0,
             A::SettlesNothing);
-        row("3 past its wait, alike only to one before", K::Other, false, {u"abtu"_s}, 0, A::SettlesNothing);
+        row("3 past its wait, alike only to one before", K::Other, false, {u"abu"_s}, 0, A::SettlesNothing);
         row("9 past its wait, not alike", K::SendAgain, false, {u"au"_s}, 0, A::Take);
-        row("9 naming numbers past its wait, alike", K::SendAgain, true, {u"ctu"_s}, 0, A::Take);
+        row("9 naming numbers past its wait, alike, a sending untold", K::SendAgain, true, {u"ctu"_s}, 0,
+            A::SettlesNothing);
+        row("9 naming numbers past its wait, alike, every sending told", K::SendAgain, true, {u"ct"_s}, 0,
+            A::Take);
         row("acceptance past its wait, alike", K::Acceptance, false, {u"atu"_s}, 0, A::Take);
         row("8 past its wait, alike", K::Mismatch, false, {u"atu"_s}, 0, A::Take);
         row("refusal, no packet awaits", K::Refusal, false, {u""_s, u"t"_s}, -1, A::Stale);
         row("refusal, two packets await", K::Refusal, false, {u"au"_s, u"awu"_s}, -1, A::Undecided);
+        row("refusal, two await, the wait it came in ran out", K::Refusal, false, {u"au"_s, u"aru"_s}, 1,
+            A::Take);
+        row("refusal, two await, a wait ran out that no longer awaits", K::Refusal, false,
+            {u"au"_s, u"au"_s, u"ru"_s}, -1, A::Undecided);
         row("refusal, one awaits, in its wait", K::Refusal, false, {u""_s, u"awu"_s}, 1, A::Take);
+        row("refusal, one awaits, its wait ran out, alike, a sending untold", K::Refusal, false, {u"artu"_s},
+            0, A::Take);
         row("refusal, one awaits past its wait", K::Refusal, false, {u"au"_s}, 0, A::Take);
         row("refusal past its wait, alike, a sending untold", K::Refusal, false, {u""_s, u"atu"_s}, 1,
             A::SettlesNothing);
@@ -1789,11 +1802,20 @@ private slots:
         QFETCH(int, packet);
         QFETCH(int, action);
         const PacketAnswer answer{PacketAnswer::Kind(kind), -1, names ? QList<int>{1} : QList<int>{}};
+        using AnswerRoute::TookAlike;
         QList<AnswerRoute::Candidate> candidates;
-        for (const QString& flags : packets)
-            candidates.append({flags.contains(u'c'), flags.contains(u'a'), flags.contains(u'w'),
-                               flags.contains(u'b'), flags.contains(u't'), flags.contains(u'u')});
-        const AnswerRoute::Destination to = AnswerRoute::Of(answer, candidates);
+        std::optional<qsizetype> waitRanOut;
+        for (const QString& flags : packets) {
+            if (flags.contains(u'r')) waitRanOut = candidates.size();
+            candidates.append({.carriesNamed = flags.contains(u'c'),
+                               .awaitsAnswer = flags.contains(u'a'),
+                               .waiting = flags.contains(u'w'),
+                               .tookAlike = flags.contains(u'b')   ? TookAlike::BeforeLatestSending
+                                            : flags.contains(u't') ? TookAlike::SinceLatestSending
+                                                                   : TookAlike::Never,
+                               .sendingUntold = flags.contains(u'u')});
+        }
+        const AnswerRoute::Destination to = AnswerRoute::Of(answer, candidates, waitRanOut);
         QCOMPARE(to.packet, qsizetype(packet));
         QCOMPARE(int(to.action), action);
     }
@@ -1863,6 +1885,62 @@ private slots:
         QCOMPARE(report.ledger->OwedPages(), layout == u"5x2" ? 5 : 0);
         QVERIFY(OpenDatabase());
         QCOMPARE(Count(u"tblFailMsg"_s), 5);
+    }
+
+    // A "9" names 1 of 3 (the server holds it and asks for the rest once
+    // more), and in the resend's wait a copy of that same "9" arrives: it
+    // may repeat the first or answer the resend, as a copy naming none may.
+    // The resend's own acceptance later in the wait holds all 3 and the box
+    // says so; with nothing else, the wait's end takes the copy as the
+    // resend's answer (the other 2 not sent); a close in the wait decides
+    // nothing (the 2 stay not known: their rows show no result).
+    void repeatNamingNumbersWaitsForTheWaitsEnd_data() {
+        QTest::addColumn<QString>("then"); // after the copy: "accepted", "nothing" or "close"
+        QTest::addColumn<QString>("box");  // the one box shown
+        QTest::addColumn<QString>("rows"); // running number: result code
+        QTest::newRow("the resend accepted") << u"accepted"_s << u"done"_s << u"1:00 2:00 3:00"_s;
+        QTest::newRow("nothing else")
+            << u"nothing"_s << u"전송에 실패하였습니다.\r2명에게 메시지가 전송되지 못했습니다."_s
+            << u"1:00 2:02 3:02"_s;
+        // The close ends the program: only its own box shows.
+        QTest::newRow("a close") << u"close"_s << u"서버로부터 접속이 중지되었습니다."_s << u"1:00 2: 3:"_s;
+    }
+    void repeatNamingNumbersWaitsForTheWaitsEnd() {
+        QFETCH(QString, then);
+        QFETCH(QString, box);
+        QFETCH(QString, rows);
+        EndProgramRecorder ending;
+        frmSocket::Instance()->Timer1->setInterval(20);
+        m_autoAnswer = false;
+        m_boxes->allowAny(MsgResult::OK);
+        int sendings = 0;
+        m_peer->onFrame([&](const QByteArray& f) {
+            if (f.mid(4, 3) != "MCQ") return;
+            m_peer->send(Mcr(f.mid(15, 19), {1}, '9'));
+            if (++sendings < 2) return;
+            // The copy is read in the resend's wait, then what follows it.
+            WaitUntilClientRead(*m_peer);
+            if (then == u"accepted")
+                m_peer->send(Mcr(f.mid(15, 19), Range(1, 3), '0'));
+            else if (then == u"close")
+                m_peer->closeConnection();
+        });
+        clsSendInfo info;
+        Fill(info, u"3x1"_s, true);
+        QString sendTime = T0;
+        SendReport report;
+        const int result = SendSMS(info, u"1"_s, sendTime, u"text"_s, &report);
+        ShowSendOutcome(result, report, u"done"_s);
+        QCOMPARE(sendings, 2);
+        QCOMPARE(m_boxes->texts(), QStringList{box});
+        QCOMPARE(ending.exits(), then == u"close"_s ? 1 : 0);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"SELECT group_concat(Layer || ':' || ReturnCode, ' ') FROM (SELECT Layer, ReturnCode "
+                       "FROM tblSendNo WHERE SendTime = '"_s +
+                       T0 + u"' ORDER BY Layer)"_s) &&
+                q.next());
+        QCOMPARE(q.value(0).toString(), rows);
     }
 
     // Once a packet went unanswered on a connection, a refusal in a later

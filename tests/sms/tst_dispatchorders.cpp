@@ -45,8 +45,9 @@
 // decided by its wait's end) and tell that one's numbers not sent: told not
 // known and told not sent both fit there. What the client must do there is
 // checked on its own: a refusal with no other answer in a packet's wait
-// stops the sending, and that packet does not leave again. An answer naming
-// none alike to one written before for a packet that left twice, come past
+// stops the sending, and that packet does not leave again. An answer alike
+// to one written before (the same result naming the same numbers, or none:
+// the same frame) for a packet that left twice, come past
 // its wait while fewer answers than sendings came, may be the other
 // sending's answer or a repeat: it settles nothing, and its numbers must be
 // told not known. So must those of a packet in whose wait such an answer
@@ -117,10 +118,12 @@
 //   with the resend's answer at each moment (later in its wait too), the
 //   resend answered while the first sending is unanswered, and a "9"
 //   repeated into the resend's wait with the resend's own answer later in
-//   that wait (these also by hand), and the resend's own answer alike to
+//   that wait (these also by hand, and so for a "9" naming some, the
+//   resend's own answer also none), and the resend's own answer alike to
 //   the first's (a "9", a 3, a refusal) come past its wait (also by hand).
 // - ordersOfNonAcceptancesNamingSome, by hand: a "9" or 3 that names numbers
-//   the server holds, in the first packet's answer at each moment.
+//   the server holds, in the first packet's answer at each moment, and a "9"
+//   naming some repeated at each later moment.
 // - twoSendingsOnOneConnection, same-text packets of one page by hand and
 //   with a record, of two pages by hand, per-recipient packets both ways: the
 //   first packet of the first sending given up, or answered late (in the
@@ -130,7 +133,8 @@
 //   acceptance and a refusal.
 // - theConnectionEndsInEveryWait: a base of orders, each a kind of answer read
 //   before the end (and a "9" held as a possible repeat, a copy of a "9" in
-//   the resend's wait with the resend's own answer never or alike, a
+//   the resend's wait with the resend's own answer never or alike, naming
+//   none or some, a
 //   sending given up, a late answer, a second sending), run first to count the packets the
 //   server receives, then once with the end in the wait of each (a close and
 //   a notice in turn) and, when answers come after the sending, once behind
@@ -566,13 +570,16 @@ QList<Case> KeptRecordOrders() {
             Scripts({Kind::NineSome}, {When::InWait}, {Kind::Accept, Kind::Nine, Kind::Refusal}, resendWhen);
         for (const Script& p1 : std::as_const(scripts))
             list.add(MakeCase(Packets::SameText, shape, p1, kAcceptedInWait, true));
-        // A "9" repeated into the resend's wait, the resend's own answer
-        // later in it: by hand and with a record.
-        for (Kind own : {Kind::AcceptAll, Kind::Accept, Kind::Nine, Kind::Three, Kind::Refusal})
-            for (bool record : {false, true})
-                list.add(MakeCase(Packets::SameText, shape,
-                                  {{Kind::Nine, When::InWait, When::AfterWait}, Answer{own, When::Later, {}}},
-                                  kAcceptedInWait, record));
+        // A "9" (naming none or some) repeated into the resend's wait, the
+        // resend's own answer later in it, or none: by hand and with a
+        // record.
+        for (Kind nine : {Kind::Nine, Kind::NineSome})
+            for (Kind own : {Kind::AcceptAll, Kind::Accept, Kind::Nine, Kind::NineSome, Kind::Three,
+                             Kind::Refusal, Kind::None})
+                for (bool record : {false, true})
+                    list.add(MakeCase(Packets::SameText, shape,
+                                      {{nine, When::InWait, When::AfterWait}, Answer{own, When::Later, {}}},
+                                      kAcceptedInWait, record));
     }
     AddAlikePastTheWait(list, true);
     return list.cases();
@@ -588,6 +595,12 @@ QList<Case> NamingSomeOrders() {
             if (p1.first.kind == Kind::None) continue; // no name in it
             list.add(MakeCase(Packets::SameText, shape, p1, kAcceptedInWait, false));
         }
+        // A "9" naming some repeated at each later moment, the resend
+        // accepted in its wait.
+        for (When r : {When::AfterWait, When::Next, When::After})
+            list.add(MakeCase(Packets::SameText, shape,
+                              {{Kind::NineSome, When::InWait, r}, Answer{Kind::AcceptAll, When::InWait, {}}},
+                              kAcceptedInWait, false));
     }
     return list.cases();
 }
@@ -664,7 +677,10 @@ QList<Case> EndingBases() {
                             // A copy of the "9" in the resend's wait, the
                             // resend's own answer never or alike.
                             {{Kind::Nine, When::InWait, When::AfterWait}, Answer{}},
-                            {{Kind::Nine, When::InWait, When::AfterWait}, in(Kind::Nine)}};
+                            {{Kind::Nine, When::InWait, When::AfterWait}, in(Kind::Nine)},
+                            // The same with a "9" naming some.
+                            {{Kind::NineSome, When::InWait, When::AfterWait}, Answer{}},
+                            {{Kind::NineSome, When::InWait, When::AfterWait}, in(Kind::NineSome)}};
             }
             for (const Script& p1 : std::as_const(scripts))
                 list.add(MakeCase(packets, shape, p1, kAcceptedInWait, true));
@@ -702,7 +718,7 @@ struct Received {
     QList<QByteArray> written;
     QList<QByteArray> writtenBeforeLatest;
     int answersWritten = 0;
-    // An answer naming none alike to one written for it came past its wait
+    // An answer alike to one written for it came past its wait
     // while fewer answers than sendings had come: it may be the other
     // sending's answer or a repeat, and settles nothing. Its numbers must be
     // told not known (and stay recorded).
@@ -710,7 +726,7 @@ struct Received {
     // The same for a refusal that may have been taken for another packet's:
     // told not known or not sent, both fit.
     bool alikeEither = false;
-    // An answer naming none alike to one written before its latest sending
+    // An answer alike to one written before its latest sending
     // came in that sending's wait and nothing else of it since: it may be a
     // repeat, taken only when the wait runs out.
     bool doubtInWait = false;
@@ -994,19 +1010,21 @@ class TestDispatchOrders : public QObject {
                                (p.when == When::InWait || p.when == When::Later || p.when == When::AfterWait);
         if (m_inSending != 0 && !m_waits.isEmpty())
             (p.kind == Kind::Refusal ? m_waits.last().refusal : m_waits.last().other) = true;
-        const bool namingNone = NamedBy(p.kind, int(r.recipients.size())) == 0;
+        // Any answer alike to one taken (the same frame: the same result
+        // naming the same numbers, or none) may repeat it; an 8 ends all.
+        const bool mayRepeat = p.kind != Kind::Eight;
         if (!IsAcceptance(p.kind) && !p.frame.isEmpty()) {
-            // An answer naming none alike to one taken: in the packet's wait,
-            // when alike to one from before its latest sending, it is held
-            // until the wait's end (a refusal is not); past the wait, while
-            // a sending of it is unanswered, it settles nothing.
-            if (namingNone && inItsWait && p.kind != Kind::Refusal && r.writtenBeforeLatest.contains(p.frame))
+            // An answer alike to one taken: in the packet's wait, when alike
+            // to one from before its latest sending, it is held until the
+            // wait's end (a refusal is not); past the wait, while a sending
+            // of it is unanswered, it settles nothing.
+            if (mayRepeat && inItsWait && p.kind != Kind::Refusal && r.writtenBeforeLatest.contains(p.frame))
                 r.doubtInWait = true;
             else if (inItsWait)
                 r.doubtInWait = false;
             // A refusal the client may have taken for another packet's may
             // not be alike to one this packet took: not known or not sent.
-            if (namingNone && !inItsWait && r.written.contains(p.frame) && r.answersWritten < r.receipts)
+            if (mayRepeat && !inItsWait && r.written.contains(p.frame) && r.answersWritten < r.receipts)
                 (p.kind == Kind::Refusal && (r.refusalAmbiguous || r.refusalCandidate) ? r.alikeEither
                                                                                        : r.alikePastWait) =
                     true;
