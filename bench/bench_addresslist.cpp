@@ -28,8 +28,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 constexpr int kContacts = 10000;
 constexpr int kColumns = 10; // the ID column and nine printed ones
-constexpr double kWidthsOverBaseline = 3;
-constexpr double kDocumentOverBaseline = 1;
+constexpr double kWidthsOverBaseline = 2;
+constexpr double kDocumentOverBaseline = 0.6;
 
 QList<QStringList> gGrid;
 
