@@ -6,7 +6,7 @@
 // Baseline: the same rows inserted with one prepared statement per table in
 // one transaction. Checked at 10,000 and 40,000 recipients, each recording
 // timed by turns with its baseline by this thread's processor time (best of
-// three): the recording takes at most 3x the inserts, and its time per
+// three): the recording takes at most 2.5x the inserts, and its time per
 // recipient at 40,000 at most 1.5x that at 10,000.
 //
 // End to end: the same sendings against a peer in this process that answers
@@ -57,7 +57,7 @@ namespace {
 constexpr int kRecipients = 10'000;
 // The most a recording without a connection may take over inserting its
 // rows plainly.
-constexpr double kRecordOverInsert = 3;
+constexpr double kRecordOverInsert = 2.5;
 const QString kSendTime = u"2024-03-10 09:00:00"_s;
 
 // Sizes of the frames of a full packet and its reply: SCQ of 20 records and

@@ -65,15 +65,12 @@ bool MarkRecipientRows(const QString& sendTime, const QList<int>& layers, RowRes
                          sendTime, layers, error);
 }
 
-SendRecorder::SendRecorder() : m_page(gDBCon()), m_count(gDBCon()), m_recipient(gDBCon()), m_copy(gDBCon()) {
+SendRecorder::SendRecorder() : m_page(gDBCon()), m_count(gDBCon()), m_copy(gDBCon()) {
     m_page.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
                    "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
                    "VALUES (?, ?, ?, ?, 0, '0', 0, 0, 0, ?, '')"_s);
     m_count.prepare(u"UPDATE tblSend SET TotCount = TotCount + ?, ErrCount = ErrCount + ? "
                     "WHERE User_Id = ? AND SendTime = ?"_s);
-    m_recipient.prepare(
-        u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
-        "VALUES (?, ?, ?, '2', ?, '')"_s);
     m_copy.prepare(
         u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
@@ -105,27 +102,36 @@ void SendRecorder::BeginPacket() {
 
 void SendRecorder::AddRecipient(const QString& sendTime, int layer, const clsSendObject& message,
                                 const QString& pageText, Start start) {
-    if (start != Start::Leaving && !m_recipientNotSent) {
-        m_recipientNotSent.emplace(gDBCon());
-        m_recipientNotSent->prepare(
-            u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
-            "VALUES (?, ?, ?, '2', ?, '02')"_s);
+    // The row's statement, prepared at its first use: a sending whose
+    // packets all leave, or none, prepares one of the two.
+    std::optional<QSqlQuery>& row = start == Start::Leaving ? m_recipient : m_recipientNotSent;
+    if (!row) {
+        row.emplace(gDBCon());
+        row->prepare(
+            start == Start::Leaving
+                ? u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+                  "VALUES (?, ?, ?, '2', ?, '')"_s
+                : u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+                  "VALUES (?, ?, ?, '2', ?, '02')"_s);
     }
-    QSqlQuery& row = start == Start::Leaving ? m_recipient : *m_recipientNotSent;
     const QString handPhone = WithoutDashes(message.SendTarget());
-    row.bindValue(0, gUserID);
-    row.bindValue(1, sendTime);
-    row.bindValue(2, layer);
-    row.bindValue(3, handPhone);
-    if (!row.exec())
+    row->bindValue(0, gUserID);
+    row->bindValue(1, sendTime);
+    row->bindValue(2, layer);
+    row->bindValue(3, handPhone);
+    if (!row->exec())
         WriteLog(u"[SendSMS] tblSendNo "_s + sendTime + u" "_s + QString::number(layer) + u": "_s +
-                 row.lastError().text());
-    if (start != Start::NeverLeavesOwed) AddCopy(sendTime, layer, message, pageText);
+                 row->lastError().text());
+    if (start != Start::NeverLeavesOwed) WriteCopy(sendTime, layer, handPhone, message, pageText);
 }
 
 void SendRecorder::AddCopy(const QString& sendTime, int layer, const clsSendObject& message,
                            const QString& pageText) {
-    const QString handPhone = WithoutDashes(message.SendTarget());
+    WriteCopy(sendTime, layer, WithoutDashes(message.SendTarget()), message, pageText);
+}
+
+void SendRecorder::WriteCopy(const QString& sendTime, int layer, const QString& handPhone,
+                             const clsSendObject& message, const QString& pageText) {
     m_copy.bindValue(0, gUserID);
     m_copy.bindValue(1, layer);
     m_copy.bindValue(2, sendTime);

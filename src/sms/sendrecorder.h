@@ -97,10 +97,15 @@ public:
     const QSqlError& error() const { return m_error; }
 
 private:
+    // The copy row, its number without dashes given.
+    void WriteCopy(const QString& sendTime, int layer, const QString& handPhone, const clsSendObject& message,
+                   const QString& pageText);
+
     QSqlQuery m_page;
     QSqlQuery m_count;
-    QSqlQuery m_recipient;
-    // The row of a packet that never leaves, prepared at its first use.
+    // The recipient row of a packet that leaves, and of one that never
+    // does, each prepared at its first use.
+    std::optional<QSqlQuery> m_recipient;
     std::optional<QSqlQuery> m_recipientNotSent;
     QSqlQuery m_copy;
     std::unique_ptr<DbTransaction> m_transaction;
