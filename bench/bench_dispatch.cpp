@@ -6,7 +6,7 @@
 // Baseline: the same rows inserted with one prepared statement per table in
 // one transaction. Checked at 10,000 and 40,000 recipients, each recording
 // timed by turns with its baseline by this thread's processor time (best of
-// three): the recording takes at most 2.5x the inserts, and its time per
+// five): the recording takes at most 2.5x the inserts, and its time per
 // recipient at 40,000 at most 1.5x that at 10,000.
 //
 // End to end: the same sendings against a peer in this process that answers
@@ -411,9 +411,9 @@ void BM_RoundTripsSameText(benchmark::State& state) {
     RoundTrips(state, kRecipients / 100, kMcqBytes, kMcrBytes);
 }
 
-// The sizes of the recording runs, each recording once per run, three runs.
+// The sizes of the recording runs, each recording once per run, five runs.
 void RecordRuns(benchmark::internal::Benchmark* b) {
-    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
