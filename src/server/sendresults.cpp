@@ -24,6 +24,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <optional>
@@ -66,18 +67,20 @@ bool DigitsAt(const QByteArray& frame, int pos, int width) {
 class Statement {
 public:
     explicit Statement(const QString& sql) : m_query(KeptQuery(sql)) {}
-    bool run(std::initializer_list<QVariant> values) { return run(QVariantList(values)); }
-    bool run(const QVariantList& values) {
+    bool run(std::initializer_list<QVariant> values) { return Run(values); }
+    bool run(const QVariantList& values) { return Run(values); }
+    int affected() const { return m_query->numRowsAffected(); }
+    QSqlQuery& query() { return *m_query; }
+
+private:
+    template <typename Values> bool Run(const Values& values) {
         if (!m_query) return false;
         int i = 0;
         for (const QVariant& v : values)
             m_query->bindValue(i++, v);
         return m_query->exec();
     }
-    int affected() const { return m_query->numRowsAffected(); }
-    QSqlQuery& query() { return *m_query; }
 
-private:
     QSqlQuery* m_query;
 };
 
@@ -365,20 +368,23 @@ QString DeliveryCode(const QString& status, const QString& detail, bool useDetai
 // (the page is then recounted).
 QList<qint64> WriteResults(const QString& sendTime, const QByteArray& frame, int firstPos,
                            const QList<ResultRecord>& records, bool useDetail, RowMoves* moves) {
-    QList<qint64> named; // each once
-    QSet<qint64> seen;
+    QList<qint64> named; // each once, in order
+    named.reserve(records.size());
     for (int i = 0; i < records.size(); ++i)
-        if (DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth) && !seen.contains(records.at(i).runningNo)) {
-            seen.insert(records.at(i).runningNo);
-            named.append(records.at(i).runningNo);
-        }
+        if (DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth)) named.append(records.at(i).runningNo);
     if (named.isEmpty()) return {};
+    const qsizetype valid = named.size();
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    // A row named twice ends at its last status written.
+    const bool repeats = named.size() != valid;
     const std::optional<StatusCounts> before = CountStatuses(sendTime, Rows::Named, JsonNumberList(named));
     Statement update(u"UPDATE tblSendNo SET \"Return\" = ?, ReturnCode = ? "
                      "WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s);
     QList<qint64> written;
-    written.reserve(records.size());
-    QHash<qint64, QString> now; // each row written: its last status
+    written.reserve(valid);
+    StatusCounts after;
+    QHash<qint64, QString> last; // with repeats: each row written, its last status
     bool failed = false;
     for (int i = 0; i < records.size(); ++i) {
         if (!DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth)) continue;
@@ -389,12 +395,15 @@ QList<qint64> WriteResults(const QString& sendTime, const QByteArray& frame, int
             continue;
         }
         written.append(r.runningNo);
-        if (update.affected() == 1) now.insert(r.runningNo, r.status);
+        if (update.affected() != 1) continue;
+        if (repeats)
+            last.insert(r.runningNo, r.status);
+        else
+            after.Add(r.status);
     }
     // Mostly the answer came first and took the copies already.
     if ((!before || before->copiesLeft) && !DropCopies(sendTime, written)) written.clear();
-    StatusCounts after;
-    for (const QString& status : std::as_const(now))
+    for (const QString& status : std::as_const(last))
         after.Add(status);
     *moves = RowMoves::Between(failed ? std::nullopt : before, after);
     return written;
