@@ -1,8 +1,13 @@
-// The printed address list at size, beside its baseline in the same run:
-// building the document for 10,000 contacts of 10 columns (widths, layout,
-// pages) against measuring every cell text once with the same font metrics
-// (at most 3x), by the processor time of the best of three runs of each. The
-// exit status is 1 when over.
+// The printed address list at size: for 10,000 contacts of 10 columns, its
+// two parts against measuring every cell text once with the same font
+// metrics (the baseline), each timed by turns with it in one run by this
+// thread's processor time, the best of five runs:
+// - the widths (every cell measured, the columns fitted on the paper): at
+//   most kWidthsOverBaseline times the baseline;
+// - the document written from them (tables, cells, pages): at most
+//   kDocumentOverBaseline times it, so that a slow document fails on its own
+//   and is not hidden by the measuring, which is most of the work.
+// The exit status is 1 when either is over.
 //
 // Run from the build folder: bench/bench_addresslist.
 
@@ -23,6 +28,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 constexpr int kContacts = 10000;
 constexpr int kColumns = 10; // the ID column and nine printed ones
+constexpr double kWidthsOverBaseline = 2;
+constexpr double kDocumentOverBaseline = 0.6;
 
 QList<QStringList> gGrid;
 
@@ -43,11 +50,29 @@ QList<QStringList> Grid() {
     return grid;
 }
 
-void Build(PrintDoc& doc) {
-    const AddressListLayout layout = LayoutAddressList(MeasureColumnWidths(gGrid), 7, -1);
-    BuildAddressListDocument(doc, layout, gGrid, QDate(2024, 3, 10));
+// The baseline: every cell text measured once, in the fonts of the list.
+double MeasureEveryCell() {
+    static const QFontMetricsF titleMetrics = [] {
+        QFont title(u"굴림"_s);
+        title.setPointSizeF(10);
+        return PrintDoc::TwipMetrics(title);
+    }();
+    static const QFontMetricsF bodyMetrics = [] {
+        QFont body(u"굴림"_s);
+        body.setPointSizeF(9);
+        return PrintDoc::TwipMetrics(body);
+    }();
+    double total = 0;
+    for (int r = 0; r < gGrid.size(); ++r)
+        for (int c = 1; c < kColumns; ++c)
+            total += (r == 0 ? titleMetrics : bodyMetrics).horizontalAdvance(gGrid.at(r).at(c));
+    return total;
 }
 
+// The list's two parts, each timed by turns with the baseline in every
+// iteration: the widths (every cell measured, then the columns fitted on the
+// paper) and the document written from them. Counters: "widths" and
+// "document", each part's time over the baseline's.
 void BM_BuildAddressList(benchmark::State& state) {
     // The pages are counted on a build of their own before the timed ones,
     // straight from the document: a count carried out of the timed loop
@@ -55,34 +80,27 @@ void BM_BuildAddressList(benchmark::State& state) {
     // through its "+m,r" form and the check read an unwritten stack slot).
     {
         PrintDoc doc;
-        Build(doc);
+        BuildAddressListDocument(doc, LayoutAddressList(MeasureColumnWidths(gGrid), 7, -1), gGrid,
+                                 QDate(2024, 3, 10));
         if (doc.PageCount() < kContacts / 50) return state.SkipWithError("too few pages");
     }
+    double widthSeconds = 0;
+    double documentSeconds = 0;
+    double baselineSeconds = 0;
     for (auto _ : state) {
+        AddressListLayout layout;
+        Timed(widthSeconds, [&] { layout = LayoutAddressList(MeasureColumnWidths(gGrid), 7, -1); });
+        Timed(baselineSeconds, [&] { benchmark::DoNotOptimize(MeasureEveryCell()); });
         PrintDoc doc;
-        Build(doc);
+        Timed(documentSeconds, [&] { BuildAddressListDocument(doc, layout, gGrid, QDate(2024, 3, 10)); });
         benchmark::DoNotOptimize(doc);
     }
-}
-BENCHMARK(BM_BuildAddressList)->Repetitions(3)->Unit(benchmark::kMillisecond);
-
-// Every cell text measured once, in the fonts of the list.
-void BM_MeasureEveryCell(benchmark::State& state) {
-    QFont title(u"굴림"_s);
-    title.setPointSizeF(10);
-    QFont body(u"굴림"_s);
-    body.setPointSizeF(9);
-    const QFontMetricsF titleMetrics = PrintDoc::TwipMetrics(title);
-    const QFontMetricsF bodyMetrics = PrintDoc::TwipMetrics(body);
-    for (auto _ : state) {
-        double total = 0;
-        for (int r = 0; r < gGrid.size(); ++r)
-            for (int c = 1; c < kColumns; ++c)
-                total += (r == 0 ? titleMetrics : bodyMetrics).horizontalAdvance(gGrid.at(r).at(c));
-        benchmark::DoNotOptimize(total);
+    if (baselineSeconds > 0) {
+        state.counters["widths"] = widthSeconds / baselineSeconds;
+        state.counters["document"] = documentSeconds / baselineSeconds;
     }
 }
-BENCHMARK(BM_MeasureEveryCell)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAddressList)->Repetitions(5)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +113,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return Ratio(reporter, "BM_BuildAddressList", "BM_MeasureEveryCell", 3, RatioTime::Processor)
-               ? EXIT_SUCCESS
-               : EXIT_FAILURE;
+    const bool widths = CounterAtMost(reporter, "BM_BuildAddressList", "widths", kWidthsOverBaseline);
+    const bool document = CounterAtMost(reporter, "BM_BuildAddressList", "document", kDocumentOverBaseline);
+    return widths && document ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -2,9 +2,12 @@
 //
 // Recording: the rows written packet by packet (500 per-recipient packets of
 // 20, or 100 same-text packets of 100, each packet's rows one transaction)
-// with no connection, so every wait ends at once. Baseline: the same rows
-// inserted with one prepared statement per table in one transaction. The
-// recording should stay within 3x of the baseline.
+// with no connection, so no packet leaves and every wait ends at once.
+// Baseline: the same rows inserted with one prepared statement per table in
+// one transaction. Checked at 10,000 and 40,000 recipients, each recording
+// timed by turns with its baseline by this thread's processor time (best of
+// five): the recording takes at most 2.5x the inserts, and its time per
+// recipient at 40,000 at most 1.5x that at 10,000.
 //
 // End to end: the same sendings against a peer in this process that answers
 // every packet at once, the replies applied to the rows. Baseline: the
@@ -16,8 +19,12 @@
 // Growth: the end-to-end sendings of one page to 10,000, 20,000 and 40,000
 // recipients. Each answer moves the page by what it changed, so the time per
 // recipient stays flat: the check fails when the best of three runs at
-// 40,000 takes over 1.5x the time per recipient of the best at 10,000 (an
-// answer that visited every row of its page would make it about 4x).
+// 40,000 takes over 1.5x the processor time per recipient of the best at
+// 10,000 (an answer that visited every row of its page would make it about
+// 4x). The peer answers on this thread, so its work counts too; a machine
+// busy with other work hardly changes this thread's time.
+
+#include "benchsupport.h"
 
 #include "server/connection.h"
 #include "server/frmSocket.h"
@@ -48,6 +55,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kRecipients = 10'000;
+// The most a recording without a connection may take over inserting its
+// rows plainly.
+constexpr double kRecordOverInsert = 2.5;
 const QString kSendTime = u"2024-03-10 09:00:00"_s;
 
 // Sizes of the frames of a full packet and its reply: SCQ of 20 records and
@@ -153,54 +163,108 @@ void BM_RecordSameText(benchmark::State& state) {
     Dispatch(state, true);
 }
 
+// The rows of a recording of recipients, one prepared statement per table,
+// one transaction.
+void InsertRows(const QStringList& pages, int recipients) {
+    DbTransaction t;
+    QSqlQuery page(gDBCon()), recipient(gDBCon()), copy(gDBCon());
+    page.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
+                 "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
+                 "VALUES (?, ?, ?, '1', ?, '0', 0, ?, 0, ?, '')"_s);
+    recipient.prepare(u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+                      "VALUES (?, ?, ?, '2', ?, '')"_s);
+    copy.prepare(
+        u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
+    page.addBindValue(gUserID);
+    page.addBindValue(kSendTime);
+    page.addBindValue(u"안내"_s);
+    page.addBindValue(recipients);
+    page.addBindValue(recipients);
+    page.addBindValue(kSendTime);
+    page.exec();
+    for (int i = 0; i < recipients; ++i) {
+        QString number = Number(i);
+        number.remove(u'-');
+        recipient.bindValue(0, gUserID);
+        recipient.bindValue(1, kSendTime);
+        recipient.bindValue(2, i + 1);
+        recipient.bindValue(3, number);
+        recipient.exec();
+        copy.bindValue(0, gUserID);
+        copy.bindValue(1, i + 1);
+        copy.bindValue(2, kSendTime);
+        copy.bindValue(3, number);
+        copy.bindValue(4, u"021234567"_s);
+        copy.bindValue(5, kSendTime);
+        copy.bindValue(6, pages.at(i));
+        copy.exec();
+    }
+    t.commit();
+}
+
+QStringList Pages(int recipients) {
+    QStringList pages;
+    for (int i = 0; i < recipients; ++i)
+        pages << Text(i, false);
+    return pages;
+}
+
 // The same rows, one prepared statement per table, one transaction.
 void BM_BaselineInsert(benchmark::State& state) {
     TheHome();
-    QStringList pages;
-    for (int i = 0; i < kRecipients; ++i)
-        pages << Text(i, false);
+    const QStringList pages = Pages(kRecipients);
     for (auto _ : state) {
         state.PauseTiming();
         ClearRows();
         state.ResumeTiming();
-        DbTransaction t;
-        QSqlQuery page(gDBCon()), recipient(gDBCon()), copy(gDBCon());
-        page.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
-                     "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
-                     "VALUES (?, ?, ?, '1', ?, '0', 0, ?, 0, ?, '')"_s);
-        recipient.prepare(
-            u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
-            "VALUES (?, ?, ?, '2', ?, '')"_s);
-        copy.prepare(
-            u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
-        page.addBindValue(gUserID);
-        page.addBindValue(kSendTime);
-        page.addBindValue(u"안내"_s);
-        page.addBindValue(kRecipients);
-        page.addBindValue(kRecipients);
-        page.addBindValue(kSendTime);
-        page.exec();
-        for (int i = 0; i < kRecipients; ++i) {
-            QString number = Number(i);
-            number.remove(u'-');
-            recipient.bindValue(0, gUserID);
-            recipient.bindValue(1, kSendTime);
-            recipient.bindValue(2, i + 1);
-            recipient.bindValue(3, number);
-            recipient.exec();
-            copy.bindValue(0, gUserID);
-            copy.bindValue(1, i + 1);
-            copy.bindValue(2, kSendTime);
-            copy.bindValue(3, number);
-            copy.bindValue(4, u"021234567"_s);
-            copy.bindValue(5, kSendTime);
-            copy.bindValue(6, pages.at(i));
-            copy.exec();
-        }
-        t.commit();
+        InsertRows(pages, kRecipients);
     }
     state.SetItemsProcessed(state.iterations() * kRecipients);
+}
+
+// Recording state.range(0) recipients with no connection, by turns with
+// inserting the same rows, by this thread's processor time. Counters:
+// "over_insert", the recording's time over the inserts'; "us_per_recipient",
+// the recording's time per recipient in microseconds.
+void RecordAgainstInsert(benchmark::State& state, bool same) {
+    TheHome();
+    const int recipients = int(state.range(0));
+    const QStringList pages = Pages(recipients);
+    double recordSeconds = 0;
+    double insertSeconds = 0;
+    for (auto _ : state) {
+        ClearRows();
+        clsSendInfo info;
+        FillBatch(info, same, recipients);
+        QString sendTime = kSendTime;
+        SendReport report;
+        Timed(recordSeconds, [&] {
+            if (same)
+                SendMCQ(info, u"1"_s, sendTime, u"안내"_s, &report);
+            else
+                SendSCQ(info, u"1"_s, sendTime, u"안내"_s, &report);
+        });
+        if (report.packetsBuilt != recipients / (same ? 100 : 20))
+            return state.SkipWithError("wrong number of packets");
+        QSqlQuery notSent(gDBCon());
+        if (!notSent.exec(u"SELECT count(*) FROM tblSendNo WHERE ReturnCode = '02'"_s) || !notSent.next() ||
+            notSent.value(0).toInt() != recipients)
+            return state.SkipWithError("rows not recorded as not sent");
+        ClearRows();
+        Timed(insertSeconds, [&] { InsertRows(pages, recipients); });
+    }
+    if (insertSeconds > 0) state.counters["over_insert"] = recordSeconds / insertSeconds;
+    state.counters["us_per_recipient"] =
+        recordSeconds * 1e6 / (double(recipients) * double(state.iterations()));
+}
+
+void BM_RecordGrowthPerRecipient(benchmark::State& state) {
+    RecordAgainstInsert(state, false);
+}
+
+void BM_RecordGrowthSameText(benchmark::State& state) {
+    RecordAgainstInsert(state, true);
 }
 
 // A message server in this process that accepts every SCQ and MCQ at once.
@@ -282,35 +346,28 @@ void GrowthRuns(benchmark::internal::Benchmark* b) {
     b->Arg(10'000)->Arg(20'000)->Arg(40'000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 }
 
-// Console output as usual, and per benchmark and argument the best (least)
-// real time of its repetitions.
-class BestReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-            const double t = r.GetAdjustedRealTime();
-            if (const auto it = best.find(name); it == best.end() || t < it->second) best[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// The time per recipient at large over that at small, of one benchmark's
+// best (least) processor time of this thread, or of its counter: false when
+// over the limit or not measured.
+bool FlatPerRecipient(const RatioReporter& reporter, const std::string& name, int small, int large,
+                      double limit, const std::string& counter = {}) {
+    const std::map<std::string, double>* values = &reporter.cpuTimes;
+    if (!counter.empty()) {
+        const auto it = reporter.counters.find(counter);
+        values = it == reporter.counters.end() ? nullptr : &it->second;
     }
-    std::map<std::string, double> best;
-};
-
-// The best time per recipient at large against that at small, of one
-// benchmark: false when over the limit or not measured.
-bool FlatPerRecipient(const BestReporter& reporter, const std::string& name, int small, int large,
-                      double limit) {
-    const auto s = reporter.best.find(name + "/" + std::to_string(small));
-    const auto l = reporter.best.find(name + "/" + std::to_string(large));
-    if (s == reporter.best.end() || l == reporter.best.end() || s->second <= 0) {
+    const std::string smallName = name + "/" + std::to_string(small);
+    const std::string largeName = name + "/" + std::to_string(large);
+    if (!values || !values->contains(smallName) || !values->contains(largeName) ||
+        values->at(smallName) <= 0) {
         std::printf("%s: not measured\n", name.c_str());
         return false;
     }
-    const double ratio = (l->second / large) / (s->second / small);
-    std::printf("%s: time per recipient at %d / at %d = %.2f (limit %g)\n", name.c_str(), large, small, ratio,
-                limit);
+    // A counter is per recipient already; a time is of the whole run.
+    const double ratio = counter.empty() ? (values->at(largeName) / large) / (values->at(smallName) / small)
+                                         : values->at(largeName) / values->at(smallName);
+    std::printf("%s: processor time per recipient at %d / at %d = %.2f (limit %g)\n", name.c_str(), large,
+                small, ratio, limit);
     return ratio <= limit;
 }
 
@@ -354,6 +411,11 @@ void BM_RoundTripsSameText(benchmark::State& state) {
     RoundTrips(state, kRecipients / 100, kMcqBytes, kMcrBytes);
 }
 
+// The sizes of the recording runs, each recording once per run, five runs.
+void RecordRuns(benchmark::internal::Benchmark* b) {
+    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 BENCHMARK(BM_BaselineInsert)->Unit(benchmark::kMillisecond);
@@ -365,19 +427,28 @@ BENCHMARK(BM_EndToEndPerRecipient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndToEndSameText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrowthPerRecipient)->Apply(GrowthRuns);
 BENCHMARK(BM_GrowthSameText)->Apply(GrowthRuns);
+BENCHMARK(BM_RecordGrowthPerRecipient)->Apply(RecordRuns);
+BENCHMARK(BM_RecordGrowthSameText)->Apply(RecordRuns);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    BestReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     bool ok = true;
     // Only what ran is checked (a filter may leave the growth out).
+    const auto ran = [&reporter](const std::string& name) {
+        return std::any_of(reporter.cpuTimes.cbegin(), reporter.cpuTimes.cend(),
+                           [&name](const auto& entry) { return entry.first.rfind(name + "/", 0) == 0; });
+    };
     for (const char* name : {"BM_GrowthPerRecipient", "BM_GrowthSameText"})
-        if (std::any_of(reporter.best.cbegin(), reporter.best.cend(), [name](const auto& entry) {
-                return entry.first.rfind(std::string(name) + "/", 0) == 0;
-            }))
-            ok &= FlatPerRecipient(reporter, name, 10'000, 40'000, 1.5);
+        if (ran(name)) ok &= FlatPerRecipient(reporter, name, 10'000, 40'000, 1.5);
+    for (const char* name : {"BM_RecordGrowthPerRecipient", "BM_RecordGrowthSameText"})
+        if (ran(name)) {
+            for (const char* size : {"/10000", "/40000"})
+                ok &= CounterAtMost(reporter, std::string(name) + size, "over_insert", kRecordOverInsert);
+            ok &= FlatPerRecipient(reporter, name, 10'000, 40'000, 1.5, "us_per_recipient");
+        }
     return ok ? 0 : 1;
 }

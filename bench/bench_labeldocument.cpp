@@ -24,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,18 +50,6 @@ LabelInputs Recipients(int count) {
 // Grid rows holding `printed` printed recipients (one row in eleven is "×").
 int RowsFor(int printed) {
     return printed + printed / 10;
-}
-
-// Adds the processor time Work takes on this thread to Total, in seconds.
-template <typename Work> void Timed(double& total, Work&& work) {
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + t.tv_nsec / 1e9;
-    };
-    const double start = now();
-    work();
-    total += now() - start;
 }
 
 void Build(const LabelInputs& in) {

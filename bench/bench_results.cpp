@@ -1,11 +1,18 @@
 // Applying delivery results (SRR pushes) on a database on disk, against
 // baselines that update the same tblSendNo rows with one prepared statement
-// per transaction and nothing else:
-//   - one SRR of 992 records (the most a frame holds) for a page of 992;
-//   - 500 SRR frames of 20 records, one per page (10,000 recipients).
+// per push, in one transaction per push, and nothing else. Results come in
+// pushes of 20 (a page of 20 each) and of 500 (two per page of 1,000, a
+// frame holding at most 992), 10,000 and 40,000 results of each. Each run
+// starts from rows as the answers to their packets leave them (accepted, no
+// copies) and times the pushes and the baseline by turns, by this thread's
+// processor time, the best of several runs. Checks: the pushes take at most
+// 1.5x the baseline at both sizes, and their time per result at 40,000 at
+// most 1.5x that at 10,000. The exit status is 1 when one is over.
 // The database is a copy of the program folder's template, which the build
 // makes from db/schema.sql (TESSARO_APP_TEMPLATE, else build/template beside this
 // executable's folder).
+
+#include "benchsupport.h"
 
 #include "server/clsRecvInfo.h"
 #include "server/connection.h"
@@ -18,13 +25,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,9 +49,10 @@ QByteArray Digits(qint64 value, int width) {
     return QByteArray::number(value).rightJustified(width, '0');
 }
 
-// An SRR for a page: every recipient delivered, except every tenth failed
-// with an error detail and every thirteenth cancelled.
-QByteArray Srr(const QString& sendTime, int recipients) {
+// An SRR for a page naming recipients first .. first + count - 1: every one
+// delivered, except every tenth failed with an error detail and every
+// thirteenth cancelled.
+QByteArray Srr(const QString& sendTime, int first, int count) {
     QByteArray frame = "SRR"
                        "u1      " +
                        sendTime.toLatin1() +
@@ -49,8 +60,8 @@ QByteArray Srr(const QString& sendTime, int recipients) {
                        "0000012345"
                        "0000000000"
                        "0000000010" +
-                       Digits(recipients % 1000, 3);
-    for (int k = 1; k <= recipients; ++k) {
+                       Digits(count % 1000, 3);
+    for (int k = first; k < first + count; ++k) {
         const char* status = k % 13 == 0   ? "3"
                                              "00"
                              : k % 10 == 0 ? "2"
@@ -98,18 +109,16 @@ public:
         CloseDatabase();
     }
 
-    // Pages 0..pages-1 of recipients each, written as the dispatch engine does.
+    // Pages firstPage .. firstPage + pages - 1 of recipients each, written
+    // as the dispatch engine writes them.
     void AddPages(int firstPage, int pages, int recipients) {
         DbTransaction tx;
-        QSqlQuery send(gDBCon()), no(gDBCon()), copy(gDBCon());
+        QSqlQuery send(gDBCon()), no(gDBCon());
         send.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
                      "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
                      "VALUES ('u1', ?, 'bench', '1', ?, '0', 0, ?, 0, ?, '')"_s);
         no.prepare(u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
-                   "VALUES ('u1', ?, ?, '2', ?, '02')"_s);
-        copy.prepare(
-            u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
-            "VALUES ('u1', ?, ?, ?, '0212345678', ?, 'bench')"_s);
+                   "VALUES ('u1', ?, ?, '2', ?, '')"_s);
         for (int p = firstPage; p < firstPage + pages; ++p) {
             const QString t = PageTime(p);
             send.addBindValue(t);
@@ -118,16 +127,34 @@ public:
             send.addBindValue(t);
             send.exec();
             for (int k = 1; k <= recipients; ++k) {
-                const QString phone = u"010%1"_s.arg(k, 8, 10, QLatin1Char('0'));
                 no.addBindValue(t);
                 no.addBindValue(k);
-                no.addBindValue(phone);
+                no.addBindValue(u"010%1"_s.arg(k, 8, 10, QLatin1Char('0')));
                 no.exec();
-                copy.addBindValue(k);
-                copy.addBindValue(t);
-                copy.addBindValue(phone);
-                copy.addBindValue(t);
-                copy.exec();
+            }
+        }
+        tx.commit();
+    }
+
+    // The rows of those pages back as the answers to their packets leave
+    // them, before any delivery result: accepted ("1"/"00"), their copies
+    // gone, the page counting every recipient sent.
+    void ResetPages(int firstPage, int pages) {
+        DbTransaction tx;
+        const QVariantList range{PageTime(firstPage), PageTime(firstPage + pages - 1)};
+        for (const QString& sql :
+             {u"UPDATE tblSendNo SET \"Return\" = '1', ReturnCode = '00' "
+              "WHERE User_ID = 'u1' AND SendTime BETWEEN ? AND ?"_s,
+              u"DELETE FROM tblFailMsg WHERE User_ID = 'u1' AND SendTime BETWEEN ? AND ?"_s,
+              u"UPDATE tblSend SET ErrCount = 0, SendCount = TotCount, CancelCount = 0, ReturnTime = '' "
+              "WHERE User_Id = 'u1' AND SendTime BETWEEN ? AND ?"_s}) {
+            QSqlQuery q(gDBCon());
+            q.prepare(sql);
+            for (const QVariant& v : range)
+                q.addBindValue(v);
+            if (!q.exec()) {
+                std::fprintf(stderr, "reset: %s\n", qPrintable(q.lastError().text()));
+                std::exit(1);
             }
         }
         tx.commit();
@@ -137,12 +164,17 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The pages of each size: 2,000 of 20 from page 0, 40 of 1,000 from page
+// 10,000; a run of 10,000 results takes the first quarter of them.
+constexpr int kSmallFirst = 0;
+constexpr int kLargeFirst = 10'000;
+
 Fixture& TheFixture() {
     static Fixture f;
     static bool filled = false;
     if (!filled) {
-        f.AddPages(0, 1, 992);  // page 0: the large frame
-        f.AddPages(1, 500, 20); // pages 1..500: the many small frames
+        f.AddPages(kSmallFirst, 2'000, 20);
+        f.AddPages(kLargeFirst, 40, 1'000);
         filled = true;
     }
     return f;
@@ -153,13 +185,14 @@ void ApplyFrame(const QByteArray& frame) {
     RecvSRR(gRecvInfo->CurrentIndex());
 }
 
-// The baseline: the same row updates, one prepared statement, one transaction.
-void UpdateRows(const QString& sendTime, int recipients) {
+// The baseline of one push: its row updates, one prepared statement, one
+// transaction.
+void UpdateRows(const QString& sendTime, int first, int count) {
     DbTransaction tx;
     QSqlQuery q(gDBCon());
     q.prepare(u"UPDATE tblSendNo SET \"Return\" = ?, ReturnCode = ? "
               "WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s);
-    for (int k = 1; k <= recipients; ++k) {
+    for (int k = first; k < first + count; ++k) {
         const Status s = StatusOf(k);
         q.bindValue(0, s.ret);
         q.bindValue(1, s.code);
@@ -171,49 +204,104 @@ void UpdateRows(const QString& sendTime, int recipients) {
     tx.commit();
 }
 
-void BM_Srr992(benchmark::State& state) {
-    TheFixture();
-    const QByteArray frame = Srr(PageTime(0), 992);
-    for (auto _ : state)
-        ApplyFrame(frame);
-}
-BENCHMARK(BM_Srr992)->Unit(benchmark::kMillisecond);
-
-void BM_Srr992Baseline(benchmark::State& state) {
-    TheFixture();
-    for (auto _ : state)
-        UpdateRows(PageTime(0), 992);
-}
-BENCHMARK(BM_Srr992Baseline)->Unit(benchmark::kMillisecond);
-
-void BM_Srr500x20(benchmark::State& state) {
-    TheFixture();
-    QList<QByteArray> frames;
-    for (int p = 1; p <= 500; ++p)
-        frames.append(Srr(PageTime(p), 20));
+// state.range(0) results for pages of pageSize from firstPage, in pushes of
+// pushSize, by turns with the baseline. Counters: "over_updates", the
+// pushes' time over the baseline's; "us_per_result", the pushes' time per
+// result in microseconds.
+void ResultPushes(benchmark::State& state, int firstPage, int pageSize, int pushSize) {
+    Fixture& fixture = TheFixture();
+    const int results = int(state.range(0));
+    const int pages = results / pageSize;
+    struct Push {
+        QString sendTime;
+        int first;
+        int count;
+        QByteArray frame;
+    };
+    QList<Push> pushes;
+    for (int p = firstPage; p < firstPage + pages; ++p)
+        for (int first = 1; first <= pageSize; first += pushSize) {
+            const int count = std::min(pushSize, pageSize - first + 1);
+            pushes.append({PageTime(p), first, count, Srr(PageTime(p), first, count)});
+        }
+    double pushSeconds = 0;
+    double baselineSeconds = 0;
     for (auto _ : state) {
-        for (const QByteArray& frame : frames)
-            ApplyFrame(frame);
+        fixture.ResetPages(firstPage, pages);
+        Timed(pushSeconds, [&] {
+            for (const Push& push : std::as_const(pushes))
+                ApplyFrame(push.frame);
+        });
+        fixture.ResetPages(firstPage, pages);
+        Timed(baselineSeconds, [&] {
+            for (const Push& push : std::as_const(pushes))
+                UpdateRows(push.sendTime, push.first, push.count);
+        });
     }
+    // The pushes' last run must have left its rows as the results say.
+    const QString last = PageTime(firstPage + pages - 1);
+    QSqlQuery check(gDBCon());
+    check.prepare(
+        u"SELECT ErrCount, CancelCount, SendCount FROM tblSend WHERE User_Id = 'u1' AND SendTime = ?"_s);
+    check.addBindValue(last);
+    fixture.ResetPages(firstPage, pages);
+    for (const Push& push : std::as_const(pushes))
+        ApplyFrame(push.frame);
+    int failed = 0, cancelled = 0;
+    for (int k = 1; k <= pageSize; ++k) {
+        if (k % 13 == 0)
+            ++cancelled;
+        else if (k % 10 == 0)
+            ++failed;
+    }
+    if (!check.exec() || !check.next() || check.value(0).toInt() != failed ||
+        check.value(1).toInt() != cancelled || check.value(2).toInt() != pageSize - failed - cancelled)
+        return state.SkipWithError("the page's counts are not those of its results");
+    if (baselineSeconds > 0) state.counters["over_updates"] = pushSeconds / baselineSeconds;
+    state.counters["us_per_result"] = pushSeconds * 1e6 / (double(results) * double(state.iterations()));
 }
-BENCHMARK(BM_Srr500x20)->Unit(benchmark::kMillisecond);
 
-void BM_Srr500x20Baseline(benchmark::State& state) {
-    TheFixture();
-    for (auto _ : state) {
-        for (int p = 1; p <= 500; ++p)
-            UpdateRows(PageTime(p), 20);
-    }
+void BM_SrrPagesOf20(benchmark::State& state) {
+    ResultPushes(state, kSmallFirst, 20, 20);
 }
-BENCHMARK(BM_Srr500x20Baseline)->Unit(benchmark::kMillisecond);
+void BM_SrrPagesOf1000(benchmark::State& state) {
+    ResultPushes(state, kLargeFirst, 1'000, 500);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_SrrPagesOf20)->Apply(Sizes);
+BENCHMARK(BM_SrrPagesOf1000)->Apply(Sizes);
+
+// The best time per result at 40,000 over that at 10,000, of one benchmark.
+bool Flat(const RatioReporter& reporter, const std::string& name, double limit) {
+    const auto& perResult = reporter.counters.find("us_per_result");
+    const std::string small = name + "/10000", large = name + "/40000";
+    if (perResult == reporter.counters.end() || !perResult->second.contains(small) ||
+        !perResult->second.contains(large) || perResult->second.at(small) <= 0) {
+        std::printf("%s: growth not measured\n", name.c_str());
+        return false;
+    }
+    const double ratio = perResult->second.at(large) / perResult->second.at(small);
+    std::printf("%s: time per result at 40,000 / at 10,000 = %.2f (limit %g)\n", name.c_str(), ratio, limit);
+    return ratio <= limit;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    bool ok = true;
+    for (const char* name : {"BM_SrrPagesOf20", "BM_SrrPagesOf1000"}) {
+        for (const char* size : {"/10000", "/40000"})
+            ok &= CounterAtMost(reporter, std::string(name) + size, "over_updates", 1.5);
+        ok &= Flat(reporter, name, 1.5);
+    }
+    return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

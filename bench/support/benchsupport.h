@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 #include <map>
 #include <set>
 #include <string>
@@ -55,6 +57,20 @@ public:
 // hardly change; work that waits for another process or a socket, by the
 // time it took.
 enum class RatioTime { Real, Processor };
+
+// Adds the processor time Work takes on this thread to Total, in seconds:
+// for a benchmark that times its work and its baseline by turns, so that
+// whatever else the machine does weighs on both alike.
+template <typename Work> void Timed(double& total, Work&& work) {
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + t.tv_nsec / 1e9;
+    };
+    const double start = now();
+    work();
+    total += now() - start;
+}
 
 // Prints measured / baseline against the limit; false when over it or when
 // either was not measured or failed its check.

@@ -11,15 +11,23 @@
 #include "shell/bytetext.h"
 #include "shell/database.h"
 #include "shell/endprogram.h"
+#include "shell/keptquery.h"
+#include "shell/numberlist.h"
 #include "shell/writelog.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
 #include <QVariant>
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,24 +62,26 @@ bool DigitsAt(const QByteArray& frame, int pos, int width) {
     return true;
 }
 
-// One statement prepared once on the program's connection and run with
-// positional values; a failure is left for the caller to skip.
+// One statement prepared once on the program's connection and kept, run
+// with positional values; a failure is left for the caller to skip.
 class Statement {
 public:
-    explicit Statement(const QString& sql) : m_query(gDBCon()) { m_prepared = m_query.prepare(sql); }
-    bool run(std::initializer_list<QVariant> values) {
-        if (!m_prepared) return false;
-        int i = 0;
-        for (const QVariant& v : values)
-            m_query.bindValue(i++, v);
-        return m_query.exec();
-    }
-    int affected() const { return m_query.numRowsAffected(); }
-    QSqlQuery& query() { return m_query; }
+    explicit Statement(const QString& sql) : m_query(KeptQuery(sql)) {}
+    bool run(std::initializer_list<QVariant> values) { return Run(values); }
+    bool run(const QVariantList& values) { return Run(values); }
+    int affected() const { return m_query->numRowsAffected(); }
+    QSqlQuery& query() { return *m_query; }
 
 private:
-    QSqlQuery m_query;
-    bool m_prepared = false;
+    template <typename Values> bool Run(const Values& values) {
+        if (!m_query) return false;
+        int i = 0;
+        for (const QVariant& v : values)
+            m_query->bindValue(i++, v);
+        return m_query->exec();
+    }
+
+    QSqlQuery* m_query;
 };
 
 // A recipient named by an SCR or MCR.
@@ -81,177 +91,249 @@ struct Accepted {
     QString code; // ReturnCode to store
 };
 
-const QString kDropCopy = u"DELETE FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s;
-
 // Who moves a page's counts: an answer to a packet, delivery results (SRR)
 // or downloaded results (XCN).
 enum class Recount { Answer, Results, Download };
 
-// Recounts the page from its recipient rows, each row visited. After
-// delivery results the failed ("2") and cancelled ("3") rows are counted
-// and the rest of TotCount is sent. After an answer the accepted ("1") and
-// cancelled rows are counted and the rest of TotCount is failed, so the
-// recipients of later packets, whose rows are not written yet, count as
-// failed until they are accepted; and a page that a completion push has
-// closed as wholly delivered (no failure, no cancellation, everything sent)
-// stays so, as it would had the answer come first. Both agree once every row
-// is written. Downloaded results count all three and make TotCount their
-// sum.
-void RecountPage(const QString& sendTime, Recount by) {
-    Statement count(u"SELECT COUNT(CASE WHEN \"Return\" = '1' THEN 1 END), "
-                    "COUNT(CASE WHEN \"Return\" = '2' THEN 1 END), "
-                    "COUNT(CASE WHEN \"Return\" = '3' THEN 1 END) "
-                    "FROM tblSendNo WHERE User_ID = ? AND SendTime = ?"_s);
-    if (!count.run({gUserID, sendTime}) || !count.query().next()) return;
-    const int accepted = count.query().value(0).toInt();
-    const int failed = count.query().value(1).toInt();
-    const int cancelled = count.query().value(2).toInt();
-    count.query().finish();
-    switch (by) {
-    case Recount::Results:
-        Statement(u"UPDATE tblSend SET ErrCount = ?, CancelCount = ?, SendCount = TotCount - (? + ?) "
-                  "WHERE User_Id = ? AND SendTime = ?"_s)
-            .run({failed, cancelled, failed, cancelled, gUserID, sendTime});
-        return;
-    case Recount::Download:
-        Statement(u"UPDATE tblSend SET TotCount = ?, SendCount = ?, ErrCount = ?, CancelCount = ? "
-                  "WHERE User_Id = ? AND SendTime = ?"_s)
-            .run({accepted + failed + cancelled, accepted, failed, cancelled, gUserID, sendTime});
-        return;
-    case Recount::Answer:
-        Statement(u"UPDATE tblSend SET SendCount = ?, CancelCount = ?, ErrCount = MAX(TotCount - (? + ?), 0) "
-                  "WHERE User_Id = ? AND SendTime = ? "
-                  "AND NOT (ErrCount = 0 AND CancelCount = 0 AND SendCount = TotCount)"_s)
-            .run({accepted, cancelled, accepted, cancelled, gUserID, sendTime});
-        return;
+// The page's counts as each writer leaves them, from the number of its rows
+// accepted or delivered (%1, "Return" '1'), failed or not accepted yet (%2,
+// '2') and cancelled (%3, '3'). After an answer the rest of TotCount is
+// failed: the recipients of later packets, whose rows are not written yet,
+// count as failed until they are accepted. After delivery results the rest
+// of TotCount is sent. Downloaded results make TotCount the sum of the three.
+// Once every row of a page is written, all three hold, for a page no
+// completion push closed, the same counts:
+//     TotCount = its rows, SendCount = rows '1', ErrCount = rows '2',
+//     CancelCount = rows '3'
+// (a row of a status no count reads, stored from a download, breaks it: the
+// page is then recounted from its rows). A recount and a move write the same
+// formula: the one from the rows' counts, the other from the stored counts
+// plus what the rows moved.
+constexpr const char16_t* kPageCounts[] = {
+    /* Answer   */ u"SendCount = %1, CancelCount = %3, ErrCount = MAX(TotCount - (%1 + %3), 0)",
+    /* Results  */ u"ErrCount = %2, CancelCount = %3, SendCount = TotCount - (%2 + %3)",
+    /* Download */ u"TotCount = %1 + %2 + %3, SendCount = %1, ErrCount = %2, CancelCount = %3",
+};
+
+// A page a completion push closed as wholly delivered: its counts say so
+// whatever its rows say. An answer leaves it so, as it would be had the
+// answer come first; delivery results recount it from its rows.
+const QString kClosedAsDelivered =
+    u"ReturnTime <> '' AND ErrCount = 0 AND CancelCount = 0 AND SendCount = TotCount"_s;
+
+// How many rows of a page, or of some of its rows, stand at each status the
+// counts read ("Return" '1', '2', '3') and at any other.
+struct StatusCounts {
+    int delivered = 0;
+    int failed = 0;
+    int cancelled = 0;
+    int other = 0;
+    bool copiesLeft = false; // counted over named rows: the page has a copy left
+
+    void Add(const QString& status) {
+        if (status == u"1")
+            ++delivered;
+        else if (status == u"2")
+            ++failed;
+        else if (status == u"3")
+            ++cancelled;
+        else
+            ++other;
     }
+};
+
+// Which rows of a page a count reads: all; those numbered in a JSON list
+// (each once), with whether the page has any copy (tblFailMsg) left; or only
+// those of them whose copy stands.
+enum class Rows { All, Named, NamedWithCopies };
+
+// The page's rows that rows names, by status, in one pass without sorting
+// or a temporary table: the listed numbers lead, each row found by its key.
+// Nothing when the count cannot be read.
+std::optional<StatusCounts> CountStatuses(const QString& sendTime, Rows rows = Rows::All,
+                                          const QString& layers = QString()) {
+    QString sql =
+        u"SELECT COUNT(CASE WHEN n.\"Return\" = '1' THEN 1 END), COUNT(CASE WHEN n.\"Return\" = '2' THEN 1 "
+        u"END), "
+        "COUNT(CASE WHEN n.\"Return\" = '3' THEN 1 END), "
+        "COUNT(CASE WHEN n.\"Return\" IS NULL OR n.\"Return\" NOT IN ('1', '2', '3') THEN 1 END), "_s;
+    QVariantList values;
+    if (rows == Rows::All) {
+        sql += u"0 FROM tblSendNo n WHERE n.User_ID = ? AND n.SendTime = ?"_s;
+        values = {gUserID, sendTime};
+    } else {
+        // A CROSS JOIN keeps the listed numbers first.
+        sql +=
+            rows == Rows::Named
+                ? u"EXISTS (SELECT 1 FROM tblFailMsg WHERE User_ID = ? AND SendTime = ?) FROM json_each(?) j"_s
+                : u"0 FROM json_each(?) j CROSS JOIN tblFailMsg f "
+                  "ON f.User_ID = ? AND f.SendTime = ? AND f.Layer = j.value"_s;
+        sql += u" CROSS JOIN tblSendNo n ON n.User_ID = ? AND n.SendTime = ? AND n.Layer = j.value"_s;
+        values = rows == Rows::Named ? QVariantList{gUserID, sendTime, layers, gUserID, sendTime}
+                                     : QVariantList{layers, gUserID, sendTime, gUserID, sendTime};
+    }
+    Statement count(sql);
+    if (!count.run(values)) return {};
+    QSqlQuery& q = count.query();
+    std::optional<StatusCounts> read;
+    if (q.next())
+        read = StatusCounts{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                            q.value(4).toInt() != 0};
+    q.finish();
+    return read;
 }
 
-// How the recipient rows of a page moved between the statuses its counts
-// read: "1" accepted or delivered, "2" failed or not accepted yet, "3"
-// cancelled; other: a row moved from or to a status no count reads.
+// How the counted statuses moved between two counts of the same rows: "1"
+// accepted or delivered, "2" failed or not accepted yet, "3" cancelled;
+// other: one of the rows stood, before or after, at a status no count
+// reads, or the rows could not be counted.
 struct RowMoves {
     int delivered = 0;
     int failed = 0;
     int cancelled = 0;
     bool other = false;
 
-    void Move(const QString& from, const QString& to) {
-        if (from == to) return;
-        Add(from, -1);
-        Add(to, 1);
+    static RowMoves Between(const std::optional<StatusCounts>& before,
+                            const std::optional<StatusCounts>& after) {
+        if (!before || !after || before->other != 0 || after->other != 0) return {.other = true};
+        return {.delivered = after->delivered - before->delivered,
+                .failed = after->failed - before->failed,
+                .cancelled = after->cancelled - before->cancelled};
     }
     bool Any() const { return delivered != 0 || failed != 0 || cancelled != 0 || other; }
-
-private:
-    void Add(const QString& status, int n) {
-        if (status == u"1")
-            delivered += n;
-        else if (status == u"2")
-            failed += n;
-        else if (status == u"3")
-            cancelled += n;
-        else
-            other = true;
-    }
 };
 
-// Whether a completion push closed the page as wholly delivered: its counts
-// then say so whatever its rows say, and only a recount from the rows can
-// tell what delivery results change (it reads as closed also when it cannot
-// be read).
-bool ClosedAsDelivered(const QString& sendTime) {
-    Statement read(u"SELECT ReturnTime <> '' AND ErrCount = 0 AND CancelCount = 0 AND SendCount = TotCount "
-                   "FROM tblSend WHERE User_Id = ? AND SendTime = ?"_s);
-    if (!read.run({gUserID, sendTime})) return true;
-    const bool closed = !read.query().next() || read.query().value(0).toInt() != 0;
-    read.query().finish();
-    return closed;
+// Where the page's new counts start: from the rows' counts (a recount), or
+// from the stored ones (a move).
+enum class From { Rows, Stored };
+
+// Writes the page's counts by the table above, from the given numbers of
+// rows '1', '2' and '3' (From::Rows) or from the stored counts moved by them
+// (From::Stored). A closed page is left alone by an answer and by a move.
+// Whether the page row was written.
+bool WritePageCounts(const QString& sendTime, Recount by, From from, int delivered, int failed,
+                     int cancelled) {
+    // The statement of each writer and start, and which of the three
+    // numbers each of its placeholders takes, in order.
+    struct PageWrite {
+        QString sql;
+        QList<int> numbers;
+    };
+    static const auto writes = [] {
+        std::array<PageWrite, std::size(kPageCounts) * 2> made;
+        for (size_t by = 0; by < std::size(kPageCounts); ++by)
+            for (const From from : {From::Rows, From::Stored}) {
+                static const QString stored[] = {u"(SendCount + ?)"_s, u"(ErrCount + ?)"_s,
+                                                 u"(CancelCount + ?)"_s};
+                PageWrite& write = made[by * 2 + (from == From::Stored)];
+                const QString formula = QString::fromUtf16(kPageCounts[by]);
+                write.sql = u"UPDATE tblSend SET "_s;
+                for (qsizetype i = 0; i < formula.size(); ++i) {
+                    const int number = formula.at(i) == u'%' ? formula.at(i + 1).digitValue() - 1 : -1;
+                    if (number < 0) {
+                        write.sql += formula.at(i);
+                        continue;
+                    }
+                    write.sql += from == From::Stored ? stored[number] : u"?"_s;
+                    write.numbers.append(number);
+                    ++i;
+                }
+                write.sql += u" WHERE User_Id = ? AND SendTime = ?"_s;
+                if (Recount(by) == Recount::Answer || from == From::Stored)
+                    write.sql += u" AND NOT ("_s + kClosedAsDelivered + u')';
+            }
+        return made;
+    }();
+    const PageWrite& write = writes[size_t(by) * 2 + (from == From::Stored)];
+    const int numbers[] = {delivered, failed, cancelled};
+    QVariantList values;
+    for (const int number : write.numbers)
+        values.append(numbers[number]);
+    values << gUserID << sendTime;
+    Statement statement(write.sql);
+    return statement.run(values) && statement.affected() == 1;
+}
+
+// Recounts the page from its rows, each row visited.
+void RecountPage(const QString& sendTime, Recount by) {
+    const std::optional<StatusCounts> rows = CountStatuses(sendTime, Rows::All);
+    if (!rows) return;
+    WritePageCounts(sendTime, by, From::Rows, rows->delivered, rows->failed, rows->cancelled);
 }
 
 // Moves the page's counts by what its rows moved, to what RecountPage would
 // count, without visiting the rows: the counts hold the rows' statuses as
 // the last move or recount left them (every writer of a row moves its page),
-// so a recipient named twice moves them once, whatever the order. A page
-// that a completion push closed as delivered is recounted instead by
-// delivery results (an answer leaves it, as the recount does), and so is a
-// page a row of which moved from or to a status no count reads.
+// so a recipient named twice moves them once, whatever the order. Delivery
+// results recount a page a completion push closed as delivered, and every
+// writer recounts one whose rows moved from or to a status no count reads.
 void MovePage(const QString& sendTime, const RowMoves& moves, Recount by) {
-    if (moves.other || (by != Recount::Answer && ClosedAsDelivered(sendTime))) {
+    if (moves.other) {
         RecountPage(sendTime, by);
         return;
     }
-    if (!moves.Any()) return;
-    switch (by) {
-    case Recount::Answer:
-        Statement(u"UPDATE tblSend SET SendCount = SendCount + ?, CancelCount = CancelCount + ?, "
-                  "ErrCount = MAX(TotCount - (SendCount + ? + CancelCount + ?), 0) "
-                  "WHERE User_Id = ? AND SendTime = ? "
-                  "AND NOT (ErrCount = 0 AND CancelCount = 0 AND SendCount = TotCount)"_s)
-            .run({moves.delivered, moves.cancelled, moves.delivered, moves.cancelled, gUserID, sendTime});
-        return;
-    case Recount::Results:
-        Statement(u"UPDATE tblSend SET ErrCount = ErrCount + ?, CancelCount = CancelCount + ?, "
-                  "SendCount = TotCount - (ErrCount + ? + CancelCount + ?) "
-                  "WHERE User_Id = ? AND SendTime = ?"_s)
-            .run({moves.failed, moves.cancelled, moves.failed, moves.cancelled, gUserID, sendTime});
-        return;
-    case Recount::Download:
-        Statement(u"UPDATE tblSend SET TotCount = TotCount + ?, SendCount = SendCount + ?, "
-                  "ErrCount = ErrCount + ?, CancelCount = CancelCount + ? "
-                  "WHERE User_Id = ? AND SendTime = ?"_s)
-            .run({moves.delivered + moves.failed + moves.cancelled, moves.delivered, moves.failed,
-                  moves.cancelled, gUserID, sendTime});
+    if (by == Recount::Answer) {
+        if (moves.Any())
+            WritePageCounts(sendTime, by, From::Stored, moves.delivered, moves.failed, moves.cancelled);
         return;
     }
+    // Written also when nothing moved: a page it does not write is closed
+    // (or gone, or unwritable) and is recounted.
+    if (!WritePageCounts(sendTime, by, From::Stored, moves.delivered, moves.failed, moves.cancelled))
+        RecountPage(sendTime, by);
 }
 
-// The status of a recipient row and whether its copy (tblFailMsg) stands;
-// nothing when there is no such row or it cannot be read.
-struct RowNow {
-    QString status;
-    bool copy = false;
-};
-
-class RowReader {
-public:
-    std::optional<RowNow> Read(const QString& sendTime, qint64 layer) {
-        if (!m_read.run({gUserID, sendTime, layer}) || !m_read.query().next()) return std::nullopt;
-        RowNow row{m_read.query().value(0).toString(), m_read.query().value(1).toInt() != 0};
-        m_read.query().finish();
-        return row;
-    }
-
-private:
-    Statement m_read{u"SELECT \"Return\", EXISTS (SELECT 1 FROM tblFailMsg f WHERE f.User_ID = n.User_ID "
-                     "AND f.SendTime = n.SendTime AND f.Layer = n.Layer) "
-                     "FROM tblSendNo n WHERE n.User_ID = ? AND n.SendTime = ? AND n.Layer = ?"_s};
-};
+// Deletes the copies (tblFailMsg) of the page's rows numbered in layers, in
+// one statement. False when it fails.
+bool DropCopies(const QString& sendTime, const QList<qint64>& layers) {
+    if (layers.isEmpty()) return true;
+    return Statement(u"DELETE FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? "
+                     "AND Layer IN (SELECT value FROM json_each(?))"_s)
+        .run({gUserID, sendTime, JsonNumberList(layers)});
+}
 
 // Marks each named recipient whose copy still exists as accepted with its
 // code and deletes the copy; a recipient without a copy was accepted before
 // (an earlier answer, or a delivery result that came first) and keeps its
-// row. Then the page's counts move by the rows marked, so a recipient named
-// twice is counted once whatever the order of arrival. One transaction.
+// row; one named twice takes its first code (its copy is gone by the
+// second). Then the page's counts move by what the marked rows moved: from
+// their statuses, counted over the named rows with copies before the marks
+// (the rows the marks change), to accepted, so a recipient named twice is
+// counted once whatever the order of arrival. One transaction.
 void Acknowledge(const QString& sendTime, const QList<Accepted>& recipients) {
+    QList<qint64> named;
+    QSet<int> seen;
+    QList<const Accepted*> once;
+    for (const Accepted& r : recipients)
+        if (r.valid && !seen.contains(r.runningNo)) {
+            seen.insert(r.runningNo);
+            once.append(&r);
+            named.append(r.runningNo);
+        }
+    if (once.isEmpty()) return;
     DbTransaction tx;
-    RowReader rows;
+    const QString namedList = JsonNumberList(named);
+    const std::optional<StatusCounts> before = CountStatuses(sendTime, Rows::NamedWithCopies, namedList);
     Statement mark(u"UPDATE tblSendNo SET \"Return\" = '1', ReturnCode = ? "
                    "WHERE User_ID = ? AND SendTime = ? AND Layer = ? AND EXISTS "
                    "(SELECT 1 FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?)"_s);
-    Statement drop(kDropCopy);
-    RowMoves moves;
-    for (const Accepted& r : recipients) {
-        if (!r.valid) continue;
-        const std::optional<RowNow> was = rows.Read(sendTime, r.runningNo);
-        if (!was || !was->copy) continue;
-        if (!mark.run({r.code, gUserID, sendTime, r.runningNo, gUserID, sendTime, r.runningNo}) ||
-            mark.affected() != 1)
-            continue;
-        moves.Move(was->status, u"1"_s);
-        drop.run({gUserID, sendTime, r.runningNo});
+    QList<qint64> marked;
+    bool failed = false;
+    for (const Accepted* r : std::as_const(once)) {
+        if (!mark.run({r->code, gUserID, sendTime, r->runningNo, gUserID, sendTime, r->runningNo}))
+            failed = true;
+        else if (mark.affected() == 1)
+            marked.append(r->runningNo);
     }
-    MovePage(sendTime, moves, Recount::Answer);
+    if (!marked.isEmpty() || failed) {
+        DropCopies(sendTime, marked);
+        // After a failed mark the rows' moves are not known: the page is
+        // recounted from its rows.
+        MovePage(
+            sendTime,
+            RowMoves::Between(failed ? std::nullopt : before, StatusCounts{.delivered = int(marked.size())}),
+            Recount::Answer);
+    }
     if (!tx.commit()) WriteLog(u"[DB] acknowledgement of "_s + sendTime + u" not committed"_s);
 }
 
@@ -274,32 +356,56 @@ QString DeliveryCode(const QString& status, const QString& detail, bool useDetai
     return u"01"_s;
 }
 
-const QString kUpdateResult = u"UPDATE tblSendNo SET \"Return\" = ?, ReturnCode = ? "
-                              "WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s;
-
-// Writes each record with a seven-digit running number into tblSendNo. A
-// delivery result implies the server accepted the recipient: its copy goes,
-// as the acceptance would have removed it, so an answer handled later finds
-// the recipient accepted and leaves its result alone. Returns the running
-// numbers whose statements ran; moves, how the rows' statuses moved.
+// Writes each record with a seven-digit running number into tblSendNo, one
+// statement each (one that fails is skipped). A delivery result implies the
+// server accepted the recipient: the copies of those written go, as the
+// acceptance would have removed them, so an answer handled later finds the
+// recipients accepted and leaves their results alone. Returns the running
+// numbers written with their copies gone (none when the copies could not be
+// deleted); moves, how the named rows' statuses moved: from their statuses
+// counted before the writes to the last status written to each (a row
+// named twice counts once). When a write fails, the moves are not known
+// (the page is then recounted).
 QList<qint64> WriteResults(const QString& sendTime, const QByteArray& frame, int firstPos,
                            const QList<ResultRecord>& records, bool useDetail, RowMoves* moves) {
-    RowReader rows;
-    Statement update(kUpdateResult);
-    Statement drop(kDropCopy);
+    QList<qint64> named; // each once, in order
+    named.reserve(records.size());
+    for (int i = 0; i < records.size(); ++i)
+        if (DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth)) named.append(records.at(i).runningNo);
+    if (named.isEmpty()) return {};
+    const qsizetype valid = named.size();
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    // A row named twice ends at its last status written.
+    const bool repeats = named.size() != valid;
+    const std::optional<StatusCounts> before = CountStatuses(sendTime, Rows::Named, JsonNumberList(named));
+    Statement update(u"UPDATE tblSendNo SET \"Return\" = ?, ReturnCode = ? "
+                     "WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s);
     QList<qint64> written;
-    written.reserve(records.size());
+    written.reserve(valid);
+    StatusCounts after;
+    QHash<qint64, QString> last; // with repeats: each row written, its last status
+    bool failed = false;
     for (int i = 0; i < records.size(); ++i) {
         if (!DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth)) continue;
         const ResultRecord& r = records.at(i);
-        const std::optional<RowNow> was = rows.Read(sendTime, r.runningNo);
         if (!update.run(
-                {r.status, DeliveryCode(r.status, r.detail, useDetail), gUserID, sendTime, r.runningNo}))
+                {r.status, DeliveryCode(r.status, r.detail, useDetail), gUserID, sendTime, r.runningNo})) {
+            failed = true;
             continue;
-        if (was && update.affected() == 1) moves->Move(was->status, r.status);
-        if (!drop.run({gUserID, sendTime, r.runningNo})) continue;
+        }
         written.append(r.runningNo);
+        if (update.affected() != 1) continue;
+        if (repeats)
+            last.insert(r.runningNo, r.status);
+        else
+            after.Add(r.status);
     }
+    // Mostly the answer came first and took the copies already.
+    if ((!before || before->copiesLeft) && !DropCopies(sendTime, written)) written.clear();
+    for (const QString& status : std::as_const(last))
+        after.Add(status);
+    *moves = RowMoves::Between(failed ? std::nullopt : before, after);
     return written;
 }
 

@@ -2,12 +2,15 @@
 
 #include "platform/msgbox.h"
 #include "shell/apppath.h"
+#include "shell/keptquery.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 
 #include <iterator>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,6 +27,14 @@ bool transactionOpen = false;
 // Counts the connections opened, so a transaction object that outlived its
 // connection never touches the next one.
 int connectionGeneration = 0;
+
+// The kept queries of the open connection, by their statement. Never
+// destroyed: a program that ends without closing the database must not
+// finalize them after the connection has gone.
+QHash<QString, std::shared_ptr<QSqlQuery>>& KeptQueries() {
+    static auto* kept = new QHash<QString, std::shared_ptr<QSqlQuery>>;
+    return *kept;
+}
 
 // Brings a file of version 1, 2, 3 or 4 to the present version, in one
 // transaction: all of it or nothing.
@@ -133,6 +144,7 @@ bool OpenDatabase() {
 }
 
 void CloseDatabase() {
+    KeptQueries().clear();
     if (!QSqlDatabase::contains(ConnectionName())) return;
     {
         QSqlDatabase db = QSqlDatabase::database(ConnectionName(), false);
@@ -141,6 +153,21 @@ void CloseDatabase() {
     QSqlDatabase::removeDatabase(ConnectionName());
     transactionOpen = false;
     ++connectionGeneration;
+}
+
+QSqlQuery* KeptQuery(const QString& sql, QSqlError* error) {
+    if (const auto it = KeptQueries().constFind(sql); it != KeptQueries().cend()) return it->get();
+    const QSqlDatabase db = gDBCon();
+    if (!db.isOpen()) {
+        if (error) *error = QSqlError(u"no database open"_s, QString(), QSqlError::ConnectionError);
+        return nullptr;
+    }
+    auto query = std::make_shared<QSqlQuery>(db);
+    if (!query->prepare(sql)) {
+        if (error) *error = query->lastError();
+        return nullptr;
+    }
+    return KeptQueries().insert(sql, std::move(query))->get();
 }
 
 QSqlDatabase gDBCon() {

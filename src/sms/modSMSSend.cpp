@@ -269,6 +269,12 @@ private:
         PacketHandOver handOver{page, m_sendTime, {}, HandOverStep::Leaving};
         QString callBack;
         int running = firstRunning;
+        const Leaves leaves = !m_refused && !m_holdingBack && IsConnected() ? Leaves::Now : Leaves::Never;
+        // The rows of a packet that never leaves are written as they end:
+        // failed, their copies kept only by hand (a record kept owes them).
+        const SendRecorder::Start start = leaves == Leaves::Now ? SendRecorder::Start::Leaving
+                                          : m_companion         ? SendRecorder::Start::NeverLeavesOwed
+                                                                : SendRecorder::Start::NeverLeaves;
         for (const int j : chunk) {
             const SendObjectPtr m = m_info.Search(j);
             const QString text = m->Page(page);
@@ -276,7 +282,7 @@ private:
                 records.append({running, m->SendTarget(), m->CallBackNo(), text});
             else
                 numbers.append(m->SendTarget());
-            m_recorder.AddRecipient(m_sendTime, running, *m, text);
+            m_recorder.AddRecipient(m_sendTime, running, *m, text, start);
             handOver.recipients.append({j, running});
             recipients.append({j, running, m});
             callBack = m->CallBackNo();
@@ -287,8 +293,7 @@ private:
             Fail(u"recipient rows"_s);
             return false;
         }
-        const Leaves leaves = !m_refused && !m_holdingBack && IsConnected() ? Leaves::Now : Leaves::Never;
-        if (!RecordPacket(handOver, leaves)) return false;
+        if (leaves == Leaves::Now && !RecordPacket(handOver)) return false;
         if (!m_recorder.CommitPacket()) {
             Fail(u"recipient rows"_s);
             return false;
@@ -315,21 +320,10 @@ private:
     }
 
     // In the packet's transaction: the caller's record of a packet that is to
-    // leave; for one that is not, its recipient rows marked failed and, with
-    // a record kept, the deletion of the failed copies just written (its
-    // recipients are owed another way). False when the sending stops (the
-    // transaction rolled back).
-    bool RecordPacket(const PacketHandOver& handOver, Leaves leaves) {
-        QSqlError error;
-        if (leaves == Leaves::Now) {
-            if (m_companion) error = m_companion(handOver);
-        } else {
-            QList<int> layers;
-            for (const auto& recipient : handOver.recipients)
-                layers.append(recipient.second);
-            MarkRecipientRows(handOver.sendTime, layers, RowResult::NotSent, &error);
-            if (!error.isValid() && m_companion) DropFailedCopies(handOver.sendTime, layers, &error);
-        }
+    // leave. False when the sending stops (the transaction rolled back).
+    bool RecordPacket(const PacketHandOver& handOver) {
+        if (!m_companion) return true;
+        const QSqlError error = m_companion(handOver);
         if (!error.isValid()) return true;
         m_recorder.RollBack();
         Fail(u"the sending's record"_s, error);

@@ -2,6 +2,7 @@
 
 #include "server/globals.h"
 #include "shell/database.h"
+#include "shell/numberlist.h"
 #include "shell/writelog.h"
 #include "sms/clsSendObject.h"
 
@@ -27,51 +28,49 @@ QString WithoutDashes(const QString& number) {
 
 namespace {
 
-// Runs sql, whose values are the user, SendTime and a Layer, once per layer.
-bool RunPerLayer(const QString& sql, const QString& sendTime, const QList<int>& layers, QSqlError* error) {
+// Runs sql, whose values are the user, SendTime and the layers as one JSON
+// list, once for all the layers.
+bool RunOverLayers(const QString& sql, const QString& sendTime, const QList<int>& layers, QSqlError* error) {
+    if (layers.isEmpty()) return true;
     QSqlQuery query(gDBCon());
     if (!query.prepare(sql)) {
         if (error) *error = query.lastError();
         return false;
     }
-    for (const int layer : layers) {
-        query.bindValue(0, gUserID);
-        query.bindValue(1, sendTime);
-        query.bindValue(2, layer);
-        if (!query.exec()) {
-            if (error) *error = query.lastError();
-            return false;
-        }
-    }
-    return true;
+    query.bindValue(0, gUserID);
+    query.bindValue(1, sendTime);
+    query.bindValue(2, JsonNumberList(layers));
+    if (query.exec()) return true;
+    if (error) *error = query.lastError();
+    return false;
 }
 
 } // namespace
 
 bool DropFailedCopies(const QString& sendTime, const QList<int>& layers, QSqlError* error) {
-    return RunPerLayer(u"DELETE FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s, sendTime,
-                       layers, error);
+    return RunOverLayers(u"DELETE FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? "
+                         "AND Layer IN (SELECT value FROM json_each(?))"_s,
+                         sendTime, layers, error);
 }
 
 bool MarkRecipientRows(const QString& sendTime, const QList<int>& layers, RowResult result,
                        QSqlError* error) {
-    return RunPerLayer(result == RowResult::NotSent
-                           ? u"UPDATE tblSendNo SET ReturnCode = '02' WHERE User_ID = ? AND SendTime = ? "
-                             "AND Layer = ? AND \"Return\" = '2' AND ReturnCode = ''"_s
-                           : u"UPDATE tblSendNo SET ReturnCode = '' WHERE User_ID = ? AND SendTime = ? "
-                             "AND Layer = ? AND \"Return\" = '2' AND ReturnCode = '02'"_s,
-                       sendTime, layers, error);
+    return RunOverLayers(result == RowResult::NotSent
+                             ? u"UPDATE tblSendNo SET ReturnCode = '02' WHERE User_ID = ? AND SendTime = ? "
+                               "AND Layer IN (SELECT value FROM json_each(?)) AND \"Return\" = '2' "
+                               "AND ReturnCode = ''"_s
+                             : u"UPDATE tblSendNo SET ReturnCode = '' WHERE User_ID = ? AND SendTime = ? "
+                               "AND Layer IN (SELECT value FROM json_each(?)) AND \"Return\" = '2' "
+                               "AND ReturnCode = '02'"_s,
+                         sendTime, layers, error);
 }
 
-SendRecorder::SendRecorder() : m_page(gDBCon()), m_count(gDBCon()), m_recipient(gDBCon()), m_copy(gDBCon()) {
+SendRecorder::SendRecorder() : m_page(gDBCon()), m_count(gDBCon()), m_copy(gDBCon()) {
     m_page.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
                    "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
                    "VALUES (?, ?, ?, ?, 0, '0', 0, 0, 0, ?, '')"_s);
     m_count.prepare(u"UPDATE tblSend SET TotCount = TotCount + ?, ErrCount = ErrCount + ? "
                     "WHERE User_Id = ? AND SendTime = ?"_s);
-    m_recipient.prepare(
-        u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
-        "VALUES (?, ?, ?, '2', ?, '')"_s);
     m_copy.prepare(
         u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
@@ -102,21 +101,37 @@ void SendRecorder::BeginPacket() {
 }
 
 void SendRecorder::AddRecipient(const QString& sendTime, int layer, const clsSendObject& message,
-                                const QString& pageText) {
+                                const QString& pageText, Start start) {
+    // The row's statement, prepared at its first use: a sending whose
+    // packets all leave, or none, prepares one of the two.
+    std::optional<QSqlQuery>& row = start == Start::Leaving ? m_recipient : m_recipientNotSent;
+    if (!row) {
+        row.emplace(gDBCon());
+        row->prepare(
+            start == Start::Leaving
+                ? u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+                  "VALUES (?, ?, ?, '2', ?, '')"_s
+                : u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+                  "VALUES (?, ?, ?, '2', ?, '02')"_s);
+    }
     const QString handPhone = WithoutDashes(message.SendTarget());
-    m_recipient.bindValue(0, gUserID);
-    m_recipient.bindValue(1, sendTime);
-    m_recipient.bindValue(2, layer);
-    m_recipient.bindValue(3, handPhone);
-    if (!m_recipient.exec())
+    row->bindValue(0, gUserID);
+    row->bindValue(1, sendTime);
+    row->bindValue(2, layer);
+    row->bindValue(3, handPhone);
+    if (!row->exec())
         WriteLog(u"[SendSMS] tblSendNo "_s + sendTime + u" "_s + QString::number(layer) + u": "_s +
-                 m_recipient.lastError().text());
-    AddCopy(sendTime, layer, message, pageText);
+                 row->lastError().text());
+    if (start != Start::NeverLeavesOwed) WriteCopy(sendTime, layer, handPhone, message, pageText);
 }
 
 void SendRecorder::AddCopy(const QString& sendTime, int layer, const clsSendObject& message,
                            const QString& pageText) {
-    const QString handPhone = WithoutDashes(message.SendTarget());
+    WriteCopy(sendTime, layer, WithoutDashes(message.SendTarget()), message, pageText);
+}
+
+void SendRecorder::WriteCopy(const QString& sendTime, int layer, const QString& handPhone,
+                             const clsSendObject& message, const QString& pageText) {
     m_copy.bindValue(0, gUserID);
     m_copy.bindValue(1, layer);
     m_copy.bindValue(2, sendTime);

@@ -7,8 +7,8 @@
 // an answer or a delivery result moves it) with no result code: whether the
 // server holds it is not known until an answer tells, so the send history
 // shows no result for it. The server's replies turn the acknowledged ones
-// into delivered; a take-back, and a packet that never leaves, mark theirs
-// failed ('02').
+// into delivered; a take-back marks its rows failed ('02'), and a packet
+// that never leaves writes them so.
 //
 // The statements are prepared once per sending and every value is bound, so
 // a quote is stored as typed. A page row is a statement of its own; the rows
@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class clsSendObject;
 class DbTransaction;
@@ -34,20 +35,19 @@ QString AddSeconds(const QString& moment, int seconds);
 QString WithoutDashes(const QString& number);
 
 // Deletes the logged-in user's failed copies (tblFailMsg) of the page
-// SendTime numbered Layers, one statement each, inside whatever transaction
+// SendTime numbered Layers, in one statement, inside whatever transaction
 // the caller holds: recipients that are to be sent again another way, so
 // that the copy does not invite a second sending by hand. False, with the
-// database's error in *error, at the first failure.
+// database's error in *error, when it fails.
 bool DropFailedCopies(const QString& sendTime, const QList<int>& layers, QSqlError* error = nullptr);
 
 // Sets the result code of the logged-in user's recipient rows of the page
-// SendTime numbered Layers that are not accepted ("Return" '2'), one
-// statement each, inside whatever transaction the caller holds: NotSent
-// marks those whose result is not known (no code, '') failed ('02': a
-// take-back, a packet that never leaves); NotKnown makes those marked failed
-// not known again (they leave once more). A row that an answer or a
-// delivery result set otherwise keeps its code. False, with the database's
-// error in *error, at the first failure.
+// SendTime numbered Layers that are not accepted ("Return" '2'), in one
+// statement, inside whatever transaction the caller holds: NotSent marks
+// those whose result is not known (no code, '') failed ('02': a take-back);
+// NotKnown makes those marked failed not known again (they leave once
+// more). A row that an answer or a delivery result set otherwise keeps its
+// code. False, with the database's error in *error, when it fails.
 enum class RowResult { NotSent, NotKnown };
 bool MarkRecipientRows(const QString& sendTime, const QList<int>& layers, RowResult result,
                        QSqlError* error = nullptr);
@@ -68,10 +68,16 @@ public:
 
     // Opens the transaction of one packet's rows.
     void BeginPacket();
-    // The recipient row and the copy row of Message, numbered Layer, whose
-    // page as sent is PageText. A failing row is skipped; the sending goes on.
+    // How a recipient's rows start. Leaving: its result not known ('') with
+    // its copy. A packet that never leaves writes them as they end, failed
+    // ('02'): with the copy, which stands for a sending by hand, or without
+    // it (Owed: the caller's record owes the recipient another way).
+    enum class Start { Leaving, NeverLeaves, NeverLeavesOwed };
+    // The recipient row and (but for NeverLeavesOwed) the copy row of
+    // Message, numbered Layer, whose page as sent is PageText. A failing row
+    // is skipped; the sending goes on.
     void AddRecipient(const QString& sendTime, int layer, const clsSendObject& message,
-                      const QString& pageText);
+                      const QString& pageText, Start start = Start::Leaving);
     // The copy row alone, as AddRecipient writes it: for a recipient whose
     // copy was deleted when the server asked for its packet once more, and
     // which goes once more.
@@ -91,9 +97,16 @@ public:
     const QSqlError& error() const { return m_error; }
 
 private:
+    // The copy row, its number without dashes given.
+    void WriteCopy(const QString& sendTime, int layer, const QString& handPhone, const clsSendObject& message,
+                   const QString& pageText);
+
     QSqlQuery m_page;
     QSqlQuery m_count;
-    QSqlQuery m_recipient;
+    // The recipient row of a packet that leaves, and of one that never
+    // does, each prepared at its first use.
+    std::optional<QSqlQuery> m_recipient;
+    std::optional<QSqlQuery> m_recipientNotSent;
     QSqlQuery m_copy;
     std::unique_ptr<DbTransaction> m_transaction;
     QSqlError m_error;

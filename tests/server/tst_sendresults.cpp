@@ -600,6 +600,22 @@ private slots:
         QCOMPARE(gUnitPrice, qint64(20));
     }
 
+    // The end of a result download counts the page from its rows, whatever
+    // its counts said before: a page counting 5 recipients for its 3 rows
+    // keeps that total through the download's results (they move the counts
+    // by what they change) and counts its rows at the end.
+    void endOfDownloadRecountsThePage() {
+        QVERIFY(Exec(u"UPDATE tblSend SET TotCount = 5, ErrCount = 5 WHERE User_Id = 'u1'"_s, {}));
+        Arrive(kXcn123);
+        QCOMPARE(PageState(u"u1"_s), u"1=1/00 2=3/01 3=2/02 | T5 E3 C1 S1 rt= | copies -"_s);
+        const MsgBoxPresenter previous =
+            SetMsgBoxPresenter([](const MsgBoxRequest&) { return MsgResult::OK; });
+        Arrive(F("0037XCN|u1      |2024-03-10 10:00:00|000"));
+        SetMsgBoxPresenter(previous);
+        QCOMPARE(PageState(u"u1"_s), u"1=1/00 2=3/01 3=2/02 | T3 E1 C1 S1 rt= | copies -"_s);
+        QCOMPARE(PageState(u"u2"_s), kFresh);
+    }
+
     // "000" ends a result download with a box and no acknowledgement; the
     // receiver goes on while the box is open.
     void xcnEndOfDownload() {
