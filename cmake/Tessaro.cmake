@@ -42,7 +42,8 @@ endfunction()
 # A test's time limit catches a test that hangs. A test built with the
 # sanitizers runs several times slower than in the plain build (the heaviest
 # window tests take about 50 s alone), and slower again on a loaded machine;
-# its limit is scaled so that only a hang reaches it.
+# its limit is scaled so that only a hang reaches it. The bounds a test sets
+# inside itself scale by the same factor (tests/support/timebounds.h).
 if(TESSARO_SANITIZE)
   set(TESSARO_TEST_TIMEOUT_SCALE 5)
 else()

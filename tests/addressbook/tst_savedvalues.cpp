@@ -1307,7 +1307,7 @@ void TestSavedValues::storedTelephonesKeptAsWritten() {
     for (QLineEdit* box : {p->txtHandPhone, p->Txtphone1, p->Txtphone2, p->Txtname}) {
         QTest::mouseClick(box, Qt::LeftButton);
         QTRY_VERIFY(box->hasFocus());
-        QTest::qWait(10);
+        QCoreApplication::processEvents(); // the leave check of the box before
     }
     QCOMPARE(m_h->boxes().texts(), QStringList());
     if (edit) {
@@ -1784,14 +1784,14 @@ void TestSavedValues::halfTypedDateGivesWayToCancelAndClose() {
     const QPointer<QWidget> w = e.window;
     if (how == u"취소"_s) {
         Release(e.cancel);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(m_h->boxes().texts(), QStringList());
         QCOMPARE(e.panel->CurContactID, QString());
         QCOMPARE(date->displayText(), u"____-__-__"_s);
         QCOMPARE(e.panel->Txtname->text(), QString());
         // Left now, the empty box says nothing either.
         QTest::keyClick(date, Qt::Key_Tab);
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // the leave check
         QCOMPARE(m_h->boxes().texts(), QStringList());
         return;
     }
@@ -1808,7 +1808,7 @@ void TestSavedValues::halfTypedDateGivesWayToCancelAndClose() {
             ->trigger();
     }
     QTRY_VERIFY(!w || !w->isVisible());
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(m_h->boxes().texts(), QStringList());
 }
 

@@ -30,10 +30,10 @@
 #include "sms/IndexBar.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -539,15 +539,15 @@ void tst_webupload::disconnectMidway() {
 void tst_webupload::connectionDown() {
     frmSearchAdd* form = ListGenerated(45);
     QVERIFY(form);
-    frmSocket::Instance()->Timer1->setInterval(50); // a wait would last 1.5 s
     frmSocket::Instance()->CloseOwn();
     QVERIFY(!IsConnected());
     MsgBoxRecorder boxes;
     boxes.expect(MsgResult::OK);
-    QElapsedTimer clock;
-    clock.start();
+    // A reply wait counts the ticks of Timer1; the upload sits none out,
+    // however long the press takes on a busy machine.
+    QSignalSpy ticks(frmSocket::Instance()->Timer1, &QTimer::timeout);
     Press(form->pctWebRegist);
-    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ticks.count(), 0);
     QCOMPARE(boxes.texts(), QStringList{u"웹으로 등록된 내용이 없습니다.\r"
                                         "서버와 연결되어 있지 않아 등록을 중단하였습니다."_s});
     QCOMPARE(UploadLogLines(), QStringList{u"[RGQ] the connection is down: the upload stopped: "

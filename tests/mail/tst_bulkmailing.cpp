@@ -7,6 +7,7 @@
 #include "msgboxrecorder.h"
 #include "smtpsink.h"
 #include "testhome.h"
+#include "timebounds.h"
 #include "uiactions.h"
 #include "valuesreadfault.h"
 
@@ -176,7 +177,7 @@ class tst_bulkmailing : public QObject {
     frmMailSend* Open() {
         RunOpenMailSend();
         auto* form = qobject_cast<frmMailSend*>(FindForm(u"frmMailSend"_s));
-        if (form) gSMTP->SetTimeLimits(5000, 5000, 5000);
+        if (form) gSMTP->SetTimeLimits(ScaledMs(5000), ScaledMs(5000), ScaledMs(5000));
         return form;
     }
 
@@ -901,7 +902,8 @@ private slots:
         Release(form->pctTrans);
         QVERIFY(*clicked);
         QVERIFY(offered);
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed()))); // not the 5 s limit
+        QVERIFY2(clock.elapsed() < ScaledMs(3000),
+                 qPrintable(QString::number(clock.elapsed()))); // not the 5 s limit
         QCOMPARE(m_boxes->texts(),
                  QStringList{u"메일 전송을 취소했습니다.\r\n전송 10건, 실패 10건, 보내지 않음 5건"_s});
         QCOMPARE(peer.connections(), 2);
@@ -954,7 +956,8 @@ private slots:
         clock.start();
         Release(form->pctTrans);
         QVERIFY(*clicked);
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed()))); // not the 5 s limit
+        QVERIFY2(clock.elapsed() < ScaledMs(3000),
+                 qPrintable(QString::number(clock.elapsed()))); // not the 5 s limit
         QCOMPARE(m_boxes->texts(),
                  (QStringList{u"수신자에게 메일도착을 알리겠습니까?"_s,
                               u"메일 전송을 취소했습니다.\r\n전송 10건, 실패 0건, 보내지 않음 15건"_s}));
@@ -1001,7 +1004,7 @@ private slots:
         clock.start();
         Release(form->pctTrans);
         QVERIFY(closed);
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < ScaledMs(3000), qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(m_boxes->texts(),
                  QStringList{u"메일 전송을 취소했습니다.\r\n전송 10건, 실패 10건, 보내지 않음 5건"_s});
         QCOMPARE(peer.connections(), 2);

@@ -6,6 +6,7 @@
 #include "endrecorder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
+#include "timebounds.h"
 
 #include "mail/clsSMTP.h"
 #include "mail/mailglobals.h"
@@ -503,7 +504,7 @@ void tst_smtpdialogue::portOutsideRange() {
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!smtp.Connect());
-        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(timer.elapsed() < ScaledMs(1000)); // not the 30 s limit of a connection
     }
     QCOMPARE(peer.connections(), 0);
 }
@@ -625,7 +626,7 @@ void tst_smtpdialogue::endingInsideAWait() {
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!smtp.Connect());
-    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(timer.elapsed() < ScaledMs(5000));
     // Nothing more is sent while ending.
     QCOMPARE(smtp.Send(), u"[메일전송실패]SOCKET_CLOSED"_s);
     QCOMPARE(peer.received(), QByteArray());
@@ -724,11 +725,11 @@ void tst_smtpdialogue::replyFlood() {
     peer.answer("HELO", opening);
     clsSMTP smtp;
     prepare(smtp, peer, 1);
-    smtp.SetTimeLimits(2000, 20000, 20000);
+    smtp.SetTimeLimits(2000, ScaledMs(20000), ScaledMs(20000));
     QTimer flood;
     QElapsedTimer flooding;
     connect(&flood, &QTimer::timeout, this, [&] {
-        if (!peer.clientClosed() && flooding.elapsed() < 30000) peer.send(chunk);
+        if (!peer.clientClosed() && flooding.elapsed() < ScaledMs(30000)) peer.send(chunk);
     });
     peer.onFrame([&](const QByteArray& line) {
         if (!line.startsWith("HELO")) return;
@@ -740,7 +741,7 @@ void tst_smtpdialogue::replyFlood() {
     timer.start();
     QCOMPARE(smtp.Send(), u"[메일전송실패]SMTP 응답이 너무 깁니다"_s);
     flood.stop();
-    QVERIFY2(timer.elapsed() < 10000, QByteArray::number(timer.elapsed()).constData());
+    QVERIFY2(timer.elapsed() < ScaledMs(10000), QByteArray::number(timer.elapsed()).constData());
     QVERIFY2(smtp.PeakReplyBuffer() <= 2 * (clsSMTP::kMaxReply + clsSMTP::kMaxReplyLine),
              QByteArray::number(smtp.PeakReplyBuffer()).constData());
     QVERIFY(peer.waitForClientClosed());

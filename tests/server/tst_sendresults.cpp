@@ -3,6 +3,7 @@
 #include "msgboxrecorder.h"
 #include "sendpage.h"
 #include "testhome.h"
+#include "timebounds.h"
 #include "uiactions.h"
 
 #include "server/accountreplies.h"
@@ -626,7 +627,7 @@ private slots:
         const MsgBoxPresenter previous = SetMsgBoxPresenter([&](const MsgBoxRequest& box) {
             boxes << box;
             m_peer->send(srr);
-            const QDeadlineTimer deadline(5000);
+            const QDeadlineTimer deadline(ScaledMs(5000));
             while (PageState(u"u1"_s) != delivered && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
             whileOpen = PageState(u"u1"_s);

@@ -2,6 +2,7 @@
 
 #include "addressfixture.h"
 #include "testhome.h"
+#include "timebounds.h"
 
 #include "server/globals.h"
 #include "shell/database.h"
@@ -9,7 +10,6 @@
 #include "shell/mergefields.h"
 #include "shell/userfields.h"
 
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -172,11 +172,10 @@ void TestLookups::replaceMsgTag() {
     QFETCH(QString, expected);
 
     gUserID = user;
-    QElapsedTimer timer;
-    timer.start();
+    const ThreadCpuTimer cpu;
     QCOMPARE(ReplaceMsgTag(contact, message), expected);
     // A value holding its own tag must not make the expansion run away.
-    QVERIFY2(timer.elapsed() < 2000, "the expansion took too long");
+    QVERIFY2(cpu.elapsed() < ScaledMs(2000), "the expansion took too long");
 
     // A batch read for several contacts at once (this one listed twice, a
     // typed number among them) fills each exactly as the single expansion.

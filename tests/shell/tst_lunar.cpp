@@ -1,7 +1,8 @@
 #include "shell/lunar.h"
 
+#include "timebounds.h"
+
 #include <QDate>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <limits>
@@ -271,10 +272,10 @@ private slots:
 
     // Every solar day of the table, in order: the lunar dates follow one
     // another without gap, each lunar year is as long as its code says, and
-    // every day outside a leap month converts back to itself.
+    // every day outside a leap month converts back to itself; the whole
+    // walk, both ways, within a second of this thread's processor time.
     void everyDayRoundTrips() {
-        QElapsedTimer timer;
-        timer.start();
+        const ThreadCpuTimer cpu;
         const QDate firstDay(1881, 1, 30);
         const QDate lastDay(2044, 1, 29);
         Ymd prev{kFirstLunarYear, 0, 0};
@@ -324,7 +325,7 @@ private slots:
         QCOMPARE(daysInYear, yearLengthFromCode(LunarYearCodes.back()));
         QCOMPARE(leapMonths, 60);
         QCOMPARE(leapMonthDays, 1751);
-        QCOMPARE_LT(timer.elapsed(), 1000);
+        QCOMPARE_LT(cpu.elapsed(), ScaledMs(1000));
     }
 
     void daysInMonth_data() {

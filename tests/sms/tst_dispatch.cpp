@@ -13,6 +13,7 @@
 #include "msgboxrecorder.h"
 #include "sendpage.h"
 #include "testhome.h"
+#include "timebounds.h"
 
 #include "history/sendhistory.h"
 #include "platform/clock.h"
@@ -2124,7 +2125,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         result = SendSMS(second, u"1"_s, sendTime, u"text"_s, &report2);
-        QVERIFY2(clock.elapsed() < 2000, "the second sending stood still");
+        QVERIFY2(clock.elapsed() < ScaledMs(2000), "the second sending stood still");
         QVERIFY(report2.Accepted());
         QCOMPARE(seen, (QStringList{u"전송에 실패하였습니다."_s}));
         ShowSendOutcome(result, report2, u"done"_s);

@@ -4,6 +4,7 @@
 #include "msgboxrecorder.h"
 #include "readwatch.h"
 #include "testhome.h"
+#include "timebounds.h"
 #include "uiactions.h"
 
 #include "platform/filedialog.h"
@@ -19,7 +20,6 @@
 #include "spreadsheet/mappingrow.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -650,11 +650,11 @@ private slots:
         QCOMPARE(w->FG->TextMatrix(gridRow, 2), u"01030001234"_s);
         m_boxes->clear();
         m_boxes->expect(MsgResult::OK);
-        QElapsedTimer timer;
-        timer.start();
+        // The registration of 3,000 rows is work of this thread, not a wait.
+        const ThreadCpuTimer cpu;
         QTest::mouseClick(w->pctInput, Qt::LeftButton);
         QCOMPARE(m_boxes->texts(), QStringList{u"3000건의 주소가 등록되었습니다."_s});
-        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(cpu.elapsed() < ScaledMs(10000), qPrintable(QString::number(cpu.elapsed())));
         QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s), kSheetRows);
         QCOMPARE(Column(u"SELECT handphone FROM tblMyMdb WHERE Layer = 0 AND pID = 3 AND Name = '사람"_s +
                         QString::number(sheetRow) + u"'"_s),

@@ -10,6 +10,8 @@
 // word (up to a blank or ":", "." for the end of the data), and a greeting
 // can greet every connection.
 
+#include "timebounds.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -33,12 +35,12 @@ public:
 
     // Connections accepted so far; the latest is the one send() writes to.
     int connections() const { return m_connections; }
-    bool waitForConnections(int count, int timeoutMs = 5000);
+    bool waitForConnections(int count, int timeoutMs = ScaledMs(5000));
 
     // Frames received so far, in order, over every connection.
     const QList<QByteArray>& frames() const { return m_frames; }
     QList<QByteArray> framesOf(const QByteArray& code) const;
-    bool waitForFrames(int count, int timeoutMs = 5000);
+    bool waitForFrames(int count, int timeoutMs = ScaledMs(5000));
     void clearFrames() { m_frames.clear(); }
 
     // Writes bytes to the latest connection and lets them leave.
@@ -77,7 +79,7 @@ public:
     void closeConnection();
     // True once the client has closed the latest connection.
     bool clientClosed() const { return m_clientClosed; }
-    bool waitForClientClosed(int timeoutMs = 5000);
+    bool waitForClientClosed(int timeoutMs = ScaledMs(5000));
 
     // Stops listening: a later connect is refused.
     void stopListening();

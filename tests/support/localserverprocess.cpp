@@ -1,4 +1,5 @@
 #include "localserverprocess.h"
+#include "timebounds.h"
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -16,7 +17,7 @@ QString LocalServerProcess::Start(const QStringList& extra) {
     m_process.start();
     if (!m_process.waitForStarted()) return m_process.errorString();
     QByteArray out;
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(ScaledMs(10000));
     while (out.count('\n') < 2) {
         if (deadline.hasExpired() || m_process.state() != QProcess::Running)
             return u"the local server printed no ports"_s;

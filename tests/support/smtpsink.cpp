@@ -1,4 +1,5 @@
 #include "smtpsink.h"
+#include "timebounds.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -25,7 +26,7 @@ QString SmtpSink::Start(const QStringList& extra) {
     m_process.start();
     if (!m_process.waitForStarted()) return m_process.errorString();
     QByteArray out;
-    const QDeadlineTimer deadline(15000);
+    const QDeadlineTimer deadline(ScaledMs(15000));
     while (!out.contains('\n')) {
         if (deadline.hasExpired() || m_process.state() != QProcess::Running)
             return u"the SMTP sink printed no port"_s;

@@ -12,7 +12,19 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {} // namespace
+namespace {
+
+// A test's folder is thrown away after it, so nothing in it needs to reach a
+// disk. In a memory file system the syncs SQLite makes as a database is
+// opened, checkpointed and closed cost nothing; on a disk other work keeps
+// busy they were most of a window test's time.
+QString FolderTemplate() {
+    const QFileInfo memory(u"/dev/shm"_s);
+    const QString base = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    return base + u"/tessaro-test-XXXXXX"_s;
+}
+
+} // namespace
 
 QString TestHome::TemplateDatabase() {
     return qEnvironmentVariable("TESSARO_APP_TEMPLATE") + u"/Database/MyMdb.db"_s;
@@ -26,7 +38,8 @@ bool TestHome::IsProgramFolderDatabase(const QString& path) {
     return !a.isEmpty() && a == b;
 }
 
-TestHome::TestHome(const QString& iniText) : m_savedAppPath(gAppPath), m_savedLogFile(gLogFile) {
+TestHome::TestHome(const QString& iniText)
+    : m_dir(FolderTemplate()), m_savedAppPath(gAppPath), m_savedLogFile(gLogFile) {
     if (!m_dir.isValid()) qFatal("TestHome: cannot make a temporary folder");
     const QString text = iniText.isNull() ? DefaultIni() : iniText;
     QFile ini(iniFile());

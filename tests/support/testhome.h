@@ -1,9 +1,10 @@
 #pragma once
 // A fresh program folder for one test: tessaro.ini, Database/MyMdb.db copied
 // from the pristine template the build makes from db/schema.sql (never the
-// program folder the user runs), and an empty log/. While it lives, gAppPath and
-// gLogFile point into it; the destructor closes the database, restores both and
-// removes the folder.
+// program folder the user runs), and an empty log/, in memory where the
+// system offers a memory file system. While it lives, gAppPath and gLogFile
+// point into it; the destructor closes the database, restores both and removes
+// the folder.
 
 #include <QString>
 #include <QTemporaryDir>
