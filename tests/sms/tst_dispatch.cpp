@@ -1478,6 +1478,22 @@ private slots:
                 --inFlight;
             });
         };
+        // An answer "after the wait" is written once the client's wait has
+        // ended (its tick stops with it), not after a fixed time: a loaded
+        // machine stretches a wait of 30 short ticks past any such time.
+        const auto afterTheWait = [this, &inFlight](const QByteArray& frame) {
+            ++inFlight;
+            auto* poll = new QTimer(m_peer.get());
+            poll->setInterval(5);
+            QObject::connect(poll, &QTimer::timeout, m_peer.get(), [this, frame, poll, &inFlight] {
+                if (frmSocket::Instance()->Timer1->isActive()) return;
+                poll->deleteLater();
+                poll->stop();
+                m_peer->send(frame);
+                --inFlight;
+            });
+            poll->start();
+        };
         m_peer->onFrame([&](const QByteArray& f) {
             if (f.mid(4, 3) != "MCQ") return;
             const QByteArray sendTime = f.mid(15, 19);
@@ -1537,7 +1553,10 @@ private slots:
                     m_peer->send(Mcr(t0, {}, '9'));
                 } else {
                     later(20, Mcr(t0, {}, '9'));
-                    later(script == 8 ? 60 : 250, accept);
+                    if (script == 8)
+                        later(60, accept);
+                    else
+                        afterTheWait(accept);
                 }
                 return;
             case 10:
@@ -1558,7 +1577,10 @@ private slots:
             case 14:
                 if (first && n == 2) {
                     m_peer->send("0010NOSMCR");
-                    later(script == 13 ? 20 : 250, accept);
+                    if (script == 13)
+                        later(20, accept);
+                    else
+                        afterTheWait(accept);
                 } else if (!first) {
                     m_peer->send(accept);
                 }
