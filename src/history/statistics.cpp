@@ -1,10 +1,12 @@
 #include "history/statistics.h"
 
 #include "platform/clock.h"
+#include "platform/inifile.h"
 #include "server/accountreplies.h"
 #include "server/connection.h"
 #include "server/globals.h"
 #include "server/packets.h"
+#include "shell/apppath.h"
 #include "shell/database.h"
 #include "shell/endprogram.h"
 #include "shell/writelog.h"
@@ -17,6 +19,34 @@
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A download stores its parts as they come and puts its days right at its
+// end (the rows past the first day missing taken back). Until then the
+// settings file names, per user, the first day it asked for: a program
+// killed in between leaves that name, and the days from it on count as not
+// stored, so the next download asks for them again.
+const QString kDownloadSection = u"STATISTICS"_s;
+
+QString SettingsPath() {
+    return gAppPath + u"/tessaro.ini"_s;
+}
+
+QDate UnfinishedDownloadFrom(const QString& userId) {
+    return QDate::fromString(GetIniValue(SettingsPath(), kDownloadSection, userId), u"yyyy-MM-dd"_s);
+}
+
+void MarkDownloadUnfinished(const QString& userId, const QDate& from) {
+    SetIniValue(SettingsPath(), kDownloadSection, userId, from.toString(u"yyyy-MM-dd"_s));
+}
+
+void MarkDownloadFinished(const QString& userId) {
+    if (UnfinishedDownloadFrom(userId).isValid())
+        SetIniValue(SettingsPath(), kDownloadSection, userId, QString());
+}
+
+} // namespace
 
 QDate LastStoredStatDay(const QString& userId, QString* error) {
     // A day after today can only come from a damaged file or an earlier
@@ -32,7 +62,8 @@ QDate LastStoredStatDay(const QString& userId, QString* error) {
         if (query.exec() && query.next()) {
             const QString text = query.value(0).toString();
             const QDate day = QDate::fromString(text, u"yyyy-MM-dd"_s);
-            if (day.isValid()) return day;
+            const QDate unfinished = UnfinishedDownloadFrom(userId);
+            if (day.isValid()) return unfinished.isValid() ? std::min(day, unfinished.addDays(-1)) : day;
             *error = u"tblStatistics: \""_s + text + u"\" is not a day"_s;
         } else {
             *error = DatabaseErrorText(query.lastError());
@@ -49,8 +80,9 @@ namespace {
 // asked for, or the earliest day stored when the parts came in date order)
 // up to the day before the first one without a row is the server's; the
 // rows from that day to Last came from this download alone and are taken
-// back, so that the next download asks from that day.
-void KeepCompleteDays(StatDownload& outcome, const QDate& start, const QDate& last) {
+// back, so that the next download asks from that day. False when they
+// could not be read or taken back.
+bool KeepCompleteDays(StatDownload& outcome, const QDate& start, const QDate& last) {
     QSqlQuery query(gDBCon());
     query.setForwardOnly(true);
     QDate missing = start;
@@ -72,11 +104,11 @@ void KeepCompleteDays(StatDownload& outcome, const QDate& start, const QDate& la
         outcome.reason = DatabaseErrorText(query.lastError());
         outcome.through = QDate();
         WriteLog(u"[STR] the days stored could not be read: "_s + outcome.reason);
-        return;
+        return false;
     }
     query.finish();
     outcome.through = missing.addDays(-1);
-    if (missing > last) return;
+    if (missing > last) return true;
     QSqlQuery takeBack(gDBCon());
     bool taken =
         takeBack.prepare(u"DELETE FROM tblStatistics WHERE User_Id = ? AND SendDate BETWEEN ? AND ?"_s);
@@ -93,12 +125,13 @@ void KeepCompleteDays(StatDownload& outcome, const QDate& start, const QDate& la
         outcome.reason = DatabaseErrorText(takeBack.lastError());
         WriteLog(u"[STR] the days after "_s + missing.toString(u"yyyy-MM-dd"_s) +
                  u" could not be taken back: "_s + outcome.reason);
-        return;
+        return false;
     }
     if (takeBack.numRowsAffected() > 0)
         WriteLog(u"[STR] "_s + QString::number(takeBack.numRowsAffected()) +
                  u" day(s) stored past the first day missing taken back; the next download asks from "_s +
                  missing.toString(u"yyyy-MM-dd"_s));
+    return true;
 }
 
 } // namespace
@@ -122,6 +155,11 @@ StatDownload DownloadStatistics() {
         return outcome;
     }
     outcome.requested = true;
+    // Days stored by a download the program did not live to put right are
+    // among those asked for again (first is its first day at the latest):
+    // they are replaced as they come, or taken back below.
+    const bool unfinishedBefore = UnfinishedDownloadFrom(gUserID).isValid();
+    MarkDownloadUnfinished(gUserID, first);
     // The database stays until the days stored are made good, should the
     // program end inside a wait.
     const EventWaitScope keepDatabase;
@@ -175,6 +213,7 @@ StatDownload DownloadStatistics() {
         // A day the server sent no record of has none to store: the period
         // asked for is the server's whole all the same.
         outcome.through = yesterday;
+        MarkDownloadFinished(gUserID);
         return outcome;
     }
     if (outcome.failure == StatFailure::None)
@@ -185,12 +224,15 @@ StatDownload DownloadStatistics() {
         WriteLog(u"[STR] the download ended before its last part, "_s + QString::number(outcome.parts) +
                  (outcome.refused ? u" part(s) stored, then refused"_s : u" part(s) stored"_s) +
                  (inOrder ? QString() : u", out of date order"_s));
-    if (outcome.parts == 0) return outcome;
+    if (outcome.parts == 0 && !unfinishedBefore) {
+        MarkDownloadFinished(gUserID);
+        return outcome;
+    }
     // Days the server holds no record of come before its first part; parts
     // out of date order may have left any day missing, however many later
     // days came.
     const QDate start = inOrder && !earliest.isEmpty() ? QDate::fromString(earliest, u"yyyy-MM-dd"_s) : first;
-    KeepCompleteDays(outcome, start, yesterday);
+    if (KeepCompleteDays(outcome, start, yesterday)) MarkDownloadFinished(gUserID);
     return outcome;
 }
 

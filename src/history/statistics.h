@@ -10,7 +10,10 @@
 #include <QStringList>
 
 // The latest SendDate up to today stored for the user, 2000-01-01 when none is; an
-// invalid date when it cannot be read, Error then saying why.
+// invalid date when it cannot be read, Error then saying why. While a download
+// the program did not live to finish is on record (the settings file names
+// its first day), the day before that at the latest: what it stored may lack
+// earlier days.
 QDate LastStoredStatDay(const QString& userId, QString* error);
 
 // Why the stored days cannot be shown as a period's figures.

@@ -16,6 +16,7 @@
 #include "history/FrmTotalSend.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/inifile.h"
 #include "platform/printpreview.h"
 #include "platform/qttranslation.h"
 #include "server/clsRecvInfo.h"
@@ -1082,6 +1083,69 @@ private slots:
 
         // The next search asks from that day and brings the period.
         TheRestBringsThePeriod(next, rest);
+    }
+
+    // A download the program did not live to put right (killed while its
+    // parts came out of date order) leaves the days it stored, with a gap
+    // before them that nothing shows: the settings file names its first day
+    // until the download has put its days right. The next start counts the
+    // days from it on as not stored: 출력 before any 조회 refuses them, and
+    // 조회 asks from that day again, replacing what that download stored or
+    // taking it back when the new one does not end either.
+    void aDownloadNotPutRightIsAskedForAgain_data() {
+        QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to the next STQ
+        QTest::addColumn<QString>("told");             // its box; empty: none, the 90 days shown
+        const QList<QByteArray> parts = NinetyDayParts(0);
+        QTest::newRow("answered whole") << parts << QString();
+        QTest::newRow("refused at once")
+            << QList<QByteArray>{"0010NOSSTR"}
+            << NotShown(kNotAll, u"2023-12-11"_s, u"서버가 통계 요청을 거절하였습니다."_s);
+        QTest::newRow("part 1, then silence")
+            << QList<QByteArray>{parts.at(0)}
+            << NotShown(kNotAll, u"2023-12-31"_s, u"서버의 응답이 도중에 끊겼습니다."_s);
+    }
+    void aDownloadNotPutRightIsAskedForAgain() {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QString, told);
+        const QString settings = gAppPath + u"/tessaro.ini"_s;
+        // What a download killed after the last part came first leaves.
+        Store({{"u1", "2024-03-08", 7, 0, 0, 7}, {"u1", "2024-03-09", 9, 0, 0, 9}});
+        SetIniValue(settings, u"STATISTICS"_s, u"u1"_s, u"2000-01-02"_s);
+        w->DtpDate1->setDate(QDate(2024, 3, 1));
+        w->DtpDate2->setDate(QDate(2024, 3, 10));
+        m_boxes->expect(MsgResult::OK);
+        Release(w->pctPrt);
+        QCOMPARE(Told(*m_boxes),
+                 QStringList{InfoBox(u"통계를 아직 조회하지 않았습니다.\r2024-03-01부터의 통계가 "
+                                     "없습니다.\r통계가 완전하지 않아 출력하지 않습니다.\r"
+                                     "조회한 후 출력하십시오."_s)});
+        QVERIFY(!IsLoaded<FrmTotalPrt>());
+
+        m_boxes->clear();
+        QString named; // while the download runs
+        m_peer->answerChunks("STQ", chunks, 20);
+        m_peer->onFrame([&](const QByteArray&) { named = GetIniValue(settings, u"STATISTICS"_s, u"u1"_s); });
+        w->DtpDate1->setDate(QDate(2023, 12, 11));
+        if (!told.isEmpty()) m_boxes->expect(MsgResult::OK);
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
+        QCOMPARE(named, u"2000-01-02"_s);
+        // The download has put its days right: nothing is named any more.
+        QCOMPARE(GetIniValue(settings, u"STATISTICS"_s, u"u1"_s), QString());
+        if (told.isEmpty()) {
+            QVERIFY(m_boxes->boxes().isEmpty());
+            QCOMPARE(w->FG->Rows() - 1, 90);
+            QCOMPARE(Boxes(w), kNinetyDayBoxes);
+            return;
+        }
+        QCOMPARE(Told(*m_boxes), QStringList{told});
+        QCOMPARE(GridRows(w->FG), QStringList{});
+        // The days that download stored are taken back with the new one's
+        // past its first day missing; the next search asks from that day.
+        QCOMPARE(QueryInt(u"SELECT COUNT(*) FROM tblStatistics WHERE SendDate >= '2024-03-01'"_s), 0);
+        const int kept = QueryInt(u"SELECT COUNT(*) FROM tblStatistics"_s);
+        TheRestBringsThePeriod(kept == 0 ? kAllDays : QByteArray("0035STQu1      2023-12-312024-03-09"),
+                               kept);
     }
 
     // A range whose first day comes after its last is no period: 조회 and 출력
