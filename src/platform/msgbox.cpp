@@ -52,9 +52,10 @@ QString ProgramTitle() {
     return u"Tessaro"_s;
 }
 
-MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
+MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                 std::optional<MsgResult> defaultButton) {
     if (g_suppressed) return QuietAnswer(buttons);
-    MsgBoxRequest req{text, buttons, icon, title.isEmpty() ? ProgramTitle() : title};
+    MsgBoxRequest req{text, buttons, icon, title.isEmpty() ? ProgramTitle() : title, defaultButton};
     if (!Presenter()) {
         qWarning("message box without presenter: %s", qUtf8Printable(text));
         return QuietAnswer(buttons);

@@ -17,6 +17,9 @@ struct MsgBoxRequest {
     MsgButtons buttons = MsgButtons::OKOnly;
     MsgIcon icon = MsgIcon::None;
     QString title; // never empty: "Tessaro" when the caller gave none
+    // The button Enter answers with, and the one the focus starts on. None
+    // (or a button the box does not have): the box's usual one, Yes or OK.
+    std::optional<MsgResult> defaultButton;
 };
 
 using MsgBoxPresenter = std::function<MsgResult(const MsgBoxRequest&)>;
@@ -24,8 +27,10 @@ using MsgBoxPresenter = std::function<MsgResult(const MsgBoxRequest&)>;
 // The program's title, carried by a box given no title of its own.
 QString ProgramTitle();
 
+// DefaultButton names the answer Enter gives, where a habitual Enter must not
+// be the answer that acts (a question whose yes stores everything again).
 MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OKOnly, MsgIcon icon = MsgIcon::None,
-                 const QString& title = QString());
+                 const QString& title = QString(), std::optional<MsgResult> defaultButton = std::nullopt);
 
 // True while a box is open (its presenter has not returned): what would open
 // another box over it can wait for it to close.

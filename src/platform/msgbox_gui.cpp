@@ -193,6 +193,20 @@ void ShowAsWritten(QMessageBox& box, const QString& text) {
     if (shown) shown->installEventFilter(copy);
 }
 
+QMessageBox::StandardButton StandardButtonOf(MsgResult answer) {
+    switch (answer) {
+    case MsgResult::OK:
+        return QMessageBox::Ok;
+    case MsgResult::Cancel:
+        return QMessageBox::Cancel;
+    case MsgResult::Yes:
+        return QMessageBox::Yes;
+    case MsgResult::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
 } // namespace
 
 MsgResult PresentMessageBox(const MsgBoxRequest& request) {
@@ -231,6 +245,12 @@ MsgResult PresentMessageBox(const MsgBoxRequest& request) {
     case MsgButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    }
+    // A default named by the caller, where the box has that button, takes
+    // Enter and the focus; otherwise the box keeps its usual one.
+    if (request.defaultButton) {
+        const QMessageBox::StandardButton chosen = StandardButtonOf(*request.defaultButton);
+        if (box.button(chosen)) box.setDefaultButton(chosen);
     }
     ShowAsWritten(box, text);
     switch (box.exec()) {

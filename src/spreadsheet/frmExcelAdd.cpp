@@ -299,7 +299,9 @@ bool frmExcelAdd::confirmRegisteringAgain() {
             : u"선택한 %1건 중 %2건은 이미 주소록에 등록한 주소입니다.\r%1건을 모두 등록하시겠습니까?"_s
                   .arg(ticked)
                   .arg(again);
-    return MsgBox(question, MsgButtons::YesNo, MsgIcon::Question, u"확인"_s) == MsgResult::Yes;
+    // Enter, pressed out of habit, must not store the rows again: 아니요 is
+    // the default, as Esc is.
+    return MsgBox(question, MsgButtons::YesNo, MsgIcon::Question, u"확인"_s, MsgResult::No) == MsgResult::Yes;
 }
 
 void frmExcelAdd::FG_RowColChange() {
@@ -437,6 +439,8 @@ bool frmExcelAdd::ValidateImportMobiles() {
                 FG->SetTopRow(r);
                 FG->SetRow(r);
                 FG->SetCol(mobileCol);
+                // Behind the box the count says what is ticked now.
+                m_mapping->RecountChecked();
                 MsgInfo(u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요\r"_s +
                         QString::number(r - MappingRow::kFirstDataRow + 1) + u"번째 줄 핸드폰번호: "_s +
                         cell);
@@ -446,6 +450,7 @@ bool frmExcelAdd::ValidateImportMobiles() {
             if (mobile != cell) FG->SetTextMatrix(r, mobileCol, mobile);
         }
     }
+    m_mapping->RecountChecked();
     return true;
 }
 
@@ -581,6 +586,9 @@ void frmExcelAdd::pctInput_Release() {
 
     UnloadForm(sending);
     setRunning(false);
+    // Rows whose dates were emptied are unticked: the count follows before
+    // any box is shown.
+    m_mapping->RecountChecked();
     if (failed) MsgInfo(ImportErrorText(error));
     const QString count = QString::number(stored);
     if (dateErrors == 0)

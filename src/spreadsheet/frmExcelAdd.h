@@ -90,8 +90,9 @@ public:
     void ChooseSelectedFolder();
 
     // Checks and dashes the mobile numbers of the checked rows and unchecks
-    // rows without a name. False when one is wrong: its cell is then the
-    // current cell and the message named its row.
+    // rows without a name; the count box then shows the rows still ticked.
+    // False when one is wrong: its cell is then the current cell and the
+    // message named its row.
     bool ValidateImportMobiles();
 
 protected:
@@ -113,7 +114,8 @@ private:
     void followGridRows();
     bool isRegistered(int row) const;
     // True when no ticked row has been stored by this window, or when the
-    // user, told how many have, says to store them again.
+    // user, told how many have, says to store them again (아니요 is the
+    // default: Enter stores nothing more).
     bool confirmRegisteringAgain();
 
     MappingRow* m_mapping;

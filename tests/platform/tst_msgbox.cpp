@@ -31,6 +31,7 @@ Q_DECLARE_METATYPE(MsgResult)
 Q_DECLARE_METATYPE(QMessageBox::Icon)
 Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<MsgResult>)
 
 namespace {
 enum class Form { Info, Plain, Full };
@@ -251,6 +252,49 @@ private slots:
         QCOMPARE(seenIcon, shownIcon);
         QCOMPARE(seenButtons, shownButtons);
         QCOMPARE(got, result);
+    }
+
+    // The keys on the box as the screen shows it: Enter answers with the
+    // button the caller named as the default, Space with the one the focus
+    // starts on, Esc with the answer that changes nothing. A box named no
+    // default (every box but the few that ask for one) keeps its usual one.
+    void keyAtTheBox_data() {
+        QTest::addColumn<MsgButtons>("buttons");
+        QTest::addColumn<std::optional<MsgResult>>("named");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<MsgResult>("result");
+        const std::optional<MsgResult> none;
+        const std::optional<MsgResult> no = MsgResult::No;
+        QTest::newRow("yes/no: Enter is yes")
+            << MsgButtons::YesNo << none << int(Qt::Key_Return) << MsgResult::Yes;
+        QTest::newRow("yes/no: Esc is no")
+            << MsgButtons::YesNo << none << int(Qt::Key_Escape) << MsgResult::No;
+        QTest::newRow("no by default: Enter")
+            << MsgButtons::YesNo << no << int(Qt::Key_Return) << MsgResult::No;
+        QTest::newRow("no by default: keypad Enter")
+            << MsgButtons::YesNo << no << int(Qt::Key_Enter) << MsgResult::No;
+        QTest::newRow("no by default: Space")
+            << MsgButtons::YesNo << no << int(Qt::Key_Space) << MsgResult::No;
+        QTest::newRow("no by default: Esc")
+            << MsgButtons::YesNo << no << int(Qt::Key_Escape) << MsgResult::No;
+        QTest::newRow("yes/no/cancel, no by default: Enter")
+            << MsgButtons::YesNoCancel << no << int(Qt::Key_Return) << MsgResult::No;
+        QTest::newRow("ok/cancel, cancel by default: Enter")
+            << MsgButtons::OKCancel << std::optional<MsgResult>(MsgResult::Cancel) << int(Qt::Key_Return)
+            << MsgResult::Cancel;
+        QTest::newRow("ok only, a default it does not have: Enter")
+            << MsgButtons::OKOnly << no << int(Qt::Key_Return) << MsgResult::OK;
+    }
+    void keyAtTheBox() {
+        QFETCH(MsgButtons, buttons);
+        QFETCH(std::optional<MsgResult>, named);
+        QFETCH(int, key);
+        QFETCH(MsgResult, result);
+        MsgBoxRecorder rec;
+        rec.expectKey(key);
+        QCOMPARE(MsgBox(u"다시 등록하시겠습니까?"_s, buttons, MsgIcon::Question, u"확인"_s, named), result);
+        QCOMPARE(rec.boxes().size(), 1);
+        QCOMPARE(rec.boxes().first().defaultButton, named);
     }
 
     // A message with a long run and no blank in it (an address of 255

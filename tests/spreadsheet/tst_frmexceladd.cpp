@@ -875,44 +875,76 @@ private slots:
     // more, "yes" stores them again (into another folder, say). A row stays
     // stored for the window while it stays in the grid (a mapping edit, a
     // refused workbook and other ticks keep it); a workbook loaded anew brings
-    // rows never stored. mail_basic.xls: three contacts, grid rows 2 to 4.
+    // rows never stored. The question counts the rows once the mobile check
+    // has unticked those without a name, so it names what "yes" stores. No is
+    // its default: Enter, keypad Enter and Space, pressed out of habit on the
+    // box as the screen shows it, store nothing more, as Esc does.
+    // mail_basic.xls: three contacts, grid rows 2 to 4.
     // Steps: "register" (a press that must store without asking), "tick R"
     // (a click in the check cell of grid row R), "map C=K" (K typed into the
-    // mapping cell of column C), "folder" (the empty folder chosen as target),
-    // "refused" (not_a_workbook.xls chosen), "load F" (workbook F).
+    // mapping cell of column C), "unname R" (a blank typed over the name of
+    // grid row R), "folder" (the empty folder chosen as target), "refused"
+    // (not_a_workbook.xls chosen), "load F" (workbook F).
     void registeringAgainAsks_data() {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<MsgResult>("answer");  // to the question, when one comes
         QTest::addColumn<QStringList>("boxes"); // of the last press
         QTest::addColumn<int>("inRoot");
         QTest::addColumn<int>("inEmpty");
+        QTest::addColumn<int>("key"); // pressed on the question as shown, giving Answer; 0: none
         const QString again = u"선택한 3건은 이미 주소록에 등록한 주소입니다.\r다시 등록하시겠습니까?"_s;
         const QString stored3 = u"3건의 주소가 등록되었습니다."_s;
-        QTest::newRow("twice, no") << u"register"_s << MsgResult::No << QStringList{again} << 3 << 0;
+        QTest::newRow("twice, no") << u"register"_s << MsgResult::No << QStringList{again} << 3 << 0 << 0;
         QTest::newRow("twice, yes") << u"register"_s << MsgResult::Yes << QStringList{again, stored3} << 6
-                                    << 0;
+                                    << 0 << 0;
+        QTest::newRow("twice, Enter")
+            << u"register"_s << MsgResult::No << QStringList{again} << 3 << 0 << int(Qt::Key_Return);
+        QTest::newRow("twice, Space")
+            << u"register"_s << MsgResult::No << QStringList{again} << 3 << 0 << int(Qt::Key_Space);
+        QTest::newRow("twice, Esc") << u"register"_s << MsgResult::No << QStringList{again} << 3 << 0
+                                    << int(Qt::Key_Escape);
         QTest::newRow("again into another folder, yes")
-            << u"register;folder"_s << MsgResult::Yes << QStringList{again, stored3} << 3 << 3;
+            << u"register;folder"_s << MsgResult::Yes << QStringList{again, stored3} << 3 << 3 << 0;
+        QTest::newRow("again into another folder, Enter")
+            << u"register;folder"_s << MsgResult::No << QStringList{again} << 3 << 0 << int(Qt::Key_Return);
         QTest::newRow("after a refused workbook, no")
-            << u"register;refused"_s << MsgResult::No << QStringList{again} << 3 << 0;
+            << u"register;refused"_s << MsgResult::No << QStringList{again} << 3 << 0 << 0;
         QTest::newRow("after a refused workbook, yes")
-            << u"register;refused"_s << MsgResult::Yes << QStringList{again, stored3} << 6 << 0;
+            << u"register;refused"_s << MsgResult::Yes << QStringList{again, stored3} << 6 << 0 << 0;
         QTest::newRow("mapping edited, no")
-            << u"register;map 3=12"_s << MsgResult::No << QStringList{again} << 3 << 0;
+            << u"register;map 3=12"_s << MsgResult::No << QStringList{again} << 3 << 0 << 0;
         QTest::newRow("other rows ticked: not asked")
             << u"tick 3;tick 4;register;tick 2;tick 3;tick 4"_s << MsgResult::OK
-            << QStringList{u"2건의 주소가 등록되었습니다."_s} << 3 << 0;
+            << QStringList{u"2건의 주소가 등록되었습니다."_s} << 3 << 0 << 0;
         const QString mixed =
             u"선택한 3건 중 2건은 이미 주소록에 등록한 주소입니다.\r3건을 모두 등록하시겠습니까?"_s;
         QTest::newRow("stored and new rows, no")
-            << u"tick 4;register;tick 4"_s << MsgResult::No << QStringList{mixed} << 2 << 0;
+            << u"tick 4;register;tick 4"_s << MsgResult::No << QStringList{mixed} << 2 << 0 << 0;
         QTest::newRow("stored and new rows, yes")
-            << u"tick 4;register;tick 4"_s << MsgResult::Yes << QStringList{mixed, stored3} << 5 << 0;
+            << u"tick 4;register;tick 4"_s << MsgResult::Yes << QStringList{mixed, stored3} << 5 << 0 << 0;
+        QTest::newRow("stored and new rows, keypad Enter")
+            << u"tick 4;register;tick 4"_s << MsgResult::No << QStringList{mixed} << 2 << 0
+            << int(Qt::Key_Enter);
+        QTest::newRow("stored and new rows, Esc") << u"tick 4;register;tick 4"_s << MsgResult::No
+                                                  << QStringList{mixed} << 2 << 0 << int(Qt::Key_Escape);
+        // The mobile check unticks a row left without a name before the
+        // question counts.
+        QTest::newRow("a stored row's name blanked, yes")
+            << u"register;unname 3"_s << MsgResult::Yes
+            << QStringList{u"선택한 2건은 이미 주소록에 등록한 주소입니다.\r다시 등록하시겠습니까?"_s,
+                           u"2건의 주소가 등록되었습니다."_s}
+            << 5 << 0 << 0;
+        QTest::newRow("stored and new rows, a stored row's name blanked, yes")
+            << u"tick 4;register;tick 4;unname 2"_s << MsgResult::Yes
+            << QStringList{u"선택한 2건 중 1건은 이미 주소록에 등록한 주소입니다.\r2건을 모두 등록하시겠습니까?"_s,
+                           u"2건의 주소가 등록되었습니다."_s}
+            << 4 << 0 << 0;
         QTest::newRow("another workbook: not asked")
             << u"register;load import_mobiles.xls"_s << MsgResult::OK
-            << QStringList{u"4건의 주소가 등록되었습니다."_s} << 7 << 0;
+            << QStringList{u"4건의 주소가 등록되었습니다."_s} << 7 << 0 << 0;
         QTest::newRow("cancelled and loaded again: not asked")
-            << u"register;cancel;load mail_basic.xls"_s << MsgResult::OK << QStringList{stored3} << 6 << 0;
+            << u"register;cancel;load mail_basic.xls"_s << MsgResult::OK << QStringList{stored3} << 6 << 0
+            << 0;
     }
     void registeringAgainAsks() {
         QFETCH(QString, steps);
@@ -920,49 +952,19 @@ private slots:
         QFETCH(QStringList, boxes);
         QFETCH(int, inRoot);
         QFETCH(int, inEmpty);
+        QFETCH(int, key);
         frmExcelAdd* w = Open();
         ClickLoad(w, u"mail_basic.xls"_s);
         QCOMPARE(w->Text1->text(), u"3"_s);
-        for (const QString& step : steps.split(u';')) {
-            const QString verb = step.section(u' ', 0, 0);
-            const QString arg = step.section(u' ', 1);
-            if (verb == u"register"_s) {
-                m_boxes->clear();
-                m_boxes->expect(MsgResult::OK);
-                QTest::mouseClick(w->pctInput, Qt::LeftButton);
-                QCOMPARE(m_boxes->texts().size(), 1);
-                QVERIFY2(m_boxes->texts().first().endsWith(u"건의 주소가 등록되었습니다."_s),
-                         qPrintable(m_boxes->texts().first()));
-            } else if (verb == u"tick"_s) {
-                QTest::mouseClick(w->FG->viewport(), Qt::LeftButton, {}, CellCentre(w->FG, arg.toInt(), 0));
-            } else if (verb == u"map"_s) {
-                w->activateWindow();
-                QVERIFY(QTest::qWaitForWindowActive(w));
-                w->FG->setFocus();
-                w->FG->SetRow(1);
-                w->FG->SetCol(arg.section(u'=', 0, 0).toInt());
-                TypeAndEnter(arg.section(u'=', 1));
-                QCOMPARE(w->FieldColumnMap().value(arg.section(u'=', 1).toInt()),
-                         arg.section(u'=', 0, 0).toInt());
-            } else if (verb == u"folder"_s) {
-                ChooseByClick(w, kEmpty);
-                QTest::keyClick(w->TV, Qt::Key_Escape);
-            } else if (verb == u"refused"_s) {
-                m_boxes->expect(MsgResult::OK);
-                ClickLoad(w, u"not_a_workbook.xls"_s);
-                QCOMPARE(w->FG->Rows(), 5);
-            } else if (verb == u"load"_s) {
-                ClickLoad(w, arg);
-            } else if (verb == u"cancel"_s) {
-                QTest::mouseClick(w->pctCancel, Qt::LeftButton);
-            } else {
-                QFAIL(qPrintable(u"unknown step "_s + step));
-            }
-        }
+        RunSteps(w, steps);
+        if (QTest::currentTestFailed()) return;
         const int before = Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID IN (3, 4)"_s);
 
         m_boxes->clear();
-        if (boxes.size() > 1 || answer != MsgResult::OK) m_boxes->expect(answer);
+        if (key != 0)
+            m_boxes->expectKey(key);
+        else if (boxes.size() > 1 || answer != MsgResult::OK)
+            m_boxes->expect(answer);
         if (answer != MsgResult::No) m_boxes->expect(MsgResult::OK);
         QTest::mouseClick(w->pctInput, Qt::LeftButton);
         QCOMPARE(m_boxes->texts(), boxes);
@@ -971,6 +973,7 @@ private slots:
             QCOMPARE(asked.buttons, MsgButtons::YesNo);
             QCOMPARE(asked.icon, MsgIcon::Question);
             QCOMPARE(asked.title, u"확인"_s);
+            QCOMPARE(asked.defaultButton, std::optional<MsgResult>(MsgResult::No));
         }
         QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s), inRoot);
         QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 4"_s), inEmpty);
@@ -978,6 +981,119 @@ private slots:
             QCOMPARE(inRoot + inEmpty, before);
             QVERIFY(w->pctInput->isEnabled());
         }
+    }
+
+    // The count box says how many rows are ticked, also once 주소록 등록 has
+    // unticked rows it does not store (the row without a name, the rows whose
+    // dates it emptied): behind its boxes and after them, so that the next
+    // question names the rows the box counts. import_rows.xls: five rows,
+    // the fourth without a name, the second and fifth with dates reset.
+    void countFollowsTheTicks_data() {
+        QTest::addColumn<QString>("lastMobile"); // typed over the last row's mobile, or ""
+        QTest::addColumn<bool>("again");         // a second press, answered by Enter
+        QTest::addColumn<QStringList>("seen");   // each box and the count behind it
+        QTest::addColumn<QString>("count");      // after the last press
+        QTest::addColumn<int>("stored");
+        const QString report =
+            u"4건의 주소가 등록되었습니다. (3건의 날짜 오류 정보가 초기화되었습니다.) / count 2"_s;
+        QTest::newRow("stored") << QString() << false << QStringList{report} << u"2"_s << 4;
+        QTest::newRow("stored, then asked again")
+            << QString() << true
+            << QStringList{report,
+                           u"선택한 2건은 이미 주소록에 등록한 주소입니다.\r다시 등록하시겠습니까? / count 2"_s}
+            << u"2"_s << 4;
+        QTest::newRow("a wrong mobile after the row without a name")
+            << u"0101234567o"_s << false
+            << QStringList{u"잘못된 핸드폰번호입니다. 핸드폰번호 수정후 입력하세요\r5번째 줄 핸드폰번호: "
+                           "0101234567o / count 4"_s}
+            << u"4"_s << 0;
+    }
+    void countFollowsTheTicks() {
+        QFETCH(QString, lastMobile);
+        QFETCH(bool, again);
+        QFETCH(QStringList, seen);
+        QFETCH(QString, count);
+        QFETCH(int, stored);
+        frmExcelAdd* w = Open();
+        ClickLoad(w, u"import_rows.xls"_s);
+        QCOMPARE(w->Text1->text(), u"5"_s);
+        if (!lastMobile.isEmpty()) w->FG->SetTextMatrix(6, 2, lastMobile);
+        // Each box, with the count the user sees behind it, answered by the
+        // recorder.
+        QStringList shown;
+        MsgBoxPresenter recorder;
+        recorder = SetMsgBoxPresenter([&](const MsgBoxRequest& request) {
+            shown << request.text + u" / count "_s + w->Text1->text();
+            return recorder(request);
+        });
+        m_boxes->expect(MsgResult::OK);
+        QTest::mouseClick(w->pctInput, Qt::LeftButton);
+        if (again) {
+            m_boxes->expectKey(Qt::Key_Return);
+            QTest::mouseClick(w->pctInput, Qt::LeftButton);
+        }
+        SetMsgBoxPresenter(recorder);
+        QCOMPARE(shown, seen);
+        QCOMPARE(w->Text1->text(), count);
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s), stored);
+    }
+
+    // A row counts as stored for the next question only once its transaction
+    // is committed: a commit that fails (a deferred claim on a row that never
+    // comes, checked when the transaction ends) leaves its rows unstored, and
+    // the next press asks about the rows committed before it alone, if any.
+    void failedCommitStoresNoMark_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("failing");      // the row whose contact spoils its transaction
+        QTest::addColumn<QStringList>("next"); // the boxes of the next press
+        QTest::addColumn<int>("stored");       // after the next press
+        QTest::newRow("the only transaction")
+            << 3 << 1 << QStringList{u"3건의 주소가 등록되었습니다."_s} << 3;
+        const int rows = frmExcelAdd::kRowsPerTransaction + 50;
+        QTest::newRow("the second of two")
+            << rows << frmExcelAdd::kRowsPerTransaction + 20
+            << QStringList{u"선택한 %1건 중 %2건은 이미 주소록에 등록한 주소입니다.\r%1건을 모두 등록하시겠습니까?"_s
+                               .arg(rows)
+                               .arg(frmExcelAdd::kRowsPerTransaction)}
+            << frmExcelAdd::kRowsPerTransaction;
+    }
+    void failedCommitStoresNoMark() {
+        QFETCH(int, rows);
+        QFETCH(int, failing);
+        QFETCH(QStringList, next);
+        QFETCH(int, stored);
+        QList<QStringList> sheetRows;
+        for (int i = 0; i < rows; ++i)
+            sheetRows << QStringList{u"사람"_s + QString::number(i), u"010%1"_s.arg(i, 8, 10, QChar(u'0'))};
+        FakeSheet sheet(sheetRows);
+        frmExcelAdd* w = Open();
+        LoadFixture(w, u"many.xls"_s);
+        for (const QString& sql :
+             {u"PRAGMA foreign_keys = ON"_s, u"CREATE TABLE owner (id INTEGER PRIMARY KEY)"_s,
+              u"CREATE TABLE claim (owner INTEGER REFERENCES owner(id) DEFERRABLE INITIALLY DEFERRED)"_s,
+              u"CREATE TRIGGER spoil AFTER INSERT ON tblMyMdb WHEN NEW.Name = '사람%1' "
+              "BEGIN INSERT INTO claim VALUES (1); END"_s.arg(failing)})
+            Exec(sql);
+        m_boxes->expect(MsgResult::OK);
+        m_boxes->expect(MsgResult::OK);
+        QTest::mouseClick(w->pctInput, Qt::LeftButton);
+        const int committed =
+            failing < frmExcelAdd::kRowsPerTransaction ? 0 : frmExcelAdd::kRowsPerTransaction;
+        QCOMPARE(m_boxes->texts().size(), 2);
+        QVERIFY2(m_boxes->texts()[0].contains(u"FOREIGN KEY"_s), qPrintable(m_boxes->texts()[0]));
+        QCOMPARE(m_boxes->texts()[1], QString::number(committed) + u"건의 주소가 등록되었습니다."_s);
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s), committed);
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblFieldValue"_s), committed);
+
+        Exec(u"DROP TRIGGER spoil"_s);
+        m_boxes->clear();
+        if (next.size() == 1 && next.first().startsWith(u"선택한"_s))
+            m_boxes->expectKey(Qt::Key_Return);
+        else
+            m_boxes->expect(MsgResult::OK);
+        QTest::mouseClick(w->pctInput, Qt::LeftButton);
+        QCOMPARE(m_boxes->texts(), next);
+        QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s), stored);
     }
 
     // While a run goes on (events run between its transactions), a second
@@ -1036,6 +1152,54 @@ private:
         files.next(Fixture(name));
         QTest::mouseClick(w->pctLoad, Qt::LeftButton);
         QCOMPARE(files.asked, 1);
+    }
+
+    // Runs the steps of registeringAgainAsks (';' between two).
+    void RunSteps(frmExcelAdd* w, const QString& steps) {
+        // Text typed into cell (Row, Col) as a user types it, then Enter.
+        auto type = [w](int row, int col, const QString& text) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            w->FG->setFocus();
+            w->FG->SetRow(row);
+            w->FG->SetCol(col);
+            TypeAndEnter(text);
+        };
+        for (const QString& step : steps.split(u';')) {
+            const QString verb = step.section(u' ', 0, 0);
+            const QString arg = step.section(u' ', 1);
+            if (verb == u"register"_s) {
+                m_boxes->clear();
+                m_boxes->expect(MsgResult::OK);
+                QTest::mouseClick(w->pctInput, Qt::LeftButton);
+                QCOMPARE(m_boxes->texts().size(), 1);
+                QVERIFY2(m_boxes->texts().first().endsWith(u"건의 주소가 등록되었습니다."_s),
+                         qPrintable(m_boxes->texts().first()));
+            } else if (verb == u"tick"_s) {
+                QTest::mouseClick(w->FG->viewport(), Qt::LeftButton, {}, CellCentre(w->FG, arg.toInt(), 0));
+            } else if (verb == u"map"_s) {
+                type(1, arg.section(u'=', 0, 0).toInt(), arg.section(u'=', 1));
+                QCOMPARE(w->FieldColumnMap().value(arg.section(u'=', 1).toInt()),
+                         arg.section(u'=', 0, 0).toInt());
+            } else if (verb == u"unname"_s) {
+                type(arg.toInt(), 1, u" "_s);
+                QCOMPARE(w->FG->TextMatrix(arg.toInt(), 1), u" "_s);
+            } else if (verb == u"folder"_s) {
+                ChooseByClick(w, kEmpty);
+                QTest::keyClick(w->TV, Qt::Key_Escape);
+            } else if (verb == u"refused"_s) {
+                m_boxes->expect(MsgResult::OK);
+                ClickLoad(w, u"not_a_workbook.xls"_s);
+                QCOMPARE(w->FG->Rows(), 5);
+            } else if (verb == u"load"_s) {
+                ClickLoad(w, arg);
+            } else if (verb == u"cancel"_s) {
+                QTest::mouseClick(w->pctCancel, Qt::LeftButton);
+            } else {
+                QFAIL(qPrintable(u"unknown step "_s + step));
+            }
+            if (QTest::currentTestFailed()) return;
+        }
     }
 
     void ChooseByClick(frmExcelAdd* w, int folder) {

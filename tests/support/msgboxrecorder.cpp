@@ -1,6 +1,35 @@
 #include "msgboxrecorder.h"
 
+#include "platform/msgbox_gui.h"
+
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Shows the box as the screen does and presses Key where its focus stands
+// as soon as it is up.
+MsgResult PressOnTheBox(const MsgBoxRequest& request, int key) {
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, key] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll.stop();
+        QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(focus, Qt::Key(key));
+        if (box->isVisible()) {
+            QTest::qFail("the key left the message box open", __FILE__, __LINE__);
+            box->reject();
+        }
+    });
+    poll.start();
+    return PresentMessageBox(request);
+}
+
+} // namespace
 
 MsgBoxRecorder::MsgBoxRecorder() {
     m_previous = SetMsgBoxPresenter([this](const MsgBoxRequest& r) { return answer(r); });
@@ -16,6 +45,10 @@ void MsgBoxRecorder::expect(MsgResult answer) {
     m_answers.append(answer);
 }
 
+void MsgBoxRecorder::expectKey(int key) {
+    m_answers.append(KeyAnswer{key});
+}
+
 void MsgBoxRecorder::expectText(const QString& typed) {
     m_answers.append(PromptAnswer(typed));
 }
@@ -29,6 +62,8 @@ MsgResult MsgBoxRecorder::answer(const MsgBoxRequest& request) {
     m_texts.append(request.text);
     if (!m_answers.isEmpty() && std::holds_alternative<MsgResult>(m_answers.first()))
         return std::get<MsgResult>(m_answers.takeFirst());
+    if (!m_answers.isEmpty() && std::holds_alternative<KeyAnswer>(m_answers.first()))
+        return PressOnTheBox(request, std::get<KeyAnswer>(m_answers.takeFirst()).key);
     if (m_answers.isEmpty() && m_allowAny) return m_anyAnswer;
     QTest::qFail(qPrintable(QStringLiteral("unexpected message box: ") + request.title +
                             QStringLiteral(" / ") + request.text),

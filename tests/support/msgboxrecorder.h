@@ -4,7 +4,8 @@
 // flow that asks, prompts and asks again is scripted in the order it runs. A
 // box or prompt with no queued answer (or with an answer of the other kind)
 // fails the running test and is answered with the choice that changes
-// nothing, so no test ever blocks on a modal box.
+// nothing, so no test ever blocks on a modal box. A box may instead be shown
+// as the screen shows it and answered by a key, as a user answers it.
 
 #include "platform/msgbox.h"
 
@@ -23,6 +24,11 @@ public:
 
     // Queue the answer of the next box.
     void expect(MsgResult answer);
+    // Queue a key press as the answer of the next box: the box is shown by
+    // the screen's presenter and Key (Qt::Key_Return, Qt::Key_Escape, ...) is
+    // pressed where its focus stands; the box's answer to it is returned. A
+    // key that leaves the box open fails the test and closes it.
+    void expectKey(int key);
     // Queue the answer of the next prompt: the text typed and OK.
     void expectText(const QString& typed);
     // Queue the answer of the next prompt: Cancel.
@@ -47,12 +53,15 @@ public:
 
 private:
     using PromptAnswer = std::optional<QString>;
+    struct KeyAnswer {
+        int key;
+    };
     MsgResult answer(const MsgBoxRequest& request);
     PromptAnswer answer(const InputBoxRequest& request);
     QList<MsgBoxRequest> m_boxes;
     QList<InputBoxRequest> m_prompts;
     QStringList m_texts;
-    QList<std::variant<MsgResult, PromptAnswer>> m_answers;
+    QList<std::variant<MsgResult, PromptAnswer, KeyAnswer>> m_answers;
     MsgBoxPresenter m_previous;
     InputBoxPresenter m_previousPrompt;
     bool m_allowAny = false;
