@@ -173,6 +173,10 @@ void FrmTotalSend::pctSearch_Release() {
         return;
     }
     ShowData();
+    // The range's days are all stored, but the user pressed for a download
+    // that did not run: told why.
+    if (download.failure == StatFailure::SettingsUnwritten)
+        MsgInfo(StatFailureText(download.failure, false, {}, download.reason));
 }
 
 void FrmTotalSend::pctPrt_Release() {

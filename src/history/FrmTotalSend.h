@@ -6,7 +6,8 @@
 // reach the end of the range (up to yesterday), because the download ended
 // before its last part (refused, silent, a part not stored) or asked for
 // nothing, or when they cannot be read, the user is told why and from which
-// day, and the window shows no figures. A range whose first day comes after
+// day, and the window shows no figures. A download the settings file could
+// not name is not made: told, also when the range's days are all stored. A range whose first day comes after
 // its last is told as such, and nothing is asked for. The print button shows
 // the range as it stands in the pickers in the printout window FrmTotalPrt,
 // under the same rules: they hold for the days the last search brought, or

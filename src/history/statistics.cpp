@@ -22,29 +22,53 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A download stores its parts as they come and puts its days right at its
-// end (the rows past the first day missing taken back). Until then the
-// settings file names, per user, the first day it asked for: a program
-// killed in between leaves that name, and the days from it on count as not
-// stored, so the next download asks for them again.
 const QString kDownloadSection = u"STATISTICS"_s;
 
 QString SettingsPath() {
     return gAppPath + u"/tessaro.ini"_s;
 }
 
-QDate UnfinishedDownloadFrom(const QString& userId) {
-    return QDate::fromString(GetIniValue(SettingsPath(), kDownloadSection, userId), u"yyyy-MM-dd"_s);
-}
+// A download stores its parts as they come and puts its days right at its
+// end (the rows past the first day missing taken back). While it runs, the
+// settings file names, under the user, the first day it asked for: a
+// program killed in between leaves that name, and the days from it on count
+// as not stored (LastStoredStatDay), so the next download asks for them
+// again. The guard writes the name when it is made; Clear takes it away
+// once the days are right, and a download that cannot put them right leaves
+// it. A download whose name cannot be written must not start: killed, it
+// would leave a gap nothing tells.
+class DownloadNamed {
+public:
+    // The first day named for the user: a download that has not put its days
+    // right asked from it. Invalid when none is named.
+    static QDate From(const QString& userId) {
+        return QDate::fromString(GetIniValue(SettingsPath(), kDownloadSection, userId), u"yyyy-MM-dd"_s);
+    }
 
-void MarkDownloadUnfinished(const QString& userId, const QDate& from) {
-    SetIniValue(SettingsPath(), kDownloadSection, userId, from.toString(u"yyyy-MM-dd"_s));
-}
+    DownloadNamed(const QString& userId, const QDate& from) : m_userId(userId) {
+        QString why;
+        if (SetIniValue(SettingsPath(), kDownloadSection, userId, from.toString(u"yyyy-MM-dd"_s), &why))
+            return;
+        m_error = SettingsPath() + u": "_s + why;
+        WriteLog(u"[STQ] no download: the settings file cannot name it: "_s + m_error);
+    }
 
-void MarkDownloadFinished(const QString& userId) {
-    if (UnfinishedDownloadFrom(userId).isValid())
-        SetIniValue(SettingsPath(), kDownloadSection, userId, QString());
-}
+    // Empty once the name is written; otherwise the file and why not.
+    const QString& Error() const { return m_error; }
+
+    // The days are right. A name that cannot be taken away stays, and the
+    // next download asks again from its day.
+    void Clear() {
+        QString why;
+        if (!SetIniValue(SettingsPath(), kDownloadSection, m_userId, QString(), &why))
+            WriteLog(u"[STR] the settings file still names the download: "_s + SettingsPath() + u": "_s +
+                     why);
+    }
+
+private:
+    QString m_userId;
+    QString m_error;
+};
 
 } // namespace
 
@@ -62,7 +86,7 @@ QDate LastStoredStatDay(const QString& userId, QString* error) {
         if (query.exec() && query.next()) {
             const QString text = query.value(0).toString();
             const QDate day = QDate::fromString(text, u"yyyy-MM-dd"_s);
-            const QDate unfinished = UnfinishedDownloadFrom(userId);
+            const QDate unfinished = DownloadNamed::From(userId);
             if (day.isValid()) return unfinished.isValid() ? std::min(day, unfinished.addDays(-1)) : day;
             *error = u"tblStatistics: \""_s + text + u"\" is not a day"_s;
         } else {
@@ -75,13 +99,12 @@ QDate LastStoredStatDay(const QString& userId, QString* error) {
 
 namespace {
 
-// Completes an outcome that ended before the last part, once parts were
-// stored: every day from Start on (Start being the first day of the period
-// asked for, or the earliest day stored when the parts came in date order)
-// up to the day before the first one without a row is the server's; the
-// rows from that day to Last came from this download alone and are taken
-// back, so that the next download asks from that day. False when they
-// could not be read or taken back.
+// Completes an outcome that ended before the last part: every day from
+// Start on up to the day before the first one without a row is the
+// server's; the rows from that day to Last came from this download (or one
+// the program did not live to put right) and are taken back, so that the
+// next download asks from that day. False when they could not be read or
+// taken back.
 bool KeepCompleteDays(StatDownload& outcome, const QDate& start, const QDate& last) {
     QSqlQuery query(gDBCon());
     query.setForwardOnly(true);
@@ -134,6 +157,73 @@ bool KeepCompleteDays(StatDownload& outcome, const QDate& start, const QDate& la
     return true;
 }
 
+// How the parts of one answer came.
+struct PartsRead {
+    bool lastCame = false; // the part flagged "E" was read, stored or set aside
+    // The earliest day of the parts stored while every part read came after
+    // those before it; empty when none was stored or a part came out of
+    // date order.
+    QString earliestInOrder;
+};
+
+// After a part that could not be stored, reads the rest of the answer and
+// sets it aside, so that none of it answers the next request. Part is the
+// last reply waited for; true when the last part came.
+bool SetAsideRest(ReplyResult& part) {
+    int setAside = 0;
+    bool lastCame = false;
+    while (!lastCame) {
+        part = WaitNextPart(u"STR"_s);
+        if (part.position == 0) break;
+        lastCame = SetAsideSTR(part.position) == u"E"_s;
+        ++setAside;
+    }
+    WriteLog(u"[STR] the download ended at a part that could not be stored; "_s + QString::number(setAside) +
+             u" later part(s) set aside, the next download asks again"_s);
+    return lastCame;
+}
+
+// Sends Packet and stores the answer part by part (RecvSTR, the days First
+// to Last) until its last part, a wait that runs out, a refusal or the
+// program's ending (parts that arrived before the ending are stored first).
+// A part that could not be stored ends the download as failed: every day
+// starts after the newest stored, so a later part stored would leave this
+// part's days missing for good. Outcome gets the parts stored, the refusal,
+// and a part not stored with its reason.
+PartsRead ReadParts(const QByteArray& packet, const QDate& first, const QDate& last, StatDownload& outcome) {
+    PartsRead read;
+    bool inOrder = true;
+    QString earliestRead;
+    QString earliestStored;
+    ReplyResult part = RequestReply(packet, u"STR"_s, true, true);
+    while (part.position != 0) {
+        const StrPart received = RecvSTR(part.position, first, last);
+        if (!received.firstDay.isEmpty()) {
+            if (!earliestRead.isEmpty() && received.firstDay < earliestRead) inOrder = false;
+            earliestRead =
+                earliestRead.isEmpty() ? received.firstDay : std::min(earliestRead, received.firstDay);
+            if (received.stored)
+                earliestStored = earliestStored.isEmpty() ? received.firstDay
+                                                          : std::min(earliestStored, received.firstDay);
+        }
+        if (!received.stored) {
+            outcome.failure = StatFailure::NotStored;
+            outcome.reason = received.reason;
+            read.lastCame = received.endFlag == u"E"_s || SetAsideRest(part);
+            break;
+        }
+        ++outcome.parts;
+        if (received.endFlag == u"E"_s) {
+            read.lastCame = true;
+            break;
+        }
+        part = WaitNextPart(u"STR"_s);
+    }
+    outcome.refused = part.refused;
+    if (inOrder) read.earliestInOrder = earliestStored;
+    return read;
+}
+
 } // namespace
 
 StatDownload DownloadStatistics() {
@@ -154,66 +244,25 @@ StatDownload DownloadStatistics() {
         WriteLog(u"[STQ] no request could be built for "_s + gUserID);
         return outcome;
     }
-    outcome.requested = true;
     // Days stored by a download the program did not live to put right are
     // among those asked for again (first is its first day at the latest):
     // they are replaced as they come, or taken back below.
-    const bool unfinishedBefore = UnfinishedDownloadFrom(gUserID).isValid();
-    MarkDownloadUnfinished(gUserID, first);
+    DownloadNamed named(gUserID, first);
+    if (!named.Error().isEmpty()) {
+        outcome.failure = StatFailure::SettingsUnwritten;
+        outcome.reason = named.Error();
+        return outcome;
+    }
+    outcome.requested = true;
     // The database stays until the days stored are made good, should the
     // program end inside a wait.
     const EventWaitScope keepDatabase;
-    // Parts that arrived before the program began ending are stored as well;
-    // then the waits say so and the download stops.
-    ReplyResult part = RequestReply(packet, u"STR"_s, true, true);
-    bool whole = false; // the last part came and every part was stored
-    // The days before the earliest day stored are days the server has no
-    // record of only while no part brings a day before those of the parts
-    // read before it: the first part read was then the period's first.
-    bool inOrder = true;
-    QString earliestRead;
-    QString earliest; // stored
-    while (part.position != 0) {
-        const StrPart received = RecvSTR(part.position, first, yesterday);
-        if (!received.firstDay.isEmpty()) {
-            if (!earliestRead.isEmpty() && received.firstDay < earliestRead) inOrder = false;
-            if (earliestRead.isEmpty() || received.firstDay < earliestRead) earliestRead = received.firstDay;
-            if (received.stored && (earliest.isEmpty() || received.firstDay < earliest))
-                earliest = received.firstDay;
-        }
-        QString endFlag = received.endFlag;
-        if (!received.stored) {
-            // Every download starts after the newest stored day: a later part
-            // stored now would leave this part's days missing for good. The
-            // download ends as failed, so that the next one asks again from
-            // the first day missing. The rest of the answer is still read and
-            // set aside, so that none of it answers the next request.
-            outcome.failure = StatFailure::NotStored;
-            outcome.reason = received.reason;
-            int setAside = 0;
-            while (endFlag != u"E"_s) {
-                part = WaitNextPart(u"STR"_s);
-                if (part.position == 0) break;
-                endFlag = SetAsideSTR(part.position);
-                ++setAside;
-            }
-            WriteLog(u"[STR] the download ended at a part that could not be stored; "_s +
-                     QString::number(setAside) + u" later part(s) set aside, the next download asks again"_s);
-            break;
-        }
-        ++outcome.parts;
-        if (endFlag == u"E"_s) {
-            whole = true;
-            break;
-        }
-        part = WaitNextPart(u"STR"_s);
-    }
-    outcome.refused = part.refused;
-    if (whole) {
+    const PartsRead read = ReadParts(packet, first, yesterday, outcome);
+    if (read.lastCame && outcome.failure == StatFailure::None) {
         // A day the server sent no record of has none to store: the period
         // asked for is the server's whole all the same.
         outcome.through = yesterday;
-        MarkDownloadFinished(gUserID);
+        named.Clear();
         return outcome;
     }
     if (outcome.failure == StatFailure::None)
@@ -222,17 +271,17 @@ StatDownload DownloadStatistics() {
                                               : StatFailure::Unanswered;
     if (!IsEnding())
         WriteLog(u"[STR] the download ended before its last part, "_s + QString::number(outcome.parts) +
-                 (outcome.refused ? u" part(s) stored, then refused"_s : u" part(s) stored"_s) +
-                 (inOrder ? QString() : u", out of date order"_s));
-    if (outcome.parts == 0 && !unfinishedBefore) {
-        MarkDownloadFinished(gUserID);
-        return outcome;
-    }
-    // Days the server holds no record of come before its first part; parts
-    // out of date order may have left any day missing, however many later
-    // days came.
-    const QDate start = inOrder && !earliest.isEmpty() ? QDate::fromString(earliest, u"yyyy-MM-dd"_s) : first;
-    if (KeepCompleteDays(outcome, start, yesterday)) MarkDownloadFinished(gUserID);
+                 (outcome.refused ? u" part(s) stored, then refused"_s : u" part(s) stored"_s));
+    // A part carries no number: before the first part that came, a part may
+    // have been lost as well as days the server has no record of. Only
+    // when the last part came (one that could not be stored ended the
+    // download) and the parts came in date order are the days before the
+    // first one the server's days without a record, as after a whole
+    // download; otherwise the complete days count from the first day asked.
+    const QDate start = read.lastCame && !read.earliestInOrder.isEmpty()
+                            ? QDate::fromString(read.earliestInOrder, u"yyyy-MM-dd"_s)
+                            : first;
+    if (KeepCompleteDays(outcome, start, yesterday)) named.Clear();
     return outcome;
 }
 
@@ -313,6 +362,7 @@ QString EndedBecause(StatFailure failure, const QString& reason) {
     case StatFailure::None:
     case StatFailure::NotSearched:
     case StatFailure::Unread:
+    case StatFailure::SettingsUnwritten:
         break;
     }
     return {};
@@ -322,6 +372,19 @@ QString EndedBecause(StatFailure failure, const QString& reason) {
 
 QString StatFailureText(StatFailure failure, bool printing, const QDate& missing, const QString& reason) {
     QStringList lines;
+    const auto noFigures = [&lines, printing, &missing] {
+        lines << missing.toString(u"yyyy-MM-dd"_s) + u"부터의 통계가 없습니다."_s
+              << (printing ? u"통계가 완전하지 않아 출력하지 않습니다."_s
+                           : u"통계가 완전하지 않아 표시하지 않습니다."_s);
+    };
+    if (failure == StatFailure::SettingsUnwritten) {
+        lines << u"설정 파일에 쓰지 못해 서버에 통계를 요청하지 않았습니다."_s;
+        if (missing.isValid()) noFigures();
+        lines << (printing ? u"설정 파일에 쓸 수 있게 한 후 다시 조회하고 출력하십시오."_s
+                           : u"설정 파일에 쓸 수 있게 한 후 다시 조회하십시오."_s)
+              << reason;
+        return lines.join(u'\r');
+    }
     if (failure == StatFailure::Unread) {
         lines << u"저장된 통계를 읽지 못했습니다."_s
               << (printing ? u"잠시후 다시 출력하십시오."_s : u"잠시후 다시 조회하십시오."_s) << reason;
@@ -331,10 +394,8 @@ QString StatFailureText(StatFailure failure, bool printing, const QDate& missing
     const bool notSearched = failure == StatFailure::NotSearched || failure == StatFailure::None;
     lines << (notSearched                         ? u"통계를 아직 조회하지 않았습니다."_s
               : failure == StatFailure::NotStored ? u"서버에서 받은 통계를 모두 저장하지 못했습니다."_s
-                                                  : u"서버에서 통계를 모두 받지 못했습니다."_s)
-          << missing.toString(u"yyyy-MM-dd"_s) + u"부터의 통계가 없습니다."_s
-          << (printing ? u"통계가 완전하지 않아 출력하지 않습니다."_s
-                       : u"통계가 완전하지 않아 표시하지 않습니다."_s);
+                                                  : u"서버에서 통계를 모두 받지 못했습니다."_s);
+    noFigures();
     if (!printing)
         lines << u"잠시후 다시 조회하십시오."_s;
     else if (notSearched)

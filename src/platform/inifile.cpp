@@ -120,12 +120,24 @@ QString GetIniValue(const QString& fileName, const QString& section, const QStri
     return QString();
 }
 
-void SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value) {
+bool SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
+                 QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
     const QString wantSection = section.trimmed();
     const QString wantKey = key.trimmed();
     if (wantSection.isEmpty() || wantKey.isEmpty() || HasLineBreak(section) || HasLineBreak(key) ||
         HasLineBreak(value) || wantKey.contains(u'=') || wantSection.contains(u']'))
-        return;
+        return fail(u"the name or value cannot be written as one line"_s);
+    // Whoever runs the program (an administrator too) keeps off a file made
+    // read-only: its mode grants no one a write. (WriteUser is not a mode
+    // bit: it says whether this user may write, which an administrator may.)
+    constexpr QFileDevice::Permissions kAnyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (QFile::exists(fileName) && !(QFile::permissions(fileName) & kAnyWrite))
+        return fail(u"the file is read-only"_s);
 
     bool hadBom = false;
     QList<Line> lines = SplitLines(ReadWithoutBom(fileName, &hadBom));
@@ -171,10 +183,18 @@ void SetIniValue(const QString& fileName, const QString& section, const QString&
         out += line.text + line.end;
 
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    if (f.write(out) != out.size()) {
-        f.cancelWriting();
-        return;
+    // Unbuffered, each write reaches the file at once: a short one is known,
+    // with its reason, before the commit could put a cut file in place.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
+    for (qsizetype done = 0; done < out.size();) {
+        const qint64 written = f.write(out.constData() + done, out.size() - done);
+        if (written <= 0) {
+            const QString why = f.errorString();
+            f.cancelWriting();
+            return fail(why);
+        }
+        done += written;
     }
-    f.commit();
+    if (!f.commit()) return fail(f.errorString());
+    return true;
 }

@@ -16,6 +16,10 @@ QString GetIniValue(const QString& fileName, const QString& section, const QStri
 // value in place (the key as written there stays); a missing key goes at the
 // end of its section, a missing section at the end of the file, a missing file
 // is created. Every other line stays byte for byte as it was. The file is
-// replaced whole or not at all; failures are not reported. A name or value
-// holding a line break is not written (it would add lines of its own).
-void SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value);
+// replaced whole or not at all. A read-only file (no write permission at all,
+// whoever the user is, as the read-only attribute holds for every user) is
+// left as it is. A name or value holding a line break is not written (it
+// would add lines of its own). True once the file holds the value; false
+// when nothing was written, Error (when given) then saying why.
+bool SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
+                 QString* error = nullptr);

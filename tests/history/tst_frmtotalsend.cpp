@@ -8,6 +8,7 @@
 
 #include "ScriptedPeer.h"
 #include "endrecorder.h"
+#include "filesizelimit.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
 #include "uiactions.h"
@@ -51,11 +52,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <future>
 #include <memory>
 #include <optional>
@@ -65,29 +63,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// While it lives, no file of the process grows past Bytes: a write beyond
-// fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = rlim_t(bytes);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = nullptr;
-};
 
 // A stored day: user, day, total, error, cancel, sent.
 struct Stored {
@@ -470,8 +445,9 @@ private slots:
         QTest::newRow("parts split mid-record")
             << QList<QByteArray>{p1.left(30), p1.mid(30) + p2.left(5), p2.mid(5) + p3} << 1 << nine << true;
         QTest::newRow("a refusal first") << QList<QByteArray>{"0010NOSSTR"} << 1 << QStringList{} << false;
+        // Its days are taken back: the days before it may be a part lost.
         QTest::newRow("silence after part 1: ends after one run-out")
-            << QList<QByteArray>{p1} << 1 << nine.mid(0, 3) << false;
+            << QList<QByteArray>{p1} << 1 << QStringList{} << false;
         QTest::newRow("silence from the start: sent twice")
             << QList<QByteArray>{} << 2 << QStringList{} << false;
         QTest::newRow("an impossible day is skipped")
@@ -923,13 +899,13 @@ private slots:
         const QDate first(2023, 12, 11), today(2024, 3, 10);
         const QString refused = u"서버가 통계 요청을 거절하였습니다."_s;
         QTest::newRow("a refusal after part 1")
-            << QList<QByteArray>{parts.at(0), nos} << QString() << first << today << 1 << 20 << kNotAll
-            << u"2023-12-31"_s << refused << kNoFigures;
+            << QList<QByteArray>{parts.at(0), nos} << QString() << first << today << 1 << 0 << kNotAll
+            << u"2023-12-11"_s << refused << kNoFigures;
         QTest::newRow("a refusal at once") << QList<QByteArray>{nos} << QString() << first << today << 1 << 0
                                            << kNotAll << u"2023-12-11"_s << refused << kNoFigures;
         QTest::newRow("silence after part 1")
-            << QList<QByteArray>{parts.at(0)} << QString() << first << today << 1 << 20 << kNotAll
-            << u"2023-12-31"_s << u"서버의 응답이 도중에 끊겼습니다."_s << kNoFigures;
+            << QList<QByteArray>{parts.at(0)} << QString() << first << today << 1 << 0 << kNotAll
+            << u"2023-12-11"_s << u"서버의 응답이 도중에 끊겼습니다."_s << kNoFigures;
         QTest::newRow("no reply at all")
             << QList<QByteArray>{} << QString() << first << today << 2 << 0 << kNotAll << u"2023-12-11"_s
             << u"서버가 응답하지 않았습니다."_s << kNoFigures;
@@ -939,16 +915,21 @@ private slots:
                "BEGIN SELECT RAISE(ABORT, 'day refused'); END"_s
             << first << today << 1 << 20 << kNotAllStored << u"2023-12-31"_s << u"day refused"_s
             << kNoFigures;
-        QTest::newRow("silence after part 1, the range ending on the first day missing")
-            << QList<QByteArray>{parts.at(0)} << QString() << first << QDate(2023, 12, 31) << 1 << 20
-            << kNotAll << u"2023-12-31"_s << u"서버의 응답이 도중에 끊겼습니다."_s << kNoFigures;
+        // A part carries no number: the days before the first part that came
+        // may be a part lost, so none of the period counts.
+        QTest::newRow("silence after part 1, the range ending on the day after it")
+            << QList<QByteArray>{parts.at(0)} << QString() << first << QDate(2023, 12, 31) << 1 << 0
+            << kNotAll << u"2023-12-11"_s << u"서버의 응답이 도중에 끊겼습니다."_s << kNoFigures;
         QTest::newRow("a refusal after part 1, the range starting after it")
-            << QList<QByteArray>{parts.at(0), nos} << QString() << QDate(2024, 3, 1) << today << 1 << 20
+            << QList<QByteArray>{parts.at(0), nos} << QString() << QDate(2024, 3, 1) << today << 1 << 0
             << kNotAll << u"2024-03-01"_s << refused << kNoFigures;
-        // Days 1 to 20: 210 requested, 7 failed.
-        QTest::newRow("a refusal after part 1, the range ending before the first day missing")
-            << QList<QByteArray>{parts.at(0), nos} << QString() << first << QDate(2023, 12, 30) << 1 << 20
-            << QString() << QString() << QString() << u"210 203 0 7 96.7"_s;
+        QTest::newRow("a refusal after part 1, the range within its days")
+            << QList<QByteArray>{parts.at(0), nos} << QString() << first << QDate(2023, 12, 30) << 1 << 0
+            << kNotAll << u"2023-12-11"_s << refused << kNoFigures;
+        // Every part came, one could not be stored: the days before the
+        // first part are the server's days without a record, as after a
+        // download that ended with its last part. Days 1 to 20: 210
+        // requested, 7 failed.
         QTest::newRow("a day's row refused, the range ending before it")
             << parts
             << u"CREATE TRIGGER refuse BEFORE INSERT ON tblStatistics WHEN NEW.SendDate = '2024-01-05' "
@@ -1019,15 +1000,18 @@ private slots:
         TheRestBringsThePeriod(rest, stored);
     }
 
-    // Parts that come out of date order and then stop leave the days after
-    // the first one missing without figures, however many later days came:
-    // nothing is shown or printed as the period, the user is told from which
-    // day, and the next search asks from that day. Days before the first part
-    // of an unbroken order are the server's days without a record; once a
-    // part comes before one already read, only the days stored without a gap
-    // from the start of the period asked for count. 90 days in parts of 20
-    // from 2023-12-11, the range being those days.
-    void partsOutOfOrderThenSilence_data() {
+    // Parts that stop before the last one leave every day from the first
+    // day asked for without figures, whatever order they came in and however
+    // many later days came: a part carries no number, so the days before the
+    // first part that came may be a part lost as well as days the server has
+    // no record of. Nothing is shown or printed as the period, the user is
+    // told from which day, the days stored from it on are taken back, and the
+    // next search asks from it. A later search of the days the parts brought,
+    // the server silent, is told the same and prints nothing; a range ending
+    // before that day is shown and printed. The search that brings the rest
+    // shows and prints the period. 90 days in parts of 20 from 2023-12-11,
+    // the range being those days.
+    void partsThenSilence_data() {
         QTest::addColumn<QList<Stored>>("before");     // stored before the first search
         QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to its STQ, 20 ms apart
         QTest::addColumn<QByteArray>("frame");         // its STQ
@@ -1035,24 +1019,42 @@ private slots:
         QTest::addColumn<int>("stored");               // rows after it
         QTest::addColumn<QByteArray>("next");          // the next search's STQ
         QTest::addColumn<int>("rest");                 // the first of the 90 days that brings
+        QTest::addColumn<QDate>("covered");            // the last day of a later search from 2023-12-11
 
         const QList<QByteArray> parts = NinetyDayParts(0);
+        // The day before the server's first stored: the period asked for
+        // starts on the server's first day.
+        const QList<Stored> dayBefore{{"u1", "2023-12-10", 1, 0, 0, 1}};
         const QByteArray fromServersFirst = "0035STQu1      2023-12-112024-03-09";
         const QByteArray fromPart2 = "0035STQu1      2023-12-312024-03-09";
+        const QDate part1End(2023, 12, 30), part2End(2024, 1, 19), part3End(2024, 2, 8);
         QTest::newRow("the last two parts first, then silence")
             << QList<Stored>{} << QList<QByteArray>{NotLast(parts.at(4)), parts.at(3)} << kAllDays
-            << u"2023-12-11"_s << 0 << kAllDays << 0;
+            << u"2023-12-11"_s << 0 << kAllDays << 0 << QDate(2024, 3, 9);
         QTest::newRow("parts 3 and 1, then silence")
             << QList<Stored>{} << QList<QByteArray>{parts.at(2), parts.at(0)} << kAllDays << u"2023-12-11"_s
-            << 0 << kAllDays << 0;
+            << 0 << kAllDays << 0 << part3End;
         QTest::newRow("parts 3 and 1, then silence, the period starting on the server's first day")
-            << QList<Stored>{{"u1", "2023-12-10", 1, 0, 0, 1}} << QList<QByteArray>{parts.at(2), parts.at(0)}
-            << fromServersFirst << u"2023-12-31"_s << 21 << fromPart2 << 20;
-        QTest::newRow("parts 1 and 3 in order, part 2 never sent, then silence")
-            << QList<Stored>{} << QList<QByteArray>{parts.at(0), parts.at(2)} << kAllDays << u"2023-12-31"_s
-            << 20 << fromPart2 << 20;
+            << dayBefore << QList<QByteArray>{parts.at(2), parts.at(0)} << fromServersFirst << u"2023-12-31"_s
+            << 21 << fromPart2 << 20 << part1End;
+        QTest::newRow("parts 1 and 3 in date order, part 2 never sent, then silence")
+            << QList<Stored>{} << QList<QByteArray>{parts.at(0), parts.at(2)} << kAllDays << u"2023-12-11"_s
+            << 0 << kAllDays << 0 << part3End;
+        QTest::newRow("parts 2 and 3 in date order, then silence")
+            << QList<Stored>{} << QList<QByteArray>{parts.at(1), parts.at(2)} << kAllDays << u"2023-12-11"_s
+            << 0 << kAllDays << 0 << part3End;
+        QTest::newRow(
+            "parts 2 and 3 in date order, then silence, the period starting on the server's first day")
+            << dayBefore << QList<QByteArray>{parts.at(1), parts.at(2)} << fromServersFirst << u"2023-12-11"_s
+            << 1 << fromServersFirst << 0 << part3End;
+        QTest::newRow("parts 1 and 2, then silence")
+            << QList<Stored>{} << QList<QByteArray>{parts.at(0), parts.at(1)} << kAllDays << u"2023-12-11"_s
+            << 0 << kAllDays << 0 << part2End;
+        QTest::newRow("parts 1 and 2, then silence, the period starting on the server's first day")
+            << dayBefore << QList<QByteArray>{parts.at(0), parts.at(1)} << fromServersFirst << u"2024-01-20"_s
+            << 41 << QByteArray("0035STQu1      2024-01-202024-03-09") << 40 << part2End;
     }
-    void partsOutOfOrderThenSilence() {
+    void partsThenSilence() {
         QFETCH(QList<Stored>, before);
         QFETCH(QList<QByteArray>, chunks);
         QFETCH(QByteArray, frame);
@@ -1060,9 +1062,11 @@ private slots:
         QFETCH(int, stored);
         QFETCH(QByteArray, next);
         QFETCH(int, rest);
+        QFETCH(QDate, covered);
         const QString cut = u"서버의 응답이 도중에 끊겼습니다."_s;
+        const QDate first(2023, 12, 11);
         Store(before);
-        w->DtpDate1->setDate(QDate(2023, 12, 11));
+        w->DtpDate1->setDate(first);
         w->DtpDate2->setDate(QDate(2024, 3, 10));
         m_peer->answerChunks("STQ", chunks, 20);
         m_boxes->expect(MsgResult::OK);
@@ -1080,6 +1084,27 @@ private slots:
         QCOMPARE(Told(*m_boxes),
                  QStringList{NotPrinted(kNotAll, missing, u"잠시후 다시 조회한 후 출력하십시오."_s, cut)});
         QVERIFY(!IsLoaded<FrmTotalPrt>());
+
+        // The days the parts brought, searched again with the server silent:
+        // asked from the same day; told and not printed unless the range ends
+        // before it.
+        const bool told = QDate::fromString(missing, u"yyyy-MM-dd"_s) <= covered;
+        m_boxes->clear();
+        m_peer->clearFrames();
+        w->DtpDate2->setDate(covered);
+        if (told) m_boxes->expect(MsgResult::OK);
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>(2, next));
+        QCOMPARE(Told(*m_boxes),
+                 told ? QStringList{NotShown(kNotAll, missing, u"서버가 응답하지 않았습니다."_s)}
+                      : QStringList{});
+        QCOMPARE(w->FG->Rows() - 1, told ? 0 : int(first.daysTo(covered)) + 1);
+        m_boxes->clear();
+        if (told) m_boxes->expect(MsgResult::OK);
+        Release(w->pctPrt);
+        QCOMPARE(m_boxes->boxes().size(), told ? 1 : 0);
+        QCOMPARE(IsLoaded<FrmTotalPrt>(), !told);
+        if (!told) UnloadForm(FindForm(u"FrmTotalPrt"_s));
 
         // The next search asks from that day and brings the period.
         TheRestBringsThePeriod(next, rest);
@@ -1102,7 +1127,7 @@ private slots:
             << NotShown(kNotAll, u"2023-12-11"_s, u"서버가 통계 요청을 거절하였습니다."_s);
         QTest::newRow("part 1, then silence")
             << QList<QByteArray>{parts.at(0)}
-            << NotShown(kNotAll, u"2023-12-31"_s, u"서버의 응답이 도중에 끊겼습니다."_s);
+            << NotShown(kNotAll, u"2023-12-11"_s, u"서버의 응답이 도중에 끊겼습니다."_s);
     }
     void aDownloadNotPutRightIsAskedForAgain() {
         QFETCH(QList<QByteArray>, chunks);
@@ -1146,6 +1171,164 @@ private slots:
         const int kept = QueryInt(u"SELECT COUNT(*) FROM tblStatistics"_s);
         TheRestBringsThePeriod(kept == 0 ? kAllDays : QByteArray("0035STQu1      2023-12-312024-03-09"),
                                kept);
+    }
+
+    // While a download waits, the settings file names the user and the first
+    // day it asked for (a name left by a download the program did not live
+    // to finish brings that day forward); once its days are right the name
+    // goes. When the days past the first one missing cannot be taken back,
+    // the name stays, so that the next search asks from that day again.
+    void theDownloadIsNamedWhileItWaits_data() {
+        QTest::addColumn<QList<Stored>>("before");
+        QTest::addColumn<QString>("left");             // named before the search; empty: nothing
+        QTest::addColumn<QString>("trigger");          // empty: none
+        QTest::addColumn<QList<QByteArray>>("chunks"); // the answer to the STQ
+        QTest::addColumn<QString>("waiting");          // named while the download waits
+        QTest::addColumn<QString>("after");            // named once it has ended
+
+        const QList<Stored> killedStored{{"u1", "2024-03-08", 7, 0, 0, 7}, {"u1", "2024-03-09", 9, 0, 0, 9}};
+        QTest::newRow("nothing stored, answered whole")
+            << QList<Stored>{} << QString() << QString() << QList<QByteArray>{Part('E', Three(1))}
+            << u"2000-01-02"_s << QString();
+        QTest::newRow("days stored, a part, then silence")
+            << QList<Stored>{{"u1", "2024-02-03", 3, 0, 0, 3}} << QString() << QString()
+            << QList<QByteArray>{Part('x', Three(4))} << u"2024-02-04"_s << QString();
+        QTest::newRow("a name left before, answered whole")
+            << killedStored << u"2024-02-01"_s << QString() << QList<QByteArray>{Part('E', Three(1))}
+            << u"2024-02-01"_s << QString();
+        QTest::newRow("a part, then silence, its days cannot be taken back")
+            << QList<Stored>{} << QString()
+            << u"CREATE TRIGGER refuse BEFORE DELETE ON tblStatistics "
+               "BEGIN SELECT RAISE(ABORT, 'kept'); END"_s
+            << QList<QByteArray>{Part('x', Three(1))} << u"2000-01-02"_s << u"2000-01-02"_s;
+    }
+    void theDownloadIsNamedWhileItWaits() {
+        QFETCH(QList<Stored>, before);
+        QFETCH(QString, left);
+        QFETCH(QString, trigger);
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QString, waiting);
+        QFETCH(QString, after);
+        const QString settings = m_home->iniFile();
+        const auto named = [&settings] { return GetIniValue(settings, u"STATISTICS"_s, u"u1"_s); };
+        Store(before);
+        if (!left.isEmpty()) QVERIFY(SetIniValue(settings, u"STATISTICS"_s, u"u1"_s, left));
+        if (!trigger.isEmpty()) QVERIFY(ExecSql(trigger));
+        m_boxes->allowAny(MsgResult::OK);
+        QStringList namedWaiting;
+        m_peer->answerChunks("STQ", chunks, 20);
+        m_peer->onFrame([&](const QByteArray&) { namedWaiting << named(); });
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames().size(), 1);
+        QCOMPARE(namedWaiting, QStringList{waiting});
+        QCOMPARE(named(), after);
+    }
+
+    // A settings file that cannot take the download's name (read-only, or no
+    // room left for it) stops the download before it starts: nothing is asked
+    // of the server and the box says that the settings file could not be
+    // written, naming it, and why. A range past the last day stored shows
+    // and prints no figures; one ending on it is shown. Once the file can be
+    // written, the search asks for the days.
+    void anUnwritableSettingsFileAsksNothing_data() {
+        QTest::addColumn<bool>("full");       // no room left, else read-only
+        QTest::addColumn<QDate>("last");      // of the range, from 2024-02-01
+        QTest::addColumn<QString>("missing"); // empty: the range is shown
+        QTest::addColumn<QString>("reason");
+        const QString readOnly = u"the file is read-only"_s;
+        QTest::newRow("read-only, a range past the last day stored")
+            << false << QDate(2024, 3, 10) << u"2024-03-06"_s << readOnly;
+        QTest::newRow("read-only, a range ending on the last day stored")
+            << false << QDate(2024, 3, 5) << QString() << readOnly;
+        QTest::newRow("no room left, a range past the last day stored")
+            << true << QDate(2024, 3, 10) << u"2024-03-06"_s << u"File too large"_s;
+    }
+    void anUnwritableSettingsFileAsksNothing() {
+        QFETCH(bool, full);
+        QFETCH(QDate, last);
+        QFETCH(QString, missing);
+        QFETCH(QString, reason);
+        const QString settings = m_home->iniFile();
+        const auto settingsText = [&settings] {
+            QFile f(settings);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto told = [&](bool printing) {
+            QString text = u"설정 파일에 쓰지 못해 서버에 통계를 요청하지 않았습니다.\r"_s;
+            if (!missing.isEmpty())
+                text += missing + u"부터의 통계가 없습니다.\r통계가 완전하지 않아 "_s +
+                        (printing ? u"출력하지 않습니다.\r"_s : u"표시하지 않습니다.\r"_s);
+            text += printing ? u"설정 파일에 쓸 수 있게 한 후 다시 조회하고 출력하십시오.\r"_s
+                             : u"설정 파일에 쓸 수 있게 한 후 다시 조회하십시오.\r"_s;
+            return InfoBox(text + settings + u": "_s + reason);
+        };
+        Store({{"u1", "2024-02-20", 50, 2, 1, 47}, {"u1", "2024-03-05", 5, 0, 0, 5}});
+        const QByteArray before = settingsText();
+        const QFileDevice::Permissions writable = QFile::permissions(settings);
+        w->DtpDate1->setDate(QDate(2024, 2, 1));
+        w->DtpDate2->setDate(last);
+        m_boxes->expect(MsgResult::OK);
+        {
+            std::optional<FileSizeLimit> noRoom;
+            if (full)
+                noRoom.emplace(before.size());
+            else
+                QVERIFY(
+                    QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            Release(w->pctSearch);
+        }
+        QCOMPARE(Told(*m_boxes), QStringList{told(false)});
+        QCOMPARE(settingsText(), before);
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(!logged.contains(u"STQ"_s + u"u1"_s), qPrintable(logged));
+        if (!full) QVERIFY2(logged.contains(settings + u": "_s + reason), qPrintable(logged));
+        QVERIFY(!w->DownloadRunning());
+        if (missing.isEmpty()) {
+            QCOMPARE(GridRows(w->FG),
+                     (QStringList{u"2024-03-05|5|0|0|0|5|100.0"_s, u"2024-02-20|50|0|2|1|47|94.0"_s}));
+        } else {
+            QCOMPARE(GridRows(w->FG), QStringList{});
+            QCOMPARE(Boxes(w), kNoFigures);
+        }
+        // 출력 follows the search.
+        m_boxes->clear();
+        if (!missing.isEmpty()) m_boxes->expect(MsgResult::OK);
+        Release(w->pctPrt);
+        QCOMPARE(Told(*m_boxes), missing.isEmpty() ? QStringList{} : QStringList{told(true)});
+        QCOMPARE(IsLoaded<FrmTotalPrt>(), missing.isEmpty());
+
+        // The file writable again: the search asks from the day after the
+        // last stored.
+        QVERIFY(QFile::setPermissions(settings, writable));
+        m_boxes->clear();
+        m_peer->answer("STQ", Part('E', {Record("2024-03-06", 6, 0, 0, 6)}));
+        Release(w->pctSearch);
+        QCOMPARE(m_peer->frames(), QList<QByteArray>{"0035STQu1      2024-03-062024-03-09"});
+        QCOMPARE(Told(*m_boxes), QStringList{});
+        QCOMPARE(GetIniValue(settings, u"STATISTICS"_s, u"u1"_s), QString());
+    }
+
+    // A range of one day (its first day its last) is a period: 조회 shows the
+    // day and its totals, 출력 prints them.
+    void aOneDayRangeIsAPeriod() {
+        Store({{"u1", "2024-02-19", 9, 0, 0, 9},
+               {"u1", "2024-02-20", 50, 2, 1, 47},
+               {"u1", "2024-03-09", 5, 0, 0, 5}});
+        w->DtpDate1->setDate(QDate(2024, 2, 20));
+        w->DtpDate2->setDate(QDate(2024, 2, 20));
+        Release(w->pctSearch);
+        QCOMPARE(Told(*m_boxes), QStringList{});
+        QCOMPARE(GridRows(w->FG), QStringList{u"2024-02-20|50|0|2|1|47|94.0"_s});
+        QCOMPARE(Boxes(w), u"50 47 1 2 94.0"_s);
+        Release(w->pctPrt);
+        QCOMPARE(Told(*m_boxes), QStringList{});
+        QPointer<FrmTotalPrt> print = qobject_cast<FrmTotalPrt*>(FindForm(u"FrmTotalPrt"_s));
+        QVERIFY(print);
+        QVERIFY(DocumentHas(print->Document(), u"검색범위 : 2024-02-20 ∼ 2024-02-20"_s));
+        QCOMPARE(DocumentLine(print->Document(), u"총  계"_s),
+                 (QStringList{u"총  계"_s, u"50"_s, u"47"_s, u"1"_s, u"2"_s, u"94.0"_s}));
     }
 
     // A range whose first day comes after its last is no period: 조회 and 출력
@@ -1332,26 +1515,32 @@ private slots:
     }
 
     // Parts that arrived before the disconnect notice (in the same read) or
-    // before the close are stored; nothing after the notice is. Parts out of
-    // date order leave no day stored past the first one missing, so that the
-    // next start's search asks from it.
+    // before the close are stored; nothing after the notice is. The download
+    // ended before its last part: only days stored without a gap from the
+    // first day asked for stay (the period starting on the server's first
+    // day, the day before it stored), so that the next start's search asks
+    // from the first one missing.
     void partsBeforeTheEnding_data() {
         QTest::addColumn<QByteArray>("answer"); // in one write
         QTest::addColumn<bool>("close");        // the server closes right after it
-        QTest::addColumn<int>("days");          // stored
+        QTest::addColumn<bool>("fromFirstDay"); // the day before the server's first is stored
+        QTest::addColumn<int>("days");          // stored from 2024-02-01 on
         const QByteArray dsc = "0015DSCu1      ";
         const QByteArray p1 = Part('x', Three(1)), p2 = Part('x', Three(4));
-        QTest::newRow("two parts and the notice") << p1 + p2 + dsc << false << 6;
-        QTest::newRow("a part, the notice, a part after it") << p1 + dsc + p2 << false << 3;
-        QTest::newRow("two parts, then the close") << p1 + p2 << true << 6;
-        QTest::newRow("two parts out of date order, then the close") << p2 + p1 << true << 0;
+        QTest::newRow("two parts and the notice") << p1 + p2 + dsc << false << true << 6;
+        QTest::newRow("a part, the notice, a part after it") << p1 + dsc + p2 << false << true << 3;
+        QTest::newRow("two parts, then the close") << p1 + p2 << true << true << 6;
+        QTest::newRow("two parts, then the close, asked from 2000-01-02") << p1 + p2 << true << false << 0;
+        QTest::newRow("two parts out of date order, then the close") << p2 + p1 << true << false << 0;
     }
     void partsBeforeTheEnding() {
         QFETCH(QByteArray, answer);
         QFETCH(bool, close);
+        QFETCH(bool, fromFirstDay);
         QFETCH(int, days);
         SetPushHandler(u"DSC"_s, [](int) { EndProgram(); });
         const auto noHandler = qScopeGuard([] { SetPushHandler(u"DSC"_s, {}); });
+        if (fromFirstDay) Store({{"u1", "2024-01-31", 1, 0, 0, 1}});
         w->DtpDate1->setDate(QDate(2024, 2, 1));
         if (close) m_boxes->expect(MsgResult::OK);
         m_peer->onFrame([&](const QByteArray&) {
@@ -1360,12 +1549,15 @@ private slots:
         });
         Release(w->pctSearch);
         QCOMPARE(m_end->exits(), 1);
-        QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
+        QCOMPARE(
+            m_peer->frames(),
+            QList<QByteArray>{fromFirstDay ? QByteArray("0035STQu1      2024-02-012024-03-09") : kAllDays});
         QVERIFY(!gDBCon().isOpen());
         QVERIFY(OpenDatabase());
-        QCOMPARE(StoredDays().size(), days);
-        if (days > 0)
-            QCOMPARE(StoredDays().value(days - 1), u"u1 2024-02-%1"_s.arg(days, 2, 10, QChar(u'0')));
+        QStringList stored = StoredDays();
+        stored.removeOne(u"u1 2024-01-31"_s);
+        QCOMPARE(stored.size(), days);
+        if (days > 0) QCOMPARE(stored.last(), u"u1 2024-02-%1"_s.arg(days, 2, 10, QChar(u'0')));
     }
 
     void endingDuringTheWait() {

@@ -1,9 +1,14 @@
+#include "filesizelimit.h"
+
 #include "platform/inifile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -145,8 +150,9 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QByteArray, after);
         if (!before.isNull()) WriteAll(file(), before);
-        SetIniValue(file(), section, key, value);
+        const bool written = SetIniValue(file(), section, key, value);
         QCOMPARE(ReadAll(file()), after);
+        QCOMPARE(written, after != before);
         // Nothing else left beside it (no temporary file).
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{u"tessaro.ini"_s});
     }
@@ -165,9 +171,52 @@ private slots:
         QCOMPARE(ReadAll(file()).count("IMG_"), 1);
     }
 
+    // A write that cannot be made leaves the file as it was, says so and
+    // why: a file made read-only (kept off whoever runs the program), a
+    // folder where the file would be, no room for the longer text (the
+    // bytes leave only when the file is flushed: its failure must count).
+    void unwrittenIsReported_data() {
+        QTest::addColumn<QString>("place");  // "read-only", "folder" or "full"
+        QTest::addColumn<QString>("reason"); // empty: any
+        QTest::newRow("read-only file") << u"read-only"_s << u"the file is read-only"_s;
+        QTest::newRow("a folder in its place") << u"folder"_s << QString();
+        QTest::newRow("no room for the longer text") << u"full"_s << u"File too large"_s;
+    }
+    void unwrittenIsReported() {
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        const QByteArray before = "[A]\nk=1\n";
+        const QString path = m_dir.filePath(u"locked/tessaro.ini"_s);
+        const bool folder = place == u"folder"_s;
+        QVERIFY(QDir().mkpath(m_dir.filePath(folder ? u"locked/tessaro.ini"_s : u"locked"_s)));
+        const auto removeAll = qScopeGuard([this] {
+            QFile::setPermissions(m_dir.filePath(u"locked/tessaro.ini"_s),
+                                  QFile::ReadOwner | QFile::WriteOwner);
+            QDir(m_dir.filePath(u"locked"_s)).removeRecursively();
+        });
+        if (!folder) WriteAll(path, before);
+        if (place == u"read-only"_s)
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QString error;
+        {
+            std::optional<FileSizeLimit> noRoom;
+            if (place == u"full"_s) noRoom.emplace(before.size());
+            QVERIFY(!SetIniValue(path, u"A"_s, u"k"_s, u"2345"_s, &error));
+        }
+        if (reason.isEmpty())
+            QVERIFY(!error.isEmpty());
+        else
+            QCOMPARE(error, reason);
+        if (!folder) QCOMPARE(ReadAll(path), before);
+        QCOMPARE(QDir(m_dir.filePath(u"locked"_s)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{u"tessaro.ini"_s});
+    }
+
     void writeIntoMissingFolderCreatesNothing() {
         const QString path = m_dir.filePath(u"nofolder/tessaro.ini"_s);
-        SetIniValue(path, u"A"_s, u"k"_s, u"1"_s);
+        QString error;
+        QVERIFY(!SetIniValue(path, u"A"_s, u"k"_s, u"1"_s, &error));
+        QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(path));
         QVERIFY(!QDir(m_dir.filePath(u"nofolder"_s)).exists());
     }
