@@ -11,7 +11,6 @@
 #include "shell/WorkWindow.h"
 #include "shell/bytetext.h"
 #include "shell/endprogram.h"
-#include "shell/fieldinput.h"
 #include "shell/telephone.h"
 #include "sms/ComposerSend.h"
 #include "sms/clsSendInfo.h"
@@ -32,7 +31,6 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
