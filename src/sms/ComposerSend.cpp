@@ -133,6 +133,14 @@ bool InRange(const QString& text, int max) {
 
 } // namespace
 
+bool NamesReservHour(const QString& text) {
+    return InRange(text, 23);
+}
+
+bool NamesReservMinute(const QString& text) {
+    return InRange(text, 59);
+}
+
 bool HourRefused(const QDate& date, const QString& hour, const QDateTime& now) {
     if (BoxNumber(hour) > 23) return true;
     return date == now.date() && now.time().hour() > BoxNumber(hour);
@@ -201,10 +209,10 @@ ComposerPlan PlanComposerSend(const ComposerForm& form, RecipientLists& lists) {
         plan.level = u"1"_s;
         plan.deliveryTime = form.now.toString(u"yyyy-MM-dd HH:mm:ss"_s);
     } else {
-        // The boxes hold at most two digits; an empty box, an hour past 23 or
-        // a minute past 59 names no moment.
-        if (!InRange(form.reservHour, 23)) return refuse(PastTimeText(), ComposerControl::txtReservHour);
-        if (!InRange(form.reservMin, 59)) return refuse(PastTimeText(), ComposerControl::txtReservMin);
+        // An empty box names no moment (nor would an hour past 23 or a
+        // minute past 59, which the boxes do not take).
+        if (!NamesReservHour(form.reservHour)) return refuse(PastTimeText(), ComposerControl::txtReservHour);
+        if (!NamesReservMinute(form.reservMin)) return refuse(PastTimeText(), ComposerControl::txtReservMin);
         plan.level = u"2"_s;
         plan.deliveryTime = form.reservDate.toString(u"yyyy-MM-dd"_s) + u' ' +
                             FillZero(BoxNumber(form.reservHour), 2) + u':' +

@@ -63,6 +63,12 @@ QString PastTimeText();
 // decimal number counts as 0.
 int BoxNumber(const QString& text);
 
+// A reservation box's text that names an hour (one or two ASCII digits, at
+// most 23) or a minute (at most 59). The boxes take nothing else typed or
+// pasted (SetupReservBox); an empty box names neither.
+bool NamesReservHour(const QString& text);
+bool NamesReservMinute(const QString& text);
+
 // The hour box is refused when it lies outside 0-23, or when the date is
 // today and the hour is before the present hour.
 bool HourRefused(const QDate& date, const QString& hour, const QDateTime& now);

@@ -20,6 +20,7 @@
 #include "sms/frmMessage.h"
 #include "sms/messagepages.h"
 #include "sms/modSMSSend.h"
+#include "sms/reservbox.h"
 #include "ui_frmSMSSend.h"
 
 #include <QCalendarWidget>
@@ -28,7 +29,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTimer>
@@ -147,15 +147,12 @@ frmSMSSend::frmSMSSend(QWidget* parent)
     connect(m_recipients, &QAbstractItemModel::rowsRemoved, this, &frmSMSSend::ShowRecipientCount);
     connect(m_recipients, &QAbstractItemModel::modelReset, this, &frmSMSSend::ShowRecipientCount);
 
-    // Hour and minute: at most two ASCII digits. A paste is typed in through
-    // the digit rule or refused whole, so it never leaves a part of itself;
-    // Enter is dropped in the event filter.
-    const QRegularExpression twoDigits(u"[0-9]{0,2}"_s);
-    for (QLineEdit* box : {txtReservHour, txtReservMin}) {
-        box->setValidator(new QRegularExpressionValidator(twoDigits, box));
-        BindField(box, FieldFlag::DigitsOnly);
+    // Hour and minute: the keys of the reservation boxes; their leave checks
+    // in the event filter.
+    SetupReservBox(txtReservHour, ReservPart::Hour);
+    SetupReservBox(txtReservMin, ReservPart::Minute);
+    for (QLineEdit* box : {txtReservHour, txtReservMin})
         box->installEventFilter(this);
-    }
     Text1->installEventFilter(this);
     BindField(Text1, FieldFlag::Hangul);
     BindField(txtBackNo, FieldFlag::FocusColours);
@@ -365,10 +362,7 @@ bool frmSMSSend::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == txtReservHour || watched == txtReservMin) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-        } else if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusOut) {
             // Leaving the box for another control of the window; not another
             // window taking the activation, a pop-up, or the send disabling
             // the box while it runs.

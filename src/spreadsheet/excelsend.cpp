@@ -4,6 +4,7 @@
 #include "shell/database.h"
 #include "shell/maskvalue.h"
 #include "shell/telephone.h"
+#include "sms/ComposerSend.h"
 #include "spreadsheet/pagecount.h"
 
 #include <QVariant>
@@ -165,13 +166,11 @@ int BoxValue(const QString& text) {
 } // namespace
 
 bool ReservHourInvalid(const QString& hour) {
-    const int h = BoxValue(hour);
-    return h < 0 || h > 23;
+    return !NamesReservHour(hour);
 }
 
 bool ReservMinInvalid(const QString& minute) {
-    const int m = BoxValue(minute);
-    return m < 0 || m > 59;
+    return !NamesReservMinute(minute);
 }
 
 bool ReservHourRefusedOnLeave(const QDate& date, const QString& hour, const QDateTime& now) {

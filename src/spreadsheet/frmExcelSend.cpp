@@ -11,12 +11,12 @@
 #include "shell/WorkWindow.h"
 #include "shell/bytetext.h"
 #include "shell/endprogram.h"
-#include "shell/fieldinput.h"
 #include "shell/telephone.h"
 #include "sms/ComposerSend.h"
 #include "sms/clsSendInfo.h"
 #include "sms/frmMessage.h"
 #include "sms/messagepages.h"
+#include "sms/reservbox.h"
 #include "spreadsheet/ReadWorkbookToGrid.h"
 #include "spreadsheet/excelsend.h"
 #include "spreadsheet/mappingrow.h"
@@ -31,14 +31,12 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -101,14 +99,10 @@ PictureButton* Button(const QString& name, const QString& caption, int normal, i
     return Named(new PictureButton(caption, normal, pressed, parent), name);
 }
 
-QLineEdit* ReservBox(const QString& name, QWidget* parent) {
+QLineEdit* ReservBox(const QString& name, ReservPart part, QWidget* parent) {
     auto* box = Named(new QLineEdit(parent), name);
-    box->setMaxLength(2);
     box->setAlignment(Qt::AlignCenter);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,2}"_s), box));
-    // A paste is typed in through the digit rule or refused whole: "123"
-    // never becomes 12.
-    BindField(box, FieldFlag::DigitsOnly);
+    SetupReservBox(box, part); // the keys as in the composer's boxes
     box->setFixedWidth(36);
     return box;
 }
@@ -125,8 +119,10 @@ frmExcelSend::frmExcelSend(QWidget* parent)
       Option2(Named(new QRadioButton(u"즉시"_s, this), u"Option2"_s)),
       Option1(Named(new QRadioButton(u"예약"_s, this), u"Option1"_s)),
       DTPicker1(Named(new QDateEdit(this), u"DTPicker1"_s)),
-      txtReservHour(ReservBox(u"txtReservHour"_s, this)), Label10(NamedLabel(u"Label10"_s, u"시"_s, this)),
-      txtReservMin(ReservBox(u"txtReservMin"_s, this)), Label11(NamedLabel(u"Label11"_s, u"분"_s, this)),
+      txtReservHour(ReservBox(u"txtReservHour"_s, ReservPart::Hour, this)),
+      Label10(NamedLabel(u"Label10"_s, u"시"_s, this)),
+      txtReservMin(ReservBox(u"txtReservMin"_s, ReservPart::Minute, this)),
+      Label11(NamedLabel(u"Label11"_s, u"분"_s, this)),
       pctLoad(Button(u"pctLoad"_s, u"엑셀 읽기"_s, 1, 2, this)),
       pctSend(Button(u"pctSend"_s, u"전송"_s, 3, 4, this)),
       pctCancel(Button(u"pctCancel"_s, u"취소"_s, 5, 6, this)),
@@ -790,16 +786,7 @@ void frmExcelSend::QueueLeaveCheck(QLineEdit* box) {
 
 bool frmExcelSend::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtReservHour || watched == txtReservMin) {
-        if (event->type() == QEvent::KeyPress) {
-            // Digits and Backspace only; keys that type nothing and the
-            // box's own editing keys pass (a paste comes back here as the
-            // keys it types).
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const QString text = key->text();
-            if (key->key() != Qt::Key_Backspace && !text.isEmpty() && !IsBoxEditingKey(*key) &&
-                !(text.size() == 1 && IsAsciiDigit(text.front())))
-                return true;
-        } else if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
                 !m_leaveCheckRunning && !IsMouseBusy(this))

@@ -377,10 +377,13 @@ private slots:
         QTest::newRow("hour 14, minute 29") << 0 << u"14"_s << u"29"_s << u"14"_s << u"30"_s << 1;
         QTest::newRow("hour 14, minute 30") << 0 << u"14"_s << u"30"_s << u"14"_s << u"30"_s << 0;
         QTest::newRow("hour 15, minute 0") << 0 << u"15"_s << u"0"_s << u"15"_s << u"0"_s << 0;
-        QTest::newRow("hour 24") << 0 << u"24"_s << QString() << u"14"_s << QString() << 1;
+        // Past 23 or 59 the second digit is not taken: the first one is
+        // judged, and told only when it is past.
+        QTest::newRow("hour 24 typed, 2 is past") << 0 << u"24"_s << QString() << u"14"_s << QString() << 1;
         QTest::newRow("tomorrow, 0:00") << 1 << u"0"_s << u"0"_s << u"0"_s << u"0"_s << 0;
-        QTest::newRow("tomorrow, hour 25") << 1 << u"25"_s << QString() << u"14"_s << QString() << 1;
-        QTest::newRow("tomorrow, minute 75") << 1 << u"9"_s << u"75"_s << u"9"_s << u"30"_s << 1;
+        QTest::newRow("tomorrow, hour 25") << 1 << u"25"_s << QString() << u"2"_s << QString() << 0;
+        QTest::newRow("tomorrow, minute 75") << 1 << u"9"_s << u"75"_s << u"9"_s << u"7"_s << 0;
+        QTest::newRow("minute 99 an hour ahead") << 0 << u"15"_s << u"99"_s << u"15"_s << u"9"_s << 0;
     }
     void reservationInputs() {
         QFETCH(int, dayOffset);
@@ -488,6 +491,60 @@ private slots:
         QGuiApplication::clipboard()->setText(u"45"_s);
         w->txtReservMin->paste();
         QCOMPARE(w->txtReservMin->text(), u"45"_s);
+    }
+
+    // Keys pressed into the reservation boxes as the keyboard sends them:
+    // Delete and Backspace at the caret and over a selection, an hour past
+    // 23 or a minute past 59 not taken, Tab and Shift+Tab moving on.
+    void reservationBoxKeys_data() { AddReservationKeyRows(); }
+    void reservationBoxKeys() {
+        QTest::mouseClick(w->Option1, Qt::LeftButton);
+        w->DTPicker1->setDate(kNow.date().addDays(1));
+        PressReservationRow(w->txtReservHour, w->txtReservMin);
+        QCOMPARE(Boxes(), QStringList());
+    }
+
+    // The hour and minute typed, then 전송 pressed with the focus in the
+    // hour box: a digit past 23 or 59 was not taken, and the sending is
+    // reserved for what the boxes show; an empty box names no time.
+    void reservedAsTyped_data() {
+        QTest::addColumn<QString>("hour");
+        QTest::addColumn<QString>("minute");
+        QTest::addColumn<QString>("setTime"); // "" refused
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("9:05") << u"9"_s << u"05"_s << u"2024-03-13 09:05:00"_s << QString();
+        QTest::newRow("hour 24 typed") << u"24"_s << u"30"_s << u"2024-03-13 02:30:00"_s << QString();
+        QTest::newRow("minute 60 typed") << u"15"_s << u"60"_s << u"2024-03-13 15:06:00"_s << QString();
+        QTest::newRow("minute 99 typed") << u"23"_s << u"99"_s << u"2024-03-13 23:09:00"_s << QString();
+        QTest::newRow("empty hour") << QString() << u"30"_s << QString() << u"txtReservHour"_s;
+    }
+    void reservedAsTyped() {
+        QFETCH(QString, hour);
+        QFETCH(QString, minute);
+        QFETCH(QString, setTime);
+        QFETCH(QString, focus);
+        QCOMPARE(w->Recipients()->AddTyped(u"01099990000"_s), RecipientLists::AddResult::Added);
+        w->Text1->setPlainText(u"안녕하세요"_s);
+        QTest::mouseClick(w->Option1, Qt::LeftButton);
+        w->DTPicker1->setDate(kNow.date().addDays(1));
+        TypeOver(w->txtReservMin, minute);
+        TypeOver(w->txtReservHour, hour);
+        m_boxes->clear();
+        Release(w->pctTrans);
+        if (setTime.isEmpty()) {
+            QCOMPARE(Boxes(), QStringList{u"현재보다 과거입니다. 다시 설정해주세요!"_s});
+            QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                         focus);
+            QCOMPARE(Count(u"tblSend"_s), 0);
+            return;
+        }
+        QVERIFY2(!Boxes().contains(u"현재보다 과거입니다. 다시 설정해주세요!"_s),
+                 qPrintable(Boxes().join(u'|')));
+        QSqlQuery q(gDBCon());
+        QVERIFY(q.exec(u"SELECT SetTime || '|' || SendLevel FROM tblSend"_s));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), setTime + u"|2"_s);
+        QVERIFY(!q.next());
     }
 
     // A paste into the reservation hour or minute, whichever way the user
@@ -679,12 +736,6 @@ private slots:
         QTest::newRow("reserved, empty hour")
             << ok << u"021234567"_s << QString() << QString() << true << QString() << u"30"_s
             << u"현재보다 과거입니다. 다시 설정해주세요!"_s << u"txtReservHour"_s << 1 << QString();
-        QTest::newRow("reserved, hour 24")
-            << ok << u"021234567"_s << QString() << QString() << true << u"24"_s << u"30"_s
-            << u"현재보다 과거입니다. 다시 설정해주세요!"_s << u"txtReservHour"_s << 1 << QString();
-        QTest::newRow("reserved, minute 60")
-            << ok << u"021234567"_s << QString() << QString() << true << u"15"_s << u"60"_s
-            << u"현재보다 과거입니다. 다시 설정해주세요!"_s << u"txtReservMin"_s << 1 << QString();
         // The message names an own field whose definitions cannot be read
         // (their table gone for a while): every recipient would get its
         // bracket, so nothing goes and the box says so with the database's

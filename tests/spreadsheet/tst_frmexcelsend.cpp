@@ -537,6 +537,19 @@ private slots:
         QCOMPARE(box->text(), shown);
     }
 
+    // Keys pressed into the reservation boxes as the keyboard sends them:
+    // Delete and Backspace at the caret and over a selection, an hour past
+    // 23 or a minute past 59 not taken, Tab and Shift+Tab moving on.
+    void reservationBoxKeys_data() { AddReservationKeyRows(); }
+    void reservationBoxKeys() {
+        Bench b;
+        Clock::SetNow(QDateTime(QDate(2026, 3, 10), QTime(12, 25, 30)));
+        QTest::mouseClick(b.w->Option1, Qt::LeftButton);
+        b.w->DTPicker1->setDate(QDate(2026, 3, 11));
+        PressReservationRow(b.w->txtReservHour, b.w->txtReservMin);
+        QCOMPARE(b.boxes.texts(), QStringList());
+    }
+
     // A paste into the reservation hour or minute, whichever way the user
     // pastes, is typed in at the caret, or refused whole when typing could
     // not have made it (a third digit, a letter): the box keeps its text.
@@ -744,9 +757,13 @@ private slots:
                                    << QString();
         QTest::newRow("reserved 9:5")
             << true << u"9"_s << u"5"_s << u"4"_s << u"2007-05-01 09:05:00"_s << QString();
-        QTest::newRow("hour 24") << true << u"24"_s << u"5"_s << QString() << QString() << u"txtReservHour"_s;
-        QTest::newRow("minute 60") << true << u"9"_s << u"60"_s << QString() << QString()
-                                   << u"txtReservMin"_s;
+        // A second digit past 23 or 59 is not taken: the first one is the time.
+        QTest::newRow("hour 24 typed")
+            << true << u"24"_s << u"5"_s << u"4"_s << u"2007-05-01 02:05:00"_s << QString();
+        QTest::newRow("minute 60 typed")
+            << true << u"9"_s << u"60"_s << u"4"_s << u"2007-05-01 09:06:00"_s << QString();
+        QTest::newRow("minute 99 typed")
+            << true << u"23"_s << u"99"_s << u"4"_s << u"2007-05-01 23:09:00"_s << QString();
         QTest::newRow("empty hour") << true << u""_s << u"5"_s << QString() << QString()
                                     << u"txtReservHour"_s;
     }
@@ -763,8 +780,10 @@ private slots:
         if (reserved) {
             QTest::mouseClick(b.w->Option1, Qt::LeftButton);
             b.w->DTPicker1->setDate(QDate(2007, 5, 1));
-            b.w->txtReservHour->setText(hour);
-            b.w->txtReservMin->setText(minute);
+            // Typed as a user types them; 전송 is pressed with the focus in
+            // the hour box.
+            TypeOver(b.w->txtReservMin, minute);
+            TypeOver(b.w->txtReservHour, hour);
         }
         Release(b.w->pctSend);
         if (level.isEmpty()) {
@@ -1140,9 +1159,14 @@ private slots:
         QTest::newRow("hour 15 left") << 0 << false << u"15"_s << u"00"_s << false << u"15"_s << u"00"_s;
         QTest::newRow("empty hour") << 0 << false << u""_s << u"30"_s << true << u"14"_s << u"30"_s;
         QTest::newRow("empty hour tomorrow") << 1 << false << u""_s << u"30"_s << true << u"14"_s << u"30"_s;
-        QTest::newRow("hour 24") << 0 << false << u"24"_s << u"30"_s << true << u"14"_s << u"30"_s;
-        QTest::newRow("hour 99 tomorrow") << 1 << false << u"99"_s << u"30"_s << true << u"14"_s << u"30"_s;
-        QTest::newRow("minute 60 tomorrow") << 1 << true << u"10"_s << u"60"_s << true << u"10"_s << u"30"_s;
+        // Past 23 or 59 the second digit is not taken: the first one is
+        // judged, and told only when it is past.
+        QTest::newRow("hour 24 typed, 2 is past")
+            << 0 << false << u"24"_s << u"30"_s << true << u"14"_s << u"30"_s;
+        QTest::newRow("hour 99 tomorrow") << 1 << false << u"99"_s << u"30"_s << false << u"9"_s << u"30"_s;
+        QTest::newRow("minute 60 tomorrow") << 1 << true << u"10"_s << u"60"_s << false << u"10"_s << u"6"_s;
+        QTest::newRow("minute 99 an hour ahead")
+            << 0 << true << u"15"_s << u"99"_s << false << u"15"_s << u"9"_s;
         QTest::newRow("minute 20 tomorrow") << 1 << true << u"14"_s << u"20"_s << false << u"14"_s << u"20"_s;
     }
     void reservationBoxes() {
@@ -1157,11 +1181,13 @@ private slots:
         Clock::SetNow(QDateTime(QDate(2026, 3, 10), QTime(14, 30)));
         QTest::mouseClick(b.w->Option1, Qt::LeftButton);
         b.w->DTPicker1->setDate(QDate(2026, 3, 10).addDays(daysAhead));
-        b.w->txtReservHour->setText(hour);
-        b.w->txtReservMin->setText(minute);
+        // Typed as a user types them, the box to be left last.
         QLineEdit* box = leaveMinute ? b.w->txtReservMin : b.w->txtReservHour;
-        box->setFocus();
+        QLineEdit* other = leaveMinute ? b.w->txtReservHour : b.w->txtReservMin;
+        TypeOver(other, leaveMinute ? hour : minute);
+        TypeOver(box, leaveMinute ? minute : hour);
         QTRY_COMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(b.boxes.texts(), QStringList());
         b.w->txtBackNo->setFocus();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

@@ -141,6 +141,9 @@ void AddReservationPasteRows() {
         row("minute, a letter after a digit") << true << u"5"_s << way << u"9a"_s << u"5"_s;
         row("minute, two digits") << true << QString() << way << u"09"_s << u"09"_s;
         row("minute, the second digit") << true << u"3"_s << way << u"0"_s << u"30"_s;
+        row("hour past 23") << false << QString() << way << u"25"_s << QString();
+        row("hour, a second digit past 23") << false << u"2"_s << way << u"4"_s << u"2"_s;
+        row("minute past 59") << true << QString() << way << u"99"_s << QString();
     }
 }
 
@@ -158,6 +161,111 @@ void PasteReservationRow(QLineEdit* hourBox, QLineEdit* minuteBox) {
     PasteInto(box, way, pasted);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(box->text(), shown);
+}
+
+void TypeOver(QLineEdit* box, const QString& text) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+    else
+        TypeText(box, text);
+}
+
+void AddReservationKeyRows() {
+    QTest::addColumn<bool>("minute");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("focus");
+    const QString hour = u"hour"_s, minute = u"minute"_s, none;
+    // Delete, as Backspace, at the caret and over a selection.
+    QTest::newRow("hour, Ctrl+A, Delete")
+        << false << u"14"_s << u"Ctrl+A"_s << 0 << 0 << u"\x7f"_s << QString() << 0 << hour;
+    QTest::newRow("minute, Shift+Home, Delete")
+        << true << u"45"_s << u"Shift+Home"_s << 0 << 0 << u"\x7f"_s << QString() << 0 << minute;
+    QTest::newRow("hour, Delete before a digit")
+        << false << u"14"_s << none << 0 << 0 << u"\x7f"_s << u"4"_s << 0 << hour;
+    QTest::newRow("minute, Delete before the last digit")
+        << true << u"30"_s << none << 1 << 0 << u"\x7f"_s << u"3"_s << 1 << minute;
+    QTest::newRow("minute, Delete, a digit at the caret") << true << u"30"_s << none << 0 << 0
+                                                          << u"\x7f"
+                                                             "5"_s
+                                                          << u"50"_s << 1 << minute;
+    QTest::newRow("minute, drag, Delete")
+        << true << u"45"_s << u"drag"_s << 1 << 2 << u"\x7f"_s << u"4"_s << 1 << minute;
+    QTest::newRow("hour, Backspace") << false << u"14"_s << none << 2 << 0 << u"\b"_s << u"1"_s << 1 << hour;
+    // Only an hour of 0 to 23 and a minute of 0 to 59 can be typed.
+    QTest::newRow("hour, 25 typed") << false << u"14"_s << u"Ctrl+A"_s << 0 << 0 << u"25"_s << u"2"_s << 1
+                                    << hour;
+    QTest::newRow("hour, 23 typed") << false << u"14"_s << u"Ctrl+A"_s << 0 << 0 << u"23"_s << u"23"_s << 2
+                                    << hour;
+    QTest::newRow("hour, 2 typed before 5")
+        << false << u"5"_s << none << 0 << 0 << u"2"_s << u"5"_s << 0 << hour;
+    QTest::newRow("hour, drag, 4 typed over the 1 of 12")
+        << false << u"12"_s << u"drag"_s << 0 << 1 << u"4"_s << u"12"_s << 1 << hour;
+    QTest::newRow("hour, 07 typed") << false << QString() << none << 0 << 0 << u"07"_s << u"07"_s << 2
+                                    << hour;
+    QTest::newRow("minute, 99 typed")
+        << true << u"30"_s << u"Ctrl+A"_s << 0 << 0 << u"99"_s << u"9"_s << 1 << minute;
+    QTest::newRow("minute, 60 typed")
+        << true << u"30"_s << u"Shift+Home"_s << 0 << 0 << u"60"_s << u"6"_s << 1 << minute;
+    QTest::newRow("minute, 59 typed")
+        << true << u"30"_s << u"Ctrl+A"_s << 0 << 0 << u"59"_s << u"59"_s << 2 << minute;
+    // Tab and Shift+Tab move on, after Delete too.
+    QTest::newRow("hour, Tab") << false << u"14"_s << none << 2 << 0 << u"\t"_s << u"14"_s << 2 << minute;
+    QTest::newRow("hour, Delete, Tab")
+        << false << u"14"_s << none << 0 << 0 << u"\x7f\t"_s << u"4"_s << 0 << minute;
+    QTest::newRow("minute, Delete, Shift+Tab")
+        << true << u"30"_s << none << 1 << 0 << u"\x7f\x02"_s << u"3"_s << 1 << hour;
+}
+
+void PressReservationRow(QLineEdit* hourBox, QLineEdit* minuteBox) {
+    QFETCH(bool, minute);
+    QFETCH(QString, held);
+    QFETCH(QString, how);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(int, caret);
+    QFETCH(QString, focus);
+    QLineEdit* box = minute ? minuteBox : hourBox;
+    box->setText(held);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    if (how.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < from; ++i)
+            QTest::keyClick(box, Qt::Key_Right);
+        QCOMPARE(box->cursorPosition(), from);
+    } else {
+        QVERIFY(SelectIn(box, how, from, to));
+        QVERIFY(box->hasSelectedText());
+    }
+    for (const QChar c : keys) {
+        // The focus widget takes each key, as the window system hands it.
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY(target);
+        if (c == u'\x7f' || c == u'\b' || c == u'\t')
+            QTest::sendKeyEvent(QTest::Click, target,
+                                c == u'\x7f' ? Qt::Key_Delete
+                                : c == u'\b' ? Qt::Key_Backspace
+                                             : Qt::Key_Tab,
+                                QString(c), Qt::NoModifier);
+        else if (c == u'\x02')
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+        else
+            TypeText(target, QString(c));
+    }
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(box->cursorPosition(), caret);
+    QTRY_COMPARE(QApplication::focusWidget(), focus == u"minute"_s ? minuteBox : hourBox);
 }
 
 bool PickMenuEntry(QWidget* w, const QString& entry) {

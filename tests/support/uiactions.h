@@ -57,6 +57,24 @@ void AddReservationPasteRows();
 // boxes the user can type into, and compares what the box then shows.
 void PasteReservationRow(QLineEdit* hourBox, QLineEdit* minuteBox);
 
+// Clicks into Box, selects its text with Ctrl+A and types Text over it, or
+// presses Delete when Text is empty, the keys as an X11 keyboard sends them.
+void TypeOver(QLineEdit* box, const QString& text);
+
+// A table of keys pressed into a window's reservation hour or minute box:
+// the columns "minute" (the box), "held" (its text), "how" (a selection as
+// SelectIn takes it, from "from" to "to"; "" none, the caret after "from"
+// characters), "keys", "shown" (its text after), "caret" (where the caret
+// then stands) and "focus" ("hour" or "minute": the box holding the focus
+// after the keys). Keys: "\x7f" Delete, "\b" Backspace, "\t" Tab, "\x02"
+// Shift+Tab, any other character typed.
+void AddReservationKeyRows();
+// Presses the running test's row of that table into HourBox or MinuteBox,
+// boxes the user can type into, as the window system sends the keys (Delete,
+// Backspace and Tab carry the control characters an X11 keyboard gives
+// them), and compares the text, the caret and the focus.
+void PressReservationRow(QLineEdit* hourBox, QLineEdit* minuteBox);
+
 // Opens W's right-click menu as the window system asks for it (a context
 // menu event at W's middle), and picks the entry whose text, without its
 // accelerator marks, begins with Entry by a click on it, and waits until
