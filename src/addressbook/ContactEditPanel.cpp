@@ -13,6 +13,7 @@
 #include "shell/fieldinput.h"
 #include "shell/lookups.h"
 #include "shell/maskvalue.h"
+#include "shell/telephone.h"
 #include "spreadsheet/vbtext.h"
 
 #include <QComboBox>
@@ -369,13 +370,10 @@ void ContactEditPanel::layOutDetailPages() {
 
 void ContactEditPanel::bindDetailFields() {
     if (m_policy == PanelPolicy::DetailView) {
-        // A viewer: nothing takes the focus, a key or a click; only the
-        // telephone boxes re-dash what the load writes. The window exists to
-        // read contacts, so the boxes stay enabled (normal text colour) and
-        // are read-only; the combo boxes ignore the mouse and the keys.
-        BindField(txtHandPhone, FieldFlag::MobileNumber);
-        for (QLineEdit* tel : {Txtphone1, Txtphone2, Txtfax})
-            BindField(tel, FieldFlag::TelNumber);
+        // A viewer: nothing takes the focus, a key or a click; the load lays
+        // out the telephone numbers itself (LoadContact). The window exists
+        // to read contacts, so the boxes stay enabled (normal text colour)
+        // and are read-only; the combo boxes ignore the mouse and the keys.
         for (QLineEdit* box : findChildren<QLineEdit*>()) {
             box->setReadOnly(true);
             box->setFocusPolicy(Qt::NoFocus);
@@ -595,17 +593,22 @@ void ContactEditPanel::LoadContact() {
     }
     m_groupEdited = false;
 
+    // The viewer adds the dashes a stored number lacks, and shows one its
+    // layout would join or regroup as stored.
+    const auto phone = [view](const QVariant& stored, QString (*layout)(const QString&)) {
+        return view ? ShownTelephone(stored.toString(), layout) : stored.toString();
+    };
     Txtname->setText(row->name.toString());
-    txtHandPhone->setText(row->handphone.toString());
-    Txtphone1->setText(row->phone1.toString());
-    Txtphone2->setText(row->phone2.toString());
+    txtHandPhone->setText(phone(row->handphone, &FormatHandPhone));
+    Txtphone1->setText(phone(row->phone1, &FormatTelNo));
+    Txtphone2->setText(phone(row->phone2, &FormatTelNo));
     Txtemail->setText(row->email.toString());
     Txthomepage->setText(row->homepage.toString());
     txtAddress->setText(row->address.toString());
     Txtoffname->setText(row->offname.toString());
     Txtoffpart->setText(row->offpart.toString());
     Txtoffposi->setText(row->offposition.toString());
-    Txtfax->setText(row->fax.toString());
+    Txtfax->setText(phone(row->fax, &FormatTelNo));
     // A number longer than its box shows its start ("+82-…" not "…5678").
     for (QLineEdit* phone : {txtHandPhone, Txtphone1, Txtphone2, Txtfax})
         phone->setCursorPosition(0);

@@ -87,8 +87,8 @@ public:
     // "사용자 정의 정보" for the slots, tab faces over both; Txtgroup is
     // read-only (set by the tree and the load); only Enter and Esc in
     // Cmbwedding switch mskweddingday. DetailView (variant Plain): one page,
-    // every box disabled and the text boxes read-only; only the telephone
-    // boxes' re-dashing and the load act.
+    // every box disabled and the text boxes read-only; only the load acts,
+    // laying out the telephone numbers as ShownTelephone does.
     ContactEditPanel(PanelPolicy policy, QWidget* parent);
     ~ContactEditPanel() override;
 

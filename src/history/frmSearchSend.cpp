@@ -139,6 +139,10 @@ frmSearchSend::frmSearchSend(QWidget* parent) : QWidget(parent), ui(std::make_un
     for (int c : {2, 4, 5, 6, 7})
         FG->SetColFitShown(c, true);
     FG->SetColFitFree(3, true); // the message: the room a larger window gives
+    // and the room the counts leave: they stay in view, 미확인 above all,
+    // which tells a user not to send again; a message cut shows whole in
+    // its tooltip and in the viewer.
+    FG->SetColYields(3, 7, 1200);
     SetupGrid(FG1, {{u"받을번호", 1845, Qt::AlignHCenter}, {u"결과", 1230, Qt::AlignHCenter}});
     FG1->SetColFitText(0, QString::fromUtf16(kFitPhone));
     FG1->SetColFitShown(1, true);

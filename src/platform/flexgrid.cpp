@@ -478,6 +478,7 @@ void FlexGrid::SetCols(int cols) {
     for (QList<int>* widths : {&m_laidWidths, &m_userWidths, &m_shownNeeds})
         if (widths->size() > m_model->cols()) widths->resize(m_model->cols());
     if (m_fit.size() > m_model->cols()) m_fit.resize(m_model->cols());
+    if (m_yields.size() > m_model->cols()) m_yields.resize(m_model->cols());
     applyColumnWidths();
     syncCurrentAfterShapeChange();
 }
@@ -573,6 +574,13 @@ void FlexGrid::SetColFitFree(int col, bool on) {
 
 bool FlexGrid::ColFitFree(int col) const {
     return m_fit.value(col, FitNone) == FitFree;
+}
+
+void FlexGrid::SetColYields(int col, int through, int leastTwips) {
+    if (col < 0 || col >= Cols()) return;
+    if (m_yields.size() < Cols()) m_yields.resize(Cols());
+    m_yields[col] = {through < 0 ? -1 : through, std::max(leastTwips, 0)};
+    scheduleFitShown();
 }
 
 void FlexGrid::setColFit(int col, quint8 fit) {
@@ -703,10 +711,24 @@ void FlexGrid::fitShownValues() {
                 widths[takers[k]] = grown[k];
         }
     }
+    if (isVisible()) yieldWidths(shown, widths, viewport()->width());
     for (size_t i = 0; i < shown.size(); ++i) {
         const int c = shown[i];
         if (m_userWidths.at(c) < 0) m_laidWidths[c] = widths[i];
         resizeColumn(c, widths[i]);
+    }
+}
+
+void FlexGrid::yieldWidths(const std::vector<int>& shown, std::vector<int>& widths, int room) const {
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Yield yield = m_yields.value(shown[i]);
+        if (yield.through < 0 || m_userWidths.value(shown[i], -1) >= 0) continue;
+        qint64 end = 0;
+        for (size_t j = 0; j < shown.size(); ++j)
+            if (shown[j] <= yield.through) end += widths[j];
+        if (end <= room) continue;
+        const int least = std::min(widths[i], TwipsToPixelsX(yield.least));
+        widths[i] = int(std::max<qint64>(least, widths[i] - (end - room)));
     }
 }
 
@@ -806,8 +828,10 @@ void FlexGrid::RemoveItems(const QList<int>& rows) {
 
 int FlexGrid::ColWidth(int col) const {
     if (col < 0 || col >= Cols()) return 0;
-    if (col < m_colWidths.size() && m_colWidths.at(col) >= 0 && m_fitTexts.value(col).isEmpty() &&
-        m_userWidths.value(col, -1) < 0 && m_laidWidths.value(col, -1) <= TwipsToPixelsX(m_colWidths.at(col)))
+    // The width set, unless a fit widened the column or a yield narrowed it.
+    if (const int laid = m_laidWidths.value(col, -1);
+        col < m_colWidths.size() && m_colWidths.at(col) >= 0 && m_fitTexts.value(col).isEmpty() &&
+        m_userWidths.value(col, -1) < 0 && (laid < 0 || laid == TwipsToPixelsX(m_colWidths.at(col))))
         return m_colWidths.at(col);
     return PixelsToTwipsX(horizontalHeader()->sectionSize(col));
 }

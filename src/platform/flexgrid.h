@@ -9,6 +9,8 @@
 
 #include <QTableView>
 
+#include <vector>
+
 class FlexGridModel;
 
 // Fit texts (SetColFitText) of the values the windows show: a moment
@@ -105,6 +107,14 @@ public:
     bool ColFitShown(int col) const;
     void SetColFitFree(int col, bool on);
     bool ColFitFree(int col) const;
+    // The column gives up width, down to LeastTwips, while the columns from
+    // the first through Through would reach beyond the visible width, so
+    // that they stay in view with the grid scrolled to its left edge (a
+    // long message yields to the counts after it). It takes the width back
+    // as the room grows; a value it then cuts shows "…" and whole in its
+    // tooltip. A column the user resized keeps the user's width. Through
+    // below 0 removes the rule.
+    void SetColYields(int col, int through, int leastTwips);
     static constexpr int kFitShownRows = 64;
     bool ColHidden(int col) const;
     void SetColHidden(int col, bool hidden);
@@ -204,6 +214,8 @@ private:
     void scheduleFitShown();
     void measureShownValues();
     void fitShownValues();
+    // Narrows the yielding columns among Shown (SetColYields) for Room.
+    void yieldWidths(const std::vector<int>& shown, std::vector<int>& widths, int room) const;
     void applyEditTriggers();
     void setCurrentCell(int row, int col);
     void toggleCheck(int row, int col);
@@ -222,6 +234,11 @@ private:
     QList<int> m_shownNeeds; // per column, pixels the first screen's values need, -1 none
     QList<int> m_laidWidths; // per column, pixels the last layout gave, -1 none
     QList<int> m_userWidths; // per column, pixels the user's resize gave, -1 none
+    struct Yield {
+        int through = -1; // the last column kept in view, -1 none
+        int least = 0;    // twips
+    };
+    QList<Yield> m_yields; // per column (SetColYields)
     bool m_fitHooked = false;
     bool m_fitPending = false;
     bool m_needsStale = false;

@@ -58,6 +58,39 @@ QString LayOutTelephone(const QString& text, QString (*layout)(const QString&)) 
     return layout(digits.isEmpty() ? text : digits);
 }
 
+namespace {
+
+// After how many digits Text is parted: one entry for each run of dashes
+// and blanks that stands between two digits.
+QList<int> Partings(QStringView text) {
+    QList<int> partings;
+    int digits = 0;
+    bool parted = false;
+    for (const QChar c : text) {
+        if (IsAsciiDigit(c)) {
+            if (parted && digits > 0) partings.append(digits);
+            parted = false;
+            ++digits;
+        } else {
+            parted = true;
+        }
+    }
+    return partings;
+}
+
+} // namespace
+
+QString ShownTelephone(const QString& text, QString (*layout)(const QString&)) {
+    const QString laidOut = LayOutTelephone(text, layout);
+    if (laidOut == text) return text;
+    for (const QStringView group : QStringView(laidOut).split(u'-'))
+        if (group.size() > 4) return text;
+    const QList<int> kept = Partings(laidOut);
+    for (const int parting : Partings(text))
+        if (!kept.contains(parting)) return text;
+    return laidOut;
+}
+
 int TelephoneCaret(QStringView text, int pos, QStringView laidOut) {
     if (laidOut == text) return pos;
     qsizetype digits = 0;

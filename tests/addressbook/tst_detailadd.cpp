@@ -141,6 +141,8 @@ private slots:
     void surfacePressChoosesEveryFolder();
     void folderMenu();
     void readOnlyWritesNothing();
+    void viewShowsLongNumbersAsStored_data();
+    void viewShowsLongNumbersAsStored();
 
 private:
     frmDetailAdd* open(bool userField);
@@ -312,6 +314,52 @@ void TestDetailAdd::userFieldLayout() {
     Leave(w->userFields->txtfield[0]);
     QTRY_COMPARE(m_h->boxes().texts(), QStringList{u"날자를 확인하십시요"_s});
     QTRY_VERIFY(w->userFields->mskDay[1]->hasFocus());
+}
+
+// 상세 조회 without own fields lays out a stored number with its dashes
+// where the number fits the layout; a number longer than the layout (an
+// extension after the number, a fourth group) shows as stored, its dashes
+// and blanks where they were, never regrouped into a number it is not.
+void TestDetailAdd::viewShowsLongNumbersAsStored_data() {
+    QTest::addColumn<QString>("stored"); // in handphone, phone1, phone2 and fax
+    QTest::addColumn<QString>("mobile"); // what 핸 드 폰 shows
+    QTest::addColumn<QString>("tel");    // what 전화번호1, 전화번호2 and Fax번호 show
+    const auto same = [](const char* name, const QString& number) {
+        QTest::newRow(name) << number << number << number;
+    };
+    same("extension after a dash", u"02-1234-5678-12345"_s);
+    same("one digit more", u"010-1234-5678-9"_s);
+    same("extension after a blank", u"02 1234 5678 12345"_s);
+    same("digits past the layout", u"0212345678123"_s);
+    same("long local number", u"1588-1234-5"_s);
+    same("groups of its own", u"02-12-345678"_s);
+    QTest::newRow("Seoul digits") << u"0212345678"_s << u"021-234-5678"_s << u"02-1234-5678"_s;
+    QTest::newRow("mobile digits") << u"01012345678"_s << u"010-1234-5678"_s << u"010-1234-5678"_s;
+    QTest::newRow("blanks between groups") << u"031 123 4567"_s << u"031-123-4567"_s << u"031-123-4567"_s;
+    same("dashed", u"010-1234-5678"_s);
+    QTest::newRow("one dash missing") << u"021234-5678"_s << u"021-234-5678"_s << u"02-1234-5678"_s;
+}
+
+void TestDetailAdd::viewShowsLongNumbersAsStored() {
+    QFETCH(QString, stored);
+    QFETCH(QString, mobile);
+    QFETCH(QString, tel);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET handphone = ?, phone1 = ?, phone2 = ?, fax = ? WHERE ID = 100"_s,
+                    {stored, stored, stored, stored}));
+    const QStringList before = AddressBookRows();
+    frmDetailAdd* w = open(false);
+    QVERIFY(w);
+    showContact(w, 100);
+    ContactEditPanel* p = w->panel;
+    QCOMPARE(p->Txtname->text(), u"홍길동"_s);
+    QCOMPARE(p->txtHandPhone->text(), mobile);
+    for (QLineEdit* box : {p->Txtphone1, p->Txtphone2, p->Txtfax})
+        QCOMPARE(box->text(), tel);
+    // The grid keeps the numbers as stored.
+    QCOMPARE(w->FG->TextMatrix(RowOf(w->FG, 100), ContactBrowser::ColHandPhone), stored);
+    QCOMPARE(w->FG->TextMatrix(RowOf(w->FG, 100), ContactBrowser::ColPhone), stored);
+    Release(w->pctExit);
+    QCOMPARE(AddressBookRows(), before);
 }
 
 // The birthday and an own date field take typed digits by the one rule of

@@ -317,6 +317,58 @@ private slots:
         QCOMPARE(grid.columnWidth(1), dragged);
     }
 
+    // A column that yields: it gives up width while the columns through the
+    // one named would reach beyond the visible width, never below its
+    // least width, takes it back as the grid grows, and is cut with its
+    // value whole in its tooltip; as a FitFree column it takes the free
+    // width of a wide grid. Columns: 40, the message (300, yielding through
+    // column 3 down to 60), two counts of 50, a moment of 150.
+    void columnYields_data() {
+        QTest::addColumn<int>("width"); // of the grid
+        QTest::addColumn<int>("after"); // the columns right of the message that show whole
+        QTest::addColumn<int>("least"); // the message's width at least
+        QTest::newRow("free width") << 800 << 3 << 300;
+        QTest::newRow("room for the counts") << 400 << 2 << 60;
+        QTest::newRow("the counts only just") << 210 << 2 << 60;
+        QTest::newRow("too narrow") << 180 << 0 << 60;
+    }
+    void columnYields() {
+        QFETCH(int, width);
+        QFETCH(int, after);
+        QFETCH(int, least);
+        FlexGrid grid;
+        grid.SetCols(5);
+        grid.SetFixedCols(0);
+        const QList<int> widths{600, 4500, 750, 750, 2250};
+        for (int c = 0; c < 5; ++c) {
+            grid.SetTextMatrix(0, c, QString(QChar(u'A' + c)));
+            grid.SetColWidth(c, widths.at(c));
+        }
+        grid.SetColFitFree(1, true);
+        grid.SetColYields(1, 3, 900);
+        grid.SetRows(1);
+        const QString text = u"안녕하세요 고객님, 이번 달 행사 안내드립니다. "_s.repeated(6).trimmed();
+        grid.AddItem(u"1\t"_s + text + u"\t10\t20\t2026-12-14 09:30:15"_s);
+        grid.resize(width, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int room = grid.viewport()->width();
+        // The message ends where the last column that shows whole begins
+        // (or the viewport ends), or at its least width.
+        const int tail = after == 3 ? 250 : after == 2 ? 100 : 0;
+        const int expected = after == 0 ? least : std::max(least, room - 40 - tail);
+        QTRY_COMPARE(grid.columnWidth(1), expected);
+        QCOMPARE(grid.columnWidth(2), 50);
+        QCOMPARE(grid.horizontalHeader()->sectionPosition(3) + 50 <= room, after >= 2);
+        QCOMPARE(CellToolTip(&grid, 1, 1), text);
+        QCOMPARE(grid.ColWidth(1), PixelsToTwipsX(expected));
+        // Narrower, then back: its width again.
+        grid.resize(150, 200);
+        QTRY_COMPARE(grid.columnWidth(1), 60);
+        grid.resize(width, 200);
+        QTRY_COMPARE(grid.columnWidth(1), expected);
+    }
+
     // A grid whose columns overflow anyway: two long values share the width
     // one would take, so both their captions and the next column's start
     // stay in sight; one long value alone still shows as much of itself.

@@ -6,7 +6,8 @@
 // larger main window, the status bar shows its eleven panels, the columns of
 // moments show them whole, values padded with blanks show without them, a
 // maximised window gives its free width to the columns whose values are cut
-// and to the boxes of own fields, the windows carry the program's own icon, a
+// and to the boxes of own fields, the counts of the send history's list stay
+// in view, the windows carry the program's own icon, a
 // window opened over the main window leaves its menu and toolbars in sight,
 // every date box takes the digits typed into the part the user clicked, and
 // every window, with the dialogs opened from them, opens inside the screen
@@ -79,6 +80,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTest>
@@ -958,6 +960,83 @@ private slots:
         QVERIFY2(
             cell.width() >= grid->fontMetrics().horizontalAdvance(value) + 6,
             qPrintable(u"%1 < %2"_s.arg(cell.width()).arg(grid->fontMetrics().horizontalAdvance(value) + 6)));
+    }
+    // 전송내역 조회 searched with a long message of a large sending listed,
+    // the main window at its opening size and maximised: the counts 건수,
+    // 완료, 에러 and 미확인 lie whole inside the list's visible width with the
+    // list scrolled to its left edge, their captions and values uncut and
+    // clear of the vertical scroll bar; the message gives up width for them
+    // and shows whole in its tooltip where it is cut.
+    void sendHistoryCountsInView_data() {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("opening size") << false;
+        QTest::newRow("maximised") << true;
+    }
+    void sendHistoryCountsInView() {
+        QFETCH(bool, maximised);
+        Clock::SetNow(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
+        const QString message = u"연말 감사 인사드립니다. 한 해 동안 보내주신 성원에 깊이 감사드리며 "
+                                "새해에도 변함없는 관심 부탁드립니다."_s;
+        // 60,000 sent, 20,000 delivered, 40,000 not accepted of which 15,000
+        // are not known yet: 에러 25,000, 미확인 15,000.
+        QVERIFY(ExecSql(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
+                        "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) VALUES ('u1', "
+                        "'2026-12-14 09:30:15', ?, '2', 60000, '0', 0, 40000, 20000, "
+                        "'2026-12-14 09:30:15', '2026-12-14 10:02:47')"_s,
+                        {message}));
+        QVERIFY(ExecSql(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 15000) "
+                        "INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+                        "SELECT 'u1', '2026-12-14 09:30:15', i, '2', '010' || (10000000 + i), '' FROM n"_s));
+        // Earlier sendings below it: more rows than the list shows, so its
+        // vertical scroll bar takes its width.
+        QVERIFY(ExecSql(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 39) "
+                        "INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
+                        "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
+                        "SELECT 'u1', strftime('%Y-%m-%d %H:%M:%S', '2026-12-13 08:00:00', i || ' minutes'), "
+                        "'안내', '1', 3, '0', 0, 0, 3, '', '' FROM n"_s));
+        MDImain* main = OpenMain();
+        QVERIFY(main);
+        if (maximised) {
+            main->showMaximized();
+            QTRY_COMPARE(main->frameGeometry().width(), main->screen()->availableGeometry().width());
+        }
+        auto* form = qobject_cast<frmSearchSend*>(ShowWindow(u"frmSearchSend"_s));
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form->window()));
+        Release(form->pctSearch);
+        QCOMPARE(form->FG->Rows(), 41);
+        FlexGrid* grid = form->FG;
+        QTRY_VERIFY(grid->verticalScrollBar()->isVisible());
+        QHeaderView* header = grid->horizontalHeader();
+        QCOMPARE(header->offset(), 0);
+        const int margins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const QStringList counts{u"60000"_s, u"20000"_s, u"25000"_s, u"15000"_s};
+        const auto faults = [&] {
+            QStringList found;
+            for (int c = 4; c <= 7; ++c) {
+                const QString caption = grid->TextMatrix(0, c);
+                const int left = header->sectionViewportPosition(c);
+                const int right = left + header->sectionSize(c);
+                if (left < 0 || right > grid->viewport()->width())
+                    found << u"%1 at %2..%3 of %4"_s.arg(caption).arg(left).arg(right).arg(
+                        grid->viewport()->width());
+                if (header->sectionSize(c) < header->fontMetrics().horizontalAdvance(caption) + margins)
+                    found << u"%1 caption cut"_s.arg(caption);
+                if (grid->TextMatrix(1, c) != counts.at(c - 4))
+                    found << u"%1 reads %2"_s.arg(caption, grid->TextMatrix(1, c));
+            }
+            return found.join(u"; "_s);
+        };
+        // Once the list has laid out its columns for the room its scroll
+        // bar leaves.
+        QTRY_COMPARE(faults(), QString());
+        QCOMPARE(ElidedCells(grid, {3}).join(u"; "_s), QString());
+        // The message: cut at the opening size, whole in its tooltip.
+        const QRect cell = grid->visualRect(grid->model()->index(0, 3));
+        if (cell.width() < grid->fontMetrics().horizontalAdvance(message) + 6)
+            QCOMPARE(CellToolTip(grid, 1, 3), message);
+        else
+            QVERIFY(maximised);
     }
 };
 
