@@ -51,24 +51,39 @@ QString NoteLine(const QString& name, const QString& sendDate, int count) {
     return u"자동발송 '"_s + name + u"'의 "_s + sendDate + u" 발송에서 "_s + QString::number(count);
 }
 
-// The lines that tell the dates' results not known, one per rule and date,
-// then that they may still come and where; none for no date (or none read).
+// The lines that tell the dates' contacts, each in one line of what it
+// holds, per rule and date: results not known (the start not known held, the
+// rest not sent; the start held, a later page not known, the rest after it
+// not sent; the start held, the later part not known; the message not
+// known), then the rest sent after a box said it had not gone; and, after
+// any result not known, that they may still come and where. None for no
+// date (or none read).
 QStringList UnknownLines(const std::optional<QList<UntoldDate>>& dates) {
     QStringList lines;
     if (!dates) return lines;
+    bool notKnown = false;
     for (const UntoldDate& d : *dates) {
-        // Those whose message did not all go: its start is not known held,
-        // so the rest waits (a later page alone would reach them as a
-        // fragment).
-        if (d.inPart > 0)
-            lines << NoteLine(d.name, d.sendDate, d.inPart) +
-                         u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다."_s;
-        if (d.contacts > d.inPart)
-            lines << NoteLine(d.name, d.sendDate, d.contacts - d.inPart) +
-                         u"명의 전송 결과를 받지 못했습니다."_s;
+        const auto add = [&](int count, const QString& text) {
+            if (count > 0) lines << NoteLine(d.name, d.sendDate, count) + text;
+        };
+        // The rest waits for an answer that shows the page before it held (a
+        // later page alone would reach them as a fragment).
+        add(d.startNotKnown,
+            u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다."_s);
+        add(d.laterNotKnownRestBack, u"명은 메시지 앞부분은 전송되었으나 그다음 부분의 전송 결과를 받지 "
+                                     "못했고, 나머지는 전송되지 않았습니다."_s);
+        add(d.laterNotKnown,
+            u"명은 메시지 앞부분은 전송되었으나 나머지 부분의 전송 결과를 받지 못했습니다."_s);
+        add(d.notKnown, u"명의 전송 결과를 받지 못했습니다."_s);
+        if (d.restSent > 0)
+            lines << u"자동발송 '"_s + d.name + u"'의 "_s + d.sendDate +
+                         u" 발송에서 앞서 나머지가 전송되지 않았다고 안내한 "_s +
+                         QString::number(d.restSent) +
+                         u"명은 메시지 앞부분이 전송된 것이 확인되어 나머지를 전송하였습니다."_s;
+        notKnown = notKnown || d.AnyNotKnown();
     }
     // They may still come: nothing invites a second sending before then.
-    if (!lines.isEmpty()) lines << ResultsNotKnownLines();
+    if (notKnown) lines << ResultsNotKnownLines();
     return lines;
 }
 
@@ -220,7 +235,8 @@ void BuildBatch(const QList<RuleMessage>& messages, const QHash<int, HandedOverM
 // the rule no longer reaches where their message began (its conditions
 // changed, the number was removed or changed, the contact was deleted): the
 // rest of their message cannot go. presentPages stands in for a message the
-// record did not keep.
+// record did not keep. One whose earlier page is not known held is left
+// out: the server may hold it, and the box of results not known counts it.
 int OutOfReach(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessage>& messages,
                int presentPages) {
     QHash<int, QString> reached; // contact -> number
@@ -230,7 +246,7 @@ int OutOfReach(const QHash<int, HandedOverMessage>& handed, const QList<RuleMess
     for (auto it = handed.cbegin(); it != handed.cend(); ++it) {
         const auto now = reached.constFind(it.key());
         const bool within = now != reached.cend() && SameNumber(*it, *now);
-        if (!within && !Whole(*it, presentPages)) ++count;
+        if (!within && !Whole(*it, presentPages) && !it->notKnown) ++count;
     }
     return count;
 }
