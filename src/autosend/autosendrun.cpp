@@ -87,9 +87,12 @@ QStringList UnknownLines(const std::optional<QList<UntoldDate>>& dates) {
     return lines;
 }
 
-// Once a box has told the dates' results not known, nothing of them waits to
-// be told. Nothing is written while the program is ending; a date whose mark
-// stays (logged) is told again at a later start.
+// The dates' results not known are about to be told in a box: nothing of
+// them waits to be told any more. The marks go before the box shows, since
+// an answer may come while it is up: one that shows such a page held then
+// finds it told, and keeps that the user was told the rest did not go.
+// Nothing is written while the program is ending; a date whose mark stays
+// (logged) is told again at a later start.
 void MarkTold(const QString& userId, const std::optional<QList<UntoldDate>>& dates) {
     if (!dates || IsEnding()) return;
     for (const UntoldDate& d : *dates) {
@@ -116,8 +119,8 @@ void TellStartNotes(StartNotes& notes, const QString& userId, const QDate& today
         lines << kept.unsent << u"주소록 정보를 읽을 수 없어 전송하지 않았습니다."_s
               << u"발송일까지 프로그램을 다시 시작하면 다시 전송합니다."_s;
     if (lines.isEmpty()) return;
-    MsgInfo(lines.join(u'\r'));
     MarkTold(userId, untold);
+    MsgInfo(lines.join(u'\r'));
 }
 
 // The rule message's pages as it is now, unmerged: what stands in for the
@@ -384,8 +387,8 @@ void ClosePassedAutoSendDates(const QString& userId, const QDate& today) {
     const std::optional<QList<UntoldDate>> untold = UntoldDatesBefore(userId, day);
     lines << UnknownLines(untold);
     if (lines.isEmpty()) return;
-    MsgInfo(lines.join(u'\r'));
     MarkTold(userId, untold);
+    MsgInfo(lines.join(u'\r'));
 }
 
 std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& name, QSqlError* error) {

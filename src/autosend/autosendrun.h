@@ -92,7 +92,8 @@ using AutoSendDispatch =
 //   come, and show in the send history; no second sending before). The
 //   record keeps such pages marked untold (an answer that shows them held
 //   clears the mark, one that takes them back takes the mark with them)
-//   until a box has told them, so that a start cut before its end (the
+//   until a box is about to tell them (marked told as it shows, so that an
+//   answer read while it is up finds them told), so that a start cut before its end (the
 //   program ended in a later wait, or killed) leaves them to the next start,
 //   and so does a run on its own or a sending the database stopped (which
 //   has shown the database's reason, and nothing more is said of it then);

@@ -38,7 +38,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -308,6 +310,9 @@ class TestAutoSendPeer : public QObject {
     // The text of a box while which the program is killed: the database is
     // put back as it stood then once the start is over; empty: none.
     QString m_killAt;
+    // Runs while a box is up, with its text (answers the peer sends then are
+    // read inside the box); empty: none.
+    std::function<void(const QString& text)> m_whileBoxUp;
     int m_start = 0;
     QList<MsgBoxRequest> m_shown;
     bool m_ended = false;
@@ -369,6 +374,7 @@ class TestAutoSendPeer : public QObject {
         bool killed = false;
         MsgBoxPresenter recorder;
         recorder = SetMsgBoxPresenter([&](const MsgBoxRequest& request) {
+            if (m_whileBoxUp) m_whileBoxUp(request.text);
             if (!killed && !m_killAt.isEmpty() && request.text == m_killAt) {
                 killed = true;
                 for (const QString& suffix : {QString(), u"-wal"_s}) {
@@ -395,6 +401,7 @@ class TestAutoSendPeer : public QObject {
         m_closeDelayMs = 0;
         m_killAt.clear();
         m_afterRun = {};
+        m_whileBoxUp = {};
         if (killed) {
             CloseDatabase();
             QFile::remove(file + u"-shm"_s);
@@ -2313,56 +2320,68 @@ private slots:
     // by both its sendings: the start's end tells the 50 that the start's
     // result was not received and the rest not sent. Page 1's acceptance
     // then comes late, the program running on: the record keeps page 1 as
-    // held, and that the user was told the rest had not gone. The next start
-    // of the day sends page 2, and its end tells how many got the rest after
-    // a box said they had not; when the program is killed while that box is
-    // up, the start after tells it again; when page 2 goes unanswered, they
+    // held, and that the user was told the rest had not gone; so it does when
+    // the acceptance is read while that box is still up. The next start of
+    // the day sends page 2, and its end tells how many got the rest after a
+    // box said they had not, once (also when the program is killed while that
+    // box is up); when page 2 goes unanswered, they
     // are counted once, as holding the start with the rest not known. Once
     // the day has passed nothing more goes, and the date's box counts them.
     // Controls: page 1 accepted in time (the whole at once, no box); one
     // page accepted late (nothing more goes or is said).
     void restAfterALateAcceptanceIsTold_data() {
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("late");    // page 1's acceptance comes once the sending is over
+        QTest::addColumn<QString>(
+            "late"); // page 1's acceptance: "in time", "after the box", "while the box is up"
         QTest::addColumn<QString>("next"); // the next start: "accepted", "killed at its box", "unanswered",
                                            // "day passed"
         QTest::addColumn<QList<QStringList>>("shown"); // per start, first to fourth, its boxes
         QTest::addColumn<int>("sent");                 // numbers the next start sends to
         const QString heldBack = (QStringList{InPartLine(50)} << kLookUpTheHistory).join(u'\r');
+        const QString afterTheBox = u"after the box"_s;
         QTest::newRow("page 1 accepted late, the rest accepted at the next start")
-            << kAlikeTwoPages << true << u"accepted"_s
+            << kAlikeTwoPages << afterTheBox << u"accepted"_s
+            << QList<QStringList>{{heldBack}, {RestSentLine(50)}, {}, {}} << 50;
+        QTest::newRow("page 1 accepted late while the box is up, the rest accepted at the next start")
+            << kAlikeTwoPages << u"while the box is up"_s << u"accepted"_s
             << QList<QStringList>{{heldBack}, {RestSentLine(50)}, {}, {}} << 50;
         QTest::newRow("page 1 accepted late, the next start killed while its box is up")
-            << kAlikeTwoPages << true << u"killed at its box"_s
-            << QList<QStringList>{{heldBack}, {RestSentLine(50)}, {RestSentLine(50)}, {}} << 50;
+            << kAlikeTwoPages << afterTheBox << u"killed at its box"_s
+            << QList<QStringList>{{heldBack}, {RestSentLine(50)}, {}, {}} << 50;
         QTest::newRow("page 1 accepted late, the rest unanswered at the next start")
-            << kAlikeTwoPages << true << u"unanswered"_s
+            << kAlikeTwoPages << afterTheBox << u"unanswered"_s
             << QList<QStringList>{{heldBack},
                                   {(QStringList{RestNotKnownLine(50)} << kLookUpTheHistory).join(u'\r')},
                                   {},
                                   {}}
             << 50;
         QTest::newRow("page 1 accepted late, the day passed before the next start")
-            << kAlikeTwoPages << true << u"day passed"_s
+            << kAlikeTwoPages << afterTheBox << u"day passed"_s
             << QList<QStringList>{{heldBack}, {PassedBox(50)}, {}, {}} << 0;
         QTest::newRow("page 1 accepted in time (control)")
-            << kAlikeTwoPages << false << u"accepted"_s << QList<QStringList>{{}, {}, {}, {}} << 0;
+            << kAlikeTwoPages << u"in time"_s << u"accepted"_s << QList<QStringList>{{}, {}, {}, {}} << 0;
         QTest::newRow("one page accepted late (control)")
-            << u"생일을 축하합니다"_s << true << u"accepted"_s
+            << u"생일을 축하합니다"_s << afterTheBox << u"accepted"_s
             << QList<QStringList>{{(UnknownLines({50}) << kLookUpTheHistory).join(u'\r')}, {}, {}, {}} << 0;
     }
     void restAfterALateAcceptanceIsTold() {
         QFETCH(QString, message);
-        QFETCH(bool, late);
+        QFETCH(QString, late);
         QFETCH(QString, next);
         QFETCH(QList<QStringList>, shown);
         QFETCH(int, sent);
         BirthdaySetup(message);
         QByteArray page1;
-        if (late) m_afterRun = [&] { AnswerAfterTheSending(page1, Acceptance(page1)); };
+        bool answered = late == u"in time"_s;
+        const auto answerLate = [&] {
+            if (std::exchange(answered, true)) return;
+            AnswerAfterTheSending(page1, Acceptance(page1));
+        };
+        if (late == u"after the box"_s) m_afterRun = answerLate;
+        if (late == u"while the box is up"_s) m_whileBoxUp = [&](const QString&) { answerLate(); };
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
             if (packet == 1) page1 = f;
-            return late && f == page1 ? QByteArray() : Acceptance(f);
+            return late != u"in time"_s && f == page1 ? QByteArray() : Acceptance(f);
         });
         QVERIFY(!m_ended);
         QCOMPARE(ShownTexts(), shown.at(0));
@@ -2370,7 +2389,7 @@ private slots:
         // The record: page 1 held, and no page 2 yet after a late acceptance.
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 1 AND Untold IN (1, 2)"_s), 0);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 2"_s),
-                 twoPages && !late ? 50 : 0);
+                 twoPages && late == u"in time"_s ? 50 : 0);
 
         const QDate day = next == u"day passed"_s ? QDate(2007, 3, 11) : QDate(2007, 3, 9);
         if (next == u"killed at its box"_s) m_killAt = RestSentLine(50);
