@@ -225,8 +225,10 @@ CREATE TABLE tblAutoSendPending (
 -- answer has settled it) and no start has told the user so: a start cut
 -- before its end-of-start box leaves it for the next start to tell; 2 once
 -- told, still not known (no later page of the message goes while a page of
--- it is 1 or 2); 0 once an answer showed the server holds it. Rows kept
--- before version 5 count as held.
+-- it is 1 or 2); 0 once an answer showed the server holds it; 3 when that
+-- answer came after the user was told the rest of the message did not go:
+-- held, and the start whose end tells that the rest went since sets it to
+-- 0. Rows kept before version 5 count as held.
 CREATE TABLE tblAutoSendTarget (
     User_ID TEXT COLLATE NOCASE NOT NULL,
     SendName TEXT NOT NULL,

@@ -51,30 +51,48 @@ QString NoteLine(const QString& name, const QString& sendDate, int count) {
     return u"자동발송 '"_s + name + u"'의 "_s + sendDate + u" 발송에서 "_s + QString::number(count);
 }
 
-// The lines that tell the dates' results not known, one per rule and date,
-// then that they may still come and where; none for no date (or none read).
+// The lines that tell the dates' contacts, each in one line of what it
+// holds, per rule and date: results not known (the start not known held, the
+// rest not sent; the start held, a later page not known, the rest after it
+// not sent; the start held, the later part not known; the message not
+// known), then the rest sent after a box said it had not gone; and, after
+// any result not known, that they may still come and where. None for no
+// date (or none read).
 QStringList UnknownLines(const std::optional<QList<UntoldDate>>& dates) {
     QStringList lines;
     if (!dates) return lines;
+    bool notKnown = false;
     for (const UntoldDate& d : *dates) {
-        // Those whose message did not all go: its start is not known held,
-        // so the rest waits (a later page alone would reach them as a
-        // fragment).
-        if (d.inPart > 0)
-            lines << NoteLine(d.name, d.sendDate, d.inPart) +
-                         u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다."_s;
-        if (d.contacts > d.inPart)
-            lines << NoteLine(d.name, d.sendDate, d.contacts - d.inPart) +
-                         u"명의 전송 결과를 받지 못했습니다."_s;
+        const auto add = [&](int count, const QString& text) {
+            if (count > 0) lines << NoteLine(d.name, d.sendDate, count) + text;
+        };
+        // The rest waits for an answer that shows the page before it held (a
+        // later page alone would reach them as a fragment).
+        add(d.startNotKnown,
+            u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다."_s);
+        add(d.laterNotKnownRestBack, u"명은 메시지 앞부분은 전송되었으나 그다음 부분의 전송 결과를 받지 "
+                                     "못했고, 나머지는 전송되지 않았습니다."_s);
+        add(d.laterNotKnown,
+            u"명은 메시지 앞부분은 전송되었으나 나머지 부분의 전송 결과를 받지 못했습니다."_s);
+        add(d.notKnown, u"명의 전송 결과를 받지 못했습니다."_s);
+        if (d.restSent > 0)
+            lines << u"자동발송 '"_s + d.name + u"'의 "_s + d.sendDate +
+                         u" 발송에서 앞서 나머지가 전송되지 않았다고 안내한 "_s +
+                         QString::number(d.restSent) +
+                         u"명은 메시지 앞부분이 전송된 것이 확인되어 나머지를 전송하였습니다."_s;
+        notKnown = notKnown || d.AnyNotKnown();
     }
     // They may still come: nothing invites a second sending before then.
-    if (!lines.isEmpty()) lines << ResultsNotKnownLines();
+    if (notKnown) lines << ResultsNotKnownLines();
     return lines;
 }
 
-// Once a box has told the dates' results not known, nothing of them waits to
-// be told. Nothing is written while the program is ending; a date whose mark
-// stays (logged) is told again at a later start.
+// The dates' results not known are about to be told in a box: nothing of
+// them waits to be told any more. The marks go before the box shows, since
+// an answer may come while it is up: one that shows such a page held then
+// finds it told, and keeps that the user was told the rest did not go.
+// Nothing is written while the program is ending; a date whose mark stays
+// (logged) is told again at a later start.
 void MarkTold(const QString& userId, const std::optional<QList<UntoldDate>>& dates) {
     if (!dates || IsEnding()) return;
     for (const UntoldDate& d : *dates) {
@@ -101,8 +119,8 @@ void TellStartNotes(StartNotes& notes, const QString& userId, const QDate& today
         lines << kept.unsent << u"주소록 정보를 읽을 수 없어 전송하지 않았습니다."_s
               << u"발송일까지 프로그램을 다시 시작하면 다시 전송합니다."_s;
     if (lines.isEmpty()) return;
-    MsgInfo(lines.join(u'\r'));
     MarkTold(userId, untold);
+    MsgInfo(lines.join(u'\r'));
 }
 
 // The rule message's pages as it is now, unmerged: what stands in for the
@@ -220,7 +238,8 @@ void BuildBatch(const QList<RuleMessage>& messages, const QHash<int, HandedOverM
 // the rule no longer reaches where their message began (its conditions
 // changed, the number was removed or changed, the contact was deleted): the
 // rest of their message cannot go. presentPages stands in for a message the
-// record did not keep.
+// record did not keep. One whose earlier page is not known held is left
+// out: the server may hold it, and the box of results not known counts it.
 int OutOfReach(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessage>& messages,
                int presentPages) {
     QHash<int, QString> reached; // contact -> number
@@ -230,7 +249,7 @@ int OutOfReach(const QHash<int, HandedOverMessage>& handed, const QList<RuleMess
     for (auto it = handed.cbegin(); it != handed.cend(); ++it) {
         const auto now = reached.constFind(it.key());
         const bool within = now != reached.cend() && SameNumber(*it, *now);
-        if (!within && !Whole(*it, presentPages)) ++count;
+        if (!within && !Whole(*it, presentPages) && !it->notKnown) ++count;
     }
     return count;
 }
@@ -368,8 +387,8 @@ void ClosePassedAutoSendDates(const QString& userId, const QDate& today) {
     const std::optional<QList<UntoldDate>> untold = UntoldDatesBefore(userId, day);
     lines << UnknownLines(untold);
     if (lines.isEmpty()) return;
-    MsgInfo(lines.join(u'\r'));
     MarkTold(userId, untold);
+    MsgInfo(lines.join(u'\r'));
 }
 
 std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& name, QSqlError* error) {

@@ -43,10 +43,13 @@ using AutoSendDispatch =
 // the number its first pages went to, and one never reached the whole
 // present text. One whose earlier page is not known held gets nothing more
 // (the rest alone would reach it as a fragment) until an answer shows that
-// page held. A contact begun and not whole that the rule no longer
+// page held; an answer that shows it held after a box told the user the
+// rest did not go lets the rest go at the next start of the day, which
+// tells it. A contact begun and not whole that the rule no longer
 // reaches there (changed conditions, a number no longer valid or changed,
 // the contact deleted) cannot get the rest: once the date closes, the user
-// is told how many in one box
+// is told how many in one box (one whose earlier page is not known held is
+// counted with the results not known instead)
 // ("자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게 메시지가 전송되지
 // 못했습니다.", then "대상에서 빠져 나머지를 전송하지 않습니다.") and the log
 // keeps it.
@@ -81,14 +84,25 @@ using AutoSendDispatch =
 //   "자동발송 '<rule>'의 <date> 발송에서 <n>명의 전송 결과를 받지
 //   못했습니다." (those whose message did not all go, its rest held back:
 //   "…발송에서 <n>명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는
-//   전송되지 않았습니다.", first), then the lines of ResultsNotKnownLines (they may still
+//   전송되지 않았습니다.", first; those whose start is held and a later page
+//   not known: "…<n>명은 메시지 앞부분은 전송되었으나 그다음 부분의 전송
+//   결과를 받지 못했고, 나머지는 전송되지 않았습니다." or, the whole handed
+//   over, "…<n>명은 메시지 앞부분은 전송되었으나 나머지 부분의 전송 결과를
+//   받지 못했습니다."), then the lines of ResultsNotKnownLines (they may still
 //   come, and show in the send history; no second sending before). The
 //   record keeps such pages marked untold (an answer that shows them held
 //   clears the mark, one that takes them back takes the mark with them)
-//   until a box has told them, so that a start cut before its end (the
+//   until a box is about to tell them (marked told as it shows, so that an
+//   answer read while it is up finds them told), so that a start cut before its end (the
 //   program ended in a later wait, or killed) leaves them to the next start,
 //   and so does a run on its own or a sending the database stopped (which
 //   has shown the database's reason, and nothing more is said of it then);
+// - the contacts a box told the rest did not go to, to whom it went since
+//   (an answer showed their start held): "자동발송 '<rule>'의 <date> 발송에서
+//   앞서 나머지가 전송되지 않았다고 안내한 <n>명은 메시지 앞부분이 전송된
+//   것이 확인되어 나머지를 전송하였습니다." (a rest whose own result is not
+//   known is counted with those instead); the record keeps them until a box
+//   has told them, as it keeps results not known;
 // - a date nothing of which went (its merge values cannot be read) whose
 //   pending mark could not be written either: no record names it at a later
 //   start, and it goes only if a start by its day finds the values:

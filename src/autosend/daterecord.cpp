@@ -138,8 +138,24 @@ bool ForgetHandedOver(const QString& userId, const QString& name, const QString&
 
 bool SettleHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error) {
-    return EachPageRow(u"UPDATE tblAutoSendTarget SET Untold = %1"_s.arg(int(PageResult::Held)), userId, name,
-                       sendDate, pages, error);
+    // A page told not known held back the pages after it, and the user was
+    // told they did not go: they may go now, and that is to be told when
+    // they do. Pages alike share their message: each is laid out once.
+    QHash<QString, int> pageCounts;
+    return EachPage(
+        u"UPDATE tblAutoSendTarget SET Untold = CASE WHEN Untold = %1 AND ? THEN %2 ELSE %3 END "
+        "WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND ID = ? AND Page = ?"_s
+            .arg(int(PageResult::NotKnownTold))
+            .arg(int(PageResult::HeldRestToldNotSent))
+            .arg(int(PageResult::Held)),
+        pages,
+        [&](const HandedOverPage& p) {
+            auto count = pageCounts.constFind(p.message);
+            if (count == pageCounts.cend()) count = pageCounts.insert(p.message, PageCount(p.message));
+            const bool restAfter = !p.message.isEmpty() && p.page < *count;
+            return QVariantList{restAfter, userId, name, sendDate, p.contactId, p.page};
+        },
+        error);
 }
 
 namespace {
@@ -158,21 +174,38 @@ template <typename Row> std::optional<QList<Row>> DateRows(QSqlQuery& q, QSqlErr
     return rows;
 }
 
-// userId's dates with untold pages whose date the condition on t.SendDate,
-// bound to day, selects: per contact with such a page, whether its message
-// went whole (a record kept without the message counts so).
+// A page of a contact told that the rest of its message did not go, held
+// since, with a later page of the message handed over after it (the rest
+// went): the condition on the row t.
+QString RestWentAfter(const QString& t) {
+    return t +
+           u".Untold = %1 AND EXISTS (SELECT 1 FROM tblAutoSendTarget l WHERE l.User_ID = "_s.arg(
+               int(PageResult::HeldRestToldNotSent)) +
+           t + u".User_ID AND l.SendName = "_s + t + u".SendName AND l.SendDate = "_s + t +
+           u".SendDate AND l.ID = "_s + t + u".ID AND l.Page > "_s + t + u".Page)"_s;
+}
+
+// userId's dates whose date the condition on t.SendDate, bound to day,
+// selects, with contacts to tell: an untold page (counted by what the
+// contact holds: whether a page before its first page not known is held,
+// and whether its message went whole; a record kept without the message
+// counts as whole), or a rest sent after a box said it had not gone.
 std::optional<QList<UntoldDate>> UntoldDates(const QString& userId, const QString& condition,
                                              const QString& day) {
     QSqlQuery q(gDBCon());
     q.setForwardOnly(true);
     if (!RunAutoSendStatement(
             q,
-            u"SELECT t.SendName, t.SendDate, t.ID, max(t.Page), max(t.Message) FROM tblAutoSendTarget t "
-            "WHERE t.User_ID = ? AND "_s +
+            u"SELECT t.SendName, t.SendDate, t.ID, max(t.Page), max(t.Message), max(t.Untold = %1), "
+            "min(CASE WHEN t.Untold IN (%1, %2) THEN t.Page END) FROM tblAutoSendTarget t "
+            "WHERE t.User_ID = ? AND "_s.arg(int(PageResult::NotKnownUntold))
+                    .arg(int(PageResult::NotKnownTold)) +
                 condition +
-                u" GROUP BY t.SendName, t.SendDate, t.ID HAVING max(t.Untold = %1) = 1 "
+                u" GROUP BY t.SendName, t.SendDate, t.ID HAVING max(t.Untold = %1) = 1 OR "
+                "max(t.Page) > min(CASE WHEN t.Untold = %2 THEN t.Page END) "
                 "ORDER BY (SELECT min(a.rowid) FROM tblAutoSend a WHERE a.User_ID = t.User_ID AND "
-                "a.SendName = t.SendName), t.SendName, t.SendDate"_s.arg(int(PageResult::NotKnownUntold)),
+                "a.SendName = t.SendName), t.SendName, t.SendDate"_s.arg(int(PageResult::NotKnownUntold))
+                    .arg(int(PageResult::HeldRestToldNotSent)),
             {userId, day}, nullptr))
         return std::nullopt;
     QList<UntoldDate> dates;
@@ -180,11 +213,20 @@ std::optional<QList<UntoldDate>> UntoldDates(const QString& userId, const QStrin
         const QString name = q.value(0).toString();
         const QString sendDate = q.value(1).toString();
         if (dates.isEmpty() || dates.constLast().name != name || dates.constLast().sendDate != sendDate)
-            dates.append({name, sendDate, 0, 0});
+            dates.append({name, sendDate});
         UntoldDate& d = dates.last();
-        ++d.contacts;
         const QString message = q.value(4).toString();
-        if (!message.isEmpty() && q.value(3).toInt() < PageCount(message)) ++d.inPart;
+        const bool whole = message.isEmpty() || q.value(3).toInt() >= PageCount(message);
+        if (q.value(5).toInt() == 0) {
+            ++d.restSent;
+            continue;
+        }
+        // A later page goes only once every page before it is known held:
+        // a first page not known past page 1 has its start held.
+        if (q.value(6).toInt() > 1)
+            ++(whole ? d.laterNotKnown : d.laterNotKnownRestBack);
+        else
+            ++(whole ? d.notKnown : d.startNotKnown);
     }
     if (q.lastError().isValid()) {
         WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
@@ -204,11 +246,20 @@ std::optional<QList<UntoldDate>> UntoldDatesFrom(const QString& userId, const QS
 }
 
 bool MarkUnknownTold(const QString& userId, const QString& name, const QString& sendDate, QSqlError* error) {
-    return ExecuteAutoSendStatement(
-        u"UPDATE tblAutoSendTarget SET Untold = %1 WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND "
-        "Untold = %2"_s.arg(int(PageResult::NotKnownTold))
-            .arg(int(PageResult::NotKnownUntold)),
-        {userId, name, sendDate}, error);
+    return RunAutoSendChange(
+        [&](QSqlError* failure) {
+            return ExecuteAutoSendStatement(
+                       u"UPDATE tblAutoSendTarget SET Untold = %1 WHERE User_ID = ? AND SendName = ? AND "
+                       "SendDate = ? AND "_s.arg(int(PageResult::Held)) +
+                           RestWentAfter(u"tblAutoSendTarget"_s),
+                       {userId, name, sendDate}, failure) &&
+                   ExecuteAutoSendStatement(
+                       u"UPDATE tblAutoSendTarget SET Untold = %1 WHERE User_ID = ? AND SendName = ? AND "
+                       "SendDate = ? AND Untold = %2"_s.arg(int(PageResult::NotKnownTold))
+                           .arg(int(PageResult::NotKnownUntold)),
+                       {userId, name, sendDate}, failure);
+        },
+        error);
 }
 
 std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& userId, const QString& name,
@@ -229,7 +280,9 @@ std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& u
         // Pages come in order: a page right after the run continues it.
         if (q.value(1).toInt() == h.lastPage + 1) {
             ++h.lastPage;
-            if (q.value(4).toInt() != int(PageResult::Held)) h.notKnown = true;
+            const int result = q.value(4).toInt();
+            if (result == int(PageResult::NotKnownUntold) || result == int(PageResult::NotKnownTold))
+                h.notKnown = true;
         }
         if (h.message.isNull()) h.message = q.value(2).toString();
         if (h.number.isNull()) h.number = q.value(3).toString();
@@ -305,14 +358,17 @@ bool PurgeAutoSendDates(const QString& requestedBefore) {
     const bool purged = RunAutoSendChange(
         [&](QSqlError* failure) {
             // A pending date stays until its user has been told of it, and
-            // so does a date with results not known that no start has told.
+            // so does a date with results not known, or a rest sent after a
+            // box said it had not gone, that no start has told.
             return ExecuteAutoSendStatement(
                        u"DELETE FROM tblAutoSendDetail WHERE RequestDate < ? AND NOT EXISTS (SELECT 1 FROM "
                        "tblAutoSendPending p WHERE p.User_ID = tblAutoSendDetail.User_ID AND p.SendName = "
                        "tblAutoSendDetail.SendName AND p.SendDate = tblAutoSendDetail.SendDate) AND NOT "
-                       "EXISTS (SELECT 1 FROM tblAutoSendTarget t WHERE t.Untold = 1 AND t.User_ID = "
-                       "tblAutoSendDetail.User_ID AND t.SendName = tblAutoSendDetail.SendName AND "
-                       "t.SendDate = tblAutoSendDetail.SendDate)"_s,
+                       "EXISTS (SELECT 1 FROM tblAutoSendTarget t WHERE (t.Untold = %1 OR "_s.arg(
+                           int(PageResult::NotKnownUntold)) +
+                           RestWentAfter(u"t"_s) +
+                           u") AND t.User_ID = tblAutoSendDetail.User_ID AND t.SendName = "
+                           "tblAutoSendDetail.SendName AND t.SendDate = tblAutoSendDetail.SendDate)"_s,
                        {requestedBefore}, failure) &&
                    // What a date handed over goes with its row.
                    ExecuteAutoSendStatement(

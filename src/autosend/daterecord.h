@@ -76,8 +76,12 @@ struct HandedOverPage {
 
 // What tblAutoSendTarget.Untold says of a page: the server is known to hold
 // it (or the row was kept before results not known were marked); whether it
-// holds it is not known and the user has not been told; not known and told.
-enum class PageResult { Held = 0, NotKnownUntold = 1, NotKnownTold = 2 };
+// holds it is not known and the user has not been told; not known and told;
+// held, found so by an answer after the user had been told, while it was not
+// known, that the rest of its message did not go: the rest may go now, and
+// the start that sends it tells the user so (until then the page keeps this
+// mark).
+enum class PageResult { Held = 0, NotKnownUntold = 1, NotKnownTold = 2, HeldRestToldNotSent = 3 };
 
 // Records pages of userId's rule name for sendDate as handed over.
 bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
@@ -89,19 +93,35 @@ bool ForgetHandedOver(const QString& userId, const QString& name, const QString&
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
 
 // Marks pages recorded as handed over held by the server: their result is
-// known, and nothing about them is left to tell.
+// known. A page told not known whose message has pages after it keeps that
+// the user was told the rest did not go (HeldRestToldNotSent); nothing else
+// about them is left to tell.
 bool SettleHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
 
-// A rule's date with contacts a page of whose message left with its result
-// not known, which the user has not been told yet.
+// A rule's date with contacts the user has still to be told of: a page of
+// whose message left with its result not known, or to whom the rest of their
+// message went after a box had said it did not. Each contact counts once,
+// by what it holds.
 struct UntoldDate {
     QString name;
     QString sendDate;
-    int contacts = 0;
-    // Of those, the ones whose message did not all go: the rest waits for
-    // an answer that shows the server holds their earlier page.
-    int inPart = 0;
+    // No page known held; the whole message handed over.
+    int notKnown = 0;
+    // No page known held; the rest did not go: it waits for an answer that
+    // shows the server holds the start.
+    int startNotKnown = 0;
+    // The start held, the later part not known; the whole message handed
+    // over.
+    int laterNotKnown = 0;
+    // The start held, a later page not known; the rest after it did not go.
+    int laterNotKnownRestBack = 0;
+    // Told that the rest did not go, and sent it since (an answer showed the
+    // start held); no page of it is not known.
+    int restSent = 0;
+
+    // Whether a count is of results not known.
+    bool AnyNotKnown() const { return notKnown + startNotKnown + laterNotKnown + laterNotKnownRestBack > 0; }
 };
 
 // userId's dates with such contacts whose send date is earlier than day
@@ -111,9 +131,10 @@ struct UntoldDate {
 std::optional<QList<UntoldDate>> UntoldDatesBefore(const QString& userId, const QString& day);
 std::optional<QList<UntoldDate>> UntoldDatesFrom(const QString& userId, const QString& day);
 
-// The user has been told the date's unknown results: none of its pages waits
-// to be told any more (they stay not known). False, logged (and the database's error in *error),
-// when the mark cannot be cleared: a later start tells them again.
+// The user has been told the date's unknown results and the rests sent after
+// a box said they had not gone: none of its pages waits to be told any more
+// (those not known stay so). False, logged (and the database's error in
+// *error), when the marks cannot be cleared: a later start tells them again.
 bool MarkUnknownTold(const QString& userId, const QString& name, const QString& sendDate,
                      QSqlError* error = nullptr);
 

@@ -38,7 +38,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -184,6 +186,28 @@ QString InPartLine(int count) {
     return u"자동발송 '생일축하'의 2007-03-10 발송에서 "_s + QString::number(count) +
            u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다."_s;
 }
+// The line of the box at a start's end that tells how many contacts of
+// 생일축하's 2007-03-10 sending hold the start of their message and whose
+// later part's result was not received, with (held back) the rest after it
+// not sent.
+QString RestNotKnownLine(int count, bool heldBack = false) {
+    return u"자동발송 '생일축하'의 2007-03-10 발송에서 "_s + QString::number(count) +
+           (heldBack ? u"명은 메시지 앞부분은 전송되었으나 그다음 부분의 전송 결과를 받지 못했고, 나머지는 "
+                       "전송되지 않았습니다."_s
+                     : u"명은 메시지 앞부분은 전송되었으나 나머지 부분의 전송 결과를 받지 못했습니다."_s);
+}
+// The line that tells how many contacts, told before that the rest of their
+// message was not sent, were sent it once their start was found held.
+QString RestSentLine(int count) {
+    return u"자동발송 '생일축하'의 2007-03-10 발송에서 앞서 나머지가 전송되지 않았다고 안내한 "_s +
+           QString::number(count) + u"명은 메시지 앞부분이 전송된 것이 확인되어 나머지를 전송하였습니다."_s;
+}
+// The box of a date whose contacts the rule no longer reaches after a cut
+// between pages.
+QString OutOfReachBox(int count) {
+    return u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s + QString::number(count) +
+           u"명에게 메시지가 전송되지 못했습니다."_s + u'\r' + u"대상에서 빠져 나머지를 전송하지 않습니다."_s;
+}
 // What follows the counts of results not known: they may still come, and
 // no second sending before they do.
 const QString kLookUpTheHistory =
@@ -286,6 +310,9 @@ class TestAutoSendPeer : public QObject {
     // The text of a box while which the program is killed: the database is
     // put back as it stood then once the start is over; empty: none.
     QString m_killAt;
+    // Runs while a box is up, with its text (answers the peer sends then are
+    // read inside the box); empty: none.
+    std::function<void(const QString& text)> m_whileBoxUp;
     int m_start = 0;
     QList<MsgBoxRequest> m_shown;
     bool m_ended = false;
@@ -347,6 +374,7 @@ class TestAutoSendPeer : public QObject {
         bool killed = false;
         MsgBoxPresenter recorder;
         recorder = SetMsgBoxPresenter([&](const MsgBoxRequest& request) {
+            if (m_whileBoxUp) m_whileBoxUp(request.text);
             if (!killed && !m_killAt.isEmpty() && request.text == m_killAt) {
                 killed = true;
                 for (const QString& suffix : {QString(), u"-wal"_s}) {
@@ -373,6 +401,7 @@ class TestAutoSendPeer : public QObject {
         m_closeDelayMs = 0;
         m_killAt.clear();
         m_afterRun = {};
+        m_whileBoxUp = {};
         if (killed) {
             CloseDatabase();
             QFile::remove(file + u"-shm"_s);
@@ -426,6 +455,28 @@ class TestAutoSendPeer : public QObject {
             q.bindValue(1, number);
             QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         }
+    }
+
+    // The texts of the boxes the last start showed.
+    QStringList ShownTexts() const {
+        QStringList texts;
+        for (const MsgBoxRequest& box : m_shown)
+            texts << box.text;
+        return texts;
+    }
+
+    // The first pages pages the first start sent number, each page once (a
+    // packet sent once more is the same page).
+    QString FirstPagesSent(const QString& number, int pages) const {
+        QStringList texts;
+        QList<QByteArray> seen;
+        for (const auto& [start, f] : m_wire) {
+            if (start != 1 || seen.contains(f)) continue;
+            seen << f;
+            for (const auto& [n, text] : Records(f))
+                if (n == number && texts.size() < pages) texts << text;
+        }
+        return texts.join(QString());
     }
 
     // Per number, the page texts the starts from first to last sent it, in
@@ -2263,6 +2314,259 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
         NoLaterPageAlone(kAlikeTwoPages);
         if (accepted) EachHeldOnce([](const QString&) { return kAlikeTwoPages; });
+    }
+
+    // A two-page greeting to 50 alike contacts whose page 1 goes unanswered
+    // by both its sendings: the start's end tells the 50 that the start's
+    // result was not received and the rest not sent. Page 1's acceptance
+    // then comes late, the program running on: the record keeps page 1 as
+    // held, and that the user was told the rest had not gone; so it does when
+    // the acceptance is read while that box is still up. The next start of
+    // the day sends page 2, and its end tells how many got the rest after a
+    // box said they had not, once (also when the program is killed while that
+    // box is up); when page 2 goes unanswered, they
+    // are counted once, as holding the start with the rest not known. Once
+    // the day has passed nothing more goes, and the date's box counts them.
+    // Controls: page 1 accepted in time (the whole at once, no box); one
+    // page accepted late (nothing more goes or is said).
+    void restAfterALateAcceptanceIsTold_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>(
+            "late"); // page 1's acceptance: "in time", "after the box", "while the box is up"
+        QTest::addColumn<QString>("next"); // the next start: "accepted", "killed at its box", "unanswered",
+                                           // "day passed"
+        QTest::addColumn<QList<QStringList>>("shown"); // per start, first to fourth, its boxes
+        QTest::addColumn<int>("sent");                 // numbers the next start sends to
+        const QString heldBack = (QStringList{InPartLine(50)} << kLookUpTheHistory).join(u'\r');
+        const QString afterTheBox = u"after the box"_s;
+        QTest::newRow("page 1 accepted late, the rest accepted at the next start")
+            << kAlikeTwoPages << afterTheBox << u"accepted"_s
+            << QList<QStringList>{{heldBack}, {RestSentLine(50)}, {}, {}} << 50;
+        QTest::newRow("page 1 accepted late while the box is up, the rest accepted at the next start")
+            << kAlikeTwoPages << u"while the box is up"_s << u"accepted"_s
+            << QList<QStringList>{{heldBack}, {RestSentLine(50)}, {}, {}} << 50;
+        QTest::newRow("page 1 accepted late, the next start killed while its box is up")
+            << kAlikeTwoPages << afterTheBox << u"killed at its box"_s
+            << QList<QStringList>{{heldBack}, {RestSentLine(50)}, {}, {}} << 50;
+        QTest::newRow("page 1 accepted late, the rest unanswered at the next start")
+            << kAlikeTwoPages << afterTheBox << u"unanswered"_s
+            << QList<QStringList>{{heldBack},
+                                  {(QStringList{RestNotKnownLine(50)} << kLookUpTheHistory).join(u'\r')},
+                                  {},
+                                  {}}
+            << 50;
+        QTest::newRow("page 1 accepted late, the day passed before the next start")
+            << kAlikeTwoPages << afterTheBox << u"day passed"_s
+            << QList<QStringList>{{heldBack}, {PassedBox(50)}, {}, {}} << 0;
+        QTest::newRow("page 1 accepted in time (control)")
+            << kAlikeTwoPages << u"in time"_s << u"accepted"_s << QList<QStringList>{{}, {}, {}, {}} << 0;
+        QTest::newRow("one page accepted late (control)")
+            << u"생일을 축하합니다"_s << afterTheBox << u"accepted"_s
+            << QList<QStringList>{{(UnknownLines({50}) << kLookUpTheHistory).join(u'\r')}, {}, {}, {}} << 0;
+    }
+    void restAfterALateAcceptanceIsTold() {
+        QFETCH(QString, message);
+        QFETCH(QString, late);
+        QFETCH(QString, next);
+        QFETCH(QList<QStringList>, shown);
+        QFETCH(int, sent);
+        BirthdaySetup(message);
+        QByteArray page1;
+        bool answered = late == u"in time"_s;
+        const auto answerLate = [&] {
+            if (std::exchange(answered, true)) return;
+            AnswerAfterTheSending(page1, Acceptance(page1));
+        };
+        if (late == u"after the box"_s) m_afterRun = answerLate;
+        if (late == u"while the box is up"_s) m_whileBoxUp = [&](const QString&) { answerLate(); };
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) page1 = f;
+            return late != u"in time"_s && f == page1 ? QByteArray() : Acceptance(f);
+        });
+        QVERIFY(!m_ended);
+        QCOMPARE(ShownTexts(), shown.at(0));
+        const bool twoPages = message == kAlikeTwoPages;
+        // The record: page 1 held, and no page 2 yet after a late acceptance.
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 1 AND Untold IN (1, 2)"_s), 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 2"_s),
+                 twoPages && late == u"in time"_s ? 50 : 0);
+
+        const QDate day = next == u"day passed"_s ? QDate(2007, 3, 11) : QDate(2007, 3, 9);
+        if (next == u"killed at its box"_s) m_killAt = RestSentLine(50);
+        Start(QDateTime(day, QTime(8, 5)), [&](const QByteArray& f, int) {
+            return next == u"unanswered"_s ? QByteArray() : Acceptance(f);
+        });
+        QVERIFY(!m_ended);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QCOMPARE(ShownTexts(), shown.at(1));
+        QCOMPARE(PagesSent(2).size(), sent);
+        // The rest, once sent, is page 2 alone.
+        for (const QStringList& pages : PagesSent(2))
+            QVERIFY2(pages.size() >= 1 && message.endsWith(pages.first()), qPrintable(pages.join(u'|')));
+        for (int start = 3; start <= 4; ++start) {
+            Start(QDateTime(day, QTime(8, 5 + 5 * start)));
+            QVERIFY(!m_ended);
+            QCOMPARE(ShownTexts(), shown.at(start - 1));
+            QVERIFY(PagesSent(start).isEmpty());
+        }
+        const QString firstPage = Records(m_wire.at(0).second).at(0).second;
+        EachHeldOnce([&](const QString&) { return next == u"day passed"_s ? firstPage : message; });
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // A page of a greeting to alike contacts (to three merged contacts, one
+    // packet each page) is answered "9" by both its sendings, then the server
+    // closes in the resend's wait or pushes a disconnect notice; or both its
+    // sendings go unanswered. The server holds the pages before it (and,
+    // unanswered, maybe that page): nothing more goes. The box that tells it
+    // (the next start's, or the start's own end) says, where the earlier
+    // pages are held, that the start of the message went and the result of
+    // its later part was not received, and, with a page after it, that the
+    // rest was not sent; one page keeps the line of results not received,
+    // and a first page not known its own line.
+    void laterPartNotKnownIsToldAsSuch_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<int>("page");     // the page whose result is not known
+        QTest::addColumn<QString>("then"); // "close", "DSC", "silent": its sendings unanswered, no cut
+        QTest::addColumn<QString>("line");
+        QTest::newRow("two pages, page 2 9 twice, then a close")
+            << kAlikeTwoPages << 50 << 2 << u"close"_s << RestNotKnownLine(50);
+        QTest::newRow("two pages, page 2 9 twice, then a disconnect notice")
+            << kAlikeTwoPages << 50 << 2 << u"DSC"_s << RestNotKnownLine(50);
+        QTest::newRow("two pages, page 2 unanswered")
+            << kAlikeTwoPages << 50 << 2 << u"silent"_s << RestNotKnownLine(50);
+        QTest::newRow("three pages, page 2 unanswered")
+            << kThreePages << 3 << 2 << u"silent"_s << RestNotKnownLine(3, true);
+        QTest::newRow("three pages, page 3 unanswered")
+            << kThreePages << 3 << 3 << u"silent"_s << RestNotKnownLine(3);
+        QTest::newRow("one page, 9 twice, then a close (control)")
+            << u"생일을 축하합니다"_s << 50 << 1 << u"close"_s << UnknownLines({50}).first();
+        QTest::newRow("two pages, page 1 9 twice, then a close (control)")
+            << kAlikeTwoPages << 50 << 1 << u"close"_s << InPartLine(50);
+    }
+    void laterPartNotKnownIsToldAsSuch() {
+        QFETCH(QString, message);
+        QFETCH(int, contacts);
+        QFETCH(int, page);
+        QFETCH(QString, then);
+        QFETCH(QString, line);
+        BirthdaySetup(message, contacts);
+        const bool cut = then != u"silent"_s;
+        if (then == u"close"_s) {
+            m_closeAfter = page + 1;
+            m_closeDelayMs = 20;
+        }
+        // One packet a page: packet k carries page k, packet page + 1 its
+        // resend.
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet < page) return Acceptance(f);
+            if (!cut) return QByteArray();
+            if (packet == page + 1 && then == u"DSC"_s)
+                QTimer::singleShot(20, m_peer.get(), [this] { m_peer->send(kDisconnect); });
+            return SendAgain(f, 0);
+        });
+        QCOMPARE(m_ended, cut);
+        QCOMPARE(m_wire.size(), page + 1);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        // The record: the pages before it held, it not known, none after it.
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Untold = 0"_s), contacts * (page - 1));
+        QCOMPARE(
+            Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = %1 AND Untold IN (1, 2)"_s.arg(page)),
+            contacts);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page > %1"_s.arg(page)), 0);
+        const QStringList told{(QStringList{line} << kLookUpTheHistory).join(u'\r')};
+        // A cut start shows only the box of its ending.
+        if (cut)
+            QVERIFY(!ShownTexts().contains(told.first()));
+        else
+            QCOMPARE(ShownTexts(), told);
+
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QVERIFY(!m_ended);
+        QCOMPARE(ShownTexts(), cut ? told : QStringList());
+        QVERIFY(PagesSent(2).isEmpty());
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(m_shown.isEmpty());
+        QVERIFY(PagesSent(3).isEmpty());
+        // A "9" holds nothing; an unanswered sending may be held.
+        const int held = cut ? page - 1 : page;
+        if (held == 0)
+            QVERIFY(PagesHeld().isEmpty());
+        else
+            EachHeldOnce([&](const QString& number) { return FirstPagesSent(number, held); }, contacts);
+    }
+
+    // Three contacts, a two-page greeting alike: page 1 is answered "9" and
+    // only a copy of that "9" comes in its resend's wait (the server holds
+    // the resend; its acceptance never comes), and the program is killed
+    // there after the server closed. Before the next start a contact's
+    // number is changed or removed, or the contact deleted, so that the rule
+    // no longer reaches it. Its page 1 may be held: the next start counts it
+    // once, with the others, as one whose start's result was not received
+    // and whose rest was not sent, and never as one the message did not
+    // reach. Controls: the rule still reaches all three; a contact whose page
+    // 1 is known held, the cut before page 2, is told as cut off and the
+    // others get page 2.
+    void notKnownContactOutOfReachIsCountedOnce_data() {
+        QTest::addColumn<bool>("notKnown"); // page 1 not known; else held, the cut before page 2
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("shown"); // the next start's boxes
+        QTest::addColumn<int>("sent");          // numbers the next start sends to
+        const QStringList told{(QStringList{InPartLine(3)} << kLookUpTheHistory).join(u'\r')};
+        const QString renumber = u"UPDATE tblMyMdb SET handphone = '010-5999-0001' WHERE Name = '생일01'"_s;
+        QTest::newRow("number changed") << true << renumber << told << 0;
+        QTest::newRow("number removed")
+            << true << u"UPDATE tblMyMdb SET handphone = '' WHERE Name = '생일01'"_s << told << 0;
+        QTest::newRow("contact deleted")
+            << true << u"DELETE FROM tblMyMdb WHERE Name = '생일01'"_s << told << 0;
+        QTest::newRow("the rule still reaches them (control)") << true << QString() << told << 0;
+        QTest::newRow("page 1 held, the cut before page 2, number changed (control)")
+            << false << renumber << QStringList{OutOfReachBox(1)} << 2;
+    }
+    void notKnownContactOutOfReachIsCountedOnce() {
+        QFETCH(bool, notKnown);
+        QFETCH(QString, change);
+        QFETCH(QStringList, shown);
+        QFETCH(int, sent);
+        BirthdaySetup(kAlikeTwoPages, 3);
+        if (notKnown) {
+            m_closeAfter = 2;
+            m_closeDelayMs = 20;
+            m_killAt = u"서버로부터 접속이 중지되었습니다."_s;
+            Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+                if (packet == 1) return SendAgain(f, 0);
+                m_peer->send(SendAgain(f, 0));
+                return QByteArray();
+            });
+        } else {
+            Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(2));
+        }
+        QVERIFY(m_ended);
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 1 AND Untold = 1"_s),
+                 notKnown ? 3 : 0);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 2"_s), 0);
+        if (!change.isEmpty()) {
+            QSqlQuery q(gDBCon());
+            QVERIFY2(q.exec(change), qPrintable(q.lastError().text()));
+            QCOMPARE(q.numRowsAffected(), 1);
+        }
+
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QVERIFY(!m_ended);
+        QCOMPARE(ShownTexts(), shown);
+        QCOMPARE(PagesSent(2).size(), sent);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(m_shown.isEmpty());
+        QVERIFY(PagesSent(3).isEmpty());
+        const QString firstPage = Records(m_wire.at(0).second).at(0).second;
+        EachHeldOnce(
+            [&](const QString& number) {
+                return notKnown || number == BirthdayNumber(1) ? firstPage : kAlikeTwoPages;
+            },
+            3);
     }
 
     // Packet 1 (50 alike contacts) is answered "9" naming the first contact

@@ -613,10 +613,12 @@ int ToldCount(const QString& box) {
     return told;
 }
 
-// The contacts a box tells of whose start's result was not received and
-// whose rest was not sent.
+// The contacts a box tells of whose rest was not sent because a page before
+// it was not known held: their start's result was not received, or their
+// start went and the part after it was not known.
 int HeldBackCount(const QString& box) {
-    static const QRegularExpression heldBack(u"(\\d+)명은 메시지 앞부분의 전송 결과를 받지 못했고"_s);
+    static const QRegularExpression heldBack(
+        u"(\\d+)명은 메시지 앞부분[^\\r]*받지 못했고, 나머지는 전송되지 않았습니다"_s);
     int told = 0;
     auto it = heldBack.globalMatch(box);
     while (it.hasNext())
