@@ -245,7 +245,7 @@ private slots:
             else
                 box->button(QMessageBox::StandardButton(press))->click();
         });
-        const MsgResult got = PresentMessageBox({u"첫 줄\r\n둘째 줄\r셋째 줄"_s, buttons, icon, u"확인"_s});
+        const MsgResult got = PresentMessageBox({u"첫 줄\r\n둘째 줄\r셋째 줄"_s, buttons, icon, u"확인"_s, {}});
         QVERIFY(seen);
         QCOMPARE(text, u"첫 줄\n둘째 줄\n셋째 줄"_s);
         QCOMPARE(title, u"확인"_s);
@@ -329,7 +329,7 @@ private slots:
             inside = box->rect();
             box->button(QMessageBox::Ok)->click();
         });
-        QCOMPARE(PresentMessageBox({text, MsgButtons::OKOnly, MsgIcon::Exclamation, u"확인"_s}),
+        QCOMPARE(PresentMessageBox({text, MsgButtons::OKOnly, MsgIcon::Exclamation, u"확인"_s, {}}),
                  MsgResult::OK);
         QVERIFY(!shown.isEmpty());
         QCOMPARE(shown, MsgBoxDisplayText(text));
@@ -378,7 +378,7 @@ private slots:
             QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
             box->button(QMessageBox::Ok)->click();
         });
-        QCOMPARE(PresentMessageBox({text, MsgButtons::OKOnly, MsgIcon::Exclamation, u"확인"_s}),
+        QCOMPARE(PresentMessageBox({text, MsgButtons::OKOnly, MsgIcon::Exclamation, u"확인"_s, {}}),
                  MsgResult::OK);
         QCOMPARE(QGuiApplication::clipboard()->text(), MsgBoxDisplayText(text));
         QVERIFY2(screen.contains(frame), qPrintable(u"%1 outside %2"_s.arg(Rect(frame), Rect(screen))));
@@ -445,7 +445,7 @@ private slots:
             QTest::mouseClick(ok, Qt::LeftButton);
             if (QApplication::activeModalWidget() == box) box->reject();
         });
-        QCOMPARE(PresentMessageBox({text, MsgButtons::OKCancel, MsgIcon::Information, u"확인"_s}),
+        QCOMPARE(PresentMessageBox({text, MsgButtons::OKCancel, MsgIcon::Information, u"확인"_s, {}}),
                  MsgResult::OK);
         QCOMPARE(boxScreen, on);
         QVERIFY2(room.contains(frame), qPrintable(u"%1 outside %2"_s.arg(Rect(frame), Rect(room))));
@@ -470,7 +470,7 @@ private slots:
         });
         PresentMessageBox({u"2026-11-02 자동발송 '생일 축하': 12명에게 메시지가 전송되지 못했습니다.\r\n"
                            u"2026-11-03 자동발송 '생일 축하': 3명에게 메시지가 전송되지 못했습니다."_s,
-                           MsgButtons::OKOnly, MsgIcon::Information, u"확인"_s});
+                           MsgButtons::OKOnly, MsgIcon::Information, u"확인"_s, {}});
         QVERIFY(!scrolls);
         QVERIFY2(shownRoom.contains(needed),
                  qPrintable(u"text needs %1, shown in %2"_s.arg(Rect(needed), Rect(shownRoom))));

@@ -87,7 +87,7 @@ private slots:
                     shown << Reading(button->text());
             },
             [buttons] {
-                PresentMessageBox({u"프로그램을 종료하시겠습니까? "_s, buttons, MsgIcon::None, u"확인"_s});
+                PresentMessageBox({u"프로그램을 종료하시겠습니까? "_s, buttons, MsgIcon::None, u"확인"_s, {}});
             });
         QVERIFY(seen);
         std::sort(shown.begin(), shown.end());
