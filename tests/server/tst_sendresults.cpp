@@ -227,6 +227,19 @@ private slots:
              kFresh,
              {}}};
 
+        // Results naming numbers apart: a gap between them, and a number far
+        // past the page's rows.
+        QTest::newRow("SRR naming 1 and 3")
+            << Steps{{F("0090SRR|u1      |2024-03-10 10:00:00") + kBal + F("002|0000001|1|00|0000003|3|00"),
+                      0,
+                      u"1=1/00 2=2/02 3=3/01 | T3 E1 C1 S1 rt= | copies 2"_s,
+                      {}}};
+        QTest::newRow("SRR naming 1 and 20")
+            << Steps{{F("0090SRR|u1      |2024-03-10 10:00:00") + kBal + F("002|0000001|1|00|0000020|2|05"),
+                      0,
+                      u"1=1/00 2=2/02 3=2/02 | T3 E2 C0 S1 rt= | copies 2,3"_s,
+                      {}}};
+
         QTest::newRow("SRR whose SendTime holds a quote") << Steps{
             {F("0080SRR|u1      |2024-03-10 10:00'00") + kBal + F("001|0000001|1|00"), 0, kFresh, {}}};
 
