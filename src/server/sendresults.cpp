@@ -374,13 +374,23 @@ void Acknowledge(const QString& sendTime, const QList<Accepted>& recipients) {
     if (once.isEmpty()) return;
     DbTransaction tx;
     const std::optional<StatusCounts> before = CountStatuses(sendTime, Rows::NamedWithCopies, named);
-    Statement mark(u"UPDATE tblSendNo SET \"Return\" = '1', ReturnCode = ? "
-                   "WHERE User_ID = ? AND SendTime = ? AND Layer = ? AND EXISTS "
-                   "(SELECT 1 FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?)"_s);
+    static const QString codeName = u":code"_s, layerName = u":layer"_s, copyUser = u":copyUser"_s,
+                         copyPage = u":copyPage"_s, copyLayer = u":copyLayer"_s;
+    Statement mark(u"UPDATE tblSendNo SET \"Return\" = '1', ReturnCode = :code "
+                   "WHERE User_ID = :user AND SendTime = :page AND Layer = :layer AND EXISTS "
+                   "(SELECT 1 FROM tblFailMsg WHERE User_ID = :copyUser AND SendTime = :copyPage "
+                   "AND Layer = :copyLayer)"_s);
+    mark.bind(kUserName, gUserID);
+    mark.bind(kPageName, sendTime);
+    mark.bind(copyUser, gUserID);
+    mark.bind(copyPage, sendTime);
     QList<qint64> marked;
     bool failed = false;
     for (const Accepted* r : std::as_const(once)) {
-        if (!mark.run({r->code, gUserID, sendTime, r->runningNo, gUserID, sendTime, r->runningNo}))
+        mark.bind(codeName, r->code);
+        mark.bind(layerName, r->runningNo);
+        mark.bind(copyLayer, r->runningNo);
+        if (!mark.exec())
             failed = true;
         else if (mark.affected() == 1)
             marked.append(r->runningNo);
