@@ -5,9 +5,14 @@
 // with no connection, so no packet leaves and every wait ends at once.
 // Baseline: the same rows inserted with one prepared statement per table in
 // one transaction. Checked at 10,000 and 40,000 recipients, each recording
-// timed by turns with its baseline by this thread's processor time (best of
-// five): the recording takes at most 2.5x the inserts, and its time per
-// recipient at 40,000 at most 1.5x that at 10,000.
+// timed by turns with its baseline by this thread's processor time in user
+// mode (the kernel's work for the commits varies with the machine's load far
+// more than the program's own), seven runs: the best recording takes at most
+// 2x the best inserts with per-recipient packets and 1.4x with same-text
+// packets, and its time per recipient at 40,000 at most 1.5x that at 10,000.
+// The best of each side is the run the machine's other work hindered least.
+// Recording reads about 1.5-1.8x and 0.9-1.2x; a second statement per row
+// makes it about 1.9-2.2x and 1.5-1.9x.
 //
 // End to end: the same sendings against a peer in this process that answers
 // every packet at once, the replies applied to the rows. Baseline: the
@@ -56,8 +61,10 @@ namespace {
 
 constexpr int kRecipients = 10'000;
 // The most a recording without a connection may take over inserting its
-// rows plainly.
-constexpr double kRecordOverInsert = 2.5;
+// rows plainly: per-recipient packets build a record for each recipient,
+// same-text packets one for each packet.
+constexpr double kRecordOverInsert = 2.0;
+constexpr double kSameTextRecordOverInsert = 1.4;
 const QString kSendTime = u"2024-03-10 09:00:00"_s;
 
 // Sizes of the frames of a full packet and its reply: SCQ of 20 records and
@@ -224,9 +231,9 @@ void BM_BaselineInsert(benchmark::State& state) {
 }
 
 // Recording state.range(0) recipients with no connection, by turns with
-// inserting the same rows, by this thread's processor time. Counters:
-// "over_insert", the recording's time over the inserts'; "us_per_recipient",
-// the recording's time per recipient in microseconds.
+// inserting the same rows, by this thread's processor time in user mode.
+// Counters, in microseconds per recipient: "us_per_recipient", the
+// recording's; "insert_us_per_recipient", the inserts'.
 void RecordAgainstInsert(benchmark::State& state, bool same) {
     TheHome();
     const int recipients = int(state.range(0));
@@ -239,7 +246,7 @@ void RecordAgainstInsert(benchmark::State& state, bool same) {
         FillBatch(info, same, recipients);
         QString sendTime = kSendTime;
         SendReport report;
-        Timed(recordSeconds, [&] {
+        TimedInUserMode(recordSeconds, [&] {
             if (same)
                 SendMCQ(info, u"1"_s, sendTime, u"안내"_s, &report);
             else
@@ -252,11 +259,11 @@ void RecordAgainstInsert(benchmark::State& state, bool same) {
             notSent.value(0).toInt() != recipients)
             return state.SkipWithError("rows not recorded as not sent");
         ClearRows();
-        Timed(insertSeconds, [&] { InsertRows(pages, recipients); });
+        TimedInUserMode(insertSeconds, [&] { InsertRows(pages, recipients); });
     }
-    if (insertSeconds > 0) state.counters["over_insert"] = recordSeconds / insertSeconds;
-    state.counters["us_per_recipient"] =
-        recordSeconds * 1e6 / (double(recipients) * double(state.iterations()));
+    const double perRecipient = 1e6 / (double(recipients) * double(state.iterations()));
+    state.counters["us_per_recipient"] = recordSeconds * perRecipient;
+    state.counters["insert_us_per_recipient"] = insertSeconds * perRecipient;
 }
 
 void BM_RecordGrowthPerRecipient(benchmark::State& state) {
@@ -411,9 +418,25 @@ void BM_RoundTripsSameText(benchmark::State& state) {
     RoundTrips(state, kRecipients / 100, kMcqBytes, kMcrBytes);
 }
 
-// The sizes of the recording runs, each recording once per run, five runs.
+// The sizes of the recording runs, each recording once per run, seven runs.
 void RecordRuns(benchmark::internal::Benchmark* b) {
-    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+}
+
+// The best recording's time over the best inserts' of one benchmark at one
+// size: false when over the limit or not measured.
+bool BestOverBest(const RatioReporter& reporter, const std::string& name, double limit) {
+    const auto record = reporter.counters.find("us_per_recipient");
+    const auto insert = reporter.counters.find("insert_us_per_recipient");
+    if (record == reporter.counters.end() || insert == reporter.counters.end() ||
+        !record->second.contains(name) || !insert->second.contains(name) || insert->second.at(name) <= 0 ||
+        reporter.failed.contains(name)) {
+        std::printf("%s: recording over inserts not measured\n", name.c_str());
+        return false;
+    }
+    const double ratio = record->second.at(name) / insert->second.at(name);
+    std::printf("%s: best recording / best inserts = %.2f (limit %g)\n", name.c_str(), ratio, limit);
+    return ratio <= limit;
 }
 
 } // namespace
@@ -446,8 +469,10 @@ int main(int argc, char** argv) {
         if (ran(name)) ok &= FlatPerRecipient(reporter, name, 10'000, 40'000, 1.5);
     for (const char* name : {"BM_RecordGrowthPerRecipient", "BM_RecordGrowthSameText"})
         if (ran(name)) {
+            const double limit = name == std::string("BM_RecordGrowthSameText") ? kSameTextRecordOverInsert
+                                                                                : kRecordOverInsert;
             for (const char* size : {"/10000", "/40000"})
-                ok &= CounterAtMost(reporter, std::string(name) + size, "over_insert", kRecordOverInsert);
+                ok &= BestOverBest(reporter, std::string(name) + size, limit);
             ok &= FlatPerRecipient(reporter, name, 10'000, 40'000, 1.5, "us_per_recipient");
         }
     return ok ? 0 : 1;

@@ -1,13 +1,17 @@
 // Applying delivery results (SRR pushes) on a database on disk, against
-// baselines that update the same tblSendNo rows with one prepared statement
-// per push, in one transaction per push, and nothing else. Results come in
-// pushes of 20 (a page of 20 each) and of 500 (two per page of 1,000, a
-// frame holding at most 992), 10,000 and 40,000 results of each. Each run
-// starts from rows as the answers to their packets leave them (accepted, no
-// copies) and times the pushes and the baseline by turns, by this thread's
-// processor time, the best of several runs. Checks: the pushes take at most
-// 1.5x the baseline at both sizes, and their time per result at 40,000 at
-// most 1.5x that at 10,000. The exit status is 1 when one is over.
+// baselines that update the same tblSendNo rows and nothing else: one UPDATE
+// prepared once on the connection and kept, as the program keeps its own
+// statements, run once per result with the push's page bound once, in one
+// transaction per push. Results come in pushes of 20 (a page of 20 each), of
+// 500 (two per page of 1,000, a frame holding at most 992), and of 100 to one
+// page as large as the run (10,000 or 40,000 recipients), 10,000 and 40,000
+// results of each. The last is the one a push that visits its whole page
+// fails: its work per result grows with the page. Each run starts from rows
+// as the answers to their packets leave them (accepted, no copies) and times
+// the pushes and the baseline by turns, by this thread's processor time, the
+// best of several runs. Checks: the pushes take at most 1.5x the baseline at
+// both sizes, and their time per result at 40,000 at most 1.5x that at
+// 10,000. The exit status is 1 when one is over.
 // The database is a copy of the program folder's template, which the build
 // makes from db/schema.sql (TESSARO_APP_TEMPLATE, else build/template beside this
 // executable's folder).
@@ -20,6 +24,7 @@
 #include "server/sendresults.h"
 #include "shell/apppath.h"
 #include "shell/database.h"
+#include "shell/keptquery.h"
 #include "shell/writelog.h"
 
 #include <QCoreApplication>
@@ -165,9 +170,15 @@ private:
 };
 
 // The pages of each size: 2,000 of 20 from page 0, 40 of 1,000 from page
-// 10,000; a run of 10,000 results takes the first quarter of them.
+// 10,000; a run of 10,000 results takes the first quarter of them. One page
+// of 10,000 and one of 40,000 from page 20,000, for the runs of that size.
 constexpr int kSmallFirst = 0;
 constexpr int kLargeFirst = 10'000;
+constexpr int kWholeFirst = 20'000;
+
+int WholePage(int results) {
+    return results == 10'000 ? kWholeFirst : kWholeFirst + 1;
+}
 
 Fixture& TheFixture() {
     static Fixture f;
@@ -175,31 +186,35 @@ Fixture& TheFixture() {
     if (!filled) {
         f.AddPages(kSmallFirst, 2'000, 20);
         f.AddPages(kLargeFirst, 40, 1'000);
+        f.AddPages(WholePage(10'000), 1, 10'000);
+        f.AddPages(WholePage(40'000), 1, 40'000);
         filled = true;
     }
     return f;
 }
 
-void ApplyFrame(const QByteArray& frame) {
+[[gnu::noinline]] void ApplyFrame(const QByteArray& frame) {
     gRecvInfo->Regist(std::make_shared<clsRecvMsg>(frame, u"SRR"_s));
     RecvSRR(gRecvInfo->CurrentIndex());
 }
 
-// The baseline of one push: its row updates, one prepared statement, one
-// transaction.
-void UpdateRows(const QString& sendTime, int first, int count) {
+// The baseline of one push: its row updates, one statement prepared once on
+// the connection, the page bound once, one transaction.
+[[gnu::noinline]] void UpdateRows(const QString& sendTime, int first, int count) {
+    static const QString user = u":user"_s, page = u":page"_s, status = u":status"_s, code = u":code"_s,
+                         layer = u":layer"_s;
     DbTransaction tx;
-    QSqlQuery q(gDBCon());
-    q.prepare(u"UPDATE tblSendNo SET \"Return\" = ?, ReturnCode = ? "
-              "WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s);
+    QSqlQuery* q = KeptQuery(u"UPDATE tblSendNo SET \"Return\" = :status, ReturnCode = :code "
+                             "WHERE User_ID = :user AND SendTime = :page AND Layer = :layer"_s);
+    if (!q) return;
+    q->bindValue(user, gUserID);
+    q->bindValue(page, sendTime);
     for (int k = first; k < first + count; ++k) {
         const Status s = StatusOf(k);
-        q.bindValue(0, s.ret);
-        q.bindValue(1, s.code);
-        q.bindValue(2, gUserID);
-        q.bindValue(3, sendTime);
-        q.bindValue(4, k);
-        q.exec();
+        q->bindValue(status, s.ret);
+        q->bindValue(code, s.code);
+        q->bindValue(layer, k);
+        q->exec();
     }
     tx.commit();
 }
@@ -267,12 +282,17 @@ void BM_SrrPagesOf20(benchmark::State& state) {
 void BM_SrrPagesOf1000(benchmark::State& state) {
     ResultPushes(state, kLargeFirst, 1'000, 500);
 }
+void BM_SrrOnePage(benchmark::State& state) {
+    const int results = int(state.range(0));
+    ResultPushes(state, WholePage(results), results, 100);
+}
 
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_SrrPagesOf20)->Apply(Sizes);
 BENCHMARK(BM_SrrPagesOf1000)->Apply(Sizes);
+BENCHMARK(BM_SrrOnePage)->Apply(Sizes);
 
 // The best time per result at 40,000 over that at 10,000, of one benchmark.
 bool Flat(const RatioReporter& reporter, const std::string& name, double limit) {
@@ -298,7 +318,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     bool ok = true;
-    for (const char* name : {"BM_SrrPagesOf20", "BM_SrrPagesOf1000"}) {
+    for (const char* name : {"BM_SrrPagesOf20", "BM_SrrPagesOf1000", "BM_SrrOnePage"}) {
         for (const char* size : {"/10000", "/40000"})
             ok &= CounterAtMost(reporter, std::string(name) + size, "over_updates", 1.5);
         ok &= Flat(reporter, name, 1.5);

@@ -63,12 +63,20 @@ bool DigitsAt(const QByteArray& frame, int pos, int width) {
 }
 
 // One statement prepared once on the program's connection and kept, run
-// with positional values; a failure is left for the caller to skip.
+// with positional values, or with values bound by name and kept until bound
+// again; a failure is left for the caller to skip. A statement run for every
+// row binds by name and binds once what its rows share: Qt spells out each
+// position as a name of its own at every bind, which costs more than the
+// row's write.
 class Statement {
 public:
     explicit Statement(const QString& sql) : m_query(KeptQuery(sql)) {}
     bool run(std::initializer_list<QVariant> values) { return Run(values); }
     bool run(const QVariantList& values) { return Run(values); }
+    void bind(const QString& name, const QVariant& value) {
+        if (m_query) m_query->bindValue(name, value);
+    }
+    bool exec() { return m_query && m_query->exec(); }
     int affected() const { return m_query->numRowsAffected(); }
     QSqlQuery& query() { return *m_query; }
 
@@ -83,6 +91,10 @@ private:
 
     QSqlQuery* m_query;
 };
+
+// The names the statements bind by.
+const QString kUserName = u":user"_s;
+const QString kPageName = u":page"_s;
 
 // A recipient named by an SCR or MCR.
 struct Accepted {
@@ -142,43 +154,89 @@ struct StatusCounts {
     }
 };
 
-// Which rows of a page a count reads: all; those numbered in a JSON list
-// (each once), with whether the page has any copy (tblFailMsg) left; or only
-// those of them whose copy stands.
+// Which rows of a page a count reads: all; those numbered in a list (each
+// once), with whether the page has any copy (tblFailMsg) left; or only those
+// of them whose copy stands.
 enum class Rows { All, Named, NamedWithCopies };
 
-// The page's rows that rows names, by status, in one pass without sorting
-// or a temporary table: the listed numbers lead, each row found by its key.
+// The page's rows that rows names (layers, each once; in ascending order for
+// Rows::Named), by status, in one pass without sorting or a temporary table.
+// Named numbers close together are read in one walk of the page's key from
+// the first to the last, the numbers between that are not named passed over
+// by the key alone; others each found by its key, the listed numbers leading.
 // Nothing when the count cannot be read.
 std::optional<StatusCounts> CountStatuses(const QString& sendTime, Rows rows = Rows::All,
-                                          const QString& layers = QString()) {
-    QString sql =
-        u"SELECT COUNT(CASE WHEN n.\"Return\" = '1' THEN 1 END), COUNT(CASE WHEN n.\"Return\" = '2' THEN 1 "
-        u"END), "
-        "COUNT(CASE WHEN n.\"Return\" = '3' THEN 1 END), "
-        "COUNT(CASE WHEN n.\"Return\" IS NULL OR n.\"Return\" NOT IN ('1', '2', '3') THEN 1 END), "_s;
-    QVariantList values;
-    if (rows == Rows::All) {
-        sql += u"0 FROM tblSendNo n WHERE n.User_ID = ? AND n.SendTime = ?"_s;
-        values = {gUserID, sendTime};
-    } else {
+                                          const QList<qint64>& layers = {}) {
+    // Statement texts by how the rows are found.
+    enum Found { Page, Walk, WalkPassingOver, ByKey, ByKeyWithCopies };
+    static const std::array<QString, 5> sql = [] {
+        // All the rows, then those at each status; the others are the
+        // rest (a list of values, as in NOT IN, would build a table of its
+        // own at every run).
+        const QString counts =
+            u"SELECT COUNT(*), COUNT(CASE WHEN n.\"Return\" = '1' THEN 1 END), "
+            "COUNT(CASE WHEN n.\"Return\" = '2' THEN 1 END), COUNT(CASE WHEN n.\"Return\" = '3' THEN 1 END), "_s;
+        const QString copiesLeft =
+            u"EXISTS (SELECT 1 FROM tblFailMsg WHERE User_ID = :copyUser AND SendTime = :copyPage) "_s;
+        const QString walk = counts + copiesLeft +
+                             u"FROM tblSendNo n WHERE n.User_ID = :user AND n.SendTime = :page "
+                             "AND n.Layer BETWEEN :first AND :last"_s;
         // A CROSS JOIN keeps the listed numbers first.
-        sql +=
-            rows == Rows::Named
-                ? u"EXISTS (SELECT 1 FROM tblFailMsg WHERE User_ID = ? AND SendTime = ?) FROM json_each(?) j"_s
-                : u"0 FROM json_each(?) j CROSS JOIN tblFailMsg f "
-                  "ON f.User_ID = ? AND f.SendTime = ? AND f.Layer = j.value"_s;
-        sql += u" CROSS JOIN tblSendNo n ON n.User_ID = ? AND n.SendTime = ? AND n.Layer = j.value"_s;
-        values = rows == Rows::Named ? QVariantList{gUserID, sendTime, layers, gUserID, sendTime}
-                                     : QVariantList{layers, gUserID, sendTime, gUserID, sendTime};
+        const QString byKey =
+            u" CROSS JOIN tblSendNo n ON n.User_ID = :user AND n.SendTime = :page AND n.Layer = j.value"_s;
+        return std::array<QString, 5>{
+            counts + u"0 FROM tblSendNo n WHERE n.User_ID = :user AND n.SendTime = :page"_s, walk,
+            walk + u" AND substr(:named, n.Layer - :from + 1, 1) = x'01'"_s,
+            counts + copiesLeft + u"FROM json_each(:layers) j"_s + byKey,
+            counts +
+                u"0 FROM json_each(:layers) j CROSS JOIN tblFailMsg f "
+                "ON f.User_ID = :copyUser AND f.SendTime = :copyPage AND f.Layer = j.value"_s +
+                byKey};
+    }();
+    // A walk passes over at most three numbers not named for each named.
+    const qint64 span = layers.isEmpty() ? 0 : layers.constLast() - layers.constFirst() + 1;
+    const Found found = rows == Rows::All                              ? Page
+                        : rows == Rows::NamedWithCopies                ? ByKeyWithCopies
+                        : layers.isEmpty() || span > 4 * layers.size() ? ByKey
+                        : span == layers.size()                        ? Walk
+                                                                       : WalkPassingOver;
+    Statement count(sql[found]);
+    count.bind(kUserName, gUserID);
+    count.bind(kPageName, sendTime);
+    if (found != Page) {
+        static const QString copyUser = u":copyUser"_s, copyPage = u":copyPage"_s;
+        count.bind(copyUser, gUserID);
+        count.bind(copyPage, sendTime);
     }
-    Statement count(sql);
-    if (!count.run(values)) return {};
+    if (found == Walk || found == WalkPassingOver) {
+        static const QString first = u":first"_s, last = u":last"_s;
+        count.bind(first, layers.constFirst());
+        count.bind(last, layers.constLast());
+    }
+    if (found == WalkPassingOver) {
+        // One byte for each number from the first: 1 where it is named.
+        static const QString named = u":named"_s, from = u":from"_s;
+        QByteArray mask(span, '\0');
+        for (const qint64 layer : layers)
+            mask[layer - layers.constFirst()] = '\1';
+        count.bind(named, mask);
+        count.bind(from, layers.constFirst());
+    }
+    if (found == ByKey || found == ByKeyWithCopies) {
+        static const QString list = u":layers"_s;
+        count.bind(list, JsonNumberList(layers));
+    }
+    if (!count.exec()) return {};
     QSqlQuery& q = count.query();
     std::optional<StatusCounts> read;
-    if (q.next())
-        read = StatusCounts{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                            q.value(4).toInt() != 0};
+    if (q.next()) {
+        const int all = q.value(0).toInt();
+        read = StatusCounts{.delivered = q.value(1).toInt(),
+                            .failed = q.value(2).toInt(),
+                            .cancelled = q.value(3).toInt(),
+                            .copiesLeft = q.value(4).toInt() != 0};
+        read->other = all - read->delivered - read->failed - read->cancelled;
+    }
     q.finish();
     return read;
 }
@@ -213,18 +271,19 @@ enum class From { Rows, Stored };
 // Whether the page row was written.
 bool WritePageCounts(const QString& sendTime, Recount by, From from, int delivered, int failed,
                      int cancelled) {
-    // The statement of each writer and start, and which of the three
-    // numbers each of its placeholders takes, in order.
+    // The statement of each writer and start, its placeholders' names and
+    // which of the three numbers each takes, in order.
     struct PageWrite {
         QString sql;
+        QStringList names;
         QList<int> numbers;
     };
     static const auto writes = [] {
         std::array<PageWrite, std::size(kPageCounts) * 2> made;
         for (size_t by = 0; by < std::size(kPageCounts); ++by)
             for (const From from : {From::Rows, From::Stored}) {
-                static const QString stored[] = {u"(SendCount + ?)"_s, u"(ErrCount + ?)"_s,
-                                                 u"(CancelCount + ?)"_s};
+                static const QString stored[] = {u"(SendCount + %1)"_s, u"(ErrCount + %1)"_s,
+                                                 u"(CancelCount + %1)"_s};
                 PageWrite& write = made[by * 2 + (from == From::Stored)];
                 const QString formula = QString::fromUtf16(kPageCounts[by]);
                 write.sql = u"UPDATE tblSend SET "_s;
@@ -234,11 +293,13 @@ bool WritePageCounts(const QString& sendTime, Recount by, From from, int deliver
                         write.sql += formula.at(i);
                         continue;
                     }
-                    write.sql += from == From::Stored ? stored[number] : u"?"_s;
+                    const QString name = u":number%1"_s.arg(write.names.size());
+                    write.sql += from == From::Stored ? stored[number].arg(name) : name;
+                    write.names.append(name);
                     write.numbers.append(number);
                     ++i;
                 }
-                write.sql += u" WHERE User_Id = ? AND SendTime = ?"_s;
+                write.sql += u" WHERE User_Id = :user AND SendTime = :page"_s;
                 if (Recount(by) == Recount::Answer || from == From::Stored)
                     write.sql += u" AND NOT ("_s + kClosedAsDelivered + u')';
             }
@@ -246,12 +307,12 @@ bool WritePageCounts(const QString& sendTime, Recount by, From from, int deliver
     }();
     const PageWrite& write = writes[size_t(by) * 2 + (from == From::Stored)];
     const int numbers[] = {delivered, failed, cancelled};
-    QVariantList values;
-    for (const int number : write.numbers)
-        values.append(numbers[number]);
-    values << gUserID << sendTime;
     Statement statement(write.sql);
-    return statement.run(values) && statement.affected() == 1;
+    for (qsizetype i = 0; i < write.names.size(); ++i)
+        statement.bind(write.names.at(i), numbers[write.numbers.at(i)]);
+    statement.bind(kUserName, gUserID);
+    statement.bind(kPageName, sendTime);
+    return statement.exec() && statement.affected() == 1;
 }
 
 // Recounts the page from its rows, each row visited.
@@ -312,15 +373,24 @@ void Acknowledge(const QString& sendTime, const QList<Accepted>& recipients) {
         }
     if (once.isEmpty()) return;
     DbTransaction tx;
-    const QString namedList = JsonNumberList(named);
-    const std::optional<StatusCounts> before = CountStatuses(sendTime, Rows::NamedWithCopies, namedList);
-    Statement mark(u"UPDATE tblSendNo SET \"Return\" = '1', ReturnCode = ? "
-                   "WHERE User_ID = ? AND SendTime = ? AND Layer = ? AND EXISTS "
-                   "(SELECT 1 FROM tblFailMsg WHERE User_ID = ? AND SendTime = ? AND Layer = ?)"_s);
+    const std::optional<StatusCounts> before = CountStatuses(sendTime, Rows::NamedWithCopies, named);
+    static const QString codeName = u":code"_s, layerName = u":layer"_s, copyUser = u":copyUser"_s,
+                         copyPage = u":copyPage"_s, copyLayer = u":copyLayer"_s;
+    Statement mark(u"UPDATE tblSendNo SET \"Return\" = '1', ReturnCode = :code "
+                   "WHERE User_ID = :user AND SendTime = :page AND Layer = :layer AND EXISTS "
+                   "(SELECT 1 FROM tblFailMsg WHERE User_ID = :copyUser AND SendTime = :copyPage "
+                   "AND Layer = :copyLayer)"_s);
+    mark.bind(kUserName, gUserID);
+    mark.bind(kPageName, sendTime);
+    mark.bind(copyUser, gUserID);
+    mark.bind(copyPage, sendTime);
     QList<qint64> marked;
     bool failed = false;
     for (const Accepted* r : std::as_const(once)) {
-        if (!mark.run({r->code, gUserID, sendTime, r->runningNo, gUserID, sendTime, r->runningNo}))
+        mark.bind(codeName, r->code);
+        mark.bind(layerName, r->runningNo);
+        mark.bind(copyLayer, r->runningNo);
+        if (!mark.exec())
             failed = true;
         else if (mark.affected() == 1)
             marked.append(r->runningNo);
@@ -378,9 +448,12 @@ QList<qint64> WriteResults(const QString& sendTime, const QByteArray& frame, int
     named.erase(std::unique(named.begin(), named.end()), named.end());
     // A row named twice ends at its last status written.
     const bool repeats = named.size() != valid;
-    const std::optional<StatusCounts> before = CountStatuses(sendTime, Rows::Named, JsonNumberList(named));
-    Statement update(u"UPDATE tblSendNo SET \"Return\" = ?, ReturnCode = ? "
-                     "WHERE User_ID = ? AND SendTime = ? AND Layer = ?"_s);
+    const std::optional<StatusCounts> before = CountStatuses(sendTime, Rows::Named, named);
+    static const QString statusName = u":status"_s, codeName = u":code"_s, layerName = u":layer"_s;
+    Statement update(u"UPDATE tblSendNo SET \"Return\" = :status, ReturnCode = :code "
+                     "WHERE User_ID = :user AND SendTime = :page AND Layer = :layer"_s);
+    update.bind(kUserName, gUserID);
+    update.bind(kPageName, sendTime);
     QList<qint64> written;
     written.reserve(valid);
     StatusCounts after;
@@ -389,8 +462,10 @@ QList<qint64> WriteResults(const QString& sendTime, const QByteArray& frame, int
     for (int i = 0; i < records.size(); ++i) {
         if (!DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth)) continue;
         const ResultRecord& r = records.at(i);
-        if (!update.run(
-                {r.status, DeliveryCode(r.status, r.detail, useDetail), gUserID, sendTime, r.runningNo})) {
+        update.bind(statusName, r.status);
+        update.bind(codeName, DeliveryCode(r.status, r.detail, useDetail));
+        update.bind(layerName, r.runningNo);
+        if (!update.exec()) {
             failed = true;
             continue;
         }

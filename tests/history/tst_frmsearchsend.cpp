@@ -449,22 +449,41 @@ private slots:
         QTest::addColumn<QStringList>("results");
         QTest::addColumn<QString>("listed"); // 건수 완료 에러 미확인
         QTest::addColumn<QString>("counts"); // the detail's
-        QTest::newRow("5 of 5 not known") << QList<int>{5, 0, 0, 5} << QStringList(5, u"2:"_s)
-                                          << QStringList(5, QString()) << u"5 0 0 5"_s << u"5 0 0 0 5"_s;
+        // Layers of the listed page "2024-03-10 09:00:00" (10 0 7 1 2) whose
+        // results are not known, with its list row and detail then.
+        QTest::addColumn<QList<int>>("otherNotKnown");
+        QTest::addColumn<QString>("otherListed");
+        QTest::addColumn<QString>("otherCounts");
+        const QList<int> none;
+        const QString otherListed = u"10 7 2 0"_s, otherCounts = u"10 7 1 2 0"_s;
+        QTest::newRow("5 of 5 not known")
+            << QList<int>{5, 0, 0, 5} << QStringList(5, u"2:"_s) << QStringList(5, QString()) << u"5 0 0 5"_s
+            << u"5 0 0 0 5"_s << none << otherListed << otherCounts;
         QTest::newRow("accepted, cancelled, failed and not known apart")
             << QList<int>{7, 2, 1, 4}
             << QStringList{u"1:00"_s, u"2:"_s, u"3:01"_s, u"2:02"_s, u"2:"_s, u"1:00"_s, u"2:"_s}
             << QStringList{u"전송완료"_s, QString(),     u"취소"_s, u"실패"_s,
                            QString(),     u"전송완료"_s, QString()}
-            << u"7 2 1 3"_s << u"7 2 1 1 3"_s;
+            << u"7 2 1 3"_s << u"7 2 1 1 3"_s << none << otherListed << otherCounts;
         // Rows written before results could be not known read failed.
         QTest::newRow("failed as stored before")
             << QList<int>{3, 0, 0, 3} << QStringList(3, u"2:02"_s) << QStringList(3, u"실패"_s)
-            << u"3 0 3 0"_s << u"3 0 0 3 0"_s;
+            << u"3 0 3 0"_s << u"3 0 0 3 0"_s << none << otherListed << otherCounts;
         // The server reported the page wholly delivered: nothing is left
         // to show as not known, nor as below zero.
-        QTest::newRow("reported delivered") << QList<int>{2, 2, 0, 0} << QStringList(2, u"2:"_s)
-                                            << QStringList(2, QString()) << u"2 2 0 0"_s << u"2 2 0 0 0"_s;
+        QTest::newRow("reported delivered")
+            << QList<int>{2, 2, 0, 0} << QStringList(2, u"2:"_s) << QStringList(2, QString()) << u"2 2 0 0"_s
+            << u"2 2 0 0 0"_s << none << otherListed << otherCounts;
+        // Two listed pages with recipients not known: each shows its own.
+        QTest::newRow("two pages not known, each its own")
+            << QList<int>{5, 0, 0, 5} << QStringList(5, u"2:"_s) << QStringList(5, QString()) << u"5 0 0 5"_s
+            << u"5 0 0 0 5"_s << QList<int>{3, 4} << u"10 7 0 2"_s << u"10 7 1 0 2"_s;
+        QTest::newRow("two pages, one of them in part")
+            << QList<int>{7, 2, 1, 4}
+            << QStringList{u"1:00"_s, u"2:"_s, u"3:01"_s, u"2:02"_s, u"2:"_s, u"1:00"_s, u"2:"_s}
+            << QStringList{u"전송완료"_s, QString(),     u"취소"_s, u"실패"_s,
+                           QString(),     u"전송완료"_s, QString()}
+            << u"7 2 1 3"_s << u"7 2 1 1 3"_s << QList<int>{5} << u"10 7 1 1"_s << u"10 7 1 1 1"_s;
     }
     void notKnownIsNotAnError() {
         QFETCH(QList<int>, stored);
@@ -472,6 +491,13 @@ private slots:
         QFETCH(QStringList, results);
         QFETCH(QString, listed);
         QFETCH(QString, counts);
+        QFETCH(QList<int>, otherNotKnown);
+        QFETCH(QString, otherListed);
+        QFETCH(QString, otherCounts);
+        for (const int layer : std::as_const(otherNotKnown))
+            QVERIFY(ExecSql(u"UPDATE tblSendNo SET \"Return\" = '2', ReturnCode = '' WHERE User_ID = 'u1' "
+                            "AND SendTime = '2024-03-10 09:00:00' AND Layer = ?"_s,
+                            {layer}));
         const QString key = u"2024-03-20 12:00:00"_s;
         QVERIFY(ExecSql(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
                         "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
@@ -493,15 +519,15 @@ private slots:
         Search();
         QCOMPARE(w->FG->TextMatrix(2, 1), key);
         QCOMPARE(CellsUnder(w->FG, 2, headers), listed);
-        // The other pages have no result not known.
+        // Another listed page shows its own results not known.
         QCOMPARE(w->FG->TextMatrix(5, 1), u"2024-03-10 09:00:00"_s);
-        QCOMPARE(CellsUnder(w->FG, 5, headers), u"10 7 2 0"_s);
+        QCOMPARE(CellsUnder(w->FG, 5, headers), otherListed);
         ClickCell(w->FG, 2, 1);
         QCOMPARE(Column(w->FG1, 1), results);
         QCOMPARE(Counts(w), counts);
         // Another page's detail, then this one's again by Enter.
         ClickCell(w->FG, 5, 1);
-        QCOMPARE(Counts(w), u"10 7 1 2 0"_s);
+        QCOMPARE(Counts(w), otherCounts);
         w->FG->SetRow(2);
         QTest::keyClick(w->FG, Qt::Key_Return);
         QCOMPARE(Counts(w), counts);

@@ -54,6 +54,7 @@ const QByteArray kBal = F("005|0000012345|0000000000|0000000010");
 const QByteArray kScrAccept12 = F("0089SCR|u1      |2024-03-10 10:00:00|X|002|0000001|00|0000002|09") + kBal;
 const QByteArray kSrr123 =
     F("0100SRR|u1      |2024-03-10 10:00:00") + kBal + F("003|0000001|1|00|0000002|2|05|0000003|3|00");
+const QByteArray kSrrCancel3 = F("0080SRR|u1      |2024-03-10 10:00:00") + kBal + F("001|0000003|3|00");
 const QByteArray kSirComplete =
     F("0114SIR|u1      |2024-03-10 10:00:00|2024-03-10 10:05:00|0000003|0000000|0000000|0000003") + kBal;
 const QByteArray kXcn123 =
@@ -190,6 +191,15 @@ private slots:
             << Steps{{kXcn123, 0, u"1=1/00 2=3/01 3=2/02 | T3 E1 C1 S1 rt= | copies -"_s, kXca123},
                      {kMcr0, 0, u"1=1/00 2=3/01 3=2/02 | T3 E1 C1 S1 rt= | copies -"_s, {}}};
 
+        // A recipient cancelled before the answer stays out of 에러 once
+        // the others are accepted.
+        QTest::newRow("a cancelled result, then the SCR")
+            << Steps{{kSrrCancel3, 0, u"1=2/02 2=2/02 3=3/01 | T3 E2 C1 S0 rt= | copies 1,2"_s, {}},
+                     {kScrAccept12, 0, u"1=1/00 2=1/09 3=3/01 | T3 E0 C1 S2 rt= | copies -"_s, {}}};
+        QTest::newRow("a cancelled result, then the MCR naming all three")
+            << Steps{{kSrrCancel3, 0, u"1=2/02 2=2/02 3=3/01 | T3 E2 C1 S0 rt= | copies 1,2"_s, {}},
+                     {kMcr0, 0, u"1=1/00 2=1/00 3=3/01 | T3 E0 C1 S2 rt= | copies -"_s, {}}};
+
         QTest::newRow("MCR 9 then the resent packet's MCR 0: each counted once")
             << Steps{{kMcr9, 9, u"1=1/00 2=1/00 3=1/00 | T3 E0 C0 S3 rt= | copies -"_s, {}},
                      {kMcr0, 0, u"1=1/00 2=1/00 3=1/00 | T3 E0 C0 S3 rt= | copies -"_s, {}}};
@@ -216,6 +226,19 @@ private slots:
              0,
              kFresh,
              {}}};
+
+        // Results naming numbers apart: a gap between them, and a number far
+        // past the page's rows.
+        QTest::newRow("SRR naming 1 and 3")
+            << Steps{{F("0090SRR|u1      |2024-03-10 10:00:00") + kBal + F("002|0000001|1|00|0000003|3|00"),
+                      0,
+                      u"1=1/00 2=2/02 3=3/01 | T3 E1 C1 S1 rt= | copies 2"_s,
+                      {}}};
+        QTest::newRow("SRR naming 1 and 20")
+            << Steps{{F("0090SRR|u1      |2024-03-10 10:00:00") + kBal + F("002|0000001|1|00|0000020|2|05"),
+                      0,
+                      u"1=1/00 2=2/02 3=2/02 | T3 E2 C0 S1 rt= | copies 2,3"_s,
+                      {}}};
 
         QTest::newRow("SRR whose SendTime holds a quote") << Steps{
             {F("0080SRR|u1      |2024-03-10 10:00'00") + kBal + F("001|0000001|1|00"), 0, kFresh, {}}};
