@@ -508,7 +508,7 @@ private slots:
             QVERIFY(ExecSql(
                 u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
                 "VALUES ('u1', ?, ?, ?, ?, ?)"_s,
-                {key, layer, r.at(0), u"0101000%1"_s.arg(layer, 4, 10, u'0'), r.at(1)}));
+                {key, layer, r.at(0), u"0101000%1"_s.arg(layer, 4, 10, QLatin1Char('0')), r.at(1)}));
         }
         QVERIFY(
             ExecSql(u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
