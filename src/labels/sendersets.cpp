@@ -28,6 +28,29 @@ QSqlQuery Prepared(const QString& sql) {
     return q;
 }
 
+// Runs the set's statement and writes its logo path, both or neither: a
+// path the settings file cannot take (read-only, a full disk) takes the row
+// back, Error naming the file and why. A path the file already holds needs
+// no write.
+bool RunWithLogo(QSqlQuery& q, const QString& name, const QString& logoPath, QString* error) {
+    DbTransaction txn;
+    if (!txn.isActive()) {
+        if (error) *error = DatabaseErrorText(gDBCon().lastError());
+        return false;
+    }
+    if (!Run(q, error)) return false;
+    const QString key = LogoKey(name);
+    QString why;
+    if (GetIniValue(SenderSetsIniFile(), kSection, key) != logoPath &&
+        !SetIniValue(SenderSetsIniFile(), kSection, key, logoPath, &why)) {
+        if (error) *error = SenderSetsIniFile() + u": "_s + why;
+        return false;
+    }
+    if (txn.commit()) return true;
+    if (error) *error = DatabaseErrorText(gDBCon().lastError());
+    return false;
+}
+
 void ReportFailure(const QString& message, const QString& error) {
     WriteLog(u"[DM][Failed]◀ "_s + error);
     MsgInfo(message);
@@ -82,9 +105,7 @@ bool InsertSenderSet(const QString& userId, const QString& name, const SenderSet
                            "VALUES (?, ?, ?, ?, ?)"_s);
     for (const QString& value : {name, set.senderName, set.address, MaskedValueText(set.post), userId})
         q.addBindValue(value);
-    if (!Run(q, error)) return false;
-    SetIniValue(SenderSetsIniFile(), kSection, LogoKey(name), logoPath);
-    return true;
+    return RunWithLogo(q, name, logoPath, error);
 }
 
 bool UpdateSenderSet(const QString& userId, const QString& name, const SenderSet& set,
@@ -93,9 +114,7 @@ bool UpdateSenderSet(const QString& userId, const QString& name, const SenderSet
                            "WHERE User_ID = ? AND SendName = ?"_s);
     for (const QString& value : {set.senderName, set.address, MaskedValueText(set.post), userId, name})
         q.addBindValue(value);
-    if (!Run(q, error)) return false;
-    SetIniValue(SenderSetsIniFile(), kSection, LogoKey(name), logoPath);
-    return true;
+    return RunWithLogo(q, name, logoPath, error);
 }
 
 bool DeleteSenderSet(const QString& userId, const QString& name, QString* error) {

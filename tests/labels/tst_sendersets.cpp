@@ -207,7 +207,7 @@ void tst_sendersets::readSets() {
 
 void tst_sendersets::save_data() {
     QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QString>("refuse");    // the statement a trigger aborts
+    QTest::addColumn<QString>("refuse");    // the statement a trigger aborts, or "settings file" read-only
     QTest::addColumn<QStringList>("shown"); // box and prompt texts in order
     QTest::addColumn<QStringList>("rows");  // tblDM after the save
     QTest::addColumn<QStringList>("logos"); // the DM_IMAGE lines after it
@@ -257,6 +257,16 @@ void tst_sendersets::save_data() {
         << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << u"UPDATE"_s
         << QStringList{kSave, kName, kDuplicate, kSaveFailed} << QStringList{base, other}
         << QStringList{oldLogo} << O::Failed << QString() << false;
+    // The row and its logo path go together: a settings file that cannot
+    // take the path leaves the table as it was.
+    QTest::newRow("a new name, the settings file read-only")
+        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << u"settings file"_s
+        << QStringList{kSave, kName, kSaveFailed} << QStringList{base, other} << QStringList{oldLogo}
+        << O::Failed << QString() << false;
+    QTest::newRow("a name in use, the settings file read-only")
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << u"settings file"_s
+        << QStringList{kSave, kName, kDuplicate, kSaveFailed} << QStringList{base, other}
+        << QStringList{oldLogo} << O::Failed << QString() << false;
 }
 
 void tst_sendersets::save() {
@@ -269,7 +279,11 @@ void tst_sendersets::save() {
     QFETCH(QString, name);
     QFETCH(bool, settled);
 
-    if (!refuse.isEmpty())
+    const bool readOnly = refuse == u"settings file"_s;
+    if (readOnly)
+        QVERIFY(
+            QFile::setPermissions(m_home->iniFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    else if (!refuse.isEmpty())
         QVERIFY(ExecSql(
             u"CREATE TRIGGER refuse BEFORE %1 ON tblDM BEGIN SELECT RAISE(ABORT, 'no room for sets'); END"_s
                 .arg(refuse)));
@@ -284,8 +298,10 @@ void tst_sendersets::save() {
     QCOMPARE(saved.outcome, outcome);
     QCOMPARE(saved.name, name);
     QCOMPARE(saved.settled, settled);
-    // A refusal leaves the database's own text in the log.
-    QCOMPARE(LogText().contains(u"[DM][Failed]◀ no room for sets"_s), !refuse.isEmpty());
+    // A refusal leaves the database's own text in the log, or the file the
+    // path could not be written to.
+    QCOMPARE(LogText().contains(u"[DM][Failed]◀ no room for sets"_s), !refuse.isEmpty() && !readOnly);
+    QCOMPARE(LogText().contains(u"[DM][Failed]◀ "_s + m_home->iniFile() + u": "_s), readOnly);
 }
 
 void tst_sendersets::remove_data() {
