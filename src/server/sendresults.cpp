@@ -159,16 +159,28 @@ struct StatusCounts {
 // of them whose copy stands.
 enum class Rows { All, Named, NamedWithCopies };
 
-// The page's rows that rows names (layers, each once; in ascending order for
-// Rows::Named), by status, in one pass without sorting or a temporary table.
-// Named numbers close together are read in one walk of the page's key from
-// the first to the last, the numbers between that are not named passed over
-// by the key alone; others each found by its key, the listed numbers leading.
-// Nothing when the count cannot be read.
-std::optional<StatusCounts> CountStatuses(const QString& sendTime, Rows rows = Rows::All,
-                                          const QList<qint64>& layers = {}) {
-    // Statement texts by how the rows are found.
-    enum Found { Page, Walk, WalkPassingOver, ByKey, ByKeyWithCopies };
+// Named numbers are read, and written, in one walk of the page's key when
+// each lies at most this far past the one before: a walk passes over at
+// most three numbers not named for each named.
+constexpr qint64 kWalkGap = 4;
+
+// How a count finds the rows it reads: the whole page; a walk of the page's
+// key from the first named number to the last, passing over none or some;
+// each named number found by its key, the page's copies looked for or the
+// named rows' own.
+enum class CountBy { Page, Walk, WalkPassingOver, ByKey, ByKeyWithCopies };
+
+CountBy ChooseCount(Rows rows, const QList<qint64>& layers) {
+    if (rows == Rows::All) return CountBy::Page;
+    if (rows == Rows::NamedWithCopies) return CountBy::ByKeyWithCopies;
+    if (layers.isEmpty()) return CountBy::ByKey;
+    const qint64 span = layers.constLast() - layers.constFirst() + 1;
+    if (span > kWalkGap * layers.size()) return CountBy::ByKey;
+    return span == layers.size() ? CountBy::Walk : CountBy::WalkPassingOver;
+}
+
+// The statement of each way of counting, in the order of CountBy.
+const QString& CountSql(CountBy by) {
     static const std::array<QString, 5> sql = [] {
         // All the rows, then those at each status; the others are the
         // rest (a list of values, as in NOT IN, would build a table of its
@@ -193,39 +205,51 @@ std::optional<StatusCounts> CountStatuses(const QString& sendTime, Rows rows = R
                 "ON f.User_ID = :copyUser AND f.SendTime = :copyPage AND f.Layer = j.value"_s +
                 byKey};
     }();
-    // A walk passes over at most three numbers not named for each named.
-    const qint64 span = layers.isEmpty() ? 0 : layers.constLast() - layers.constFirst() + 1;
-    const Found found = rows == Rows::All                              ? Page
-                        : rows == Rows::NamedWithCopies                ? ByKeyWithCopies
-                        : layers.isEmpty() || span > 4 * layers.size() ? ByKey
-                        : span == layers.size()                        ? Walk
-                                                                       : WalkPassingOver;
-    Statement count(sql[found]);
+    return sql[size_t(by)];
+}
+
+// One byte for each number from the first of layers (ascending) to its
+// last: 1 where it is named, 0 where a walk passes over it.
+QByteArray NamedMask(const QList<qint64>& layers) {
+    QByteArray mask(layers.constLast() - layers.constFirst() + 1, '\0');
+    for (const qint64 layer : layers)
+        mask[layer - layers.constFirst()] = '\1';
+    return mask;
+}
+
+// Binds what the count's statement names: the page, and the named numbers
+// as its way of counting reads them.
+void BindCount(Statement& count, CountBy by, const QString& sendTime, const QList<qint64>& layers) {
+    static const QString copyUser = u":copyUser"_s, copyPage = u":copyPage"_s, first = u":first"_s,
+                         last = u":last"_s, named = u":named"_s, from = u":from"_s, list = u":layers"_s;
     count.bind(kUserName, gUserID);
     count.bind(kPageName, sendTime);
-    if (found != Page) {
-        static const QString copyUser = u":copyUser"_s, copyPage = u":copyPage"_s;
-        count.bind(copyUser, gUserID);
-        count.bind(copyPage, sendTime);
+    if (by == CountBy::Page) return;
+    count.bind(copyUser, gUserID);
+    count.bind(copyPage, sendTime);
+    if (by == CountBy::ByKey || by == CountBy::ByKeyWithCopies) {
+        count.bind(list, JsonNumberList(layers));
+        return;
     }
-    if (found == Walk || found == WalkPassingOver) {
-        static const QString first = u":first"_s, last = u":last"_s;
-        count.bind(first, layers.constFirst());
-        count.bind(last, layers.constLast());
-    }
-    if (found == WalkPassingOver) {
-        // One byte for each number from the first: 1 where it is named.
-        static const QString named = u":named"_s, from = u":from"_s;
-        QByteArray mask(span, '\0');
-        for (const qint64 layer : layers)
-            mask[layer - layers.constFirst()] = '\1';
-        count.bind(named, mask);
+    count.bind(first, layers.constFirst());
+    count.bind(last, layers.constLast());
+    if (by == CountBy::WalkPassingOver) {
+        count.bind(named, NamedMask(layers));
         count.bind(from, layers.constFirst());
     }
-    if (found == ByKey || found == ByKeyWithCopies) {
-        static const QString list = u":layers"_s;
-        count.bind(list, JsonNumberList(layers));
-    }
+}
+
+// The page's rows that rows names (layers, each once; in ascending order for
+// Rows::Named), by status, in one pass without sorting or a temporary table.
+// Named numbers close together are read in one walk of the page's key from
+// the first to the last, the numbers between that are not named passed over
+// by the key alone; others each found by its key, the listed numbers leading.
+// Nothing when the count cannot be read.
+std::optional<StatusCounts> CountStatuses(const QString& sendTime, Rows rows = Rows::All,
+                                          const QList<qint64>& layers = {}) {
+    const CountBy by = ChooseCount(rows, layers);
+    Statement count(CountSql(by));
+    BindCount(count, by, sendTime, layers);
     if (!count.exec()) return {};
     QSqlQuery& q = count.query();
     std::optional<StatusCounts> read;
@@ -426,60 +450,157 @@ QString DeliveryCode(const QString& status, const QString& detail, bool useDetai
     return u"01"_s;
 }
 
-// Writes each record with a seven-digit running number into tblSendNo, one
-// statement each (one that fails is skipped). A delivery result implies the
-// server accepted the recipient: the copies of those written go, as the
-// acceptance would have removed them, so an answer handled later finds the
-// recipients accepted and leaves their results alone. Returns the running
-// numbers written with their copies gone (none when the copies could not be
-// deleted); moves, how the named rows' statuses moved: from their statuses
-// counted before the writes to the last status written to each (a row
-// named twice counts once). When a write fails, the moves are not known
-// (the page is then recounted).
-QList<qint64> WriteResults(const QString& sendTime, const QByteArray& frame, int firstPos,
-                           const QList<ResultRecord>& records, bool useDetail, RowMoves* moves) {
-    QList<qint64> named; // each once, in order
-    named.reserve(records.size());
-    for (int i = 0; i < records.size(); ++i)
-        if (DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth)) named.append(records.at(i).runningNo);
-    if (named.isEmpty()) return {};
-    const qsizetype valid = named.size();
-    std::sort(named.begin(), named.end());
-    named.erase(std::unique(named.begin(), named.end()), named.end());
-    // A row named twice ends at its last status written.
-    const bool repeats = named.size() != valid;
-    const std::optional<StatusCounts> before = CountStatuses(sendTime, Rows::Named, named);
+// One row a push names, with the last of its records that names it (the
+// status a row ends at when its records are written in order).
+struct NamedRow {
+    qint64 layer = 0;
+    int record = 0;       // index into the push's records
+    bool written = false; // its write ran (the row may not exist)
+};
+
+// The rows of a push in ascending order of number, each once.
+using NamedRows = QList<NamedRow>;
+
+// Writes rows one statement each: a write that fails is skipped. The rows
+// found and written are added to *found; false when a write failed.
+bool WriteRowsOneByOne(const QString& sendTime, const QList<ResultRecord>& records, bool useDetail,
+                       NamedRow* first, NamedRow* end, int* found) {
     static const QString statusName = u":status"_s, codeName = u":code"_s, layerName = u":layer"_s;
     Statement update(u"UPDATE tblSendNo SET \"Return\" = :status, ReturnCode = :code "
                      "WHERE User_ID = :user AND SendTime = :page AND Layer = :layer"_s);
     update.bind(kUserName, gUserID);
     update.bind(kPageName, sendTime);
-    QList<qint64> written;
-    written.reserve(valid);
-    StatusCounts after;
-    QHash<qint64, QString> last; // with repeats: each row written, its last status
-    bool failed = false;
-    for (int i = 0; i < records.size(); ++i) {
-        if (!DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth)) continue;
-        const ResultRecord& r = records.at(i);
+    bool ok = true;
+    for (NamedRow* row = first; row != end; ++row) {
+        const ResultRecord& r = records.at(row->record);
         update.bind(statusName, r.status);
         update.bind(codeName, DeliveryCode(r.status, r.detail, useDetail));
-        update.bind(layerName, r.runningNo);
-        if (!update.exec()) {
-            failed = true;
-            continue;
-        }
-        written.append(r.runningNo);
-        if (update.affected() != 1) continue;
-        if (repeats)
-            last.insert(r.runningNo, r.status);
+        update.bind(layerName, row->layer);
+        row->written = update.exec();
+        if (!row->written)
+            ok = false;
         else
-            after.Add(r.status);
+            *found += update.affected();
+    }
+    return ok;
+}
+
+// Writes a run of rows close together (ascending, each once) in one
+// statement: a walk of the page's key from the run's first number to its
+// last, each row taking its status and code from texts laid out by number
+// from the first (a character a status, two a code), the numbers not named
+// passed over by a byte mask. False, with nothing written, when a status is
+// not one character a text can hold in place (none, more, or the character
+// that ends a text) or when the statement fails; the rows are then left for
+// the caller to write one by one.
+bool WriteRun(const QString& sendTime, const QList<ResultRecord>& records, bool useDetail, NamedRow* first,
+              NamedRow* end, int* found) {
+    static const QString statusesName = u":statuses"_s, codesName = u":codes"_s, fromName = u":from"_s,
+                         firstName = u":first"_s, lastName = u":last"_s, namedName = u":named"_s;
+    static const QString run =
+        u"UPDATE tblSendNo SET \"Return\" = substr(:statuses, Layer - :from + 1, 1), "
+        "ReturnCode = substr(:codes, 2 * (Layer - :from) + 1, 2) "
+        "WHERE User_ID = :user AND SendTime = :page AND Layer BETWEEN :first AND :last"_s;
+    static const QString runPassingOver = run + u" AND substr(:named, Layer - :from + 1, 1) = x'01'"_s;
+    const qint64 from = first->layer, span = (end - 1)->layer - from + 1;
+    const bool passesOver = span != end - first;
+    QString statuses(span, u' '), codes(2 * span, u' ');
+    QByteArray named;
+    if (passesOver) named = QByteArray(span, '\0');
+    for (const NamedRow* row = first; row != end; ++row) {
+        const ResultRecord& r = records.at(row->record);
+        if (r.status.size() != 1 || r.status.front().isNull() || r.status.front().isSurrogate()) return false;
+        const qint64 at = row->layer - from;
+        statuses[at] = r.status.front();
+        const QString code = DeliveryCode(r.status, r.detail, useDetail);
+        codes[2 * at] = code.at(0);
+        codes[2 * at + 1] = code.at(1);
+        if (passesOver) named[at] = '\1';
+    }
+    Statement update(passesOver ? runPassingOver : run);
+    update.bind(kUserName, gUserID);
+    update.bind(kPageName, sendTime);
+    update.bind(statusesName, statuses);
+    update.bind(codesName, codes);
+    update.bind(fromName, from);
+    update.bind(firstName, from);
+    update.bind(lastName, (end - 1)->layer);
+    if (passesOver) update.bind(namedName, named);
+    if (!update.exec()) return false;
+    *found += update.affected();
+    for (NamedRow* row = first; row != end; ++row)
+        row->written = true;
+    return true;
+}
+
+// Writes each record with a seven-digit running number into tblSendNo; a
+// row named twice ends at its last record. Rows close together go in one
+// statement a run (WriteRun), a run that cannot be written so row by row (a
+// row whose write fails is skipped). A delivery result implies the server
+// accepted the recipient: the copies of those written go, as the acceptance
+// would have removed them, so an answer handled later finds the recipients
+// accepted and leaves their results alone. Returns the running numbers
+// written with their copies gone, in the order of the records (none when
+// the copies could not be deleted); moves, how the named rows' statuses
+// moved: from their statuses counted before the writes to the status each
+// row was left at (a row named twice counts once; when a number names no
+// row, the named rows are counted again). When a write fails, the moves are
+// not known (the page is then recounted).
+QList<qint64> WriteResults(const QString& sendTime, const QByteArray& frame, int firstPos,
+                           const QList<ResultRecord>& records, bool useDetail, RowMoves* moves) {
+    QList<int> valid; // the records with a seven-digit running number
+    valid.reserve(records.size());
+    for (int i = 0; i < records.size(); ++i)
+        if (DigitsAt(frame, firstPos + 10 * i, kRunningNoWidth)) valid.append(i);
+    if (valid.isEmpty()) return {};
+    NamedRows rows;
+    rows.reserve(valid.size());
+    for (const int i : std::as_const(valid))
+        rows.append({records.at(i).runningNo, i});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const NamedRow& a, const NamedRow& b) { return a.layer < b.layer; });
+    // Of the records naming one row, the last in the push stays.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (i + 1 == rows.size() || rows.at(i + 1).layer != rows.at(i).layer) rows[kept++] = rows.at(i);
+    rows.resize(kept);
+    QList<qint64> named;
+    named.reserve(rows.size());
+    for (const NamedRow& row : std::as_const(rows))
+        named.append(row.layer);
+    const std::optional<StatusCounts> before = CountStatuses(sendTime, Rows::Named, named);
+
+    int found = 0; // rows written that exist
+    bool failed = false;
+    NamedRow* const last = rows.data() + rows.size();
+    for (NamedRow *first = rows.data(), *end = first; first != last; first = end) {
+        end = first + 1;
+        while (end != last && end->layer - (end - 1)->layer <= kWalkGap)
+            ++end;
+        if (!WriteRun(sendTime, records, useDetail, first, end, &found))
+            failed |= !WriteRowsOneByOne(sendTime, records, useDetail, first, end, &found);
+    }
+
+    // Every row is written unless a write failed.
+    QList<qint64> written;
+    written.reserve(valid.size());
+    for (const int i : std::as_const(valid)) {
+        const qint64 layer = records.at(i).runningNo;
+        if (!failed || std::lower_bound(rows.cbegin(), rows.cend(), layer, [](const NamedRow& r, qint64 l) {
+                           return r.layer < l;
+                       })->written)
+            written.append(layer);
     }
     // Mostly the answer came first and took the copies already.
     if ((!before || before->copiesLeft) && !DropCopies(sendTime, written)) written.clear();
-    for (const QString& status : std::as_const(last))
-        after.Add(status);
+    std::optional<StatusCounts> after;
+    if (found == rows.size()) {
+        after.emplace();
+        for (const NamedRow& row : std::as_const(rows))
+            after->Add(records.at(row.record).status);
+    } else if (!failed) {
+        after = CountStatuses(sendTime, Rows::Named, named);
+    }
     *moves = RowMoves::Between(failed ? std::nullopt : before, after);
     return written;
 }

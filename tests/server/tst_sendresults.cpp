@@ -410,6 +410,81 @@ private slots:
         QVERIFY(!LogText().contains(u"[DB]"_s));
     }
 
+    // Results for rows close together are written together: a page of ten
+    // recipients, their statuses before the push one character each (the
+    // code of each as its status gives it), an SRR with the records given,
+    // and the page afterwards. Each row ends at the last record naming it,
+    // a row between named ones and not named keeps its status, a number
+    // past the page's rows changes nothing and counts nowhere.
+    void resultsForRowsCloseTogether_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QString>("state");
+        const auto record = [](int layer, const QByteArray& status, const char* detail) {
+            return QByteArray::number(layer).rightJustified(7, '0') + status + detail;
+        };
+        QTest::newRow("a run of rows of different results")
+            << u"1111111111"_s
+            << record(1, "1", "00") + record(2, "2", "05") + record(3, "3", "00") + record(4, "2", "04") +
+                   record(5, "1", "00")
+            << u"1=1/00 2=2/03 3=3/01 4=2/02 5=1/00 6=1/00 7=1/00 8=1/00 9=1/00 10=1/00 | "
+               "T10 E2 C1 S7 rt="_s;
+        QTest::newRow("a run crossing a row it does not name, of another status")
+            << u"1131111111"_s
+            << record(1, "2", "05") + record(2, "1", "00") + record(4, "3", "00") + record(5, "2", "06")
+            << u"1=2/03 2=1/00 3=3/01 4=3/01 5=2/03 6=1/00 7=1/00 8=1/00 9=1/00 10=1/00 | "
+               "T10 E2 C2 S6 rt="_s;
+        QTest::newRow("two runs far apart, in no order")
+            << u"2222222222"_s
+            << record(9, "3", "00") + record(1, "1", "00") + record(10, "1", "00") + record(2, "3", "00")
+            << u"1=1/00 2=3/01 3=2/02 4=2/02 5=2/02 6=2/02 7=2/02 8=2/02 9=3/01 10=1/00 | "
+               "T10 E6 C2 S2 rt="_s;
+        QTest::newRow("a run past the page's last row")
+            << u"1111111111"_s
+            << record(8, "2", "04") + record(9, "3", "00") + record(10, "1", "00") + record(11, "2", "05") +
+                   record(12, "3", "00")
+            << u"1=1/00 2=1/00 3=1/00 4=1/00 5=1/00 6=1/00 7=1/00 8=2/02 9=3/01 10=1/00 | "
+               "T10 E1 C1 S8 rt="_s;
+        QTest::newRow("a row named twice in a run: its last result stands")
+            << u"1111111111"_s << record(3, "2", "05") + record(4, "2", "05") + record(3, "3", "00")
+            << u"1=1/00 2=1/00 3=3/01 4=2/03 5=1/00 6=1/00 7=1/00 8=1/00 9=1/00 10=1/00 | "
+               "T10 E1 C1 S8 rt="_s;
+        // A status byte 0 is stored as received, counts nowhere, and the
+        // page is recounted.
+        QTest::newRow("a status of byte 0 in a run")
+            << u"1111111111"_s
+            << record(1, "2", "05") + record(2, QByteArray(1, '\0'), "00") + record(3, "3", "00")
+            << u"1=2/03 2="_s + QChar(0) +
+                   u"/01 3=3/01 4=1/00 5=1/00 6=1/00 7=1/00 8=1/00 9=1/00 10=1/00 | T10 E1 C1 S8 rt="_s;
+    }
+    void resultsForRowsCloseTogether() {
+        QFETCH(QString, before);
+        QFETCH(QByteArray, records);
+        QFETCH(QString, state);
+        const QString page = u"2024-03-10 11:00:00"_s;
+        const int failed = int(before.count(u'2')), cancelled = int(before.count(u'3'));
+        QVERIFY(Exec(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
+                     "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
+                     "VALUES ('u1', ?, 'runs', '1', ?, '0', ?, ?, ?, ?, '')"_s,
+                     {page, before.size(), cancelled, failed, before.size() - failed - cancelled, page}));
+        for (int layer = 1; layer <= before.size(); ++layer) {
+            const QChar status = before.at(layer - 1);
+            QVERIFY(
+                Exec(u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+                     "VALUES ('u1', ?, ?, ?, '01012345678', ?)"_s,
+                     {page, layer, QString(status),
+                      status == u'2'   ? u"02"_s
+                      : status == u'3' ? u"01"_s
+                                       : u"00"_s}));
+        }
+        const QByteArray body = "SRRu1      " + page.toLatin1() + kBal +
+                                QByteArray::number(records.size() / 10).rightJustified(3, '0') + records;
+        Arrive(QByteArray::number(body.size() + 4).rightJustified(4, '0') + body);
+        QCOMPARE(SendPageState(u"u1"_s, page), state + u" | copies -"_s);
+        QCOMPARE(PageState(u"u1"_s), kFresh);
+        QVERIFY(!LogText().contains(u"[DB]"_s));
+    }
+
     // Frames whose length field lies, or whose count claims more than the
     // frame holds, are dropped whole.
     void refusedFrames_data() {
