@@ -9,9 +9,12 @@
 // fails: its work per result grows with the page. Each run starts from rows
 // as the answers to their packets leave them (accepted, no copies) and times
 // the pushes and the baseline by turns, by this thread's processor time, the
-// best of several runs. Checks: the pushes take at most 1.5x the baseline at
-// both sizes, and their time per result at 40,000 at most 1.5x that at
-// 10,000. The exit status is 1 when one is over.
+// best of several runs. Checks: the pushes take at most 1.25x the baseline
+// at both sizes (a read of each row besides its write takes more), and
+// that ratio at 40,000 at most 1.5x the one at 10,000: the pushes' work per
+// result grows with the page no more than the baseline's (each ratio is
+// timed by turns, so a load that changes between the two sizes weighs on
+// neither). The exit status is 1 when one is over.
 // The database is a copy of the program folder's template, which the build
 // makes from db/schema.sql (TESSARO_APP_TEMPLATE, else build/template beside this
 // executable's folder).
@@ -294,17 +297,19 @@ BENCHMARK(BM_SrrPagesOf20)->Apply(Sizes);
 BENCHMARK(BM_SrrPagesOf1000)->Apply(Sizes);
 BENCHMARK(BM_SrrOnePage)->Apply(Sizes);
 
-// The best time per result at 40,000 over that at 10,000, of one benchmark.
+// The best ratio to the baseline at 40,000 over that at 10,000, of one
+// benchmark.
 bool Flat(const RatioReporter& reporter, const std::string& name, double limit) {
-    const auto& perResult = reporter.counters.find("us_per_result");
+    const auto& over = reporter.counters.find("over_updates");
     const std::string small = name + "/10000", large = name + "/40000";
-    if (perResult == reporter.counters.end() || !perResult->second.contains(small) ||
-        !perResult->second.contains(large) || perResult->second.at(small) <= 0) {
+    if (over == reporter.counters.end() || !over->second.contains(small) || !over->second.contains(large) ||
+        over->second.at(small) <= 0) {
         std::printf("%s: growth not measured\n", name.c_str());
         return false;
     }
-    const double ratio = perResult->second.at(large) / perResult->second.at(small);
-    std::printf("%s: time per result at 40,000 / at 10,000 = %.2f (limit %g)\n", name.c_str(), ratio, limit);
+    const double ratio = over->second.at(large) / over->second.at(small);
+    std::printf("%s: ratio to the baseline at 40,000 / at 10,000 = %.2f (limit %g)\n", name.c_str(), ratio,
+                limit);
     return ratio <= limit;
 }
 
@@ -320,7 +325,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const char* name : {"BM_SrrPagesOf20", "BM_SrrPagesOf1000", "BM_SrrOnePage"}) {
         for (const char* size : {"/10000", "/40000"})
-            ok &= CounterAtMost(reporter, std::string(name) + size, "over_updates", 1.5);
+            ok &= CounterAtMost(reporter, std::string(name) + size, "over_updates", 1.25);
         ok &= Flat(reporter, name, 1.5);
     }
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
