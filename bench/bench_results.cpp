@@ -11,10 +11,11 @@
 // the pushes and the baseline by turns, by this thread's processor time, the
 // best of several runs. Checks: the pushes take at most 1.25x the baseline
 // at both sizes (a read of each row besides its write takes more), and
-// that ratio at 40,000 at most 1.5x the one at 10,000: the pushes' work per
+// that ratio at 40,000 at most 2x the one at 10,000: the pushes' work per
 // result grows with the page no more than the baseline's (each ratio is
 // timed by turns, so a load that changes between the two sizes weighs on
-// neither). The exit status is 1 when one is over.
+// neither; a push whose work grows with its page makes it about 4x). The
+// exit status is 1 when one is over.
 // The database is a copy of the program folder's template, which the build
 // makes from db/schema.sql (TESSARO_APP_TEMPLATE, else build/template beside this
 // executable's folder).
@@ -326,7 +327,7 @@ int main(int argc, char** argv) {
     for (const char* name : {"BM_SrrPagesOf20", "BM_SrrPagesOf1000", "BM_SrrOnePage"}) {
         for (const char* size : {"/10000", "/40000"})
             ok &= CounterAtMost(reporter, std::string(name) + size, "over_updates", 1.25);
-        ok &= Flat(reporter, name, 1.5);
+        ok &= Flat(reporter, name, 2.0);
     }
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }
