@@ -203,8 +203,12 @@ frmDMPrint::frmDMPrint(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
 frmDMPrint::~frmDMPrint() = default;
 
 void frmDMPrint::closeEvent(QCloseEvent* event) {
-    // While the program ends no box opens, so the offer passes unasked.
-    if (SenderChanged) SaveSenderSet();
+    // While the program ends no box opens, so the offer passes unasked. A
+    // save that failed keeps the window with what was typed.
+    if (SenderChanged && !SaveSenderSet()) {
+        event->ignore();
+        return;
+    }
     WorkWindow(this, WorkWindowEvent::Unload);
     QWidget::closeEvent(event);
 }
@@ -300,9 +304,10 @@ void frmDMPrint::FG_RowColChange() {
 
 void frmDMPrint::pctCancel_Release() {
     // Changed sender inputs are offered for saving as typed, before the clear
-    // empties them; the first set then loads without a second offer.
+    // empties them, with or without sets stored; the first set then loads
+    // without a second offer. A save that failed clears nothing.
+    if (SenderChanged && !SaveSenderSet()) return;
     const bool setsExist = cmbSendName->count() > 0;
-    if (setsExist && SenderChanged) SaveSenderSet();
     FG->SetRows(FG->FixedRows());
     m_listed.clear();
     mskPost->clear();
@@ -350,7 +355,7 @@ void frmDMPrint::pctPrt_Release() {
 
 // ---- sender sets ---------------------------------------------------------------------
 
-void frmDMPrint::SaveSenderSet() {
+bool frmDMPrint::SaveSenderSet() {
     const SenderSetSave saved = ::SaveSenderSet(
         gUserID, {txtSenderName->text(), txtAddress->text(), mskPost->displayText()}, txtLogoFile->text());
     if (saved.outcome == SenderSetSave::Outcome::Inserted) {
@@ -361,11 +366,17 @@ void frmDMPrint::SaveSenderSet() {
         cmbSendName->setCurrentIndex(selected);
     }
     if (saved.settled) SenderChanged = false;
+    return saved.outcome != SenderSetSave::Outcome::Failed;
 }
 
 void frmDMPrint::cmbSendName_Click() {
     IdleCount = 0;
-    if (SenderChanged) SaveSenderSet();
+    if (SenderChanged && !SaveSenderSet()) {
+        // The typed inputs stay, and so does the entry they belong to.
+        cmbSendName->setCurrentIndex(m_setShown);
+        return;
+    }
+    m_setShown = cmbSendName->currentIndex();
     const QString name = cmbSendName->currentText();
     if (const std::optional<SenderSet> set = ReadSenderSet(gUserID, name)) {
         txtSenderName->setText(set->senderName);
@@ -424,6 +435,7 @@ void frmDMPrint::pctDelete_Release() {
     if (!AskDeleteSenderSet(gUserID, cmbSendName->currentText())) return;
     cmbSendName->removeItem(selected);
     cmbSendName->setCurrentIndex(-1);
+    m_setShown = -1;
 }
 
 // ---- label options ---------------------------------------------------------------------

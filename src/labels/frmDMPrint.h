@@ -92,7 +92,9 @@ public:
     // The logo picture as loaded, full size; null when none is shown.
     const QImage& LogoImage() const { return m_logo; }
     // Offers to save the sender inputs as a set; a new set joins cmbSendName.
-    void SaveSenderSet();
+    // False when the save failed: the inputs must stay as typed (the box has
+    // told why).
+    bool SaveSenderSet();
 
     // Handlers.
     void cmbSendName_Click(); // the set choice
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<Grid> m_grid;
     ListedRecipients m_listed; // the IDs of column 0, in step with FG
     bool m_editing = false;    // the grid's edit mode has started
+    int m_setShown = -1;       // the entry of cmbSendName last chosen, -1 for none
     QImage m_logo;             // picLogo's picture, full size
 };
 

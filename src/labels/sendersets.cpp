@@ -32,31 +32,38 @@ QSqlQuery Prepared(const QString& sql) {
 // path the settings file cannot take (read-only, a full disk) takes the row
 // back, Error naming the file and why. A path the file already holds needs
 // no write.
-bool RunWithLogo(QSqlQuery& q, const QString& name, const QString& logoPath, QString* error) {
-    DbTransaction txn;
-    if (!txn.isActive()) {
-        if (error) *error = DatabaseErrorText(gDBCon().lastError());
+bool RunWithLogo(QSqlQuery& q, const QString& name, const QString& logoPath, SenderSetError* error) {
+    const auto refused = [error](const QString& reason, bool settingsFile = false) {
+        if (error) *error = {settingsFile, reason};
         return false;
-    }
-    if (!Run(q, error)) return false;
+    };
+    DbTransaction txn;
+    if (!txn.isActive()) return refused(DatabaseErrorText(gDBCon().lastError()));
+    if (!q.exec()) return refused(DatabaseErrorText(q.lastError()));
     const QString key = LogoKey(name);
     QString why;
     if (GetIniValue(SenderSetsIniFile(), kSection, key) != logoPath &&
-        !SetIniValue(SenderSetsIniFile(), kSection, key, logoPath, &why)) {
-        if (error) *error = SenderSetsIniFile() + u": "_s + why;
-        return false;
-    }
+        !SetIniValue(SenderSetsIniFile(), kSection, key, logoPath, &why))
+        return refused(SenderSetsIniFile() + u": "_s + why, true);
     if (txn.commit()) return true;
-    if (error) *error = DatabaseErrorText(gDBCon().lastError());
-    return false;
+    return refused(DatabaseErrorText(gDBCon().lastError()));
 }
 
-void ReportFailure(const QString& message, const QString& error) {
-    WriteLog(u"[DM][Failed]◀ "_s + error);
-    MsgInfo(message);
+void ReportFailure(const QString& told, const QString& reason) {
+    WriteLog(u"[DM][Failed]◀ "_s + reason);
+    MsgInfo(told);
 }
 
 } // namespace
+
+QString SenderSetSaveFailedText(const SenderSetError& error) {
+    QStringList lines{u"발신자주소를 저장하지 못했습니다."_s};
+    if (error.settingsFile)
+        lines << u"설정 파일에 로고 경로를 쓰지 못했습니다."_s
+              << u"설정 파일에 쓸 수 있게 한 후 다시 저장하십시오."_s;
+    lines << error.reason;
+    return lines.join(u'\r');
+}
 
 QString SenderSetsIniFile() {
     return gAppPath + u"/tessaro.ini"_s;
@@ -100,7 +107,7 @@ SetLookup FindSenderSet(const QString& userId, const QString& name, QString* err
 }
 
 bool InsertSenderSet(const QString& userId, const QString& name, const SenderSet& set,
-                     const QString& logoPath, QString* error) {
+                     const QString& logoPath, SenderSetError* error) {
     QSqlQuery q = Prepared(u"INSERT INTO tblDM (SendName, SenderName, Address, Post, User_ID) "
                            "VALUES (?, ?, ?, ?, ?)"_s);
     for (const QString& value : {name, set.senderName, set.address, MaskedValueText(set.post), userId})
@@ -109,7 +116,7 @@ bool InsertSenderSet(const QString& userId, const QString& name, const SenderSet
 }
 
 bool UpdateSenderSet(const QString& userId, const QString& name, const SenderSet& set,
-                     const QString& logoPath, QString* error) {
+                     const QString& logoPath, SenderSetError* error) {
     QSqlQuery q = Prepared(u"UPDATE tblDM SET SenderName = ?, Address = ?, Post = ? "
                            "WHERE User_ID = ? AND SendName = ?"_s);
     for (const QString& value : {set.senderName, set.address, MaskedValueText(set.post), userId, name})
@@ -129,30 +136,24 @@ SenderSetSave SaveSenderSet(const QString& userId, const SenderSet& set, const Q
     if (MsgBox(u"발신자주소를 저장하시겠습니까?"_s, MsgButtons::YesNo, MsgIcon::Question, u"확인"_s) !=
         MsgResult::Yes)
         return {};
-    const QString failed = u"발신자주소를 저장하지 못했습니다."_s;
-    QString error;
+    const auto failed = [](const SenderSetError& error) {
+        ReportFailure(SenderSetSaveFailedText(error), error.reason);
+        return SenderSetSave{Outcome::Failed, QString(), false};
+    };
     for (;;) {
         // A cancelled prompt gives the name "", which is stored as it is.
         const QString name = InputBox(u"발신자주소를 입력하시오"_s, u"발송명 입력"_s);
-        const SetLookup found = FindSenderSet(userId, name, &error);
-        if (found == SetLookup::Failed) {
-            ReportFailure(failed, error);
-            return {Outcome::Failed, QString(), false};
-        }
+        SenderSetError error;
+        const SetLookup found = FindSenderSet(userId, name, &error.reason);
+        if (found == SetLookup::Failed) return failed(error);
         if (found == SetLookup::Absent) {
-            if (!InsertSenderSet(userId, name, set, logoPath, &error)) {
-                ReportFailure(failed, error);
-                return {Outcome::Failed, QString(), false};
-            }
+            if (!InsertSenderSet(userId, name, set, logoPath, &error)) return failed(error);
             return {Outcome::Inserted, name, true};
         }
         switch (MsgBox(u"발신자주소가 중복됩니다. 저장하시겠습니까?"_s, MsgButtons::YesNoCancel,
                        MsgIcon::Question, u"확인"_s)) {
         case MsgResult::Yes:
-            if (!UpdateSenderSet(userId, name, set, logoPath, &error)) {
-                ReportFailure(failed, error);
-                return {Outcome::Failed, QString(), false};
-            }
+            if (!UpdateSenderSet(userId, name, set, logoPath, &error)) return failed(error);
             return {Outcome::Updated, name, true};
         case MsgResult::No:
             continue; // another name
@@ -168,6 +169,6 @@ bool AskDeleteSenderSet(const QString& userId, const QString& name) {
         return false;
     QString error;
     if (DeleteSenderSet(userId, name, &error)) return true;
-    ReportFailure(u"발신자주소를 삭제하지 못했습니다."_s, error);
+    ReportFailure(u"발신자주소를 삭제하지 못했습니다.\r"_s + error, error);
     return false;
 }

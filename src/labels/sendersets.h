@@ -39,18 +39,30 @@ std::optional<SenderSet> ReadSenderSet(const QString& userId, const QString& nam
 // stored.
 enum class SetLookup { Absent, Present, Failed };
 SetLookup FindSenderSet(const QString& userId, const QString& name, QString* error = nullptr);
+
+// Why a set was not stored: the database's text, or, when the settings file
+// did not take the set's logo path, that file and its reason ("<file>: <why>").
+struct SenderSetError {
+    bool settingsFile = false;
+    QString reason;
+};
+// The box of a save that failed: what was not stored, why, and what to do.
+QString SenderSetSaveFailedText(const SenderSetError& error);
+
+// The set's row and its logo path together, or neither.
 bool InsertSenderSet(const QString& userId, const QString& name, const SenderSet& set,
-                     const QString& logoPath, QString* error = nullptr);
+                     const QString& logoPath, SenderSetError* error = nullptr);
 // Rewrites every row of that name and the name's logo path.
 bool UpdateSenderSet(const QString& userId, const QString& name, const SenderSet& set,
-                     const QString& logoPath, QString* error = nullptr);
+                     const QString& logoPath, SenderSetError* error = nullptr);
 // Deletes every row of that name; the logo path stays in the settings file.
 bool DeleteSenderSet(const QString& userId, const QString& name, QString* error = nullptr);
 
 // The save offer of changed sender inputs: "발신자주소를 저장하시겠습니까?", then
 // the name prompt; a name in use asks "발신자주소가 중복됩니다. 저장하시겠습니까?"
 // (Yes overwrites, No asks for another name, Cancel gives up). A failed
-// statement shows "발신자주소를 저장하지 못했습니다." and logs the driver's text.
+// save shows SenderSetSaveFailedText and logs its reason; the caller keeps
+// the inputs as typed.
 struct SenderSetSave {
     enum class Outcome { Inserted, Updated, NotStored, Failed };
     Outcome outcome = Outcome::NotStored;
@@ -63,6 +75,6 @@ struct SenderSetSave {
 SenderSetSave SaveSenderSet(const QString& userId, const SenderSet& set, const QString& logoPath);
 
 // The delete of a chosen set after "정말로 삭제하시겠습니까?". True when the rows
-// went; a failure shows "발신자주소를 삭제하지 못했습니다." and logs the driver's
-// text.
+// went; a failure shows "발신자주소를 삭제하지 못했습니다." with the driver's text,
+// and logs it.
 bool AskDeleteSenderSet(const QString& userId, const QString& name);

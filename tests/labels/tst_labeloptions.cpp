@@ -5,6 +5,7 @@
 
 #include "endrecorder.h"
 #include "filechoices.h"
+#include "filesizelimit.h"
 #include "msgboxrecorder.h"
 #include "pickerhost.h"
 #include "sqlfixture.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -40,6 +42,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -47,6 +51,11 @@ namespace {
 const QString kSave = u"발신자주소를 저장하시겠습니까?"_s;
 const QString kName = u"발신자주소를 입력하시오"_s;
 const QString kDelete = u"정말로 삭제하시겠습니까?"_s;
+// The box of a save whose logo path the settings file did not take, up to
+// the file's reason: the file is named after these lines.
+const QString kSettingsUnwritten = u"발신자주소를 저장하지 못했습니다.\r"
+                                   "설정 파일에 로고 경로를 쓰지 못했습니다.\r"
+                                   "설정 파일에 쓸 수 있게 한 후 다시 저장하십시오.\r"_s;
 
 // The user's choice in a list: the list opened, the item reached with the
 // keys and taken with Enter.
@@ -126,6 +135,8 @@ private slots:
     void clearOffersTypedValues();
     void clearUnchanged();
     void clearWithoutSets();
+    void failedSaveKeepsTheTyped_data();
+    void failedSaveKeepsTheTyped();
     void unload_data();
     void unload();
     void unloadWhileEnding();
@@ -140,6 +151,10 @@ private:
             .join(u'|');
     }
     QString LogoDir() const { return m_home->path() + u"/logo"_s; }
+    QByteArray SettingsText() const {
+        QFile file(m_home->iniFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     TestHome* m_home = nullptr;
     MsgBoxRecorder* m_boxes = nullptr;
@@ -519,30 +534,168 @@ void tst_labeloptions::clearUnchanged() {
     QVERIFY(!m_w->txtQuant->isEnabled());
 }
 
+// With no set yet, the typed sender is offered for saving before the clear
+// empties it; No lets it go.
 void tst_labeloptions::clearWithoutSets() {
     Open();
     TypeText(m_w->txtSenderName, u"홍"_s);
     TypeText(m_w->txtAddress, u"서울"_s);
     Retype(m_w->mskPost, u"123456"_s);
+    m_boxes->expect(MsgResult::No);
     Release(m_w->pctCancel);
-    QVERIFY(m_boxes->texts().isEmpty());
+    QCOMPARE(m_boxes->texts(), QStringList{kSave});
+    QCOMPARE(m_boxes->pending(), 0);
     QCOMPARE(Inputs(), u"||___-___"_s);
     QVERIFY(!m_w->SenderChanged);
     QCOMPARE(SetRows().size(), 0);
 }
 
+void tst_labeloptions::failedSaveKeepsTheTyped_data() {
+    QTest::addColumn<bool>("sets");     // 본사 (shown) and 지점 stored
+    QTest::addColumn<QString>("cause"); // why the settings file takes no logo path; "" writable
+    QTest::addColumn<QString>("action");
+    for (const QString& cause : {u"read-only"_s, u"full"_s, QString()})
+        for (const QString& action : {u"닫기"_s, u"취소"_s, u"보내는 사람"_s})
+            QTest::addRow("%s, %s", cause.isEmpty() ? "writable" : qPrintable(cause), qPrintable(action))
+                << true << cause << action;
+    QTest::newRow("no set yet, read-only, 취소") << false << u"read-only"_s << u"취소"_s;
+    QTest::newRow("no set yet, full, 닫기") << false << u"full"_s << u"닫기"_s;
+    QTest::newRow("no set yet, writable, 취소") << false << QString() << u"취소"_s;
+}
+
+// A typed sender and logo offered for saving by 닫기, 취소 or the choice of
+// another set, saved under a new name while the settings file cannot take
+// the logo path: the box names the file, and the window stays with every
+// input as typed (the recipients too, as the clear is held back), nothing
+// stored. Once the file takes it, the same action saves what was typed and
+// goes on.
+void tst_labeloptions::failedSaveKeepsTheTyped() {
+    QFETCH(bool, sets);
+    QFETCH(QString, cause);
+    QFETCH(QString, action);
+    if (sets) StoreSets();
+    const QString settings = m_home->iniFile();
+    if (cause == u"full"_s) {
+        // The settings file outgrows the database's files, so that a limit
+        // at its size stops its rewrite and no write of the database.
+        qint64 largest = 0;
+        for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s})
+            largest = std::max(largest, QFileInfo(m_home->databaseFile() + suffix).size());
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("; " + QByteArray(largest + (1 << 20), 'x') + "\n");
+    }
+    Open();
+    ClickNode(m_w->TV, 2);
+    const int listed = m_w->FG->Rows();
+    QVERIFY(listed > 1);
+    Retype(m_w->txtSenderName, u"김철수"_s);
+    Retype(m_w->txtAddress, u"부산 해운대구 'A' 빌딩"_s);
+    Retype(m_w->mskPost, u"612020"_s);
+    if (m_w->chkLogo->isChecked()) ClickCheck(m_w->chkLogo);
+    const QString logo = LogoDir() + u"/blue.jpg"_s;
+    m_files->answers << logo;
+    ClickCheck(m_w->chkLogo);
+    const QString typed = u"김철수|부산 해운대구 'A' 빌딩|612-020"_s;
+    QCOMPARE(Inputs(), typed);
+    const QStringList items = Items(m_w->cmbSendName);
+    const QStringList stored = SetRows();
+    const QByteArray settingsBefore = SettingsText();
+
+    const auto act = [this, &action] {
+        if (action == u"닫기"_s)
+            Release(m_w->pctExit);
+        else if (action == u"취소"_s)
+            Release(m_w->pctCancel);
+        else
+            PickItem(m_w->cmbSendName, 1);
+    };
+    if (!cause.isEmpty()) {
+        const QFileDevice::Permissions writable = QFile::permissions(settings);
+        m_boxes->expect(MsgResult::Yes);
+        m_boxes->expectText(u"새 세트"_s);
+        m_boxes->expect(MsgResult::OK);
+        {
+            std::optional<FileSizeLimit> noRoom;
+            if (cause == u"full"_s)
+                noRoom.emplace(settingsBefore.size());
+            else
+                QVERIFY(
+                    QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            act();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(IsFormLoaded(u"frmDMPrint"_s));
+        QVERIFY(m_w && m_w->isVisible());
+        QCOMPARE(Inputs(), typed);
+        QCOMPARE(m_w->txtLogoFile->text(), logo);
+        QVERIFY(m_w->chkLogo->isChecked());
+        QCOMPARE(m_w->LogoImage().size(), QSize(30, 60));
+        QCOMPARE(Items(m_w->cmbSendName), items);
+        QCOMPARE(m_w->cmbSendName->currentIndex(), sets ? 0 : -1);
+        QCOMPARE(m_w->FG->Rows(), listed);
+        QVERIFY(m_w->SenderChanged);
+        QCOMPARE(SetRows(), stored);
+        QCOMPARE(SettingsText(), settingsBefore);
+        QCOMPARE(m_boxes->pending(), 0);
+        QCOMPARE(m_boxes->texts().mid(0, 2), (QStringList{kSave, kName}));
+        QCOMPARE(m_boxes->boxes().size(), 2);
+        const MsgBoxRequest told = m_boxes->boxes().last();
+        const QString named = kSettingsUnwritten + settings + u": "_s;
+        QVERIFY2(told.text.startsWith(named) && told.text.size() > named.size(), qPrintable(told.text));
+        QCOMPARE(told.buttons, MsgButtons::OKOnly);
+        QCOMPARE(told.icon, MsgIcon::Information);
+        QCOMPARE(told.title, u"확인"_s);
+
+        // The cause gone, the same action saves what was typed.
+        QVERIFY(QFile::setPermissions(settings, writable));
+        m_boxes->clear();
+    }
+    m_boxes->expect(MsgResult::Yes);
+    m_boxes->expectText(u"새 세트"_s);
+    act();
+    QCOMPARE(m_boxes->texts(), (QStringList{kSave, kName}));
+    QCOMPARE(SetRows(), stored + QStringList{u"새 세트|"_s + typed});
+    QCOMPARE(GetIniValue(settings, u"DM_IMAGE"_s, u"IMG_새_세트"_s), logo);
+    if (action == u"닫기"_s) {
+        QTRY_VERIFY(!IsFormLoaded(u"frmDMPrint"_s));
+        return;
+    }
+    QCOMPARE(Items(m_w->cmbSendName), items + QStringList{u"새 세트"_s});
+    QVERIFY(!m_w->SenderChanged);
+    if (action == u"취소"_s) {
+        // The first set loads: 본사, or the one just saved.
+        QCOMPARE(m_w->FG->Rows(), 1);
+        QCOMPARE(m_w->cmbSendName->currentIndex(), 0);
+        QCOMPARE(Inputs(), sets ? u"홍길동|서울 중구 'A' 빌딩|100-011"_s : typed);
+        QCOMPARE(m_w->txtLogoFile->text(), sets ? LogoDir() + u"/red.bmp"_s : logo);
+    } else {
+        QCOMPARE(m_w->FG->Rows(), listed);
+        QCOMPARE(m_w->cmbSendName->currentIndex(), 1);
+        QCOMPARE(Inputs(), u"이순신|부산 중구|___-___"_s);
+        QVERIFY(!m_w->chkLogo->isChecked());
+    }
+}
+
 void tst_labeloptions::unload_data() {
     QTest::addColumn<bool>("changed");
-    QTest::addColumn<bool>("toolbar"); // toolbar item 0 in place of pctExit
-    QTest::newRow("exit button, changed") << true << false;
-    QTest::newRow("toolbar, changed") << true << true;
-    QTest::newRow("exit button, unchanged") << false << false;
+    QTest::addColumn<bool>("toolbar");  // toolbar item 0 in place of pctExit
+    QTest::addColumn<bool>("readOnly"); // the settings file, which holds the set's logo path already
+    QTest::newRow("exit button, changed") << true << false << false;
+    QTest::newRow("toolbar, changed") << true << true << false;
+    QTest::newRow("exit button, unchanged") << false << false << false;
+    QTest::newRow("exit button, changed, the logo path held by a read-only file") << true << false << true;
 }
 
 void tst_labeloptions::unload() {
     QFETCH(bool, changed);
     QFETCH(bool, toolbar);
+    QFETCH(bool, readOnly);
     StoreSets();
+    const QByteArray settings = SettingsText();
+    if (readOnly)
+        QVERIFY(
+            QFile::setPermissions(m_home->iniFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     Open();
     if (changed) {
         TypeText(m_w->txtSenderName, u" 대표"_s);
@@ -556,6 +709,7 @@ void tst_labeloptions::unload() {
     QCOMPARE(m_boxes->boxes().size(), changed ? 2 : 0);
     QCOMPARE(SetRows().first(), changed ? u"본사|홍길동 대표|서울 중구 'A' 빌딩|100-011"_s
                                         : u"본사|홍길동|서울 중구 'A' 빌딩|100-011"_s);
+    QCOMPARE(SettingsText(), settings);
     QVERIFY(m_main->pctMain->isVisible());
 }
 

@@ -26,6 +26,11 @@ const QString kSave = u"발신자주소를 저장하시겠습니까?"_s;
 const QString kName = u"발신자주소를 입력하시오"_s;
 const QString kDuplicate = u"발신자주소가 중복됩니다. 저장하시겠습니까?"_s;
 const QString kSaveFailed = u"발신자주소를 저장하지 못했습니다."_s;
+// The box of a save whose logo path the settings file did not take, up to
+// the file's reason ("%1" stands for the file).
+const QString kSettingsUnwritten = u"발신자주소를 저장하지 못했습니다.\r"
+                                   "설정 파일에 로고 경로를 쓰지 못했습니다.\r"
+                                   "설정 파일에 쓸 수 있게 한 후 다시 저장하십시오.\r%1: "_s;
 const QString kDelete = u"정말로 삭제하시겠습니까?"_s;
 const QString kDeleteFailed = u"발신자주소를 삭제하지 못했습니다."_s;
 
@@ -98,7 +103,8 @@ void CheckForms(const MsgBoxRecorder& boxes) {
             QCOMPARE(box.buttons, MsgButtons::YesNoCancel);
             QCOMPARE(box.icon, MsgIcon::Question);
         } else {
-            QVERIFY2(box.text == kSaveFailed || box.text == kDeleteFailed, qPrintable(box.text));
+            QVERIFY2(box.text.startsWith(kSaveFailed + u'\r') || box.text.startsWith(kDeleteFailed + u'\r'),
+                     qPrintable(box.text));
             QCOMPARE(box.buttons, MsgButtons::OKOnly);
             QCOMPARE(box.icon, MsgIcon::Information);
         }
@@ -250,22 +256,23 @@ void tst_sendersets::save_data() {
         << QStringList{u"Yes"_s, u"=O'Neil"_s} << QString() << QStringList{kSave, kName}
         << QStringList{base, other, u"O'Neil|"_s + typed} << QStringList{oldLogo, u"IMG_O'Neil"_s + newLogo}
         << O::Inserted << u"O'Neil"_s << true;
+    const QString refused = kSaveFailed + u"\rno room for sets"_s;
     QTest::newRow("the insert refused")
-        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << u"INSERT"_s << QStringList{kSave, kName, kSaveFailed}
+        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << u"INSERT"_s << QStringList{kSave, kName, refused}
         << QStringList{base, other} << QStringList{oldLogo} << O::Failed << QString() << false;
     QTest::newRow("the update refused")
         << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << u"UPDATE"_s
-        << QStringList{kSave, kName, kDuplicate, kSaveFailed} << QStringList{base, other}
-        << QStringList{oldLogo} << O::Failed << QString() << false;
+        << QStringList{kSave, kName, kDuplicate, refused} << QStringList{base, other} << QStringList{oldLogo}
+        << O::Failed << QString() << false;
     // The row and its logo path go together: a settings file that cannot
     // take the path leaves the table as it was.
     QTest::newRow("a new name, the settings file read-only")
         << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << u"settings file"_s
-        << QStringList{kSave, kName, kSaveFailed} << QStringList{base, other} << QStringList{oldLogo}
+        << QStringList{kSave, kName, kSettingsUnwritten} << QStringList{base, other} << QStringList{oldLogo}
         << O::Failed << QString() << false;
     QTest::newRow("a name in use, the settings file read-only")
         << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << u"settings file"_s
-        << QStringList{kSave, kName, kDuplicate, kSaveFailed} << QStringList{base, other}
+        << QStringList{kSave, kName, kDuplicate, kSettingsUnwritten} << QStringList{base, other}
         << QStringList{oldLogo} << O::Failed << QString() << false;
 }
 
@@ -290,7 +297,13 @@ void tst_sendersets::save() {
     MsgBoxRecorder boxes;
     Script(boxes, answers);
     const SenderSetSave saved = SaveSenderSet(u"u1"_s, kTyped, kTypedLogo);
-    QCOMPARE(boxes.texts(), shown);
+    // The box names the settings file; its reason, which follows, is the
+    // writer's own.
+    const QString named = kSettingsUnwritten.arg(m_home->iniFile());
+    QStringList texts = boxes.texts();
+    for (QString& text : texts)
+        if (text.startsWith(named) && text.size() > named.size()) text = kSettingsUnwritten;
+    QCOMPARE(texts, shown);
     QCOMPARE(boxes.pending(), 0);
     CheckForms(boxes);
     QCOMPARE(Rows(), rows);
@@ -313,8 +326,8 @@ void tst_sendersets::remove_data() {
 
     QTest::newRow("yes") << QStringList{u"Yes"_s} << false << QStringList{kDelete} << true << 0;
     QTest::newRow("no") << QStringList{u"No"_s} << false << QStringList{kDelete} << false << 1;
-    QTest::newRow("refused") << QStringList{u"Yes"_s, u"OK"_s} << true << QStringList{kDelete, kDeleteFailed}
-                             << false << 1;
+    QTest::newRow("refused") << QStringList{u"Yes"_s, u"OK"_s} << true
+                             << QStringList{kDelete, kDeleteFailed + u"\rsets are kept"_s} << false << 1;
 }
 
 void tst_sendersets::remove() {
