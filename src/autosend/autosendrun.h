@@ -135,12 +135,21 @@ void ClosePassedAutoSendDates(const QString& userId, const QDate& today);
 std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& name,
                                           QSqlError* error = nullptr);
 
+// The contacts of a date left without their whole message: those that
+// hold its first part(s), and those that hold nothing of it.
+struct NotWholeCounts {
+    int inPart = 0;
+    int none = 0;
+    int Total() const { return inPart + none; }
+};
+
 // How many contacts of a pending date did not get their whole message, as
 // its record and the rule at its latest start know them: the contacts that
 // start's sending was made of, less those whose whole message left and
 // those whose earlier page is not known held (told as not known). Nothing (logged, the database's error in
 // *error) when the record, or the rule its count is measured against, cannot be read.
-std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error = nullptr);
+std::optional<NotWholeCounts> NotWhole(const QString& userId, const PendingAutoSendDate& d,
+                                       QSqlError* error = nullptr);
 
 // Puts AutoSendRule (with dispatch, SendSMS when empty) in the start-up
 // work's rule slot, ReadAutoSendDateState in its slot for the dates' state,
