@@ -1889,39 +1889,55 @@ private slots:
     // accepted, no failed copy stays, and nothing more goes. With two pages alike, page 2 does not go while
     // page 1 is unanswered: it follows at the next start once an answer showed page 1 held (after page 1
     // again, when the late answer said the server holds none of it); while page 1 stays not known, no
-    // start sends page 2 ("held back": each holds at most page 1).
+    // start sends page 2 ("held back": each holds at most page 1). The start
+    // that sends anything to contacts the first start's box told not known
+    // (or told the rest was not sent) says so, with how many; the start
+    // after it says nothing.
     void lateAnswerAfterTheSending_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("first"); // the answer to each sending: '-' none, '9'
         QTest::addColumn<char>("late");        // 0: none ever
         QTest::addColumn<bool>("nextDay");
         QTest::addColumn<QString>("later"); // what the later starts send each number: "all", "page 2", ""
+        // The boxes of the start after (the next day: its box is the passed
+        // date's, all fifty holding nothing).
+        QTest::addColumn<QStringList>("told");
         const QString onePage = u"생일을 축하합니다"_s;
-        QTest::newRow("one page, late 3") << onePage << QByteArray("9-") << '3' << false << u"all"_s;
-        QTest::newRow("one page, late 8") << onePage << QByteArray("9-") << '8' << false << u"all"_s;
+        const QStringList resent{ResentLine(50)};
+        QTest::newRow("one page, late 3")
+            << onePage << QByteArray("9-") << '3' << false << u"all"_s << resent;
+        QTest::newRow("one page, late 8")
+            << onePage << QByteArray("9-") << '8' << false << u"all"_s << resent;
         // A refusal names no page: with this packet the only one whose answer
         // is outstanding, it is its refusal.
-        QTest::newRow("one page, late refusal") << onePage << QByteArray("9-") << 'N' << false << u"all"_s;
+        QTest::newRow("one page, late refusal")
+            << onePage << QByteArray("9-") << 'N' << false << u"all"_s << resent;
         QTest::newRow("one page, late refusal, told the next day")
-            << onePage << QByteArray("9-") << 'N' << true << u"all"_s;
+            << onePage << QByteArray("9-") << 'N' << true << u"all"_s << QStringList{PassedBox(50)};
         QTest::newRow("one page, late 3, told the next day")
-            << onePage << QByteArray("9-") << '3' << true << u"all"_s;
+            << onePage << QByteArray("9-") << '3' << true << u"all"_s << QStringList{PassedBox(50)};
         QTest::newRow("one page, late 9 to one of two unanswered sendings")
-            << onePage << QByteArray("--") << '9' << false << QString();
+            << onePage << QByteArray("--") << '9' << false << QString() << QStringList();
         QTest::newRow("one page, late acceptance")
-            << onePage << QByteArray("--") << '0' << false << QString();
+            << onePage << QByteArray("--") << '0' << false << QString() << QStringList();
         QTest::newRow("one page, the resend's 9 stood, the first's acceptance late")
-            << onePage << QByteArray("-9") << '0' << false << QString();
+            << onePage << QByteArray("-9") << '0' << false << QString() << QStringList();
         QTest::newRow("two pages alike, late 3")
-            << kAlikeTwoPages << QByteArray("9-") << '3' << false << u"all"_s;
+            << kAlikeTwoPages << QByteArray("9-") << '3' << false << u"all"_s << resent;
+        // Page 1 accepted; page 2 is the packet answered so.
+        QTest::newRow("two pages alike, page 2's packet, late 3")
+            << kAlikeTwoPages << QByteArray("9-") << '3' << false << u"page 2"_s
+            << QStringList{u"자동발송 '생일축하'의 2007-03-10 발송에서 앞서 전송 결과를 받지 못했다고 안내한 "
+                           "50명은 메시지 뒷부분이 전송되지 않은 것이 확인되어 나머지를 전송하였습니다."_s};
         QTest::newRow("two pages alike, late 9 to one of two unanswered sendings")
-            << kAlikeTwoPages << QByteArray("--") << '9' << false << u"held back"_s;
+            << kAlikeTwoPages << QByteArray("--") << '9' << false << u"held back"_s << QStringList();
         QTest::newRow("two pages alike, late acceptance")
-            << kAlikeTwoPages << QByteArray("--") << '0' << false << u"page 2"_s;
+            << kAlikeTwoPages << QByteArray("--") << '0' << false << u"page 2"_s
+            << QStringList{RestSentLine(50)};
         QTest::newRow("two pages alike, never answered")
-            << kAlikeTwoPages << QByteArray("--") << char(0) << false << u"held back"_s;
+            << kAlikeTwoPages << QByteArray("--") << char(0) << false << u"held back"_s << QStringList();
         QTest::newRow("two pages alike, late 3, told the next day")
-            << kAlikeTwoPages << QByteArray("9-") << '3' << true << u"all"_s;
+            << kAlikeTwoPages << QByteArray("9-") << '3' << true << u"all"_s << QStringList{PassedBox(50)};
     }
     void lateAnswerAfterTheSending() {
         QFETCH(QString, message);
@@ -1929,6 +1945,8 @@ private slots:
         QFETCH(char, late);
         QFETCH(bool, nextDay);
         QFETCH(QString, later);
+        QFETCH(QStringList, told);
+        const int target = QByteArray(QTest::currentDataTag()).contains("page 2's packet") ? 2 : 1;
         BirthdaySetup(message);
         QByteArray firstPacket;
         int sendings = 0;
@@ -1939,7 +1957,7 @@ private slots:
                                                              : NotAccepted(firstPacket, late));
         };
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
-            if (packet == 1) firstPacket = f;
+            if (packet == target) firstPacket = f;
             if (f != firstPacket) return Acceptance(f);
             const char answer = sendings < first.size() ? first.at(sendings) : '-';
             ++sendings;
@@ -1947,8 +1965,8 @@ private slots:
         });
         QCOMPARE(m_ended, late == '8');
         if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
-        // Page 1 went twice (its wait ran out), and nothing more.
-        QCOMPARE(m_wire.size(), 2);
+        // The packet went twice (its wait ran out), and nothing more.
+        QCOMPARE(m_wire.size(), target + 1);
         // A date that owes nothing may wait for the next start to close it.
         const bool owed = !later.isEmpty();
         if (owed) QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
@@ -1958,11 +1976,12 @@ private slots:
         if (nextDay) {
             Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
             QCOMPARE(PagesSent(2).size(), 0);
-            QCOMPARE(m_shown.size(), 1);
-            QCOMPARE(m_shown.at(0).text, PassedBox(50));
+            QCOMPARE(ShownTexts(), told);
             return;
         }
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QVERIFY(!m_ended);
+        QCOMPARE(ShownTexts(), told);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         QVERIFY(!m_ended);
         QVERIFY(m_shown.isEmpty());
@@ -2517,6 +2536,143 @@ private slots:
             QVERIFY(PagesHeld().isEmpty());
         else
             EachHeldOnce([&](const QString& number) { return FirstPagesSent(number, held); }, contacts);
+    }
+
+    // A two-page greeting alike whose page 1 goes unanswered both times: its
+    // contacts may hold page 1, and are told so in the not-known line. When
+    // the day passes they are counted once, in that line, and never as cut
+    // off too: told at the start's own end (the next day has nothing to
+    // say), or left untold by a start cut in a later rule's wait (the
+    // passed date's box has the not-known lines alone). Control: page 1
+    // held and the start cut before page 2 counts the fifty as holding page
+    // 1.
+    void passedDateCountsNotKnownOnce_data() {
+        QTest::addColumn<QString>("first");     // "told", "cut in a later rule", "page 1 held (control)"
+        QTest::addColumn<QStringList>("shown"); // the next day's boxes
+        QString thanks = InPartLine(50);
+        thanks.replace(u"생일축하"_s, u"감사인사"_s);
+        QTest::newRow("told at the start's end") << u"told"_s << QStringList();
+        QTest::newRow("left untold by a cut in a later rule's wait")
+            << u"cut in a later rule"_s
+            << QStringList{(QStringList{InPartLine(50), thanks} << kDayPassed).join(u'\r')};
+        QTest::newRow("page 1 held, cut before page 2 (control)")
+            << u"page 1 held (control)"_s << QStringList{PassedBox(0, 50)};
+    }
+    void passedDateCountsNotKnownOnce() {
+        QFETCH(QString, first);
+        QFETCH(QStringList, shown);
+        BirthdaySetup(kAlikeTwoPages);
+        const QDate day(2007, 3, 10);
+        if (first == u"cut in a later rule"_s) {
+            AddThanksRule(kAlikeTwoPages);
+            StartCutAfterAnUnansweredPacket(day, u"DSC"_s, false, false);
+        } else if (first == u"told"_s) {
+            Start(QDateTime(day, QTime(8, 0)), [](const QByteArray&, int) { return QByteArray(); });
+            QVERIFY(!m_ended);
+            QCOMPARE(ShownTexts(),
+                     QStringList{(QStringList{InPartLine(50)} << kProgramSendsItself).join(u'\r')});
+        } else {
+            Start(QDateTime(day, QTime(8, 0)), {}, DisconnectBefore(2));
+            QVERIFY(m_ended);
+            QVERIFY(OpenDatabase());
+        }
+        const qsizetype wire = m_wire.size();
+        Start(QDateTime(day.addDays(1), QTime(8, 0)));
+        QVERIFY(!m_ended);
+        QCOMPARE(ShownTexts(), shown);
+        QCOMPARE(m_wire.size(), wire);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        Start(QDateTime(day.addDays(1), QTime(8, 5)));
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(m_wire.size(), wire);
+    }
+
+    // The passed date's box is up when the program is killed: the date was
+    // closed and its results marked told before it showed, so the next
+    // start does not show it again, as a start's own box.
+    void passedDateBoxKilledIsNotShownAgain_data() {
+        QTest::addColumn<bool>("notKnown"); // page 1 not known, left untold by a cut; else held
+        QTest::newRow("page 1 held, cut before page 2") << false;
+        QTest::newRow("page 1 not known, left untold") << true;
+    }
+    void passedDateBoxKilledIsNotShownAgain() {
+        QFETCH(bool, notKnown);
+        BirthdaySetup(kAlikeTwoPages);
+        const QDate day(2007, 3, 10);
+        QString box = PassedBox(0, 50);
+        if (notKnown) {
+            AddThanksRule(kAlikeTwoPages);
+            StartCutAfterAnUnansweredPacket(day, u"DSC"_s, false, false);
+            QString thanks = InPartLine(50);
+            thanks.replace(u"생일축하"_s, u"감사인사"_s);
+            box = (QStringList{InPartLine(50), thanks} << kDayPassed).join(u'\r');
+        } else {
+            Start(QDateTime(day, QTime(8, 0)), {}, DisconnectBefore(2));
+            QVERIFY(m_ended);
+            QVERIFY(OpenDatabase());
+        }
+        m_killAt = box;
+        Start(QDateTime(day.addDays(1), QTime(8, 0)));
+        QCOMPARE(ShownTexts(), QStringList{box});
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        Start(QDateTime(day.addDays(1), QTime(8, 5)));
+        QVERIFY(m_shown.isEmpty());
+    }
+
+    // Page 1 of a greeting alike is accepted late, after the box that said
+    // the rest did not go; the next start sends the rest, then is cut in a
+    // later rule's wait before its end could say so. Days later the
+    // start-up's purge of old dates keeps the date (its line is owed), and
+    // the next start tells it once, with the passed date's box.
+    void purgeKeepsAnOwedRestSentLine() {
+        BirthdaySetup(kAlikeTwoPages);
+        QByteArray page1;
+        m_afterRun = [&] { AnswerAfterTheSending(page1, Acceptance(page1)); };
+        Start(QDateTime(QDate(2007, 3, 8), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) page1 = f;
+            return f == page1 ? QByteArray() : Acceptance(f);
+        });
+        QVERIFY(!m_ended);
+        QCOMPARE(ShownTexts(), QStringList{(QStringList{InPartLine(50)} << kProgramSendsItself).join(u'\r')});
+        // The next start: page 2 accepted, then a later rule's packet cut by a
+        // disconnect notice in its wait.
+        AddThanksRule(kOnePage);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) return Acceptance(f);
+            m_peer->send(kDisconnect);
+            return QByteArray();
+        });
+        QVERIFY(m_ended);
+        QVERIFY(m_shown.isEmpty() || !ShownTexts().join(QString()).contains(u"나머지를 전송하였습니다"_s));
+        QVERIFY(OpenDatabase());
+        // Page 2 went to the fifty (and the later rule's page to them).
+        const QHash<QString, QStringList> second = PagesSent(2, 2);
+        QCOMPARE(second.size(), 50);
+        for (const QStringList& pages : second)
+            QVERIFY2(kAlikeTwoPages.endsWith(pages.first()), qPrintable(pages.join(u'|')));
+
+        Clock::SetNow(QDateTime(QDate(2007, 3, 12), QTime(8, 0)));
+        QVERIFY(PurgeAutoSendLog());
+        Start(QDateTime(QDate(2007, 3, 12), QTime(8, 0)));
+        QVERIFY(!m_ended);
+        // The later rule's cut date (merged one page: packets of 20, the
+        // first unanswered) is told with it.
+        const QString thanks = u"자동발송 '감사인사'의 2007-03-10 발송"_s;
+        const QStringList box{thanks + u"이 중단되어 30명에게 메시지가 전송되지 못했습니다."_s,
+                              RestSentLine(50), thanks + u"에서 20명의 전송 결과를 받지 못했습니다."_s,
+                              kDayPassed};
+        QCOMPARE(ShownTexts(), QStringList{box.join(u'\r')});
+        Start(QDateTime(QDate(2007, 3, 12), QTime(8, 5)));
+        QVERIFY(m_shown.isEmpty());
+        // Each holds the greeting once, pages in order (the later rule's
+        // page apart).
+        const QHash<QString, QStringList> held = PagesHeld();
+        QCOMPARE(held.size(), 50);
+        for (const QStringList& pages : held) {
+            QStringList greeting = pages;
+            greeting.removeIf([](const QString& page) { return !kAlikeTwoPages.contains(page); });
+            QCOMPARE(greeting.join(QString()), kAlikeTwoPages);
+        }
     }
 
     // Three contacts, a two-page greeting alike: page 1 is answered "9" and
