@@ -564,6 +564,10 @@ private slots:
         QTest::newRow("taken back; the day after") << false << true;
         QTest::newRow("taken back, then accepted; the next start") << true << false;
         QTest::newRow("taken back, then accepted; the day after") << true << true;
+        // A box had told packet 1's results not known before the take-back:
+        // the acceptance that follows sends nothing again, so nothing is told
+        // as sent again.
+        QTest::newRow("told not known, taken back, then accepted; the next start") << true << false;
     }
     void lateAnswerAfterTheSendingIsOver() {
         QFETCH(bool, acceptedLate);
@@ -586,6 +590,9 @@ private slots:
         const PendingAutoSendDate date{u"인사"_s, u"2007-03-10"_s, 5};
         QCOMPARE(NotWhole(u"userA"_s, date).value().Total(), 0);
 
+        const bool told = QByteArray(QTest::currentDataTag()).startsWith("told");
+        if (told) QVERIFY(MarkUnknownTold(u"userA"_s, u"인사"_s, u"2007-03-10"_s));
+
         // Packet 1: Carol, O'Brien and 김철수, running numbers 1 to 3.
         PacketHandOver packet{1, u"2007-03-09 08:00:00"_s, {{1, 1}, {2, 2}, {3, 3}}, HandOverStep::TakenBack};
         QVERIFY(kept);
@@ -601,6 +608,9 @@ private slots:
             QCOMPARE(kept(packet).text(), QString());
             QCOMPARE(NotWhole(u"userA"_s, date).value().Total(), 0);
             QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
+            const std::optional<QList<UntoldDate>> untold = UntoldDatesFrom(u"userA"_s, u"2007-03-09"_s);
+            QVERIFY(untold);
+            QCOMPARE(untold->size(), 0);
         }
 
         if (nextDay) {
