@@ -428,8 +428,9 @@ bool PurgeAutoSendDates(const QString& requestedBefore) {
     const bool purged = RunAutoSendChange(
         [&](QSqlError* failure) {
             // A pending date stays until its user has been told of it, and
-            // so does a date with results not known, or a rest sent after a
-            // box said it had not gone, that no start has told.
+            // so does a date with results not known, a rest sent after a box
+            // said it had not gone, or a message sent again after a box told
+            // it not known, that no start has told.
             return ExecuteAutoSendStatement(
                        u"DELETE FROM tblAutoSendDetail WHERE RequestDate < ? AND NOT EXISTS (SELECT 1 FROM "
                        "tblAutoSendPending p WHERE p.User_ID = tblAutoSendDetail.User_ID AND p.SendName = "

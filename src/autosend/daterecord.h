@@ -101,19 +101,25 @@ enum class PageResult {
     ResentHeld = 6,
 };
 
-// Records pages of userId's rule name for sendDate as handed over.
+// Records pages of userId's rule name for sendDate as handed over. A page
+// taken back after a box told it not known is sent again (ResentNotKnown),
+// unless the sending that took it back records it again (an acceptance that
+// came late): then it stands as told not known again.
 bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
 
 // Takes that record back for pages the server holds none of: they are owed
-// again.
+// again. A page a box told not known stays, marked not held
+// (NotHeldToldNotKnown), so that the start that sends it again tells it.
 bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
 
 // Marks pages recorded as handed over held by the server: their result is
 // known. A page told not known whose message has pages after it keeps that
-// the user was told the rest did not go (HeldRestToldNotSent); nothing else
-// about them is left to tell.
+// the user was told the rest did not go (HeldRestToldNotSent); one sent again
+// after it was told not known and found not held is to be told as sent
+// (ResentHeld); nothing else about them is left to tell. A page not held
+// stays so.
 bool SettleHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
 
