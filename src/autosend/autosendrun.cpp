@@ -28,11 +28,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The first line of a box telling that count contacts of a rule's date did
-// not get their message.
-QString CutLine(const QString& name, const QString& sendDate, int count) {
-    return u"자동발송 '"_s + name + u"'의 "_s + sendDate + u" 발송이 중단되어 "_s + QString::number(count) +
-           u"명에게 메시지가 전송되지 못했습니다."_s;
+// The first lines of a box telling what the contacts of a rule's date left
+// without their whole message hold: the first part(s), or nothing.
+QStringList CutLines(const QString& name, const QString& sendDate, const NotWholeCounts& counts) {
+    const QString start = u"자동발송 '"_s + name + u"'의 "_s + sendDate + u" 발송이 중단되어 "_s;
+    QStringList lines;
+    if (counts.inPart > 0)
+        lines << start + QString::number(counts.inPart) +
+                     u"명에게는 메시지 앞부분만 전송되었고, 나머지는 전송되지 않았습니다."_s;
+    if (counts.none > 0)
+        lines << start + QString::number(counts.none) + u"명에게 메시지가 전송되지 못했습니다."_s;
+    return lines;
 }
 
 // What the runs of one start keep for its end.
@@ -55,10 +61,11 @@ QString NoteLine(const QString& name, const QString& sendDate, int count) {
 // holds, per rule and date: results not known (the start not known held, the
 // rest not sent; the start held, a later page not known, the rest after it
 // not sent; the start held, the later part not known; the message not
-// known), then the rest sent after a box said it had not gone; and, after
-// any result not known, that they may still come and where. None for no
-// date (or none read).
-QStringList UnknownLines(const std::optional<QList<UntoldDate>>& dates) {
+// known), then the rest sent after a box said it had not gone and the
+// message sent again after a box told it not known; and, after any result
+// not known of dates not passed, what the program will do of them by
+// itself. None for no date (or none read).
+QStringList UnknownLines(const std::optional<QList<UntoldDate>>& dates, bool passed) {
     QStringList lines;
     if (!dates) return lines;
     bool notKnown = false;
@@ -75,15 +82,28 @@ QStringList UnknownLines(const std::optional<QList<UntoldDate>>& dates) {
         add(d.laterNotKnown,
             u"명은 메시지 앞부분은 전송되었으나 나머지 부분의 전송 결과를 받지 못했습니다."_s);
         add(d.notKnown, u"명의 전송 결과를 받지 못했습니다."_s);
-        if (d.restSent > 0)
-            lines << u"자동발송 '"_s + d.name + u"'의 "_s + d.sendDate +
-                         u" 발송에서 앞서 나머지가 전송되지 않았다고 안내한 "_s +
-                         QString::number(d.restSent) +
-                         u"명은 메시지 앞부분이 전송된 것이 확인되어 나머지를 전송하였습니다."_s;
+        // What went since a box told these contacts otherwise.
+        const QString told = u" 발송에서 앞서 "_s;
+        const auto addSent = [&](int count, const QString& before, const QString& after) {
+            if (count > 0)
+                lines << u"자동발송 '"_s + d.name + u"'의 "_s + d.sendDate + told + before +
+                             QString::number(count) + after;
+        };
+        addSent(d.restSent, u"나머지가 전송되지 않았다고 안내한 "_s,
+                u"명은 메시지 앞부분이 전송된 것이 확인되어 나머지를 전송하였습니다."_s);
+        addSent(d.resentWhole, u"전송 결과를 받지 못했다고 안내한 "_s,
+                u"명은 전송되지 않은 것이 확인되어 메시지를 전송하였습니다."_s);
+        addSent(d.resentRest, u"전송 결과를 받지 못했다고 안내한 "_s,
+                u"명은 메시지 뒷부분이 전송되지 않은 것이 확인되어 나머지를 전송하였습니다."_s);
         notKnown = notKnown || d.AnyNotKnown();
     }
-    // They may still come: nothing invites a second sending before then.
-    if (notKnown) lines << ResultsNotKnownLines();
+    // What the program does of them by itself, and when: nothing is left
+    // for the user to send again. Once the day has passed nothing more goes,
+    // which the box of passed dates says itself.
+    if (notKnown && !passed)
+        lines << u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분은 발송일에 프로그램을 다시 "
+                 "시작하면 자동으로 전송하고 알려 드립니다."_s
+              << u"발송일이 지나면 더 전송하지 않고, 수신자별로 전송된 부분을 알려 드립니다."_s;
     return lines;
 }
 
@@ -114,7 +134,7 @@ void TellStartNotes(StartNotes& notes, const QString& userId, const QDate& today
     std::optional<QList<UntoldDate>> untold = UntoldDatesFrom(userId, today.toString(u"yyyy-MM-dd"_s));
     if (untold)
         untold->removeIf([&](const UntoldDate& d) { return kept.stopped.contains({d.name, d.sendDate}); });
-    QStringList lines = UnknownLines(untold);
+    QStringList lines = UnknownLines(untold, false);
     if (!kept.unsent.isEmpty())
         lines << kept.unsent << u"주소록 정보를 읽을 수 없어 전송하지 않았습니다."_s
               << u"발송일까지 프로그램을 다시 시작하면 다시 전송합니다."_s;
@@ -240,18 +260,19 @@ void BuildBatch(const QList<RuleMessage>& messages, const QHash<int, HandedOverM
 // rest of their message cannot go. presentPages stands in for a message the
 // record did not keep. One whose earlier page is not known held is left
 // out: the server may hold it, and the box of results not known counts it.
-int OutOfReach(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessage>& messages,
-               int presentPages) {
+NotWholeCounts OutOfReach(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessage>& messages,
+                          int presentPages) {
     QHash<int, QString> reached; // contact -> number
     for (const RuleMessage& m : messages)
         reached.insert(m.ID, m.number);
-    int count = 0;
+    NotWholeCounts counts;
     for (auto it = handed.cbegin(); it != handed.cend(); ++it) {
         const auto now = reached.constFind(it.key());
         const bool within = now != reached.cend() && SameNumber(*it, *now);
-        if (!within && !Whole(*it, presentPages) && !it->notKnown) ++count;
+        if (!within && !Whole(*it, presentPages) && !it->notKnown)
+            ++(it->lastPage > 0 ? counts.inPart : counts.none);
     }
-    return count;
+    return counts;
 }
 
 // The contacts the date's sending is made of as this start knows them: those
@@ -270,11 +291,13 @@ int Quantity(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessag
 // it. A date closed is not run again, so this is said once; only a late
 // answer that takes pages back reopens a date, and a later start that
 // closes it again then tells the count it finds.
-void TellOutOfReach(const QString& name, const QString& sendDate, AutoSendDateState closed, int count) {
-    if (count == 0 || closed != AutoSendDateState::Done) return;
-    WriteLog(LogPrefix(name, sendDate) + QString::number(count) +
-             u" contacts the rule no longer reaches did not get the rest of their message"_s);
-    MsgInfo(CutLine(name, sendDate, count) + u'\r' + u"대상에서 빠져 나머지를 전송하지 않습니다."_s);
+void TellOutOfReach(const QString& name, const QString& sendDate, AutoSendDateState closed,
+                    const NotWholeCounts& counts) {
+    if (counts.Total() == 0 || closed != AutoSendDateState::Done) return;
+    WriteLog(LogPrefix(name, sendDate) + QString::number(counts.Total()) +
+             u" contacts the rule no longer reaches did not get the rest of their message ("_s +
+             QString::number(counts.inPart) + u" hold its first part)"_s);
+    MsgInfo((CutLines(name, sendDate, counts) << u"대상에서 빠져 나머지를 전송하지 않습니다."_s).join(u'\r'));
 }
 
 // AutoSendRule for a date that stands as state; what the start's end tells
@@ -313,7 +336,7 @@ int RunRule(const QString& SendDate, const QString& SendName, QString& RequestTi
     clsSendInfo batch;
     QList<Owed> owed;
     BuildBatch(*messages, *handed, SendDate + u' ' + evaluation.timeOfDay, batch, owed);
-    const int outOfReach = OutOfReach(*handed, *messages, PresentPageCount(evaluation.message));
+    const NotWholeCounts outOfReach = OutOfReach(*handed, *messages, PresentPageCount(evaluation.message));
     // A pending date's row stands from the start that began it.
     const DateRow row = state == AutoSendDateState::Pending ? DateRow::Stands : DateRow::New;
     if (row == DateRow::Stands && batch.Quant() == 0) {
@@ -371,22 +394,28 @@ void ClosePassedAutoSendDates(const QString& userId, const QDate& today) {
     QStringList lines;
     if (const std::optional<QList<PendingAutoSendDate>> dates = PendingDatesBefore(userId, day)) {
         for (const PendingAutoSendDate& d : *dates) {
-            const std::optional<int> owed = NotWhole(userId, d);
+            const std::optional<NotWholeCounts> owed = NotWhole(userId, d);
             if (!owed) continue;                                            // logged; told at the next start
             if (!SetAutoSendDateDone(userId, d.name, d.sendDate)) continue; // told at the next start
-            WriteLog(LogPrefix(d.name, d.sendDate) + u"the date has passed; "_s + QString::number(*owed) +
-                     u" of "_s + QString::number(d.quantity) + u" contacts did not get their message"_s);
+            WriteLog(LogPrefix(d.name, d.sendDate) + u"the date has passed; "_s +
+                     QString::number(owed->Total()) + u" of "_s + QString::number(d.quantity) +
+                     u" contacts did not get their message ("_s + QString::number(owed->inPart) +
+                     u" hold its first part)"_s);
             // Every contact got its whole message (the sending was cut after
             // its last page): closed without a word.
-            if (*owed > 0) lines.append(CutLine(d.name, d.sendDate, *owed));
+            lines << CutLines(d.name, d.sendDate, *owed);
         }
     }
-    if (!lines.isEmpty()) lines.append(u"발송일이 지나 전송하지 않습니다."_s);
     // The passed dates' results not known that a start cut before its end
     // left untold go in the same box.
     const std::optional<QList<UntoldDate>> untold = UntoldDatesBefore(userId, day);
-    lines << UnknownLines(untold);
+    const bool notKnown = untold && std::any_of(untold->cbegin(), untold->cend(),
+                                                [](const UntoldDate& d) { return d.AnyNotKnown(); });
+    // Nothing more goes of a passed date: what the lines name stays as it is.
+    const bool nothingMore = notKnown || !lines.isEmpty();
+    lines << UnknownLines(untold, true);
     if (lines.isEmpty()) return;
+    if (nothingMore) lines.append(u"발송일이 지나 전송하지 않습니다."_s);
     MarkTold(userId, untold);
     MsgInfo(lines.join(u'\r'));
 }
@@ -396,14 +425,15 @@ std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& 
     if (!dates) return std::nullopt;
     QStringList lines;
     for (const PendingAutoSendDate& d : *dates) {
-        const std::optional<int> owed = NotWhole(userId, d, error);
+        const std::optional<NotWholeCounts> owed = NotWhole(userId, d, error);
         if (!owed) return std::nullopt;
-        if (*owed > 0) lines.append(CutLine(d.name, d.sendDate, *owed));
+        lines << CutLines(d.name, d.sendDate, *owed);
     }
     return lines;
 }
 
-std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error) {
+std::optional<NotWholeCounts> NotWhole(const QString& userId, const PendingAutoSendDate& d,
+                                       QSqlError* error) {
     const std::optional<QHash<int, HandedOverMessage>> handed =
         HandedOverMessages(userId, d.name, d.sendDate, error);
     if (!handed) return std::nullopt;
@@ -412,9 +442,15 @@ std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d,
     // A contact whose earlier page is not known held is told as such, not
     // as one the sending left without its message.
     int served = 0;
-    for (const HandedOverMessage& h : *handed)
-        if (Whole(h, *presentPages) || h.notKnown) ++served;
-    return std::max(0, d.quantity - served);
+    NotWholeCounts counts;
+    for (const HandedOverMessage& h : *handed) {
+        if (Whole(h, *presentPages) || h.notKnown)
+            ++served;
+        else if (h.lastPage > 0)
+            ++counts.inPart;
+    }
+    counts.none = std::max(0, d.quantity - served - counts.inPart);
+    return counts;
 }
 
 void InstallAutoSend(AutoSendDispatch dispatch) {

@@ -49,10 +49,11 @@ using AutoSendDispatch =
 // reaches there (changed conditions, a number no longer valid or changed,
 // the contact deleted) cannot get the rest: once the date closes, the user
 // is told how many in one box (one whose earlier page is not known held is
-// counted with the results not known instead)
-// ("자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게 메시지가 전송되지
-// 못했습니다.", then "대상에서 빠져 나머지를 전송하지 않습니다.") and the log
-// keeps it.
+// counted with the results not known instead), those that hold the first
+// part(s) apart from those that hold nothing ("자동발송 '<rule>'의
+// <date> 발송이 중단되어 <n>명에게는 메시지 앞부분만 전송되었고, 나머지는
+// 전송되지 않았습니다." and "…<n>명에게 메시지가 전송되지 못했습니다."), then
+// "대상에서 빠져 나머지를 전송하지 않습니다.", and the log keeps it.
 // A page that left, answered or not, is never sent again, unless the
 // server said it holds none of it (a refusal, an MCR result digit that is
 // no acceptance naming others or none: 8, a "9" that stood, any other; also
@@ -88,8 +89,11 @@ using AutoSendDispatch =
 //   not known: "…<n>명은 메시지 앞부분은 전송되었으나 그다음 부분의 전송
 //   결과를 받지 못했고, 나머지는 전송되지 않았습니다." or, the whole handed
 //   over, "…<n>명은 메시지 앞부분은 전송되었으나 나머지 부분의 전송 결과를
-//   받지 못했습니다."), then the lines of ResultsNotKnownLines (they may still
-//   come, and show in the send history; no second sending before). The
+//   받지 못했습니다."), then what the program does of them by itself and
+//   when, so that nothing is left for the user to send again: "늦게 도착한
+//   전송 결과로 전송되지 않은 것이 확인된 부분은 발송일에 프로그램을 다시
+//   시작하면 자동으로 전송하고 알려 드립니다." and "발송일이 지나면 더
+//   전송하지 않고, 수신자별로 전송된 부분을 알려 드립니다.". The
 //   record keeps such pages marked untold (an answer that shows them held
 //   clears the mark, one that takes them back takes the mark with them)
 //   until a box is about to tell them (marked told as it shows, so that an
@@ -103,6 +107,12 @@ using AutoSendDispatch =
 //   것이 확인되어 나머지를 전송하였습니다." (a rest whose own result is not
 //   known is counted with those instead); the record keeps them until a box
 //   has told them, as it keeps results not known;
+// - the contacts a box told their result was not known, an answer then
+//   showed not held, and to whom it went again since: "자동발송 '<rule>'의
+//   <date> 발송에서 앞서 전송 결과를 받지 못했다고 안내한 <n>명은 전송되지
+//   않은 것이 확인되어 메시지를 전송하였습니다." (from a later page: "…<n>명은
+//   메시지 뒷부분이 전송되지 않은 것이 확인되어 나머지를 전송하였습니다."),
+//   kept and counted as the rest sent above;
 // - a date nothing of which went (its merge values cannot be read) whose
 //   pending mark could not be written either: no record names it at a later
 //   start, and it goes only if a start by its day finds the values:
@@ -118,29 +128,42 @@ int AutoSendRule(const QString& SendDate, const QString& SendName, QString& Requ
 // is not what the rule asked), so each is closed, logged, and the user is
 // told in one box (information icon, title "확인") which rule, which date
 // and how many contacts did not get their whole message (as the record and
-// the rule at the date's latest start know them), one line each:
-// "자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게 메시지가 전송되지
-// 못했습니다.", then "발송일이 지나 전송하지 않습니다.". A date closed is
-// said once. The same box tells the passed dates' results not known that a
+// the rule at the date's latest start know them), those that hold its first
+// part(s) apart from those that hold nothing (the lines above).
+// A date closed is said once, also when the program is killed while the box
+// is up. The same box tells the passed dates' results not known that a
 // start cut before its end left untold (as the start's end does,
-// AutoSendRule), and marks them told; a date whose record cannot be read
-// stays as it is (logged) for a later start.
+// AutoSendRule, without what the program will still do), and marks them
+// told; it ends with "발송일이 지나 전송하지 않습니다.". A date whose record
+// cannot be read stays as it is (logged) for a later start.
 void ClosePassedAutoSendDates(const QString& userId, const QDate& today);
 
 // What deleting userId's rule name leaves unsaid: for each of its pending
-// dates where contacts hold part of their message (a sending cut between
-// pages), the line "자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게
-// 메시지가 전송되지 못했습니다.". Nothing, with the database's error in
-// *error, when the record cannot be read.
+// dates where contacts did not get their whole message, the lines of those
+// that hold its first part(s) and those that hold nothing ("자동발송
+// '<rule>'의 <date> 발송이 중단되어 <n>명에게는 메시지 앞부분만
+// 전송되었고, 나머지는 전송되지 않았습니다.", "…<n>명에게 메시지가 전송되지
+// 못했습니다."). Nothing, with the database's error in *error, when the
+// record cannot be read.
 std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& name,
                                           QSqlError* error = nullptr);
+
+// The contacts of a date left without their whole message: those that
+// hold its first part(s), and those that hold nothing of it.
+struct NotWholeCounts {
+    int inPart = 0;
+    int none = 0;
+    int Total() const { return inPart + none; }
+};
 
 // How many contacts of a pending date did not get their whole message, as
 // its record and the rule at its latest start know them: the contacts that
 // start's sending was made of, less those whose whole message left and
-// those whose earlier page is not known held (told as not known). Nothing (logged, the database's error in
+// those whose earlier page is not known held (told as not known); those
+// known to hold its first part(s) counted apart. Nothing (logged, the database's error in
 // *error) when the record, or the rule its count is measured against, cannot be read.
-std::optional<int> NotWhole(const QString& userId, const PendingAutoSendDate& d, QSqlError* error = nullptr);
+std::optional<NotWholeCounts> NotWhole(const QString& userId, const PendingAutoSendDate& d,
+                                       QSqlError* error = nullptr);
 
 // Puts AutoSendRule (with dispatch, SendSMS when empty) in the start-up
 // work's rule slot, ReadAutoSendDateState in its slot for the dates' state,

@@ -8,6 +8,7 @@
 #include "sms/sentpackets.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <algorithm>
@@ -102,27 +103,38 @@ bool EachPage(const QString& sql, const QList<HandedOverPage>& pages,
 bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error) {
     return EachPage(
-        u"INSERT OR REPLACE INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, "
-        "SendTime, Layer, Message, HandPhone, Untold) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+        // A page an answer took back after a box had told it not known keeps
+        // that the user is to be told it went again.
+        u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, SendTime, Layer, "
+        "Message, HandPhone, Untold) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (User_ID, SendName, "
+        "SendDate, ID, Page) DO UPDATE SET SendTime = excluded.SendTime, Layer = excluded.Layer, Message = "
+        "excluded.Message, HandPhone = excluded.HandPhone, Untold = CASE WHEN Untold = %1 AND "
+        "excluded.Untold = %2 THEN (CASE WHEN ? THEN %4 ELSE %3 END) ELSE excluded.Untold END"_s
+            .arg(int(PageResult::NotHeldToldNotKnown))
+            .arg(int(PageResult::NotKnownUntold))
+            .arg(int(PageResult::ResentNotKnown))
+            .arg(int(PageResult::NotKnownTold)),
         pages,
         [&](const HandedOverPage& p) {
             return QVariantList{userId,   name,
                                 sendDate, p.contactId,
                                 p.page,   p.sendTime,
                                 p.layer,  p.message,
-                                p.number, int(p.untold ? PageResult::NotKnownUntold : PageResult::Held)};
+                                p.number, int(p.untold ? PageResult::NotKnownUntold : PageResult::Held),
+                                p.again};
         },
         error);
 }
 
 namespace {
 
-// Runs change (a DELETE or UPDATE of tblAutoSendTarget) on the row of each
-// page; stops at the first failure.
+// Runs change (a DELETE or UPDATE of tblAutoSendTarget up to its WHERE and
+// a first condition followed by AND) on the row of each page; stops at the
+// first failure.
 bool EachPageRow(const QString& change, const QString& userId, const QString& name, const QString& sendDate,
                  const QList<HandedOverPage>& pages, QSqlError* error) {
     return EachPage(
-        change + u" WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND ID = ? AND Page = ?"_s, pages,
+        change + u" User_ID = ? AND SendName = ? AND SendDate = ? AND ID = ? AND Page = ?"_s, pages,
         [&](const HandedOverPage& p) {
             return QVariantList{userId, name, sendDate, p.contactId, p.page};
         },
@@ -133,7 +145,17 @@ bool EachPageRow(const QString& change, const QString& userId, const QString& na
 
 bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error) {
-    return EachPageRow(u"DELETE FROM tblAutoSendTarget"_s, userId, name, sendDate, pages, error);
+    // A page a box told not known stays, marked not held, so that the start
+    // that sends it again tells the user; any other goes.
+    return EachPageRow(u"UPDATE tblAutoSendTarget SET Untold = %1 WHERE Untold IN (%2, %3, %4) AND"_s
+                           .arg(int(PageResult::NotHeldToldNotKnown))
+                           .arg(int(PageResult::NotKnownTold))
+                           .arg(int(PageResult::ResentNotKnown))
+                           .arg(int(PageResult::ResentHeld)),
+                       userId, name, sendDate, pages, error) &&
+           EachPageRow(u"DELETE FROM tblAutoSendTarget WHERE Untold <> %1 AND"_s.arg(
+                           int(PageResult::NotHeldToldNotKnown)),
+                       userId, name, sendDate, pages, error);
 }
 
 bool SettleHandedOver(const QString& userId, const QString& name, const QString& sendDate,
@@ -143,11 +165,15 @@ bool SettleHandedOver(const QString& userId, const QString& name, const QString&
     // they do. Pages alike share their message: each is laid out once.
     QHash<QString, int> pageCounts;
     return EachPage(
-        u"UPDATE tblAutoSendTarget SET Untold = CASE WHEN Untold = %1 AND ? THEN %2 ELSE %3 END "
-        "WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND ID = ? AND Page = ?"_s
-            .arg(int(PageResult::NotKnownTold))
+        u"UPDATE tblAutoSendTarget SET Untold = CASE WHEN Untold = %1 AND ? THEN %2 WHEN Untold IN (%3, "
+        "%4) THEN %4 ELSE %5 END WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND ID = ? AND Page = ? "
+        "AND "
+        "Untold <> %6"_s.arg(int(PageResult::NotKnownTold))
             .arg(int(PageResult::HeldRestToldNotSent))
-            .arg(int(PageResult::Held)),
+            .arg(int(PageResult::ResentNotKnown))
+            .arg(int(PageResult::ResentHeld))
+            .arg(int(PageResult::Held))
+            .arg(int(PageResult::NotHeldToldNotKnown)),
         pages,
         [&](const HandedOverPage& p) {
             auto count = pageCounts.constFind(p.message);
@@ -185,45 +211,80 @@ QString RestWentAfter(const QString& t) {
            u".SendDate AND l.ID = "_s + t + u".ID AND l.Page > "_s + t + u".Page)"_s;
 }
 
-// userId's dates whose date the condition on t.SendDate, bound to day,
+// The values of PageResult that UntoldDates reads, bound by name.
+void BindPageResults(QSqlQuery& q) {
+    q.bindValue(u":untold"_s, int(PageResult::NotKnownUntold));
+    q.bindValue(u":told"_s, int(PageResult::NotKnownTold));
+    q.bindValue(u":restToldNotSent"_s, int(PageResult::HeldRestToldNotSent));
+    q.bindValue(u":notHeld"_s, int(PageResult::NotHeldToldNotKnown));
+    q.bindValue(u":resentNotKnown"_s, int(PageResult::ResentNotKnown));
+    q.bindValue(u":resentHeld"_s, int(PageResult::ResentHeld));
+}
+
+// userId's dates whose date the condition on t.SendDate, bound to :day,
 // selects, with contacts to tell: an untold page (counted by what the
 // contact holds: whether a page before its first page not known is held,
 // and whether its message went whole; a record kept without the message
-// counts as whole), or a rest sent after a box said it had not gone.
+// counts as whole), a rest sent after a box said it had not gone, or a page
+// sent again after a box had told it not known and an answer showed it not
+// held. A page not held is not handed over.
 std::optional<QList<UntoldDate>> UntoldDates(const QString& userId, const QString& condition,
                                              const QString& day) {
     QSqlQuery q(gDBCon());
     q.setForwardOnly(true);
-    if (!RunAutoSendStatement(
-            q,
-            u"SELECT t.SendName, t.SendDate, t.ID, max(t.Page), max(t.Message), max(t.Untold = %1), "
-            "min(CASE WHEN t.Untold IN (%1, %2) THEN t.Page END) FROM tblAutoSendTarget t "
-            "WHERE t.User_ID = ? AND "_s.arg(int(PageResult::NotKnownUntold))
-                    .arg(int(PageResult::NotKnownTold)) +
-                condition +
-                u" GROUP BY t.SendName, t.SendDate, t.ID HAVING max(t.Untold = %1) = 1 OR "
-                "max(t.Page) > min(CASE WHEN t.Untold = %2 THEN t.Page END) "
-                "ORDER BY (SELECT min(a.rowid) FROM tblAutoSend a WHERE a.User_ID = t.User_ID AND "
-                "a.SendName = t.SendName), t.SendName, t.SendDate"_s.arg(int(PageResult::NotKnownUntold))
-                    .arg(int(PageResult::HeldRestToldNotSent)),
-            {userId, day}, nullptr))
+    // The marks, bound by name once each in r.
+    const QString sql =
+        u"WITH r AS (SELECT :untold AS untold, :told AS told, :restToldNotSent AS restToldNotSent, "
+        ":notHeld AS notHeld, :resentNotKnown AS resentNotKnown, :resentHeld AS resentHeld) "
+        "SELECT t.SendName AS name, t.SendDate AS sendDate, "
+        "max(CASE WHEN t.Untold <> r.notHeld THEN t.Page END) AS lastPage, max(t.Message) AS message, "
+        "max(t.Untold IN (r.untold, r.resentNotKnown)) AS anyUntold, "
+        "min(CASE WHEN t.Untold IN (r.untold, r.told, r.resentNotKnown) THEN t.Page END) AS firstNotKnown, "
+        "min(CASE WHEN t.Untold = r.resentHeld THEN t.Page END) AS firstResent "
+        "FROM tblAutoSendTarget t, r WHERE t.User_ID = :user AND "_s +
+        condition +
+        u" GROUP BY t.SendName, t.SendDate, t.ID HAVING anyUntold = 1 OR firstResent IS NOT NULL OR "
+        "max(t.Page) > min(CASE WHEN t.Untold = r.restToldNotSent THEN t.Page END) "
+        "ORDER BY (SELECT min(a.rowid) FROM tblAutoSend a WHERE a.User_ID = t.User_ID AND "
+        "a.SendName = t.SendName), t.SendName, t.SendDate"_s;
+    bool ok = q.prepare(sql);
+    if (ok) {
+        BindPageResults(q);
+        q.bindValue(u":user"_s, userId);
+        q.bindValue(u":day"_s, day);
+        ok = q.exec();
+    }
+    if (!ok) {
+        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
         return std::nullopt;
+    }
+    const QSqlRecord columns = q.record();
+    const int nameColumn = columns.indexOf(u"name"_s), dateColumn = columns.indexOf(u"sendDate"_s),
+              lastPageColumn = columns.indexOf(u"lastPage"_s), messageColumn = columns.indexOf(u"message"_s),
+              untoldColumn = columns.indexOf(u"anyUntold"_s),
+              firstNotKnownColumn = columns.indexOf(u"firstNotKnown"_s),
+              firstResentColumn = columns.indexOf(u"firstResent"_s);
     QList<UntoldDate> dates;
     while (q.next()) {
-        const QString name = q.value(0).toString();
-        const QString sendDate = q.value(1).toString();
+        const QString name = q.value(nameColumn).toString();
+        const QString sendDate = q.value(dateColumn).toString();
         if (dates.isEmpty() || dates.constLast().name != name || dates.constLast().sendDate != sendDate)
             dates.append({name, sendDate});
         UntoldDate& d = dates.last();
-        const QString message = q.value(4).toString();
-        const bool whole = message.isEmpty() || q.value(3).toInt() >= PageCount(message);
-        if (q.value(5).toInt() == 0) {
-            ++d.restSent;
+        const QString message = q.value(messageColumn).toString();
+        const bool whole = message.isEmpty() || q.value(lastPageColumn).toInt() >= PageCount(message);
+        if (q.value(untoldColumn).toInt() == 0) {
+            // Nothing of it is not known: what went since a box told it.
+            const QVariant firstResent = q.value(firstResentColumn);
+            if (firstResent.isNull())
+                ++d.restSent;
+            else
+                ++(firstResent.toInt() > 1 ? d.resentRest : d.resentWhole);
             continue;
         }
         // A later page goes only once every page before it is known held:
         // a first page not known past page 1 has its start held.
-        if (q.value(6).toInt() > 1)
+        if (q.value(firstNotKnownColumn).toInt() > 1)
             ++(whole ? d.laterNotKnown : d.laterNotKnownRestBack);
         else
             ++(whole ? d.notKnown : d.startNotKnown);
@@ -238,11 +299,11 @@ std::optional<QList<UntoldDate>> UntoldDates(const QString& userId, const QStrin
 } // namespace
 
 std::optional<QList<UntoldDate>> UntoldDatesBefore(const QString& userId, const QString& day) {
-    return UntoldDates(userId, u"t.SendDate < ?"_s, day);
+    return UntoldDates(userId, u"t.SendDate < :day"_s, day);
 }
 
 std::optional<QList<UntoldDate>> UntoldDatesFrom(const QString& userId, const QString& day) {
-    return UntoldDates(userId, u"t.SendDate >= ?"_s, day);
+    return UntoldDates(userId, u"t.SendDate >= :day"_s, day);
 }
 
 bool MarkUnknownTold(const QString& userId, const QString& name, const QString& sendDate, QSqlError* error) {
@@ -255,8 +316,14 @@ bool MarkUnknownTold(const QString& userId, const QString& name, const QString& 
                        {userId, name, sendDate}, failure) &&
                    ExecuteAutoSendStatement(
                        u"UPDATE tblAutoSendTarget SET Untold = %1 WHERE User_ID = ? AND SendName = ? AND "
-                       "SendDate = ? AND Untold = %2"_s.arg(int(PageResult::NotKnownTold))
-                           .arg(int(PageResult::NotKnownUntold)),
+                       "SendDate = ? AND Untold IN (%2, %3)"_s.arg(int(PageResult::NotKnownTold))
+                           .arg(int(PageResult::NotKnownUntold))
+                           .arg(int(PageResult::ResentNotKnown)),
+                       {userId, name, sendDate}, failure) &&
+                   ExecuteAutoSendStatement(
+                       u"UPDATE tblAutoSendTarget SET Untold = %1 WHERE User_ID = ? AND SendName = ? AND "
+                       "SendDate = ? AND Untold = %2"_s.arg(int(PageResult::Held))
+                           .arg(int(PageResult::ResentHeld)),
                        {userId, name, sendDate}, failure);
         },
         error);
@@ -276,12 +343,15 @@ std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& u
         return std::nullopt;
     QHash<int, HandedOverMessage> handed;
     while (q.next()) {
+        // A page an answer showed not held was not handed over.
+        if (q.value(4).toInt() == int(PageResult::NotHeldToldNotKnown)) continue;
         HandedOverMessage& h = handed[q.value(0).toInt()];
         // Pages come in order: a page right after the run continues it.
         if (q.value(1).toInt() == h.lastPage + 1) {
             ++h.lastPage;
             const int result = q.value(4).toInt();
-            if (result == int(PageResult::NotKnownUntold) || result == int(PageResult::NotKnownTold))
+            if (result == int(PageResult::NotKnownUntold) || result == int(PageResult::NotKnownTold) ||
+                result == int(PageResult::ResentNotKnown))
                 h.notKnown = true;
         }
         if (h.message.isNull()) h.message = q.value(2).toString();
@@ -358,14 +428,17 @@ bool PurgeAutoSendDates(const QString& requestedBefore) {
     const bool purged = RunAutoSendChange(
         [&](QSqlError* failure) {
             // A pending date stays until its user has been told of it, and
-            // so does a date with results not known, or a rest sent after a
-            // box said it had not gone, that no start has told.
+            // so does a date with results not known, a rest sent after a box
+            // said it had not gone, or a message sent again after a box told
+            // it not known, that no start has told.
             return ExecuteAutoSendStatement(
                        u"DELETE FROM tblAutoSendDetail WHERE RequestDate < ? AND NOT EXISTS (SELECT 1 FROM "
                        "tblAutoSendPending p WHERE p.User_ID = tblAutoSendDetail.User_ID AND p.SendName = "
                        "tblAutoSendDetail.SendName AND p.SendDate = tblAutoSendDetail.SendDate) AND NOT "
-                       "EXISTS (SELECT 1 FROM tblAutoSendTarget t WHERE (t.Untold = %1 OR "_s.arg(
-                           int(PageResult::NotKnownUntold)) +
+                       "EXISTS (SELECT 1 FROM tblAutoSendTarget t WHERE (t.Untold IN (%1, %2, %3) OR "_s
+                               .arg(int(PageResult::NotKnownUntold))
+                               .arg(int(PageResult::ResentNotKnown))
+                               .arg(int(PageResult::ResentHeld)) +
                            RestWentAfter(u"t"_s) +
                            u") AND t.User_ID = tblAutoSendDetail.User_ID AND t.SendName = "
                            "tblAutoSendDetail.SendName AND t.SendDate = tblAutoSendDetail.SendDate)"_s,
@@ -425,8 +498,9 @@ QList<HandedOverPage> SendingRecord::Pages(const PacketHandOver& packet) const {
         const Owed& o = m_owed.at(position - 1);
         // Until an answer settles it, whether the server holds the page is
         // not known.
-        pages.append(
-            {o.contactId, o.firstPage + packet.page - 1, packet.sendTime, layer, o.message, o.number, true});
+        const int page = o.firstPage + packet.page - 1;
+        pages.append({o.contactId, page, packet.sendTime, layer, o.message, o.number, true,
+                      m_takenBack.contains({o.contactId, page})});
     }
     return pages;
 }
@@ -449,6 +523,8 @@ QSqlError SendingRecord::Record(const PacketHandOver& packet) {
 
 QSqlError SendingRecord::TakeBack(const PacketHandOver& packet) {
     const QList<HandedOverPage> pages = Pages(packet);
+    for (const HandedOverPage& p : pages)
+        m_takenBack.insert({p.contactId, p.page});
     QSqlError error;
     // During the sending the date is pending already; after it, a late
     // answer may take back pages of a date closed as done: they are owed.

@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QSqlError>
 #include <QString>
@@ -72,6 +73,9 @@ struct HandedOverPage {
     // Whether the server holds the page is not known (no answer has settled
     // it yet) and the user has not been told so.
     bool untold = false;
+    // Recorded again by the sending that took it back (an acceptance that
+    // came late): what the record said of it before stands again.
+    bool again = false;
 };
 
 // What tblAutoSendTarget.Untold says of a page: the server is known to hold
@@ -81,21 +85,41 @@ struct HandedOverPage {
 // known, that the rest of its message did not go: the rest may go now, and
 // the start that sends it tells the user so (until then the page keeps this
 // mark).
-enum class PageResult { Held = 0, NotKnownUntold = 1, NotKnownTold = 2, HeldRestToldNotSent = 3 };
+// Three more follow a page told not known that an answer then showed the
+// server holds none of: the page is not handed over (it goes again at a later
+// start of its day, readers pass its row over as they would a missing one),
+// and the user, told its result was not known, is to be told when it goes;
+// sent again, its result not known yet; sent again and held, which the
+// start's box tells (until then the page keeps this mark).
+enum class PageResult {
+    Held = 0,
+    NotKnownUntold = 1,
+    NotKnownTold = 2,
+    HeldRestToldNotSent = 3,
+    NotHeldToldNotKnown = 4,
+    ResentNotKnown = 5,
+    ResentHeld = 6,
+};
 
-// Records pages of userId's rule name for sendDate as handed over.
+// Records pages of userId's rule name for sendDate as handed over. A page
+// taken back after a box told it not known is sent again (ResentNotKnown),
+// unless the sending that took it back records it again (an acceptance that
+// came late): then it stands as told not known again.
 bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
 
 // Takes that record back for pages the server holds none of: they are owed
-// again.
+// again. A page a box told not known stays, marked not held
+// (NotHeldToldNotKnown), so that the start that sends it again tells it.
 bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
 
 // Marks pages recorded as handed over held by the server: their result is
 // known. A page told not known whose message has pages after it keeps that
-// the user was told the rest did not go (HeldRestToldNotSent); nothing else
-// about them is left to tell.
+// the user was told the rest did not go (HeldRestToldNotSent); one sent again
+// after it was told not known and found not held is to be told as sent
+// (ResentHeld); nothing else about them is left to tell. A page not held
+// stays so.
 bool SettleHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
 
@@ -119,6 +143,11 @@ struct UntoldDate {
     // Told that the rest did not go, and sent it since (an answer showed the
     // start held); no page of it is not known.
     int restSent = 0;
+    // Told that their result was not known, found since to hold none of it,
+    // and sent it again (held): from page 1, or from a later page (the start
+    // held); no page of it is not known.
+    int resentWhole = 0;
+    int resentRest = 0;
 
     // Whether a count is of results not known.
     bool AnyNotKnown() const { return notKnown + startNotKnown + laterNotKnown + laterNotKnownRestBack > 0; }
@@ -266,6 +295,8 @@ private:
     bool m_rowStands;
     bool m_quantityKept = false;
     const QList<Owed> m_owed;
+    // The pages (contact, page) this sending took back.
+    QSet<QPair<int, int>> m_takenBack;
 };
 
 // The date after the dispatch came back (not ending, the batch recorded).

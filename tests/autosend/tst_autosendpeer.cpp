@@ -159,11 +159,23 @@ QByteArray Refusal(const QByteArray& f) {
     return Field(f, 5, 3) == "SCQ" ? QByteArray("0010NOSSCR") : QByteArray("0010NOSMCR");
 }
 
-// The box of a date whose day passed with count contacts without their
-// message.
-QString PassedBox(int count) {
-    return u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s + QString::number(count) +
-           u"명에게 메시지가 전송되지 못했습니다."_s + u'\r' + u"발송일이 지나 전송하지 않습니다."_s;
+// The lines that tell what contacts of 생일축하's 2007-03-10 sending, cut,
+// hold of their message: inPart its first part(s), none nothing.
+QStringList CutLines(int none, int inPart = 0) {
+    const QString start = u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s;
+    QStringList lines;
+    if (inPart > 0)
+        lines << start + QString::number(inPart) +
+                     u"명에게는 메시지 앞부분만 전송되었고, 나머지는 전송되지 않았습니다."_s;
+    if (none > 0) lines << start + QString::number(none) + u"명에게 메시지가 전송되지 못했습니다."_s;
+    return lines;
+}
+// The line that ends the box of passed dates.
+const QString kDayPassed = u"발송일이 지나 전송하지 않습니다."_s;
+// The box of a date whose day passed with contacts without their whole
+// message: none holding nothing, inPart its first part(s).
+QString PassedBox(int none, int inPart = 0) {
+    return (CutLines(none, inPart) << kDayPassed).join(u'\r');
 }
 
 const QByteArray kDisconnect = "0015DSCxxxxxxxx";
@@ -203,16 +215,23 @@ QString RestSentLine(int count) {
            QString::number(count) + u"명은 메시지 앞부분이 전송된 것이 확인되어 나머지를 전송하였습니다."_s;
 }
 // The box of a date whose contacts the rule no longer reaches after a cut
-// between pages.
-QString OutOfReachBox(int count) {
-    return u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s + QString::number(count) +
-           u"명에게 메시지가 전송되지 못했습니다."_s + u'\r' + u"대상에서 빠져 나머지를 전송하지 않습니다."_s;
+// between pages: none holding nothing, inPart its first part(s).
+QString OutOfReachBox(int none, int inPart = 0) {
+    return (CutLines(none, inPart) << u"대상에서 빠져 나머지를 전송하지 않습니다."_s).join(u'\r');
 }
-// What follows the counts of results not known: they may still come, and
-// no second sending before they do.
-const QString kLookUpTheHistory =
-    u"전송 결과는 늦게 도착할 수 있으며, 도착하면 전송내역 조회에 표시됩니다.\r"
-    "결과를 확인하기 전에 다시 전송하면 같은 메시지가 두 번 전송될 수 있습니다."_s;
+// What follows the counts of results not known of a day not passed: what
+// the program does of them by itself, and when; no resend is left to the
+// user.
+const QString kProgramSendsItself =
+    u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분은 발송일에 프로그램을 다시 시작하면 자동으로 "
+    "전송하고 알려 드립니다.\r"
+    "발송일이 지나면 더 전송하지 않고, 수신자별로 전송된 부분을 알려 드립니다."_s;
+// The line that tells how many contacts, told before that their results
+// were not received, were sent their message once it was found not held.
+QString ResentLine(int count) {
+    return u"자동발송 '생일축하'의 2007-03-10 발송에서 앞서 전송 결과를 받지 못했다고 안내한 "_s +
+           QString::number(count) + u"명은 전송되지 않은 것이 확인되어 메시지를 전송하였습니다."_s;
+}
 
 // The numbers of an SCQ or MCQ frame that the server holds after answering
 // it with reply: those an SCR or MCR names, none after a refusal, and every
@@ -1036,7 +1055,7 @@ private slots:
     // A two-page greeting cut between its pages; before the next start some
     // of the contacts it began can no longer be reached (their number
     // removed, or the contact deleted). The others get page 2; the user is
-    // told once how many did not get the rest, and the date closes.
+    // told once how many hold only the first part, and the date closes.
     void begunContactOutOfReachIsTold_data() {
         QTest::addColumn<QString>("change");
         QTest::newRow("numbers removed") << u"UPDATE tblMyMdb SET handphone = '' WHERE Layer = 0 AND Name IN "
@@ -1059,9 +1078,8 @@ private slots:
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         QVERIFY(!m_ended);
         QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(m_shown.at(0).text, u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 5명에게 메시지가 "
-                                     "전송되지 못했습니다."_s +
-                                         u'\r' + u"대상에서 빠져 나머지를 전송하지 않습니다."_s);
+        // The five hold page 1: not told that nothing went.
+        QCOMPARE(m_shown.at(0).text, OutOfReachBox(0, 5));
         QCOMPARE(m_shown.at(0).title, u"확인"_s);
         // The five kept page 1 alone; the others got page 2 once.
         const QHash<QString, QStringList> sent = PagesSent();
@@ -1115,15 +1133,18 @@ private slots:
     void passedDateIsToldOnce_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("cutAfter");
-        QTest::addColumn<int>("owed");
-        QTest::newRow("one page, cut after packet 1") << kOnePage << 1 << 30;
-        QTest::newRow("two pages, cut between pages") << kTwoPages << 3 << 50;
-        QTest::newRow("two pages, cut inside page 2") << kTwoPages << 4 << 30;
+        QTest::addColumn<int>("none");   // contacts that hold nothing
+        QTest::addColumn<int>("inPart"); // contacts that hold page 1 alone
+        QTest::newRow("one page, cut after packet 1") << kOnePage << 1 << 30 << 0;
+        QTest::newRow("two pages, cut between pages") << kTwoPages << 3 << 0 << 50;
+        QTest::newRow("two pages, cut inside page 2") << kTwoPages << 4 << 0 << 30;
     }
     void passedDateIsToldOnce() {
         QFETCH(QString, message);
         QFETCH(int, cutAfter);
-        QFETCH(int, owed);
+        QFETCH(int, none);
+        QFETCH(int, inPart);
+        const int owed = none + inPart;
         BirthdaySetup(message);
         Start(QDateTime(QDate(2007, 3, 10), QTime(8, 0)), {}, DisconnectBefore(cutAfter + 1));
         QVERIFY(m_ended);
@@ -1131,9 +1152,7 @@ private slots:
 
         Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
         QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(m_shown.at(0).text, u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s +
-                                         QString::number(owed) + u"명에게 메시지가 전송되지 못했습니다."_s +
-                                         u'\r' + u"발송일이 지나 전송하지 않습니다."_s);
+        QCOMPARE(m_shown.at(0).text, PassedBox(none, inPart));
         QCOMPARE(m_shown.at(0).title, u"확인"_s);
         QCOMPARE(m_shown.at(0).icon, MsgIcon::Information);
         QCOMPARE(m_wire.size(), sent);
@@ -1371,9 +1390,7 @@ private slots:
         QCOMPARE(q.numRowsAffected(), 1);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(m_shown.at(0).text, u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 1명에게 메시지가 "
-                                     "전송되지 못했습니다."_s +
-                                         u'\r' + u"대상에서 빠져 나머지를 전송하지 않습니다."_s);
+        QCOMPARE(m_shown.at(0).text, OutOfReachBox(0, 1));
         const QHash<QString, QStringList> sent = PagesSent();
         QVERIFY(!sent.contains(u"01059990001"_s));
         QCOMPARE(sent.value(BirthdayNumber(1)).size(), 1);
@@ -1394,13 +1411,15 @@ private slots:
     // page 1).
     void passedDateCountsWhatTheLastStartKnew_data() {
         QTest::addColumn<bool>("added");
-        QTest::addColumn<int>("owed");
-        QTest::newRow("ten added, cut twice on the day") << true << 20;
-        QTest::newRow("a record without messages, two pages") << false << 50;
+        QTest::addColumn<int>("none");   // contacts that hold nothing
+        QTest::addColumn<int>("inPart"); // contacts that hold page 1 alone
+        QTest::newRow("ten added, cut twice on the day") << true << 20 << 0;
+        QTest::newRow("a record without messages, two pages") << false << 30 << 20;
     }
     void passedDateCountsWhatTheLastStartKnew() {
         QFETCH(bool, added);
-        QFETCH(int, owed);
+        QFETCH(int, none);
+        QFETCH(int, inPart);
         BirthdaySetup(added ? kOnePage : kTwoPages);
         Start(QDateTime(QDate(2007, 3, 10), QTime(8, 0)), {}, DisconnectBefore(2));
         QVERIFY(m_ended);
@@ -1419,9 +1438,7 @@ private slots:
         const qsizetype wire = m_wire.size();
         Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
         QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(m_shown.at(0).text, u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s +
-                                         QString::number(owed) + u"명에게 메시지가 전송되지 못했습니다."_s +
-                                         u'\r' + u"발송일이 지나 전송하지 않습니다."_s);
+        QCOMPARE(m_shown.at(0).text, PassedBox(none, inPart));
         QCOMPARE(m_wire.size(), wire);
     }
 
@@ -1491,10 +1508,8 @@ private slots:
             QVERIFY(m_shown.isEmpty());
         } else {
             QCOMPARE(m_shown.size(), 1);
-            QCOMPARE(m_shown.at(0).text, u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s +
-                                             QString::number(told) +
-                                             u"명에게 메시지가 전송되지 못했습니다."_s + u'\r' +
-                                             u"대상에서 빠져 나머지를 전송하지 않습니다."_s);
+            // They hold page 1.
+            QCOMPARE(m_shown.at(0).text, OutOfReachBox(0, told));
             QCOMPARE(m_wire.size(), wire);
         }
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
@@ -1554,16 +1569,19 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>(
             "cutBefore"); // the packet before which a disconnect notice comes; 0: with the last answer
-        QTest::addColumn<int>("told"); // 0: no box
-        QTest::newRow("two pages, cut inside page 2") << kTwoPages << 5 << 30;
-        QTest::newRow("two pages, forty hold page 1 and ten nothing") << kTwoPages << 3 << 50;
-        QTest::newRow("one page, cut after packet 1") << kOnePage << 2 << 30;
-        QTest::newRow("one page, every contact whole before the cut") << kOnePage << 0 << 0;
+        QTest::addColumn<int>("none");   // contacts told they hold nothing
+        QTest::addColumn<int>("inPart"); // contacts told they hold page 1 alone; no box with none
+        QTest::newRow("two pages, cut inside page 2") << kTwoPages << 5 << 0 << 30;
+        QTest::newRow("two pages, forty hold page 1 and ten nothing") << kTwoPages << 3 << 10 << 40;
+        QTest::newRow("one page, cut after packet 1") << kOnePage << 2 << 30 << 0;
+        QTest::newRow("one page, every contact whole before the cut") << kOnePage << 0 << 0 << 0;
     }
     void deletingARuleWithACutDateTellsIt() {
         QFETCH(QString, message);
         QFETCH(int, cutBefore);
-        QFETCH(int, told);
+        QFETCH(int, none);
+        QFETCH(int, inPart);
+        const int told = none + inPart;
         BirthdaySetup(message);
         if (cutBefore > 0)
             Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), {}, DisconnectBefore(cutBefore));
@@ -1592,9 +1610,8 @@ private slots:
         }
         QStringList expected{u"정말 삭제하시겠습니까?"_s};
         if (told > 0)
-            expected << u"자동발송 '생일축하'의 2007-03-10 발송이 중단되어 "_s + QString::number(told) +
-                            u"명에게 메시지가 전송되지 못했습니다."_s + u'\r' +
-                            u"자동발송이 삭제되어 나머지를 전송하지 않습니다."_s;
+            expected << (CutLines(none, inPart) << u"자동발송이 삭제되어 나머지를 전송하지 않습니다."_s)
+                            .join(u'\r');
         QCOMPARE(boxes.texts(), expected);
         QVERIFY(!ReadSendRule(gUserID, u"생일축하"_s));
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget"_s), 0);
@@ -1612,14 +1629,15 @@ private slots:
         QTest::addColumn<int>("refused"); // the frame (counted over the start) answered NOS
         QTest::addColumn<int>("named");   // numbers a "9" on the frame before names; -1: no "9"
         QTest::addColumn<int>("owed");    // contacts without their whole message after the first start
+        QTest::addColumn<int>("inPart");  // of them, those that hold page 1
         for (const bool nextDay : {false, true}) {
             const char* when = nextDay ? "; the next day" : "; later that day";
             QTest::addRow("one page, NOS on packet 2 of 3%s", when)
-                << kOnePage << 50 << 2 << -1 << (nextDay ? 30 : 0);
+                << kOnePage << 50 << 2 << -1 << (nextDay ? 30 : 0) << 0;
             QTest::addRow("two pages alike, NOS on page 1's second packet%s", when)
-                << kAlikeTwoPages << 150 << 2 << -1 << (nextDay ? 150 : 0);
+                << kAlikeTwoPages << 150 << 2 << -1 << (nextDay ? 150 : 0) << (nextDay ? 100 : 0);
             QTest::addRow("9 naming 20 of 50, then NOS on the resend%s", when)
-                << u"생일을 축하합니다"_s << 50 << 2 << 20 << (nextDay ? 30 : 0);
+                << u"생일을 축하합니다"_s << 50 << 2 << 20 << (nextDay ? 30 : 0) << 0;
         }
     }
     void refusalPartWay() {
@@ -1628,6 +1646,7 @@ private slots:
         QFETCH(int, refused);
         QFETCH(int, named);
         QFETCH(int, owed);
+        QFETCH(int, inPart);
         const bool nextDay = QByteArray(QTest::currentDataTag()).endsWith("the next day");
         BirthdaySetup(message, contacts);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
@@ -1642,7 +1661,7 @@ private slots:
         if (nextDay) {
             Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
             QCOMPARE(m_shown.size(), 1);
-            QCOMPARE(m_shown.at(0).text, PassedBox(owed));
+            QCOMPARE(m_shown.at(0).text, PassedBox(owed - inPart, inPart));
             QCOMPARE(m_wire.size(), refused);
         } else {
             Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
@@ -1753,7 +1772,7 @@ private slots:
             QCOMPARE(m_shown.constLast().text,
                      u"자동발송 '생일축하'의 2007-03-10 발송에서 80명의 전송 결과를 "
                      "받지 못했습니다.\r"_s +
-                         kLookUpTheHistory);
+                         kProgramSendsItself);
         // A late acceptance shows in 전송내역 as accepted: the rows of the
         // numbers it names are marked, with nothing left failed on its page
         // row (the rest of the page went under one of its own, as packet 1
@@ -1870,39 +1889,55 @@ private slots:
     // accepted, no failed copy stays, and nothing more goes. With two pages alike, page 2 does not go while
     // page 1 is unanswered: it follows at the next start once an answer showed page 1 held (after page 1
     // again, when the late answer said the server holds none of it); while page 1 stays not known, no
-    // start sends page 2 ("held back": each holds at most page 1).
+    // start sends page 2 ("held back": each holds at most page 1). The start
+    // that sends anything to contacts the first start's box told not known
+    // (or told the rest was not sent) says so, with how many; the start
+    // after it says nothing.
     void lateAnswerAfterTheSending_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("first"); // the answer to each sending: '-' none, '9'
         QTest::addColumn<char>("late");        // 0: none ever
         QTest::addColumn<bool>("nextDay");
         QTest::addColumn<QString>("later"); // what the later starts send each number: "all", "page 2", ""
+        // The boxes of the start after (the next day: its box is the passed
+        // date's, all fifty holding nothing).
+        QTest::addColumn<QStringList>("told");
         const QString onePage = u"생일을 축하합니다"_s;
-        QTest::newRow("one page, late 3") << onePage << QByteArray("9-") << '3' << false << u"all"_s;
-        QTest::newRow("one page, late 8") << onePage << QByteArray("9-") << '8' << false << u"all"_s;
+        const QStringList resent{ResentLine(50)};
+        QTest::newRow("one page, late 3")
+            << onePage << QByteArray("9-") << '3' << false << u"all"_s << resent;
+        QTest::newRow("one page, late 8")
+            << onePage << QByteArray("9-") << '8' << false << u"all"_s << resent;
         // A refusal names no page: with this packet the only one whose answer
         // is outstanding, it is its refusal.
-        QTest::newRow("one page, late refusal") << onePage << QByteArray("9-") << 'N' << false << u"all"_s;
+        QTest::newRow("one page, late refusal")
+            << onePage << QByteArray("9-") << 'N' << false << u"all"_s << resent;
         QTest::newRow("one page, late refusal, told the next day")
-            << onePage << QByteArray("9-") << 'N' << true << u"all"_s;
+            << onePage << QByteArray("9-") << 'N' << true << u"all"_s << QStringList{PassedBox(50)};
         QTest::newRow("one page, late 3, told the next day")
-            << onePage << QByteArray("9-") << '3' << true << u"all"_s;
+            << onePage << QByteArray("9-") << '3' << true << u"all"_s << QStringList{PassedBox(50)};
         QTest::newRow("one page, late 9 to one of two unanswered sendings")
-            << onePage << QByteArray("--") << '9' << false << QString();
+            << onePage << QByteArray("--") << '9' << false << QString() << QStringList();
         QTest::newRow("one page, late acceptance")
-            << onePage << QByteArray("--") << '0' << false << QString();
+            << onePage << QByteArray("--") << '0' << false << QString() << QStringList();
         QTest::newRow("one page, the resend's 9 stood, the first's acceptance late")
-            << onePage << QByteArray("-9") << '0' << false << QString();
+            << onePage << QByteArray("-9") << '0' << false << QString() << QStringList();
         QTest::newRow("two pages alike, late 3")
-            << kAlikeTwoPages << QByteArray("9-") << '3' << false << u"all"_s;
+            << kAlikeTwoPages << QByteArray("9-") << '3' << false << u"all"_s << resent;
+        // Page 1 accepted; page 2 is the packet answered so.
+        QTest::newRow("two pages alike, page 2's packet, late 3")
+            << kAlikeTwoPages << QByteArray("9-") << '3' << false << u"page 2"_s
+            << QStringList{u"자동발송 '생일축하'의 2007-03-10 발송에서 앞서 전송 결과를 받지 못했다고 안내한 "
+                           "50명은 메시지 뒷부분이 전송되지 않은 것이 확인되어 나머지를 전송하였습니다."_s};
         QTest::newRow("two pages alike, late 9 to one of two unanswered sendings")
-            << kAlikeTwoPages << QByteArray("--") << '9' << false << u"held back"_s;
+            << kAlikeTwoPages << QByteArray("--") << '9' << false << u"held back"_s << QStringList();
         QTest::newRow("two pages alike, late acceptance")
-            << kAlikeTwoPages << QByteArray("--") << '0' << false << u"page 2"_s;
+            << kAlikeTwoPages << QByteArray("--") << '0' << false << u"page 2"_s
+            << QStringList{RestSentLine(50)};
         QTest::newRow("two pages alike, never answered")
-            << kAlikeTwoPages << QByteArray("--") << char(0) << false << u"held back"_s;
+            << kAlikeTwoPages << QByteArray("--") << char(0) << false << u"held back"_s << QStringList();
         QTest::newRow("two pages alike, late 3, told the next day")
-            << kAlikeTwoPages << QByteArray("9-") << '3' << true << u"all"_s;
+            << kAlikeTwoPages << QByteArray("9-") << '3' << true << u"all"_s << QStringList{PassedBox(50)};
     }
     void lateAnswerAfterTheSending() {
         QFETCH(QString, message);
@@ -1910,6 +1945,8 @@ private slots:
         QFETCH(char, late);
         QFETCH(bool, nextDay);
         QFETCH(QString, later);
+        QFETCH(QStringList, told);
+        const int target = QByteArray(QTest::currentDataTag()).contains("page 2's packet") ? 2 : 1;
         BirthdaySetup(message);
         QByteArray firstPacket;
         int sendings = 0;
@@ -1920,7 +1957,7 @@ private slots:
                                                              : NotAccepted(firstPacket, late));
         };
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
-            if (packet == 1) firstPacket = f;
+            if (packet == target) firstPacket = f;
             if (f != firstPacket) return Acceptance(f);
             const char answer = sendings < first.size() ? first.at(sendings) : '-';
             ++sendings;
@@ -1928,8 +1965,8 @@ private slots:
         });
         QCOMPARE(m_ended, late == '8');
         if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
-        // Page 1 went twice (its wait ran out), and nothing more.
-        QCOMPARE(m_wire.size(), 2);
+        // The packet went twice (its wait ran out), and nothing more.
+        QCOMPARE(m_wire.size(), target + 1);
         // A date that owes nothing may wait for the next start to close it.
         const bool owed = !later.isEmpty();
         if (owed) QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 1);
@@ -1939,11 +1976,12 @@ private slots:
         if (nextDay) {
             Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
             QCOMPARE(PagesSent(2).size(), 0);
-            QCOMPARE(m_shown.size(), 1);
-            QCOMPARE(m_shown.at(0).text, PassedBox(50));
+            QCOMPARE(ShownTexts(), told);
             return;
         }
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QVERIFY(!m_ended);
+        QCOMPARE(ShownTexts(), told);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         QVERIFY(!m_ended);
         QVERIFY(m_shown.isEmpty());
@@ -2015,7 +2053,7 @@ private slots:
         } else {
             const QStringList told = inPart > 0 ? QStringList{InPartLine(inPart)} : QStringList();
             QCOMPARE(m_shown.size(), 1);
-            QCOMPARE(m_shown.at(0).text, (told + UnknownLines(unknown) << kLookUpTheHistory).join(u'\r'));
+            QCOMPARE(m_shown.at(0).text, (told + UnknownLines(unknown) << kProgramSendsItself).join(u'\r'));
             QCOMPARE(m_shown.at(0).title, u"확인"_s);
             QCOMPARE(m_shown.at(0).icon, MsgIcon::Information);
         }
@@ -2096,8 +2134,11 @@ private slots:
         Start(QDateTime(later, QTime(8, 5)));
         QVERIFY(!m_ended);
         QStringList lines;
-        if (nextDay && owed > 0) lines << PassedBox(owed);
-        if (!told.isEmpty()) lines << UnknownLines(told) << kLookUpTheHistory;
+        // A passed date's box ends with the day passed; the others say what
+        // the program does by itself.
+        if (nextDay) lines << CutLines(owed);
+        lines << UnknownLines(told);
+        if (!lines.isEmpty()) lines << (nextDay ? kDayPassed : kProgramSendsItself);
         if (lines.isEmpty()) {
             QVERIFY(m_shown.isEmpty());
         } else {
@@ -2149,8 +2190,8 @@ private slots:
             QVERIFY(q.exec(u"CREATE TRIGGER keep BEFORE UPDATE ON tblAutoSendTarget WHEN OLD.ID = (SELECT ID "
                            "FROM tblMyMdb WHERE Name = '생일01') BEGIN SELECT RAISE(ABORT, 'marks are "
                            "locked'); END"_s));
-        const QString told = (UnknownLines({40}) << kLookUpTheHistory).join(u'\r');
-        const QString cutAndTold = PassedBox(10) + u'\r' + told;
+        const QString told = (UnknownLines({40}) << (nextDay ? kDayPassed : kProgramSendsItself)).join(u'\r');
+        const QString cutAndTold = (CutLines(10) + UnknownLines({40}) << kDayPassed).join(u'\r');
 
         Start(QDateTime(later, QTime(8, 5)));
         QVERIFY(!m_ended);
@@ -2229,7 +2270,7 @@ private slots:
         QCOMPARE(m_shown.size(), 1);
         const bool twoPages = message == kAlikeTwoPages;
         const QStringList told = twoPages ? QStringList{InPartLine(50)} : UnknownLines({50});
-        QCOMPARE(m_shown.at(0).text, (told + QStringList{kLookUpTheHistory}).join(u'\r'));
+        QCOMPARE(m_shown.at(0).text, (told + QStringList{kProgramSendsItself}).join(u'\r'));
         QVERIFY(PagesSent(2).isEmpty());
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         QVERIFY(!m_ended);
@@ -2292,7 +2333,7 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 1 AND Untold = 0"_s),
                  accepted ? 50 : 0);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 2"_s), accepted ? 50 : 0);
-        const QString told = (QStringList{InPartLine(50)} << kLookUpTheHistory).join(u'\r');
+        const QString told = (QStringList{InPartLine(50)} << kProgramSendsItself).join(u'\r');
         if (late) {
             QCOMPARE(m_shown.size(), 1);
             QCOMPARE(m_shown.at(0).text, told);
@@ -2337,7 +2378,7 @@ private slots:
                                            // "day passed"
         QTest::addColumn<QList<QStringList>>("shown"); // per start, first to fourth, its boxes
         QTest::addColumn<int>("sent");                 // numbers the next start sends to
-        const QString heldBack = (QStringList{InPartLine(50)} << kLookUpTheHistory).join(u'\r');
+        const QString heldBack = (QStringList{InPartLine(50)} << kProgramSendsItself).join(u'\r');
         const QString afterTheBox = u"after the box"_s;
         QTest::newRow("page 1 accepted late, the rest accepted at the next start")
             << kAlikeTwoPages << afterTheBox << u"accepted"_s
@@ -2351,18 +2392,18 @@ private slots:
         QTest::newRow("page 1 accepted late, the rest unanswered at the next start")
             << kAlikeTwoPages << afterTheBox << u"unanswered"_s
             << QList<QStringList>{{heldBack},
-                                  {(QStringList{RestNotKnownLine(50)} << kLookUpTheHistory).join(u'\r')},
+                                  {(QStringList{RestNotKnownLine(50)} << kProgramSendsItself).join(u'\r')},
                                   {},
                                   {}}
             << 50;
         QTest::newRow("page 1 accepted late, the day passed before the next start")
             << kAlikeTwoPages << afterTheBox << u"day passed"_s
-            << QList<QStringList>{{heldBack}, {PassedBox(50)}, {}, {}} << 0;
+            << QList<QStringList>{{heldBack}, {PassedBox(0, 50)}, {}, {}} << 0;
         QTest::newRow("page 1 accepted in time (control)")
             << kAlikeTwoPages << u"in time"_s << u"accepted"_s << QList<QStringList>{{}, {}, {}, {}} << 0;
         QTest::newRow("one page accepted late (control)")
             << u"생일을 축하합니다"_s << afterTheBox << u"accepted"_s
-            << QList<QStringList>{{(UnknownLines({50}) << kLookUpTheHistory).join(u'\r')}, {}, {}, {}} << 0;
+            << QList<QStringList>{{(UnknownLines({50}) << kProgramSendsItself).join(u'\r')}, {}, {}, {}} << 0;
     }
     void restAfterALateAcceptanceIsTold() {
         QFETCH(QString, message);
@@ -2475,7 +2516,7 @@ private slots:
             Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = %1 AND Untold IN (1, 2)"_s.arg(page)),
             contacts);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page > %1"_s.arg(page)), 0);
-        const QStringList told{(QStringList{line} << kLookUpTheHistory).join(u'\r')};
+        const QStringList told{(QStringList{line} << kProgramSendsItself).join(u'\r')};
         // A cut start shows only the box of its ending.
         if (cut)
             QVERIFY(!ShownTexts().contains(told.first()));
@@ -2497,6 +2538,143 @@ private slots:
             EachHeldOnce([&](const QString& number) { return FirstPagesSent(number, held); }, contacts);
     }
 
+    // A two-page greeting alike whose page 1 goes unanswered both times: its
+    // contacts may hold page 1, and are told so in the not-known line. When
+    // the day passes they are counted once, in that line, and never as cut
+    // off too: told at the start's own end (the next day has nothing to
+    // say), or left untold by a start cut in a later rule's wait (the
+    // passed date's box has the not-known lines alone). Control: page 1
+    // held and the start cut before page 2 counts the fifty as holding page
+    // 1.
+    void passedDateCountsNotKnownOnce_data() {
+        QTest::addColumn<QString>("first");     // "told", "cut in a later rule", "page 1 held (control)"
+        QTest::addColumn<QStringList>("shown"); // the next day's boxes
+        QString thanks = InPartLine(50);
+        thanks.replace(u"생일축하"_s, u"감사인사"_s);
+        QTest::newRow("told at the start's end") << u"told"_s << QStringList();
+        QTest::newRow("left untold by a cut in a later rule's wait")
+            << u"cut in a later rule"_s
+            << QStringList{(QStringList{InPartLine(50), thanks} << kDayPassed).join(u'\r')};
+        QTest::newRow("page 1 held, cut before page 2 (control)")
+            << u"page 1 held (control)"_s << QStringList{PassedBox(0, 50)};
+    }
+    void passedDateCountsNotKnownOnce() {
+        QFETCH(QString, first);
+        QFETCH(QStringList, shown);
+        BirthdaySetup(kAlikeTwoPages);
+        const QDate day(2007, 3, 10);
+        if (first == u"cut in a later rule"_s) {
+            AddThanksRule(kAlikeTwoPages);
+            StartCutAfterAnUnansweredPacket(day, u"DSC"_s, false, false);
+        } else if (first == u"told"_s) {
+            Start(QDateTime(day, QTime(8, 0)), [](const QByteArray&, int) { return QByteArray(); });
+            QVERIFY(!m_ended);
+            QCOMPARE(ShownTexts(),
+                     QStringList{(QStringList{InPartLine(50)} << kProgramSendsItself).join(u'\r')});
+        } else {
+            Start(QDateTime(day, QTime(8, 0)), {}, DisconnectBefore(2));
+            QVERIFY(m_ended);
+            QVERIFY(OpenDatabase());
+        }
+        const qsizetype wire = m_wire.size();
+        Start(QDateTime(day.addDays(1), QTime(8, 0)));
+        QVERIFY(!m_ended);
+        QCOMPARE(ShownTexts(), shown);
+        QCOMPARE(m_wire.size(), wire);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        Start(QDateTime(day.addDays(1), QTime(8, 5)));
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(m_wire.size(), wire);
+    }
+
+    // The passed date's box is up when the program is killed: the date was
+    // closed and its results marked told before it showed, so the next
+    // start does not show it again, as a start's own box.
+    void passedDateBoxKilledIsNotShownAgain_data() {
+        QTest::addColumn<bool>("notKnown"); // page 1 not known, left untold by a cut; else held
+        QTest::newRow("page 1 held, cut before page 2") << false;
+        QTest::newRow("page 1 not known, left untold") << true;
+    }
+    void passedDateBoxKilledIsNotShownAgain() {
+        QFETCH(bool, notKnown);
+        BirthdaySetup(kAlikeTwoPages);
+        const QDate day(2007, 3, 10);
+        QString box = PassedBox(0, 50);
+        if (notKnown) {
+            AddThanksRule(kAlikeTwoPages);
+            StartCutAfterAnUnansweredPacket(day, u"DSC"_s, false, false);
+            QString thanks = InPartLine(50);
+            thanks.replace(u"생일축하"_s, u"감사인사"_s);
+            box = (QStringList{InPartLine(50), thanks} << kDayPassed).join(u'\r');
+        } else {
+            Start(QDateTime(day, QTime(8, 0)), {}, DisconnectBefore(2));
+            QVERIFY(m_ended);
+            QVERIFY(OpenDatabase());
+        }
+        m_killAt = box;
+        Start(QDateTime(day.addDays(1), QTime(8, 0)));
+        QCOMPARE(ShownTexts(), QStringList{box});
+        if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
+        Start(QDateTime(day.addDays(1), QTime(8, 5)));
+        QVERIFY(m_shown.isEmpty());
+    }
+
+    // Page 1 of a greeting alike is accepted late, after the box that said
+    // the rest did not go; the next start sends the rest, then is cut in a
+    // later rule's wait before its end could say so. Days later the
+    // start-up's purge of old dates keeps the date (its line is owed), and
+    // the next start tells it once, with the passed date's box.
+    void purgeKeepsAnOwedRestSentLine() {
+        BirthdaySetup(kAlikeTwoPages);
+        QByteArray page1;
+        m_afterRun = [&] { AnswerAfterTheSending(page1, Acceptance(page1)); };
+        Start(QDateTime(QDate(2007, 3, 8), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) page1 = f;
+            return f == page1 ? QByteArray() : Acceptance(f);
+        });
+        QVERIFY(!m_ended);
+        QCOMPARE(ShownTexts(), QStringList{(QStringList{InPartLine(50)} << kProgramSendsItself).join(u'\r')});
+        // The next start: page 2 accepted, then a later rule's packet cut by a
+        // disconnect notice in its wait.
+        AddThanksRule(kOnePage);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) return Acceptance(f);
+            m_peer->send(kDisconnect);
+            return QByteArray();
+        });
+        QVERIFY(m_ended);
+        QVERIFY(m_shown.isEmpty() || !ShownTexts().join(QString()).contains(u"나머지를 전송하였습니다"_s));
+        QVERIFY(OpenDatabase());
+        // Page 2 went to the fifty (and the later rule's page to them).
+        const QHash<QString, QStringList> second = PagesSent(2, 2);
+        QCOMPARE(second.size(), 50);
+        for (const QStringList& pages : second)
+            QVERIFY2(kAlikeTwoPages.endsWith(pages.first()), qPrintable(pages.join(u'|')));
+
+        Clock::SetNow(QDateTime(QDate(2007, 3, 12), QTime(8, 0)));
+        QVERIFY(PurgeAutoSendLog());
+        Start(QDateTime(QDate(2007, 3, 12), QTime(8, 0)));
+        QVERIFY(!m_ended);
+        // The later rule's cut date (merged one page: packets of 20, the
+        // first unanswered) is told with it.
+        const QString thanks = u"자동발송 '감사인사'의 2007-03-10 발송"_s;
+        const QStringList box{thanks + u"이 중단되어 30명에게 메시지가 전송되지 못했습니다."_s,
+                              RestSentLine(50), thanks + u"에서 20명의 전송 결과를 받지 못했습니다."_s,
+                              kDayPassed};
+        QCOMPARE(ShownTexts(), QStringList{box.join(u'\r')});
+        Start(QDateTime(QDate(2007, 3, 12), QTime(8, 5)));
+        QVERIFY(m_shown.isEmpty());
+        // Each holds the greeting once, pages in order (the later rule's
+        // page apart).
+        const QHash<QString, QStringList> held = PagesHeld();
+        QCOMPARE(held.size(), 50);
+        for (const QStringList& pages : held) {
+            QStringList greeting = pages;
+            greeting.removeIf([](const QString& page) { return !kAlikeTwoPages.contains(page); });
+            QCOMPARE(greeting.join(QString()), kAlikeTwoPages);
+        }
+    }
+
     // Three contacts, a two-page greeting alike: page 1 is answered "9" and
     // only a copy of that "9" comes in its resend's wait (the server holds
     // the resend; its acceptance never comes), and the program is killed
@@ -2513,7 +2691,7 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("shown"); // the next start's boxes
         QTest::addColumn<int>("sent");          // numbers the next start sends to
-        const QStringList told{(QStringList{InPartLine(3)} << kLookUpTheHistory).join(u'\r')};
+        const QStringList told{(QStringList{InPartLine(3)} << kProgramSendsItself).join(u'\r')};
         const QString renumber = u"UPDATE tblMyMdb SET handphone = '010-5999-0001' WHERE Name = '생일01'"_s;
         QTest::newRow("number changed") << true << renumber << told << 0;
         QTest::newRow("number removed")
@@ -2522,7 +2700,7 @@ private slots:
             << true << u"DELETE FROM tblMyMdb WHERE Name = '생일01'"_s << told << 0;
         QTest::newRow("the rule still reaches them (control)") << true << QString() << told << 0;
         QTest::newRow("page 1 held, the cut before page 2, number changed (control)")
-            << false << renumber << QStringList{OutOfReachBox(1)} << 2;
+            << false << renumber << QStringList{OutOfReachBox(0, 1)} << 2;
     }
     void notKnownContactOutOfReachIsCountedOnce() {
         QFETCH(bool, notKnown);
@@ -2619,7 +2797,7 @@ private slots:
         QVERIFY(!m_ended);
         if (told > 0) {
             QCOMPARE(m_shown.size(), 1);
-            QCOMPARE(m_shown.at(0).text, (UnknownLines({told}) << kLookUpTheHistory).join(u'\r'));
+            QCOMPARE(m_shown.at(0).text, (UnknownLines({told}) << kProgramSendsItself).join(u'\r'));
         } else {
             QVERIFY(m_shown.isEmpty());
         }
@@ -2661,7 +2839,7 @@ private slots:
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
         QVERIFY(!m_ended);
         QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(m_shown.at(0).text, (UnknownLines({40}) << kLookUpTheHistory).join(u'\r'));
+        QCOMPARE(m_shown.at(0).text, (UnknownLines({40}) << kProgramSendsItself).join(u'\r'));
         QCOMPARE(PagesSent(2).size(), 10);
         EachHeldOnce([](const QString& number) { return MessageOf(kOnePage, number); });
     }
@@ -2705,7 +2883,7 @@ private slots:
         QCOMPARE(m_wire.size(), 1);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
         QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(m_shown.at(0).text, (UnknownLines({50}) << kLookUpTheHistory).join(u'\r'));
+        QCOMPARE(m_shown.at(0).text, (UnknownLines({50}) << kProgramSendsItself).join(u'\r'));
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         QVERIFY(m_shown.isEmpty());
     }

@@ -126,11 +126,17 @@ SendRule Rule(const QString& name, int interval, int code, const QString& messag
     return r;
 }
 
-// The box telling that count contacts did not get rule name's message of
-// 2007-03-10, its day passed.
-QString PassedBox(const QString& name, int count) {
-    return u"자동발송 '"_s + name + u"'의 2007-03-10 발송이 중단되어 "_s + QString::number(count) +
-           u"명에게 메시지가 전송되지 못했습니다.\r발송일이 지나 전송하지 않습니다."_s;
+// The box telling that contacts did not get rule name's whole message of
+// 2007-03-10, its day passed: none of them hold nothing of it, inPart its
+// first part.
+QString PassedBox(const QString& name, int none, int inPart = 0) {
+    const QString start = u"자동발송 '"_s + name + u"'의 2007-03-10 발송이 중단되어 "_s;
+    QStringList lines;
+    if (inPart > 0)
+        lines << start + QString::number(inPart) +
+                     u"명에게는 메시지 앞부분만 전송되었고, 나머지는 전송되지 않았습니다."_s;
+    if (none > 0) lines << start + QString::number(none) + u"명에게 메시지가 전송되지 못했습니다."_s;
+    return (lines << u"발송일이 지나 전송하지 않습니다."_s).join(u'\r');
 }
 
 // The texts of the boxes userA is shown when the start-up on today closes
@@ -386,8 +392,8 @@ private slots:
         QVERIFY(ExecSql(u"ALTER TABLE tblAutoSendAway RENAME TO tblAutoSend"_s));
         boxes.expect(MsgResult::OK);
         ClosePassedAutoSendDates(u"userA"_s, QDate(2007, 3, 12));
-        QCOMPARE(boxes.texts(), QStringList{u"자동발송 '인사'의 2007-03-10 발송이 중단되어 1명에게 메시지가 "
-                                            "전송되지 못했습니다.\r발송일이 지나 전송하지 않습니다."_s});
+        // Page 1 of the present two pages went.
+        QCOMPARE(boxes.texts(), QStringList{PassedBox(u"인사"_s, 0, 1)});
         QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
     }
 
@@ -513,15 +519,17 @@ private slots:
     void unreadValuesAtALaterStartCountTheBegun_data() {
         QTest::addColumn<QList<int>>("begun");
         QTest::addColumn<QString>("change"); // what happens to the address book after the first start
+        QTest::addColumn<int>("none");       // contacts told they hold nothing the day after
         // 메모 is userA's field2; the rule reaches contacts 101, 102, 106,
         // 109 and 110.
         QTest::newRow("a begun contact the rule no longer reaches")
-            << QList<int>{101, 102, 106, 109, 110} << u"DELETE FROM tblMyMdb WHERE ID = 110"_s;
-        QTest::newRow("a contact the rule reaches since") << QList<int>{101, 102, 106, 109} << QString();
+            << QList<int>{101, 102, 106, 109, 110} << u"DELETE FROM tblMyMdb WHERE ID = 110"_s << 0;
+        QTest::newRow("a contact the rule reaches since") << QList<int>{101, 102, 106, 109} << QString() << 1;
     }
     void unreadValuesAtALaterStartCountTheBegun() {
         QFETCH(QList<int>, begun);
         QFETCH(QString, change);
+        QFETCH(int, none);
         const QString twoPages = QString(60, u'가') + u" 감사합니다"_s;
         QVERIFY(InsertSendRule(Rule(u"인사"_s, kIntervalDaily, 1, u"[메모] "_s + twoPages)));
         QVERIFY(InsertAutoSendDetail(u"2007-03-10"_s, u"2007-03-09"_s, u"인사"_s, int(begun.size()),
@@ -536,7 +544,9 @@ private slots:
         QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, m_recorder.dispatch()), 0);
         QVERIFY(m_recorder.calls.isEmpty());
         QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Pending);
-        QCOMPARE(PassedDatesTold(QDate(2007, 3, 11)), QStringList{PassedBox(u"인사"_s, 5)});
+        // The begun hold page 1.
+        QCOMPARE(PassedDatesTold(QDate(2007, 3, 11)),
+                 QStringList{PassedBox(u"인사"_s, none, int(begun.size()))});
     }
 
     // The dispatch keeps the sending's record and calls it when an answer of
@@ -554,6 +564,10 @@ private slots:
         QTest::newRow("taken back; the day after") << false << true;
         QTest::newRow("taken back, then accepted; the next start") << true << false;
         QTest::newRow("taken back, then accepted; the day after") << true << true;
+        // A box had told packet 1's results not known before the take-back:
+        // the acceptance that follows sends nothing again, so nothing is told
+        // as sent again.
+        QTest::newRow("told not known, taken back, then accepted; the next start") << true << false;
     }
     void lateAnswerAfterTheSendingIsOver() {
         QFETCH(bool, acceptedLate);
@@ -574,14 +588,17 @@ private slots:
         QCOMPARE(AutoSendRule(u"2007-03-10"_s, u"인사"_s, requestTime, keeping), 0);
         QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Done);
         const PendingAutoSendDate date{u"인사"_s, u"2007-03-10"_s, 5};
-        QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(0));
+        QCOMPARE(NotWhole(u"userA"_s, date).value().Total(), 0);
+
+        const bool told = QByteArray(QTest::currentDataTag()).startsWith("told");
+        if (told) QVERIFY(MarkUnknownTold(u"userA"_s, u"인사"_s, u"2007-03-10"_s));
 
         // Packet 1: Carol, O'Brien and 김철수, running numbers 1 to 3.
         PacketHandOver packet{1, u"2007-03-09 08:00:00"_s, {{1, 1}, {2, 2}, {3, 3}}, HandOverStep::TakenBack};
         QVERIFY(kept);
         QCOMPARE(kept(packet).text(), QString());
         QCOMPARE(ReadAutoSendDateState(u"userA"_s, u"인사"_s, u"2007-03-10"_s), AutoSendDateState::Pending);
-        QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(3));
+        QCOMPARE(NotWhole(u"userA"_s, date).value().none, 3);
         if (acceptedLate) {
             // Recorded again, then held, as the engine writes an acceptance
             // of recipients taken back.
@@ -589,8 +606,11 @@ private slots:
             QCOMPARE(kept(packet).text(), QString());
             packet.step = HandOverStep::Settled;
             QCOMPARE(kept(packet).text(), QString());
-            QCOMPARE(NotWhole(u"userA"_s, date), std::optional<int>(0));
+            QCOMPARE(NotWhole(u"userA"_s, date).value().Total(), 0);
             QCOMPARE(Details(), QStringList{u"2007-03-10 2007-03-09 인사 5"_s});
+            const std::optional<QList<UntoldDate>> untold = UntoldDatesFrom(u"userA"_s, u"2007-03-09"_s);
+            QVERIFY(untold);
+            QCOMPARE(untold->size(), 0);
         }
 
         if (nextDay) {
