@@ -668,6 +668,12 @@ private slots:
             << QList<QByteArray>{failing + Part('x', Three(7)) +
                                  Part('E', {Record("2024-02-10", 1, 0, 0, 1)})}
             << QStringList{} << kAllDays << Part('E', Three(1) + fourToNine) << partLost << u"disk full"_s;
+        // The days before the first part come are the server's days without
+        // a record only when the parts came in date order: here a later part
+        // came first, so none of the days from the first asked counts.
+        QTest::newRow("a later part first, the part after it, then the last")
+            << diskFull << false << QList<QByteArray>{Part('x', Three(7)), failing, Part('E', Three(1))}
+            << QStringList{} << kAllDays << Part('E', Three(1) + fourToNine) << partLost << u"disk full"_s;
         QTest::newRow("the second part, the last arriving with it")
             << diskFull << false << QList<QByteArray>{Part('x', Three(1)), failing + Part('E', Three(7))}
             << three << fromTheFourth << Part('E', fourToNine) << partLost << u"disk full"_s;
@@ -750,6 +756,7 @@ private slots:
             all << u"2024-02-%1 %2"_s.arg(d, 2, 10, QChar(u'0')).arg(d * 10);
         QCOMPARE(storedDays(), all);
         QCOMPARE(w->FG->Rows() - 1, 9);
+        QCOMPARE(Boxes(w), u"450 441 0 9 98.0"_s);
     }
 
     // Another program holds the database past the wait for its lock while

@@ -37,6 +37,16 @@ private:
         grid.AddItem(u"\t이영희\t016-555-0000"_s);
     }
 
+    // The user drags the right edge of the column's caption by Dx pixels.
+    static void dragColumnEdge(FlexGrid& grid, int col, int dx) {
+        QHeaderView* header = grid.horizontalHeader();
+        const QPoint edge(header->sectionViewportPosition(col) + header->sectionSize(col) - 1,
+                          header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(header->viewport(), edge + QPoint(dx, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(dx, 0));
+    }
+
     static QPoint cellCentre(FlexGrid& grid, int row, int col) {
         const QModelIndex index = grid.model()->index(row - grid.FixedRows(), col);
         return grid.visualRect(index).center();
@@ -304,12 +314,7 @@ private slots:
         QTRY_COMPARE(widths(), narrow);
 
         // The user's width stays when the grid is resized.
-        QHeaderView* header = grid.horizontalHeader();
-        const QPoint edge(header->sectionViewportPosition(1) + header->sectionSize(1) - 1,
-                          header->height() / 2);
-        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
-        QTest::mouseMove(header->viewport(), edge + QPoint(30, 0));
-        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
+        dragColumnEdge(grid, 1, 30);
         const int dragged = grid.columnWidth(1);
         QCOMPARE(dragged, narrow.at(1) + 30);
         grid.resize(700, 200);
@@ -321,8 +326,9 @@ private slots:
     // one named would reach beyond the visible width, never below its
     // least width, takes it back as the grid grows, and is cut with its
     // value whole in its tooltip; as a FitFree column it takes the free
-    // width of a wide grid. Columns: 40, the message (300, yielding through
-    // column 3 down to 60), two counts of 50, a moment of 150.
+    // width of a wide grid; a width the user drags it to stays when the
+    // grid narrows. Columns: 40, the message (300, yielding through column
+    // 3 down to 60), two counts of 50, a moment of 150.
     void columnYields_data() {
         QTest::addColumn<int>("width"); // of the grid
         QTest::addColumn<int>("after"); // the columns right of the message that show whole
@@ -367,6 +373,16 @@ private slots:
         QTRY_COMPARE(grid.columnWidth(1), 60);
         grid.resize(width, 200);
         QTRY_COMPARE(grid.columnWidth(1), expected);
+
+        // Widened by the user: it keeps that width, however narrow the grid.
+        dragColumnEdge(grid, 1, 40);
+        QCOMPARE(grid.columnWidth(1), expected + 40);
+        grid.resize(150, 200);
+        QTRY_VERIFY(grid.viewport()->width() < room);
+        // The pass that lays the columns out for the new width.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(grid.columnWidth(1), expected + 40);
+        QCOMPARE(CellToolTip(&grid, 1, 1), text);
     }
 
     // A grid whose columns overflow anyway: two long values share the width

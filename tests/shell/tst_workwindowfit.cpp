@@ -966,14 +966,20 @@ private slots:
     // 완료, 에러 and 미확인 lie whole inside the list's visible width with the
     // list scrolled to its left edge, their captions and values uncut and
     // clear of the vertical scroll bar; the message gives up width for them
-    // and shows whole in its tooltip where it is cut.
+    // and shows whole in its tooltip where it is cut. The work window
+    // narrowed below its opening size, the message stops giving up width at
+    // 80 pixels, so that its start stays readable, and the counts keep
+    // theirs: the list scrolls to them then.
     void sendHistoryCountsInView_data() {
         QTest::addColumn<bool>("maximised");
-        QTest::newRow("opening size") << false;
-        QTest::newRow("maximised") << true;
+        QTest::addColumn<bool>("narrowed"); // then the work window narrowed as far as it goes
+        QTest::newRow("opening size") << false << false;
+        QTest::newRow("maximised") << true << false;
+        QTest::newRow("narrowed below its opening size") << false << true;
     }
     void sendHistoryCountsInView() {
         QFETCH(bool, maximised);
+        QFETCH(bool, narrowed);
         Clock::SetNow(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
         const QString message = u"연말 감사 인사드립니다. 한 해 동안 보내주신 성원에 깊이 감사드리며 "
                                 "새해에도 변함없는 관심 부탁드립니다."_s;
@@ -1037,6 +1043,33 @@ private slots:
             QCOMPARE(CellToolTip(grid, 1, 3), message);
         else
             QVERIFY(maximised);
+        if (!narrowed) return;
+
+        // The work window restored and its right edge dragged as far left as
+        // it goes.
+        QList<int> countWidths;
+        for (int c = 4; c <= 7; ++c)
+            countWidths << header->sectionSize(c);
+        auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        QVERIFY(frame);
+        frame->showNormal();
+        QTRY_VERIFY(!frame->isMaximized());
+        const int wide = frame->width();
+        const QPoint edge(frame->width() - 2, frame->height() / 2);
+        QTest::mouseMove(frame, edge); // the frame takes a drag at its edge once the pointer is over it
+        QTest::mousePress(frame, Qt::LeftButton, {}, edge);
+        QTest::mouseMove(frame, edge - QPoint(wide, 0));
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, edge - QPoint(wide, 0));
+        QTRY_VERIFY(frame->width() < wide);
+        // The columns through 미확인 no longer fit beside the message at its
+        // least width: it stops there, and the counts keep their widths.
+        QTRY_COMPARE(header->sectionSize(3), 80);
+        QVERIFY(header->sectionPosition(3) + 80 + countWidths.at(0) + countWidths.at(1) + countWidths.at(2) +
+                    countWidths.at(3) >
+                grid->viewport()->width());
+        for (int c = 4; c <= 7; ++c)
+            QCOMPARE(header->sectionSize(c), countWidths.at(c - 4));
+        QCOMPARE(CellToolTip(grid, 1, 3), message);
     }
 };
 

@@ -934,6 +934,14 @@ private slots:
             << QStringList{u"선택한 2건은 이미 주소록에 등록한 주소입니다.\r다시 등록하시겠습니까?"_s,
                            u"2건의 주소가 등록되었습니다."_s}
             << 5 << 0 << 0;
+        QTest::newRow("a stored row's name blanked, no")
+            << u"register;unname 3"_s << MsgResult::No
+            << QStringList{u"선택한 2건은 이미 주소록에 등록한 주소입니다.\r다시 등록하시겠습니까?"_s} << 3
+            << 0 << 0;
+        QTest::newRow("a stored row's name blanked, Esc")
+            << u"register;unname 3"_s << MsgResult::No
+            << QStringList{u"선택한 2건은 이미 주소록에 등록한 주소입니다.\r다시 등록하시겠습니까?"_s} << 3
+            << 0 << int(Qt::Key_Escape);
         QTest::newRow("stored and new rows, a stored row's name blanked, yes")
             << u"tick 4;register;tick 4;unname 2"_s << MsgResult::Yes
             << QStringList{u"선택한 2건 중 1건은 이미 주소록에 등록한 주소입니다.\r2건을 모두 등록하시겠습니까?"_s,
@@ -977,6 +985,12 @@ private slots:
         }
         QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 3"_s), inRoot);
         QCOMPARE(Count(u"SELECT COUNT(*) FROM tblMyMdb WHERE Layer = 0 AND pID = 4"_s), inEmpty);
+        // The 건 box says how many rows are ticked, whatever the answer: the
+        // mobile check may have unticked a row before the question.
+        int ticked = 0;
+        for (int r = MappingRow::kFirstDataRow; r < w->FG->Rows(); ++r)
+            if (w->FG->CellChecked(r, 0) == FlexGrid::Checked) ++ticked;
+        QCOMPARE(w->Text1->text(), QString::number(ticked));
         if (answer == MsgResult::No) {
             QCOMPARE(inRoot + inEmpty, before);
             QVERIFY(w->pctInput->isEnabled());
