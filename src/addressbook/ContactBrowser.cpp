@@ -204,8 +204,9 @@ void ContactBrowser::SetUserFieldColumns(const QList<UserFieldDef>& fields) {
 }
 
 void ContactBrowser::ShowCode(const QList<ContactListRow>& rows) {
-    // The user-field registration window shows the numbers dashed (one in a
-    // form of its own as written); the others as stored.
+    // The user-field registration window shows the numbers as the read-only
+    // detail window does (dashed where the layout only adds dashes, else as
+    // stored); the others as stored.
     const bool dash = m_variant == RegistVariant::UserField && m_policy == PanelPolicy::Registration;
     FG->setUpdatesEnabled(false);
     FG->SetRows(1);
@@ -229,9 +230,9 @@ void ContactBrowser::ShowCode(const QList<ContactListRow>& rows) {
         FG->SetTextMatrix(r, ColId, QString::number(row.id));
         FG->SetTextMatrix(r, ColName, row.name);
         FG->SetTextMatrix(r, ColHandPhone,
-                          dash ? LayOutTelephone(row.handphone, &FormatHandPhone) : row.handphone);
+                          dash ? ShownTelephone(row.handphone, &FormatHandPhone) : row.handphone);
         FG->SetTextMatrix(r, ColFolder, row.folderName);
-        FG->SetTextMatrix(r, ColPhone, dash ? LayOutTelephone(row.phone1, &FormatTelNo) : row.phone1);
+        FG->SetTextMatrix(r, ColPhone, dash ? ShownTelephone(row.phone1, &FormatTelNo) : row.phone1);
         FG->SetTextMatrix(r, ColOffName, row.offname);
         FG->SetTextMatrix(r, ColOffPosition, row.offposition);
         FG->SetTextMatrix(r, ColSex, SexCell(row.sex));

@@ -261,12 +261,12 @@ QList<QStringList> SearchGridRows(const QList<SearchGridColumn>& columns, const 
                 cells.append(text);
                 break;
             case SearchCell::HandPhone:
-                cells.append(LayOutTelephone(text, &FormatHandPhone));
+                cells.append(ShownTelephone(text, &FormatHandPhone));
                 break;
             case SearchCell::Phone1:
             case SearchCell::Phone2:
             case SearchCell::Fax:
-                cells.append(LayOutTelephone(text, &FormatTelNo));
+                cells.append(ShownTelephone(text, &FormatTelNo));
                 break;
             case SearchCell::Group:
                 cells.append(folders.value(QString::number(qint64(Val(text)))));

@@ -60,22 +60,35 @@ QString LayOutTelephone(const QString& text, QString (*layout)(const QString&)) 
 
 namespace {
 
-// After how many digits Text is parted: one entry for each run of dashes
-// and blanks that stands between two digits.
-QList<int> Partings(QStringView text) {
-    QList<int> partings;
+// Whether LaidOut, the digits of Text as the layout dashed them, only adds
+// dashes to Text: no group of LaidOut is longer than four digits, and
+// wherever a run of dashes or blanks stands between two digits of Text,
+// LaidOut has a dash between the same two digits. One pass that allocates
+// nothing: the lists ask it for every number of every row.
+bool OnlyAddsDashes(QStringView text, QStringView laidOut) {
+    qsizetype t = 0;
     int digits = 0;
-    bool parted = false;
-    for (const QChar c : text) {
-        if (IsAsciiDigit(c)) {
-            if (parted && digits > 0) partings.append(digits);
-            parted = false;
-            ++digits;
-        } else {
-            parted = true;
+    int group = 0;
+    bool dashed = false;
+    for (const QChar c : laidOut) {
+        if (!IsAsciiDigit(c)) {
+            dashed = true;
+            group = 0;
+            continue;
         }
+        if (++group > 4) return false;
+        // The same digit in Text, and whether Text parts it from the last.
+        bool parted = false;
+        while (t < text.size() && !IsAsciiDigit(text.at(t))) {
+            parted = true;
+            ++t;
+        }
+        if (parted && digits > 0 && !dashed) return false;
+        ++t;
+        ++digits;
+        dashed = false;
     }
-    return partings;
+    return true;
 }
 
 } // namespace
@@ -83,12 +96,7 @@ QList<int> Partings(QStringView text) {
 QString ShownTelephone(const QString& text, QString (*layout)(const QString&)) {
     const QString laidOut = LayOutTelephone(text, layout);
     if (laidOut == text) return text;
-    for (const QStringView group : QStringView(laidOut).split(u'-'))
-        if (group.size() > 4) return text;
-    const QList<int> kept = Partings(laidOut);
-    for (const int parting : Partings(text))
-        if (!kept.contains(parting)) return text;
-    return laidOut;
+    return OnlyAddsDashes(text, laidOut) ? laidOut : text;
 }
 
 int TelephoneCaret(QStringView text, int pos, QStringView laidOut) {

@@ -18,12 +18,14 @@ bool TakesTelephoneLayout(QStringView text);
 // Text through Layout (FormatHandPhone, FormatTelNo or a window's own rule)
 // when it takes the layout; otherwise Text as it stands.
 QString LayOutTelephone(const QString& text, QString (*layout)(const QString&));
-// What a viewer shows of a stored number: Text through LayOutTelephone where
-// the layout only adds dashes, that is when the number fits the layout (no
-// group of the result longer than four digits) and every dash or blank
-// written between its digits stays where it was. Any other number (an
-// extension after it, a fourth group, groups of its own) is shown as stored,
-// not joined or regrouped into a number it is not.
+// What a window shows of a stored number it does not edit (the read-only
+// detail window, the dashed registration list, the search list and what its
+// export and printout write): Text through LayOutTelephone where the layout
+// only adds dashes, that is when the number fits the layout (no group of the
+// result longer than four digits) and every dash or blank written between
+// its digits stays where it was. Any other number (an extension after it, a
+// fourth group, groups of its own) is shown as stored, not joined or
+// regrouped into a number it is not.
 QString ShownTelephone(const QString& text, QString (*layout)(const QString&));
 
 // Where the caret goes when Text, with the caret at Pos, is laid out as

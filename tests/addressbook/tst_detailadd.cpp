@@ -5,6 +5,7 @@
 #include "msgboxrecorder.h"
 #include "registhome.h"
 #include "sqlfixture.h"
+#include "storednumbers.h"
 #include "typeddates.h"
 #include "uiactions.h"
 
@@ -321,23 +322,7 @@ void TestDetailAdd::userFieldLayout() {
 // extension after the number, a fourth group) shows as stored, its dashes
 // and blanks where they were, never regrouped into a number it is not.
 void TestDetailAdd::viewShowsLongNumbersAsStored_data() {
-    QTest::addColumn<QString>("stored"); // in handphone, phone1, phone2 and fax
-    QTest::addColumn<QString>("mobile"); // what 핸 드 폰 shows
-    QTest::addColumn<QString>("tel");    // what 전화번호1, 전화번호2 and Fax번호 show
-    const auto same = [](const char* name, const QString& number) {
-        QTest::newRow(name) << number << number << number;
-    };
-    same("extension after a dash", u"02-1234-5678-12345"_s);
-    same("one digit more", u"010-1234-5678-9"_s);
-    same("extension after a blank", u"02 1234 5678 12345"_s);
-    same("digits past the layout", u"0212345678123"_s);
-    same("long local number", u"1588-1234-5"_s);
-    same("groups of its own", u"02-12-345678"_s);
-    QTest::newRow("Seoul digits") << u"0212345678"_s << u"021-234-5678"_s << u"02-1234-5678"_s;
-    QTest::newRow("mobile digits") << u"01012345678"_s << u"010-1234-5678"_s << u"010-1234-5678"_s;
-    QTest::newRow("blanks between groups") << u"031 123 4567"_s << u"031-123-4567"_s << u"031-123-4567"_s;
-    same("dashed", u"010-1234-5678"_s);
-    QTest::newRow("one dash missing") << u"021234-5678"_s << u"021-234-5678"_s << u"02-1234-5678"_s;
+    StoredNumberRows();
 }
 
 void TestDetailAdd::viewShowsLongNumbersAsStored() {

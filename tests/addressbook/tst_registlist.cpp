@@ -4,6 +4,7 @@
 // frmRegistAdd2 stored and loaded with the contact.
 #include "msgboxrecorder.h"
 #include "registhome.h"
+#include "storednumbers.h"
 #include "uiactions.h"
 
 #include "addressbook/ContactBrowser.h"
@@ -82,6 +83,8 @@ private slots:
 
     void cellsPerVariant_data() { RegistVariantRows(); }
     void cellsPerVariant();
+    void numbersAsStored_data() { StoredNumberRows(); }
+    void numbersAsStored();
     void indexAndSearch();
     void digitSearch_data();
     void digitSearch();
@@ -146,6 +149,23 @@ void TestRegistList::cellsPerVariant() {
     QCOMPARE(fg->TextMatrix(RowOf(fg, 112), ContactBrowser::ColSex), u"여자"_s);
     QCOMPARE(fg->TextMatrix(RowOf(fg, 112), ContactBrowser::ColOffPosition), u"과장"_s);
     QCOMPARE(fg->Row(), 1);
+}
+
+// The user-field window's list shows a stored number as the read-only
+// detail window does: dashed where the layout only adds dashes, otherwise
+// as stored, never regrouped into a number the contact does not have.
+void TestRegistList::numbersAsStored() {
+    QFETCH(QString, stored);
+    QFETCH(QString, mobile);
+    QFETCH(QString, tel);
+    QVERIFY(ExecSql(u"UPDATE tblMyMdb SET handphone = ?, phone1 = ? WHERE ID = 100"_s, {stored, stored}));
+    frmRegistAdd* w = open(true);
+    QVERIFY(w);
+    QTest::mouseClick(w->browser->pctHIndex[0], Qt::LeftButton);
+    const int row = RowOf(w->FG, 100);
+    QVERIFY(row > 0);
+    QCOMPARE(w->FG->TextMatrix(row, ContactBrowser::ColHandPhone), mobile);
+    QCOMPARE(w->FG->TextMatrix(row, ContactBrowser::ColPhone), tel);
 }
 
 void TestRegistList::indexAndSearch() {

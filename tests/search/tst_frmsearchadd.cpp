@@ -5,8 +5,10 @@
 
 #include "msgboxrecorder.h"
 #include "sqlfixture.h"
+#include "storednumbers.h"
 #include "testhome.h"
 #include "uiactions.h"
+#include "workbookcells.h"
 
 #include "platform/clock.h"
 #include "platform/filedialog.h"
@@ -446,6 +448,54 @@ private slots:
         // Where it went, said even when a program opened it.
         QCOMPARE(m_boxes->texts(),
                  QStringList{u"엑셀 파일을 저장했습니다.\r\n"_s + QDir::toNativeSeparators(path)});
+    }
+
+    // The list and its workbook show a stored number as the read-only
+    // detail window does: dashed where the layout only adds dashes,
+    // otherwise as stored, never regrouped into a number the contact does
+    // not have.
+    void numbersListedAndExportedAsStored_data() { StoredNumberRows(); }
+    void numbersListedAndExportedAsStored() {
+        QFETCH(QString, stored);
+        QFETCH(QString, mobile);
+        QFETCH(QString, tel);
+        QVERIFY(
+            ExecSql(u"UPDATE tblMyMdb SET handphone = ?, phone1 = ?, phone2 = ?, fax = ? WHERE ID = 106"_s,
+                    {stored, stored, stored, stored}));
+        ClickNode(m_form->TV, FindNode(m_form->TV, u"동창"_s));
+        FlexGrid* fg = m_form->FG;
+        const int row = int(GridIds(fg).indexOf(106)) + 1;
+        QVERIFY(row > 0);
+        // Each number column by its header, with what it shows.
+        const QList<std::pair<QString, QString>> shown{{u"휴 대 폰     "_s, mobile},
+                                                       {u"집 전 화      "_s, tel},
+                                                       {u"전화번호2    "_s, tel},
+                                                       {u"팩 스        "_s, tel}};
+        QList<int> columns;
+        for (const auto& [header, text] : shown) {
+            int col = 1;
+            while (col < fg->Cols() && fg->TextMatrix(0, col) != header)
+                ++col;
+            QVERIFY2(col < fg->Cols(), qPrintable(header));
+            QCOMPARE(fg->TextMatrix(row, col), text);
+            columns << col;
+        }
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"주소록.xlsx"_s);
+        SetFileDialogResponder([&](const FileDialogRequest&) { return path; });
+        SetFileOpener([](const QString&) { return true; });
+        m_boxes->expect(MsgResult::OK);
+        Release(m_form->pctExcel);
+        SetFileDialogResponder(nullptr);
+        SetFileOpener(nullptr);
+        const QJsonObject book = ReadWorkbook(path);
+        QVERIFY(!book.isEmpty());
+        // Column 0 (the ID) is not written: grid column c is sheet column c - 1.
+        QCOMPARE(WorkbookText(book, u"A"_s + QString::number(row + 1)), u"이민호"_s);
+        for (int i = 0; i < columns.size(); ++i)
+            QCOMPARE(WorkbookText(book, QChar(u'A' + columns.at(i) - 1) + QString::number(row + 1)),
+                     shown.at(i).second);
     }
 
 private:

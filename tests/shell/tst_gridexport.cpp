@@ -1,56 +1,21 @@
-// Grid export to a workbook, read back with Python's zipfile and XML modules
-// so that a layout mistake cannot hide on both sides.
+// Grid export to a workbook, read back apart from the writer (workbookcells.h).
 
 #include "msgboxrecorder.h"
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "shell/gridexport.h"
+#include "workbookcells.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Prints {"sheets": [...], "cells": {"A1": [type, text], ...}} of a workbook.
-const char* kReader = R"PY(
-import json, sys, zipfile
-import xml.etree.ElementTree as ET
-ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
-z = zipfile.ZipFile(sys.argv[1])
-wb = ET.fromstring(z.read('xl/workbook.xml'))
-sheets = [s.get('name') for s in wb.find('m:sheets', ns)]
-shared = []
-if 'xl/sharedStrings.xml' in z.namelist():
-    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', ns):
-        shared.append(''.join(t.text or '' for t in si.iter('{%s}t' % ns['m'])))
-cells = {}
-for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}c' % ns['m']):
-    t = c.get('t', 'n')
-    v = c.find('m:v', ns)
-    text = None if v is None else v.text
-    if t == 's' and text is not None:
-        text = shared[int(text)]
-    cells[c.get('r')] = [t, text]
-print(json.dumps({'sheets': sheets, 'cells': cells}, ensure_ascii=False))
-)PY";
-
-QJsonObject ReadWorkbook(const QString& path) {
-    QProcess python;
-    python.start(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromUtf8(kReader), path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
-        qWarning() << python.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
 
 // The file choice answered with a path, and a desktop whose handler for the
 // file starts (true) or does not (false); each opening notes how many boxes
