@@ -1,8 +1,19 @@
 #include "platform/inifile.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
 #include <QSaveFile>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -98,7 +109,95 @@ bool HasLineBreak(const QString& s) {
     return s.contains(u'\n') || s.contains(u'\r');
 }
 
+QString SystemReason(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+std::function<void(const QString&)>& BeforeReplace() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// How long a write waits while one and the same other write holds the file.
+// A write takes milliseconds; one that holds the file this long is stuck.
+constexpr int kLockWaitMs = 5000;
+
+// Programs writing one file take turns, each holding a lock file beside it
+// ("tessaro.ini.lock") from its read to its rename, so none writes over a
+// line another has just added. The lock is the system's lock on that file:
+// it ends with its holder, a killed program too, so no lock outlives its
+// program. The holder removes the file before it lets go (nothing stays
+// beside the settings); a waiter that then holds a removed file takes the
+// new one instead.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& fileName) : m_path(QFile::encodeName(fileName + u".lock"_s)) {}
+    ~WriteLock() {
+        if (m_fd < 0) return;
+        ::unlink(m_path.constData());
+        ::close(m_fd);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    // True once this program holds the file; else Why says why not. The wait
+    // starts again whenever another write ends (a new lock file is held):
+    // only a write that holds the file the whole wait makes this one fail.
+    bool take(QString* why) {
+        QDeadlineTimer deadline(kLockWaitMs);
+        struct stat lastHeld {};
+        for (int pause = 1;; pause = std::min(pause * 2, 4)) {
+            const int fd = ::open(m_path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                *why = u"잠금 파일을 만들지 못했습니다: "_s + SystemReason(errno);
+                return false;
+            }
+            struct stat held {};
+            struct stat named {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                if (::fstat(fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 &&
+                    held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                    m_fd = fd;
+                    return true;
+                }
+                ::close(fd); // removed by its last holder: take the new one
+                continue;
+            }
+            const int err = errno;
+            const bool stated = ::fstat(fd, &held) == 0;
+            ::close(fd);
+            if (err != EWOULDBLOCK && err != EINTR) {
+                *why = u"잠금 파일을 잠그지 못했습니다: "_s + SystemReason(err);
+                return false;
+            }
+            if (stated && !SameFile(held, lastHeld)) {
+                lastHeld = held;
+                deadline.setRemainingTime(kLockWaitMs);
+            } else if (deadline.hasExpired()) {
+                *why = u"다른 프로그램이 이 파일에 쓰는 중이며 %1초를 기다려도 끝나지 않았습니다."_s.arg(
+                    kLockWaitMs / 1000);
+                return false;
+            }
+            QThread::msleep(pause);
+        }
+    }
+
+private:
+    // One lock file, not a later one that took its number.
+    static bool SameFile(const struct stat& a, const struct stat& b) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+               a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    }
+
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
 } // namespace
+
+void SetIniBeforeReplace(std::function<void(const QString& fileName)> hook) {
+    BeforeReplace() = std::move(hook);
+}
 
 QString GetIniValue(const QString& fileName, const QString& section, const QString& key) {
     if (section.isEmpty() || key.isEmpty()) return QString();
@@ -130,14 +229,19 @@ bool SetIniValue(const QString& fileName, const QString& section, const QString&
     const QString wantKey = key.trimmed();
     if (wantSection.isEmpty() || wantKey.isEmpty() || HasLineBreak(section) || HasLineBreak(key) ||
         HasLineBreak(value) || wantKey.contains(u'=') || wantSection.contains(u']'))
-        return fail(u"the name or value cannot be written as one line"_s);
+        return fail(u"이름이나 값을 설정 한 줄로 쓸 수 없습니다."_s);
     // Whoever runs the program (an administrator too) keeps off a file made
     // read-only: its mode grants no one a write. (WriteUser is not a mode
     // bit: it says whether this user may write, which an administrator may.)
     constexpr QFileDevice::Permissions kAnyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (QFile::exists(fileName) && !(QFile::permissions(fileName) & kAnyWrite))
-        return fail(u"the file is read-only"_s);
+        return fail(u"읽기 전용 파일입니다."_s);
+
+    // Held from the read to the rename, so no other write comes between.
+    WriteLock lock(fileName);
+    QString why;
+    if (!lock.take(&why)) return fail(why);
 
     bool hadBom = false;
     QList<Line> lines = SplitLines(ReadWithoutBom(fileName, &hadBom));
@@ -195,6 +299,7 @@ bool SetIniValue(const QString& fileName, const QString& section, const QString&
         }
         done += written;
     }
+    if (BeforeReplace()) BeforeReplace()(fileName);
     if (!f.commit()) return fail(f.errorString());
     return true;
 }

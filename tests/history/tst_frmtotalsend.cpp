@@ -1242,7 +1242,7 @@ private slots:
         QTest::addColumn<QDate>("last");      // of the range, from 2024-02-01
         QTest::addColumn<QString>("missing"); // empty: the range is shown
         QTest::addColumn<QString>("reason");
-        const QString readOnly = u"the file is read-only"_s;
+        const QString readOnly = u"읽기 전용 파일입니다."_s;
         QTest::newRow("read-only, a range past the last day stored")
             << false << QDate(2024, 3, 10) << u"2024-03-06"_s << readOnly;
         QTest::newRow("read-only, a range ending on the last day stored")

@@ -1,14 +1,23 @@
 #include "filesizelimit.h"
 
 #include "platform/inifile.h"
+#include "timebounds.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,6 +41,40 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// This test run again as a second program: "--hold File Ms" writes a key
+// and, once its new text is written, says "holding" and keeps the file Ms
+// milliseconds before it takes the file's place.
+int HoldFile(const QStringList& args) {
+    const int ms = args.at(2).toInt();
+    SetIniBeforeReplace([ms](const QString&) {
+        std::printf("holding\n");
+        std::fflush(stdout);
+        QThread::msleep(ms);
+    });
+    return SetIniValue(args.at(1), u"H"_s, u"held"_s, u"1"_s) ? 0 : 1;
+}
+
+// Also as a second program: "--write File Section Prefix
+// Count" waits for a line on its input, then writes Count keys PrefixN=N one
+// by one, as a program saving its settings does. Exit 1 names the failure.
+int WriteKeys(const QStringList& args) {
+    std::getchar();
+    for (int i = 0; i < args.at(4).toInt(); ++i) {
+        QString why;
+        if (!SetIniValue(args.at(1), args.at(2), args.at(3) + QString::number(i), QString::number(i), &why)) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::unique_ptr<QProcess> StartSelf(const QStringList& args) {
+    auto process = std::make_unique<QProcess>();
+    process->start(QCoreApplication::applicationFilePath(), args);
+    return process;
 }
 
 } // namespace
@@ -178,13 +221,18 @@ private slots:
     void unwrittenIsReported_data() {
         QTest::addColumn<QString>("place");  // "read-only", "folder" or "full"
         QTest::addColumn<QString>("reason"); // empty: any
-        QTest::newRow("read-only file") << u"read-only"_s << u"the file is read-only"_s;
-        QTest::newRow("a folder in its place") << u"folder"_s << QString();
-        QTest::newRow("no room for the longer text") << u"full"_s << u"File too large"_s;
+        QTest::addColumn<QString>("value");
+        const QString fits = u"2345"_s;
+        QTest::newRow("read-only file") << u"read-only"_s << u"읽기 전용 파일입니다."_s << fits;
+        QTest::newRow("a folder in its place") << u"folder"_s << QString() << fits;
+        QTest::newRow("no room for the longer text") << u"full"_s << u"File too large"_s << fits;
+        QTest::newRow("a line break in the value")
+            << QString() << u"이름이나 값을 설정 한 줄로 쓸 수 없습니다."_s << u"2\n[B]"_s;
     }
     void unwrittenIsReported() {
         QFETCH(QString, place);
         QFETCH(QString, reason);
+        QFETCH(QString, value);
         const QByteArray before = "[A]\nk=1\n";
         const QString path = m_dir.filePath(u"locked/tessaro.ini"_s);
         const bool folder = place == u"folder"_s;
@@ -201,7 +249,7 @@ private slots:
         {
             std::optional<FileSizeLimit> noRoom;
             if (place == u"full"_s) noRoom.emplace(before.size());
-            QVERIFY(!SetIniValue(path, u"A"_s, u"k"_s, u"2345"_s, &error));
+            QVERIFY(!SetIniValue(path, u"A"_s, u"k"_s, value, &error));
         }
         if (reason.isEmpty())
             QVERIFY(!error.isEmpty());
@@ -210,6 +258,142 @@ private slots:
         if (!folder) QCOMPARE(ReadAll(path), before);
         QCOMPARE(QDir(m_dir.filePath(u"locked"_s)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList{u"tessaro.ini"_s});
+    }
+
+    // Programs writing keys into one file at once lose none of them: each
+    // write sees the others' lines. Each writes 200 keys, into one section
+    // or a section of its own (new sections race as new keys do).
+    void concurrentWritersLoseNothing_data() {
+        QTest::addColumn<int>("writers");
+        QTest::addColumn<bool>("ownSections");
+        QTest::newRow("one writer") << 1 << false;
+        QTest::newRow("two writers, one section") << 2 << false;
+        QTest::newRow("three writers, a section each") << 3 << true;
+    }
+    void concurrentWritersLoseNothing() {
+        QFETCH(int, writers);
+        QFETCH(bool, ownSections);
+        constexpr int kKeys = 200;
+        WriteAll(file(), "[INFORMATION]\nLog=OFF\n");
+        const auto section = [ownSections](int w) { return ownSections ? u"S%1"_s.arg(w) : u"S"_s; };
+        const auto prefix = [](int w) { return u"w%1_"_s.arg(w); };
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int w = 0; w < writers; ++w) {
+            processes.push_back(
+                StartSelf({u"--write"_s, file(), section(w), prefix(w), QString::number(kKeys)}));
+            QVERIFY(processes.back()->waitForStarted());
+        }
+        // All start writing together.
+        for (const auto& p : processes) {
+            p->write("go\n");
+            QVERIFY(p->waitForBytesWritten());
+        }
+        for (const auto& p : processes) {
+            QVERIFY(p->waitForFinished(ScaledMs(120000)));
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                     p->readAllStandardError().constData());
+        }
+        for (int w = 0; w < writers; ++w)
+            for (int i = 0; i < kKeys; ++i)
+                QCOMPARE(GetIniValue(file(), section(w), prefix(w) + QString::number(i)), QString::number(i));
+        QCOMPARE(GetIniValue(file(), u"INFORMATION"_s, u"Log"_s), u"OFF"_s);
+        QCOMPARE(ReadAll(file()).count('='), writers * kKeys + 1);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{u"tessaro.ini"_s});
+    }
+
+    // A write waits while another program writes the file, and is made once
+    // that one ends, or its program is killed (no lock outlives it). One
+    // that the other keeps waiting past the wait is not made, says so, and
+    // leaves the file byte for byte.
+    void anotherWriteInProgress_data() {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("kill");      // the holder, before this write
+        QTest::addColumn<QString>("reason"); // empty: written
+        QTest::newRow("ends within the wait") << 300 << false << QString();
+        QTest::newRow("its program killed") << 600000 << true << QString();
+        QTest::newRow("holds past the wait")
+            << 600000 << false
+            << u"다른 프로그램이 이 파일에 쓰는 중이며 5초를 기다려도 끝나지 않았습니다."_s;
+    }
+    void anotherWriteInProgress() {
+        QFETCH(int, holdMs);
+        QFETCH(bool, kill);
+        QFETCH(QString, reason);
+        const QByteArray before = "[A]\nk=1\n";
+        WriteAll(file(), before);
+        const std::unique_ptr<QProcess> holder = StartSelf({u"--hold"_s, file(), QString::number(holdMs)});
+        const auto end = qScopeGuard([&holder] {
+            holder->kill();
+            holder->waitForFinished();
+        });
+        QVERIFY(holder->waitForReadyRead(ScaledMs(30000)));
+        QCOMPARE(holder->readLine(), QByteArray("holding\n"));
+        if (kill) {
+            holder->kill();
+            QVERIFY(holder->waitForFinished());
+        }
+        QElapsedTimer waited;
+        waited.start();
+        QString error;
+        QCOMPARE(SetIniValue(file(), u"A"_s, u"k"_s, u"2"_s, &error), reason.isEmpty());
+        QCOMPARE(error, reason);
+        if (!reason.isEmpty()) {
+            QVERIFY2(waited.elapsed() >= 4900, QByteArray::number(waited.elapsed()).constData());
+            QCOMPARE(ReadAll(file()), before);
+            return;
+        }
+        if (kill) {
+            QCOMPARE(ReadAll(file()), QByteArray("[A]\nk=2\n"));
+            return;
+        }
+        // Both writes hold, the one waited for first.
+        QVERIFY(holder->waitForFinished(ScaledMs(30000)));
+        QCOMPARE(holder->exitCode(), 0);
+        QCOMPARE(ReadAll(file()), QByteArray("[A]\nk=2\n[H]\nheld=1\n"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{u"tessaro.ini"_s});
+    }
+
+    // The new text is written beside the file and then takes its place; a
+    // place it cannot take leaves the write reported as not made, with the
+    // system's reason, and nothing of it left behind.
+    void replaceRefusedIsReported_data() {
+        QTest::addColumn<bool>("moveFolder"); // else the file becomes a folder
+        QTest::newRow("the file became a folder") << false;
+        QTest::newRow("its folder moved away") << true;
+    }
+    void replaceRefusedIsReported() {
+        QFETCH(bool, moveFolder);
+        const QByteArray before = "[A]\nk=1\n";
+        const QString folder = m_dir.filePath(u"home"_s);
+        const QString moved = m_dir.filePath(u"moved"_s);
+        const QString path = folder + u"/tessaro.ini"_s;
+        QVERIFY(QDir().mkpath(folder));
+        const auto removeAll = qScopeGuard([&] {
+            SetIniBeforeReplace({});
+            QDir(folder).removeRecursively();
+            QDir(moved).removeRecursively();
+        });
+        WriteAll(path, before);
+        SetIniBeforeReplace([&](const QString& fileName) {
+            QCOMPARE(fileName, path);
+            if (moveFolder) {
+                QVERIFY(QDir().rename(folder, moved));
+            } else {
+                QVERIFY(QFile::remove(fileName));
+                QVERIFY(QDir().mkdir(fileName));
+            }
+        });
+        QString error;
+        QVERIFY(!SetIniValue(path, u"A"_s, u"k"_s, u"2"_s, &error));
+        QVERIFY(!error.isEmpty());
+        if (moveFolder) {
+            QCOMPARE(ReadAll(moved + u"/tessaro.ini"_s), before);
+            QVERIFY(!QFileInfo::exists(folder));
+        } else {
+            QVERIFY(QFileInfo(path).isDir());
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                     QStringList{u"tessaro.ini"_s});
+        }
     }
 
     void writeIntoMissingFolderCreatesNothing() {
@@ -222,5 +406,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIniFile)
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args.first() == u"--hold"_s) return HoldFile(args);
+    if (args.size() == 5 && args.first() == u"--write"_s) return WriteKeys(args);
+    TestIniFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_inifile.moc"
