@@ -5,16 +5,17 @@
 // with no connection, so no packet leaves and every wait ends at once.
 // Baseline: the same rows inserted with one prepared statement per table,
 // committed packet by packet as the recording commits them. Checked at
-// 10,000 and 40,000 recipients, each recording timed by turns with its
-// baseline by this thread's processor time in user and kernel mode (the
-// kernel's work of the commits is the recording's own cost), each side
-// starting from an emptied write-ahead log so that it pays for its own
-// checkpoints, nine runs: the median recording takes at most 1.3x the
-// median inserts with either kind of packet, and its time per recipient at
-// 40,000 at most 1.5x that at 10,000. The median of each side is the run the
-// machine's other work hindered as much as most. Recording reads about
-// 1.0-1.3x (once 1.44x at 40,000 per-recipient) with either kind of packet;
-// a second statement per row makes it about 1.3-1.7x.
+// 10,000 and 40,000 recipients, eleven runs each: a run times the recording
+// and its baseline one after the other (every other run the baseline first)
+// by this thread's processor time in user and kernel mode (the kernel's work
+// of the commits is the recording's own cost), each side starting from an
+// emptied write-ahead log so that it pays for its own checkpoints. The two
+// sides of a run meet the same load, so each run's recording over its own
+// inserts is the figure; the median of those of both sizes' runs is at most
+// 1.25x with either kind of packet, and the median recording's time per
+// recipient at 40,000 at most 1.5x that at 10,000. Recording reads about
+// 1.1-1.2x with either kind of packet; a second statement per row makes it
+// about 1.3-1.5x.
 //
 // End to end: the same sendings against a peer in this process that answers
 // every packet at once, the replies applied to the rows. Baseline: the
@@ -66,8 +67,8 @@ constexpr int kRecipients = 10'000;
 // The most a recording without a connection may take over inserting its
 // rows plainly: per-recipient packets build a record for each recipient,
 // same-text packets one for each packet.
-constexpr double kRecordOverInsert = 1.3;
-constexpr double kSameTextRecordOverInsert = 1.3;
+constexpr double kRecordOverInsert = 1.25;
+constexpr double kSameTextRecordOverInsert = 1.25;
 const QString kSendTime = u"2024-03-10 09:00:00"_s;
 
 // Sizes of the frames of a full packet and its reply: SCQ of 20 records and
@@ -276,9 +277,19 @@ void RecordAgainstInsert(benchmark::State& state, const std::string& name, bool 
     const int recipients = int(state.range(0));
     const int perPacket = same ? 100 : 20;
     const QStringList texts = Texts(recipients, same);
+    RunTimes& runs = Runs()[name + "/" + std::to_string(recipients)];
+    // Every other run inserts first, so that a change of the machine's load
+    // in the course of a run weighs on both sides alike across the runs.
+    const bool insertFirst = runs.record.size() % 2 == 1;
     double recordSeconds = 0;
     double insertSeconds = 0;
     for (auto _ : state) {
+        bool inserted = true;
+        const auto insert = [&] {
+            ClearRowsAndLog();
+            Timed(insertSeconds, [&] { inserted = InsertRows(texts, perPacket); });
+        };
+        if (insertFirst) insert();
         ClearRowsAndLog();
         clsSendInfo info;
         FillBatch(info, same, recipients);
@@ -297,15 +308,12 @@ void RecordAgainstInsert(benchmark::State& state, const std::string& name, bool 
             notSent.value(0).toInt() != recipients)
             return state.SkipWithError("rows not recorded as not sent");
         notSent.finish();
-        ClearRowsAndLog();
-        bool inserted = false;
-        Timed(insertSeconds, [&] { inserted = InsertRows(texts, perPacket); });
+        if (!insertFirst) insert();
         if (!inserted) return state.SkipWithError("rows not inserted");
     }
     const double perRecipient = 1e6 / (double(recipients) * double(state.iterations()));
     state.counters["us_per_recipient"] = recordSeconds * perRecipient;
     state.counters["insert_us_per_recipient"] = insertSeconds * perRecipient;
-    RunTimes& runs = Runs()[name + "/" + std::to_string(recipients)];
     runs.record.push_back(recordSeconds * perRecipient);
     runs.insert.push_back(insertSeconds * perRecipient);
 }
@@ -455,9 +463,9 @@ void BM_RoundTripsSameText(benchmark::State& state) {
     RoundTrips(state, kRecipients / 100, kMcqBytes, kMcrBytes);
 }
 
-// The sizes of the recording runs, each recording once per run, nine runs.
+// The sizes of the recording runs, each recording once per run, eleven runs.
 void RecordRuns(benchmark::internal::Benchmark* b) {
-    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
+    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(11)->Unit(benchmark::kMillisecond);
 }
 
 double Median(std::vector<double> values) {
@@ -466,16 +474,28 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The median recording's time over the median inserts' of one benchmark at
-// one size: false when over the limit or not measured.
-bool MedianOverMedian(const RatioReporter& reporter, const std::string& name, double limit) {
-    const auto runs = Runs().find(name);
-    if (runs == Runs().end() || runs->second.record.empty() || reporter.failed.contains(name)) {
-        std::printf("%s: recording over inserts not measured\n", name.c_str());
-        return false;
+// The median over the runs of one benchmark at both sizes of each run's
+// recording time over its own inserts' time: false when over the limit or
+// not measured. The two sides of a run meet the same load, so their ratio
+// holds where each side's time alone drifts with the machine's other work;
+// the runs of both sizes together make the median steadier than either's.
+bool MedianOfRatios(const RatioReporter& reporter, const std::string& name, int small, int large,
+                    double limit) {
+    std::vector<double> ratios;
+    for (const int size : {small, large}) {
+        const std::string sized = name + "/" + std::to_string(size);
+        const auto runs = Runs().find(sized);
+        if (runs == Runs().end() || runs->second.record.empty() || reporter.failed.contains(sized)) {
+            std::printf("%s: recording over inserts not measured\n", sized.c_str());
+            return false;
+        }
+        for (size_t i = 0; i < runs->second.record.size(); ++i)
+            ratios.push_back(runs->second.record[i] / runs->second.insert[i]);
     }
-    const double ratio = Median(runs->second.record) / Median(runs->second.insert);
-    std::printf("%s: median recording / median inserts = %.2f (limit %g)\n", name.c_str(), ratio, limit);
+    const auto [least, most] = std::minmax_element(ratios.cbegin(), ratios.cend());
+    const double ratio = Median(ratios);
+    std::printf("%s: median of recording / inserts at %d and %d = %.2f (runs %.2f-%.2f, limit %g)\n",
+                name.c_str(), small, large, ratio, *least, *most, limit);
     return ratio <= limit;
 }
 
@@ -526,8 +546,7 @@ int main(int argc, char** argv) {
         if (ran(name)) {
             const double limit = name == std::string("BM_RecordGrowthSameText") ? kSameTextRecordOverInsert
                                                                                 : kRecordOverInsert;
-            for (const char* size : {"/10000", "/40000"})
-                ok &= MedianOverMedian(reporter, std::string(name) + size, limit);
+            ok &= MedianOfRatios(reporter, name, 10'000, 40'000, limit);
             ok &= MedianFlat(reporter, name, 10'000, 40'000, 1.5);
         }
     return ok ? 0 : 1;
