@@ -3,16 +3,19 @@
 // Recording: the rows written packet by packet (500 per-recipient packets of
 // 20, or 100 same-text packets of 100, each packet's rows one transaction)
 // with no connection, so no packet leaves and every wait ends at once.
-// Baseline: the same rows inserted with one prepared statement per table in
-// one transaction. Checked at 10,000 and 40,000 recipients, each recording
-// timed by turns with its baseline by this thread's processor time in user
-// mode (the kernel's work for the commits varies with the machine's load far
-// more than the program's own), seven runs: the best recording takes at most
-// 2x the best inserts with per-recipient packets and 1.4x with same-text
-// packets, and its time per recipient at 40,000 at most 1.5x that at 10,000.
-// The best of each side is the run the machine's other work hindered least.
-// Recording reads about 1.5-1.8x and 0.9-1.2x; a second statement per row
-// makes it about 1.9-2.2x and 1.5-1.9x.
+// Baseline: the same rows inserted with one prepared statement per table,
+// committed packet by packet as the recording commits them. Checked at
+// 10,000 and 40,000 recipients, eleven runs each: a run times the recording
+// and its baseline one after the other (every other run the baseline first)
+// by this thread's processor time in user and kernel mode (the kernel's work
+// of the commits is the recording's own cost), each side starting from an
+// emptied write-ahead log so that it pays for its own checkpoints. The two
+// sides of a run meet the same load, so each run's recording over its own
+// inserts is the figure; the median of those of both sizes' runs is at most
+// 1.3x with either kind of packet, and the median recording's time per
+// recipient at 40,000 at most 1.5x that at 10,000. Recording reads about
+// 1.05-1.27x with either kind of packet; a second statement per row makes it
+// about 1.3-1.45x.
 //
 // End to end: the same sendings against a peer in this process that answers
 // every packet at once, the replies applied to the rows. Baseline: the
@@ -54,6 +57,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -63,8 +67,8 @@ constexpr int kRecipients = 10'000;
 // The most a recording without a connection may take over inserting its
 // rows plainly: per-recipient packets build a record for each recipient,
 // same-text packets one for each packet.
-constexpr double kRecordOverInsert = 2.0;
-constexpr double kSameTextRecordOverInsert = 1.4;
+constexpr double kRecordOverInsert = 1.3;
+constexpr double kSameTextRecordOverInsert = 1.3;
 const QString kSendTime = u"2024-03-10 09:00:00"_s;
 
 // Sizes of the frames of a full packet and its reply: SCQ of 20 records and
@@ -115,6 +119,15 @@ void ClearRows() {
     for (const QString& table : {u"tblSend"_s, u"tblSendNo"_s, u"tblFailMsg"_s})
         q.exec(u"DELETE FROM "_s + table);
     QFile::remove(gLogFile);
+}
+
+// No rows, and the write-ahead log emptied into the database: a timed
+// writer then pays for the checkpoints of its own commits, and none of
+// another's.
+void ClearRowsAndLog() {
+    ClearRows();
+    QSqlQuery q(gDBCon());
+    if (!q.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s)) qFatal("cannot checkpoint the database");
 }
 
 QString Number(int i) {
@@ -170,108 +183,147 @@ void BM_RecordSameText(benchmark::State& state) {
     Dispatch(state, true);
 }
 
-// The rows of a recording of recipients, one prepared statement per table,
-// one transaction.
-void InsertRows(const QStringList& pages, int recipients) {
-    DbTransaction t;
+// The rows of a recording of recipients written as plainly as the same
+// commits allow: one prepared statement per table, the page row with the
+// first packet's rows, each packet's rows one transaction committed on its
+// own, as the recording commits each packet before it leaves. False when a
+// statement or a commit fails.
+bool InsertRows(const QStringList& texts, int perPacket) {
     QSqlQuery page(gDBCon()), recipient(gDBCon()), copy(gDBCon());
-    page.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
-                 "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
-                 "VALUES (?, ?, ?, '1', ?, '0', 0, ?, 0, ?, '')"_s);
-    recipient.prepare(u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
-                      "VALUES (?, ?, ?, '2', ?, '')"_s);
-    copy.prepare(
-        u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
-    page.addBindValue(gUserID);
-    page.addBindValue(kSendTime);
-    page.addBindValue(u"안내"_s);
-    page.addBindValue(recipients);
-    page.addBindValue(recipients);
-    page.addBindValue(kSendTime);
-    page.exec();
-    for (int i = 0; i < recipients; ++i) {
-        QString number = Number(i);
-        number.remove(u'-');
-        recipient.bindValue(0, gUserID);
-        recipient.bindValue(1, kSendTime);
-        recipient.bindValue(2, i + 1);
-        recipient.bindValue(3, number);
-        recipient.exec();
-        copy.bindValue(0, gUserID);
-        copy.bindValue(1, i + 1);
-        copy.bindValue(2, kSendTime);
-        copy.bindValue(3, number);
-        copy.bindValue(4, u"021234567"_s);
-        copy.bindValue(5, kSendTime);
-        copy.bindValue(6, pages.at(i));
-        copy.exec();
+    if (!page.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
+                      "CancelCount, ErrCount, SendCount, SetTime, ReturnTime) "
+                      "VALUES (?, ?, ?, '1', ?, '0', 0, ?, 0, ?, '')"_s) ||
+        !recipient.prepare(
+            u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
+            "VALUES (?, ?, ?, '2', ?, '02')"_s) ||
+        !copy.prepare(
+            u"INSERT INTO tblFailMsg (User_ID, Layer, SendTime, HandPhone, CallBackNo, SetTime, SendMsg) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)"_s))
+        return false;
+    const int recipients = int(texts.size());
+    for (int first = 0; first < recipients; first += perPacket) {
+        DbTransaction t;
+        if (first == 0) {
+            page.addBindValue(gUserID);
+            page.addBindValue(kSendTime);
+            page.addBindValue(u"안내"_s);
+            page.addBindValue(recipients);
+            page.addBindValue(recipients);
+            page.addBindValue(kSendTime);
+            if (!page.exec()) return false;
+        }
+        for (int i = first; i < std::min(first + perPacket, recipients); ++i) {
+            QString number = Number(i);
+            number.remove(u'-');
+            recipient.bindValue(0, gUserID);
+            recipient.bindValue(1, kSendTime);
+            recipient.bindValue(2, i + 1);
+            recipient.bindValue(3, number);
+            copy.bindValue(0, gUserID);
+            copy.bindValue(1, i + 1);
+            copy.bindValue(2, kSendTime);
+            copy.bindValue(3, number);
+            copy.bindValue(4, u"021234567"_s);
+            copy.bindValue(5, kSendTime);
+            copy.bindValue(6, texts.at(i));
+            if (!recipient.exec() || !copy.exec()) return false;
+        }
+        if (!t.commit()) return false;
     }
-    t.commit();
+    return true;
 }
 
-QStringList Pages(int recipients) {
-    QStringList pages;
+// The texts of the recipients as their copies store them.
+QStringList Texts(int recipients, bool same) {
+    QStringList texts;
     for (int i = 0; i < recipients; ++i)
-        pages << Text(i, false);
-    return pages;
+        texts << Text(i, same);
+    return texts;
 }
 
-// The same rows, one prepared statement per table, one transaction.
+// The same rows as the per-recipient recording, in its packets.
 void BM_BaselineInsert(benchmark::State& state) {
     TheHome();
-    const QStringList pages = Pages(kRecipients);
+    const QStringList texts = Texts(kRecipients, false);
     for (auto _ : state) {
         state.PauseTiming();
         ClearRows();
         state.ResumeTiming();
-        InsertRows(pages, kRecipients);
+        if (!InsertRows(texts, 20)) state.SkipWithError("rows not inserted");
     }
     state.SetItemsProcessed(state.iterations() * kRecipients);
 }
 
+// The recording's and the inserts' processor time per recipient of each run
+// of a recording benchmark, by its name ("BM_RecordGrowthSameText/10000").
+struct RunTimes {
+    std::vector<double> record;
+    std::vector<double> insert;
+};
+
+std::map<std::string, RunTimes>& Runs() {
+    static std::map<std::string, RunTimes> runs;
+    return runs;
+}
+
 // Recording state.range(0) recipients with no connection, by turns with
-// inserting the same rows, by this thread's processor time in user mode.
+// inserting the same rows in the same packets, by this thread's processor
+// time in user and kernel mode: the kernel's work of the commits is the
+// recording's own cost, and the baseline commits as often.
 // Counters, in microseconds per recipient: "us_per_recipient", the
 // recording's; "insert_us_per_recipient", the inserts'.
-void RecordAgainstInsert(benchmark::State& state, bool same) {
+void RecordAgainstInsert(benchmark::State& state, const std::string& name, bool same) {
     TheHome();
     const int recipients = int(state.range(0));
-    const QStringList pages = Pages(recipients);
+    const int perPacket = same ? 100 : 20;
+    const QStringList texts = Texts(recipients, same);
+    RunTimes& runs = Runs()[name + "/" + std::to_string(recipients)];
+    // Every other run inserts first, so that a change of the machine's load
+    // in the course of a run weighs on both sides alike across the runs.
+    const bool insertFirst = runs.record.size() % 2 == 1;
     double recordSeconds = 0;
     double insertSeconds = 0;
     for (auto _ : state) {
-        ClearRows();
+        bool inserted = true;
+        const auto insert = [&] {
+            ClearRowsAndLog();
+            Timed(insertSeconds, [&] { inserted = InsertRows(texts, perPacket); });
+        };
+        if (insertFirst) insert();
+        ClearRowsAndLog();
         clsSendInfo info;
         FillBatch(info, same, recipients);
         QString sendTime = kSendTime;
         SendReport report;
-        TimedInUserMode(recordSeconds, [&] {
+        Timed(recordSeconds, [&] {
             if (same)
                 SendMCQ(info, u"1"_s, sendTime, u"안내"_s, &report);
             else
                 SendSCQ(info, u"1"_s, sendTime, u"안내"_s, &report);
         });
-        if (report.packetsBuilt != recipients / (same ? 100 : 20))
+        if (report.packetsBuilt != recipients / perPacket)
             return state.SkipWithError("wrong number of packets");
         QSqlQuery notSent(gDBCon());
         if (!notSent.exec(u"SELECT count(*) FROM tblSendNo WHERE ReturnCode = '02'"_s) || !notSent.next() ||
             notSent.value(0).toInt() != recipients)
             return state.SkipWithError("rows not recorded as not sent");
-        ClearRows();
-        TimedInUserMode(insertSeconds, [&] { InsertRows(pages, recipients); });
+        notSent.finish();
+        if (!insertFirst) insert();
+        if (!inserted) return state.SkipWithError("rows not inserted");
     }
     const double perRecipient = 1e6 / (double(recipients) * double(state.iterations()));
     state.counters["us_per_recipient"] = recordSeconds * perRecipient;
     state.counters["insert_us_per_recipient"] = insertSeconds * perRecipient;
+    runs.record.push_back(recordSeconds * perRecipient);
+    runs.insert.push_back(insertSeconds * perRecipient);
 }
 
 void BM_RecordGrowthPerRecipient(benchmark::State& state) {
-    RecordAgainstInsert(state, false);
+    RecordAgainstInsert(state, "BM_RecordGrowthPerRecipient", false);
 }
 
 void BM_RecordGrowthSameText(benchmark::State& state) {
-    RecordAgainstInsert(state, true);
+    RecordAgainstInsert(state, "BM_RecordGrowthSameText", true);
 }
 
 // A message server in this process that accepts every SCQ and MCQ at once.
@@ -354,25 +406,18 @@ void GrowthRuns(benchmark::internal::Benchmark* b) {
 }
 
 // The time per recipient at large over that at small, of one benchmark's
-// best (least) processor time of this thread, or of its counter: false when
-// over the limit or not measured.
+// best (least) processor time of this thread: false when over the limit or
+// not measured.
 bool FlatPerRecipient(const RatioReporter& reporter, const std::string& name, int small, int large,
-                      double limit, const std::string& counter = {}) {
-    const std::map<std::string, double>* values = &reporter.cpuTimes;
-    if (!counter.empty()) {
-        const auto it = reporter.counters.find(counter);
-        values = it == reporter.counters.end() ? nullptr : &it->second;
-    }
+                      double limit) {
     const std::string smallName = name + "/" + std::to_string(small);
     const std::string largeName = name + "/" + std::to_string(large);
-    if (!values || !values->contains(smallName) || !values->contains(largeName) ||
-        values->at(smallName) <= 0) {
+    const std::map<std::string, double>& times = reporter.cpuTimes;
+    if (!times.contains(smallName) || !times.contains(largeName) || times.at(smallName) <= 0) {
         std::printf("%s: not measured\n", name.c_str());
         return false;
     }
-    // A counter is per recipient already; a time is of the whole run.
-    const double ratio = counter.empty() ? (values->at(largeName) / large) / (values->at(smallName) / small)
-                                         : values->at(largeName) / values->at(smallName);
+    const double ratio = (times.at(largeName) / large) / (times.at(smallName) / small);
     std::printf("%s: processor time per recipient at %d / at %d = %.2f (limit %g)\n", name.c_str(), large,
                 small, ratio, limit);
     return ratio <= limit;
@@ -418,24 +463,54 @@ void BM_RoundTripsSameText(benchmark::State& state) {
     RoundTrips(state, kRecipients / 100, kMcqBytes, kMcrBytes);
 }
 
-// The sizes of the recording runs, each recording once per run, seven runs.
+// The sizes of the recording runs, each recording once per run, eleven runs.
 void RecordRuns(benchmark::internal::Benchmark* b) {
-    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(11)->Unit(benchmark::kMillisecond);
 }
 
-// The best recording's time over the best inserts' of one benchmark at one
-// size: false when over the limit or not measured.
-bool BestOverBest(const RatioReporter& reporter, const std::string& name, double limit) {
-    const auto record = reporter.counters.find("us_per_recipient");
-    const auto insert = reporter.counters.find("insert_us_per_recipient");
-    if (record == reporter.counters.end() || insert == reporter.counters.end() ||
-        !record->second.contains(name) || !insert->second.contains(name) || insert->second.at(name) <= 0 ||
-        reporter.failed.contains(name)) {
-        std::printf("%s: recording over inserts not measured\n", name.c_str());
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The median over the runs of one benchmark at both sizes of each run's
+// recording time over its own inserts' time: false when over the limit or
+// not measured. The two sides of a run meet the same load, so their ratio
+// holds where each side's time alone drifts with the machine's other work;
+// the runs of both sizes together make the median steadier than either's.
+bool MedianOfRatios(const RatioReporter& reporter, const std::string& name, int small, int large,
+                    double limit) {
+    std::vector<double> ratios;
+    for (const int size : {small, large}) {
+        const std::string sized = name + "/" + std::to_string(size);
+        const auto runs = Runs().find(sized);
+        if (runs == Runs().end() || runs->second.record.empty() || reporter.failed.contains(sized)) {
+            std::printf("%s: recording over inserts not measured\n", sized.c_str());
+            return false;
+        }
+        for (size_t i = 0; i < runs->second.record.size(); ++i)
+            ratios.push_back(runs->second.record[i] / runs->second.insert[i]);
+    }
+    const auto [least, most] = std::minmax_element(ratios.cbegin(), ratios.cend());
+    const double ratio = Median(ratios);
+    std::printf("%s: median of recording / inserts at %d and %d = %.2f (runs %.2f-%.2f, limit %g)\n",
+                name.c_str(), small, large, ratio, *least, *most, limit);
+    return ratio <= limit;
+}
+
+// The median recording's time per recipient at large over that at small.
+bool MedianFlat(const RatioReporter& reporter, const std::string& name, int small, int large, double limit) {
+    const auto at = [&](int size) { return Runs().find(name + "/" + std::to_string(size)); };
+    if (at(small) == Runs().end() || at(large) == Runs().end() || at(small)->second.record.empty() ||
+        at(large)->second.record.empty() || reporter.failed.contains(name + "/" + std::to_string(small)) ||
+        reporter.failed.contains(name + "/" + std::to_string(large))) {
+        std::printf("%s: not measured\n", name.c_str());
         return false;
     }
-    const double ratio = record->second.at(name) / insert->second.at(name);
-    std::printf("%s: best recording / best inserts = %.2f (limit %g)\n", name.c_str(), ratio, limit);
+    const double ratio = Median(at(large)->second.record) / Median(at(small)->second.record);
+    std::printf("%s: processor time per recipient at %d / at %d = %.2f (limit %g)\n", name.c_str(), large,
+                small, ratio, limit);
     return ratio <= limit;
 }
 
@@ -471,9 +546,8 @@ int main(int argc, char** argv) {
         if (ran(name)) {
             const double limit = name == std::string("BM_RecordGrowthSameText") ? kSameTextRecordOverInsert
                                                                                 : kRecordOverInsert;
-            for (const char* size : {"/10000", "/40000"})
-                ok &= BestOverBest(reporter, std::string(name) + size, limit);
-            ok &= FlatPerRecipient(reporter, name, 10'000, 40'000, 1.5, "us_per_recipient");
+            ok &= MedianOfRatios(reporter, name, 10'000, 40'000, limit);
+            ok &= MedianFlat(reporter, name, 10'000, 40'000, 1.5);
         }
     return ok ? 0 : 1;
 }

@@ -12,8 +12,6 @@
 
 #include <ctime>
 
-#include <sys/resource.h>
-
 #include <map>
 #include <set>
 #include <string>
@@ -68,20 +66,6 @@ template <typename Work> void Timed(double& total, Work&& work) {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return double(t.tv_sec) + t.tv_nsec / 1e9;
-    };
-    const double start = now();
-    work();
-    total += now() - start;
-}
-
-// Adds the processor time Work spends on this thread in user mode to Total,
-// in seconds: without the kernel's work for its writes and commits, which
-// the machine's other work stretches far more than the program's own.
-template <typename Work> void TimedInUserMode(double& total, Work&& work) {
-    const auto now = [] {
-        rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
-        return double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
     };
     const double start = now();
     work();
