@@ -5,7 +5,7 @@
 // with no connection, so no packet leaves and every wait ends at once.
 // Baseline: the same rows inserted with one prepared statement per table,
 // committed packet by packet as the recording commits them. Checked at
-// 10,000 and 40,000 recipients, eleven runs each: a run times the recording
+// 10,000 and 40,000 recipients, twenty-one runs each: a run times the recording
 // and its baseline one after the other (every other run the baseline first)
 // by this thread's processor time in user and kernel mode (the kernel's work
 // of the commits is the recording's own cost), each side starting from an
@@ -13,9 +13,11 @@
 // sides of a run meet the same load, so each run's recording over its own
 // inserts is the figure; the median of those of both sizes' runs is at most
 // 1.3x with either kind of packet, and the median recording's time per
-// recipient at 40,000 at most 1.5x that at 10,000. Recording reads about
-// 1.05-1.27x with either kind of packet; a second statement per row makes it
-// about 1.3-1.45x.
+// recipient at 40,000 at most 1.5x that at 10,000. On a machine loaded well
+// past its cores the recording reads about 1.05-1.25x with either kind of
+// packet, and a second prepared statement per row about 1.4x with either;
+// twenty-one runs a size keep the median that far apart, where eleven let it
+// stray towards the limit.
 //
 // End to end: the same sendings against a peer in this process that answers
 // every packet at once, the replies applied to the rows. Baseline: the
@@ -463,9 +465,9 @@ void BM_RoundTripsSameText(benchmark::State& state) {
     RoundTrips(state, kRecipients / 100, kMcqBytes, kMcrBytes);
 }
 
-// The sizes of the recording runs, each recording once per run, eleven runs.
+// The sizes of the recording runs, each recording once per run, twenty-one runs.
 void RecordRuns(benchmark::internal::Benchmark* b) {
-    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(11)->Unit(benchmark::kMillisecond);
+    b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(21)->Unit(benchmark::kMillisecond);
 }
 
 double Median(std::vector<double> values) {
