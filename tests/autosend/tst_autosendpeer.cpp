@@ -653,16 +653,16 @@ class TestAutoSendPeer : public QObject {
         if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
     }
 
-    // A start at now whose first packet is answered "9" and its second
-    // sending not at all (the box tells its results not known); once the
-    // sending is over, a decline of it comes late: the server holds none of
-    // it.
-    void StartNineThenSilenceDeclinedLate(const QDateTime& now) {
+    // A start at now whose packet numbered target is answered "9" and its
+    // second sending not at all (the box tells its results not known), every
+    // other packet accepted; once the sending is over, a decline of it comes
+    // late: the server holds none of it.
+    void StartNineThenSilenceDeclinedLate(const QDateTime& now, int target = 1) {
         QByteArray first;
         int sendings = 0;
         m_afterRun = [&] { AnswerAfterTheSending(first, NotAccepted(first, '3')); };
         Start(now, [&](const QByteArray& f, int packet) {
-            if (packet == 1) first = f;
+            if (packet == target) first = f;
             if (f != first) return Acceptance(f);
             return sendings++ == 0 ? NotAccepted(f, '9') : QByteArray();
         });
@@ -2071,6 +2071,7 @@ private slots:
     // server is what the lines said.
     void sentAgainIsToldWhateverItMeets_data() {
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("page"); // the page whose packet meets all this
         QTest::addColumn<QByteArray>("second");
         QTest::addColumn<char>("late2");
         QTest::addColumn<QStringList>("told2");
@@ -2080,40 +2081,51 @@ private slots:
         const QStringList resent{ResentLine(50)};
         const QStringList notKnown{(UnknownLines({50}) << kProgramSendsItself).join(u'\r')};
         QTest::newRow("one page, accepted at once")
-            << onePage << QByteArray("0") << char(0) << resent << QStringList() << 1;
+            << onePage << 1 << QByteArray("0") << char(0) << resent << QStringList() << 1;
         QTest::newRow("one page, 9 then accepted")
-            << onePage << QByteArray("90") << char(0) << resent << QStringList() << 1;
+            << onePage << 1 << QByteArray("90") << char(0) << resent << QStringList() << 1;
         QTest::newRow("two pages, 9 then accepted")
-            << kAlikeTwoPages << QByteArray("90") << char(0) << resent << QStringList() << 2;
+            << kAlikeTwoPages << 1 << QByteArray("90") << char(0) << resent << QStringList() << 2;
         QTest::newRow("one page, 9 then no answer")
-            << onePage << QByteArray("9-") << char(0) << notKnown << QStringList() << 1;
+            << onePage << 1 << QByteArray("9-") << char(0) << notKnown << QStringList() << 1;
         // Declined again: it keeps its mark, and the start that sends it
         // tells it.
         QTest::newRow("one page, declined again")
-            << onePage << QByteArray("3") << char(0) << QStringList() << resent << 1;
+            << onePage << 1 << QByteArray("3") << char(0) << QStringList() << resent << 1;
         QTest::newRow("one page, 9 then no answer, a late decline")
-            << onePage << QByteArray("9-") << '3' << notKnown << resent << 1;
+            << onePage << 1 << QByteArray("9-") << '3' << notKnown << resent << 1;
         QTest::newRow("two pages, 9 then no answer")
-            << kAlikeTwoPages << QByteArray("9-") << char(0)
+            << kAlikeTwoPages << 1 << QByteArray("9-") << char(0)
             << QStringList{(QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r')} << QStringList()
             << 1;
         QTest::newRow("two pages, 9 then no answer, a late acceptance")
-            << kAlikeTwoPages << QByteArray("9-") << '0'
+            << kAlikeTwoPages << 1 << QByteArray("9-") << '0'
             << QStringList{(QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r')}
             << QStringList{RestSentLine(50)} << 2;
         QTest::newRow("two pages, 9 then no answer, a late decline")
-            << kAlikeTwoPages << QByteArray("9-") << '3'
+            << kAlikeTwoPages << 1 << QByteArray("9-") << '3'
             << QStringList{(QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r')} << resent << 2;
+        // Page 1 held; page 2's packet meets it all.
+        QTest::newRow("page 2, 9 then accepted")
+            << kAlikeTwoPages << 2 << QByteArray("90") << char(0)
+            << QStringList{u"자동발송 '생일축하'의 2007-03-10 발송에서 앞서 전송 결과를 받지 못했다고 안내한 "
+                           "50명은 메시지 뒷부분이 전송되지 않은 것이 확인되어 나머지를 전송하였습니다."_s}
+            << QStringList() << 2;
+        QTest::newRow("page 2, no answer twice")
+            << kAlikeTwoPages << 2 << QByteArray("--") << char(0)
+            << QStringList{(QStringList{RestNotKnownLine(50)} << kProgramSendsItself).join(u'\r')}
+            << QStringList() << 2;
     }
     void sentAgainIsToldWhateverItMeets() {
         QFETCH(QString, message);
+        QFETCH(int, page);
         QFETCH(QByteArray, second);
         QFETCH(char, late2);
         QFETCH(QStringList, told2);
         QFETCH(QStringList, told3);
         QFETCH(int, pagesHeld);
         BirthdaySetup(message);
-        StartNineThenSilenceDeclinedLate(QDateTime(QDate(2007, 3, 9), QTime(8, 0)));
+        StartNineThenSilenceDeclinedLate(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), page);
         QCOMPARE(ShownTexts().size(), 1);
         QByteArray again;
         if (late2 != 0)
@@ -2813,12 +2825,22 @@ private slots:
     // by a disconnect notice in a later rule's wait, before its box. The
     // next day's box tells its result not known, once, with the later
     // rule's.
+    // With two pages, its second held back, the box counts it once, with
+    // its rest not sent, not also as holding the first part.
+    void resentNotKnownIsToldAtThePassedDate_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("line"); // 생일축하's line
+        QTest::newRow("one page") << u"생일을 축하합니다"_s << UnknownLines({50}).first();
+        QTest::newRow("two pages alike") << kAlikeTwoPages << InPartLine(50);
+    }
     void resentNotKnownIsToldAtThePassedDate() {
+        QFETCH(QString, message);
+        QFETCH(QString, line);
         const QString onePage = u"생일을 축하합니다"_s;
-        BirthdaySetup(onePage);
+        BirthdaySetup(message);
         const QDate day(2007, 3, 10);
         StartNineThenSilenceDeclinedLate(QDateTime(day, QTime(8, 0)));
-        QCOMPARE(ShownTexts(), QStringList{(UnknownLines({50}) << kProgramSendsItself).join(u'\r')});
+        QCOMPARE(ShownTexts().size(), 1);
         AddThanksRule(onePage);
         QByteArray again;
         int sendings = 0;
@@ -2833,7 +2855,9 @@ private slots:
         QCOMPARE(Records(again).size(), 50);
         const qsizetype wire = m_wire.size();
         Start(QDateTime(day.addDays(1), QTime(8, 0)));
-        QCOMPARE(ShownTexts(), QStringList{(UnknownLines({50, 50}) << kDayPassed).join(u'\r')});
+        QString thanks = UnknownLines({50}).first();
+        thanks.replace(u"생일축하"_s, u"감사인사"_s);
+        QCOMPARE(ShownTexts(), (QStringList{(QStringList{line, thanks, kDayPassed}).join(u'\r')}));
         Start(QDateTime(day.addDays(1), QTime(8, 5)));
         QVERIFY(m_shown.isEmpty());
         QCOMPARE(m_wire.size(), wire);
@@ -2872,22 +2896,36 @@ private slots:
     }
 
     // Page 1 of a greeting alike is accepted late, after the box that said
-    // the rest did not go; the next start sends the rest, then is cut in a
-    // later rule's wait before its end could say so. Days later the
+    // the rest did not go (or, resent, a greeting told not known is declined
+    // late); the next start sends the rest (the greeting again), then is cut
+    // in a later rule's wait before its end could say so. Days later the
     // start-up's purge of old dates keeps the date (its line is owed), and
     // the next start tells it once, with the passed date's box.
+    void purgeKeepsAnOwedRestSentLine_data() {
+        QTest::addColumn<bool>("resent");
+        QTest::newRow("the rest sent") << false;
+        QTest::newRow("the greeting sent again") << true;
+    }
     void purgeKeepsAnOwedRestSentLine() {
-        BirthdaySetup(kAlikeTwoPages);
-        QByteArray page1;
-        m_afterRun = [&] { AnswerAfterTheSending(page1, Acceptance(page1)); };
-        Start(QDateTime(QDate(2007, 3, 8), QTime(8, 0)), [&](const QByteArray& f, int packet) {
-            if (packet == 1) page1 = f;
-            return f == page1 ? QByteArray() : Acceptance(f);
-        });
+        QFETCH(bool, resent);
+        const QString message = resent ? u"생일을 축하합니다"_s : kAlikeTwoPages;
+        BirthdaySetup(message);
+        if (resent) {
+            StartNineThenSilenceDeclinedLate(QDateTime(QDate(2007, 3, 8), QTime(8, 0)));
+            QCOMPARE(ShownTexts().size(), 1);
+        } else {
+            QByteArray page1;
+            m_afterRun = [&] { AnswerAfterTheSending(page1, Acceptance(page1)); };
+            Start(QDateTime(QDate(2007, 3, 8), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+                if (packet == 1) page1 = f;
+                return f == page1 ? QByteArray() : Acceptance(f);
+            });
+            QCOMPARE(ShownTexts(),
+                     QStringList{(QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r')});
+        }
         QVERIFY(!m_ended);
-        QCOMPARE(ShownTexts(), QStringList{(QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r')});
-        // The next start: page 2 accepted, then a later rule's packet cut by a
-        // disconnect notice in its wait.
+        // The next start: what is owed accepted, then a later rule's packet
+        // cut by a disconnect notice in its wait.
         AddThanksRule(kOnePage);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
             if (packet == 1) return Acceptance(f);
@@ -2895,13 +2933,13 @@ private slots:
             return QByteArray();
         });
         QVERIFY(m_ended);
-        QVERIFY(m_shown.isEmpty() || !ShownTexts().join(QString()).contains(u"나머지를 전송하였습니다"_s));
+        QVERIFY(m_shown.isEmpty() || !ShownTexts().join(QString()).contains(u"전송하였습니다"_s));
         QVERIFY(OpenDatabase());
-        // Page 2 went to the fifty (and the later rule's page to them).
+        // It went to the fifty (and the later rule's page to them).
         const QHash<QString, QStringList> second = PagesSent(2, 2);
         QCOMPARE(second.size(), 50);
         for (const QStringList& pages : second)
-            QVERIFY2(kAlikeTwoPages.endsWith(pages.first()), qPrintable(pages.join(u'|')));
+            QVERIFY2(message.endsWith(pages.first()), qPrintable(pages.join(u'|')));
 
         Clock::SetNow(QDateTime(QDate(2007, 3, 12), QTime(8, 0)));
         QVERIFY(PurgeAutoSendLog());
@@ -2911,8 +2949,8 @@ private slots:
         // first unanswered) is told with it.
         const QString thanks = u"자동발송 '감사인사'의 2007-03-10 발송"_s;
         const QStringList box{thanks + u"이 중단되어 30명에게 메시지가 전송되지 못했습니다."_s,
-                              RestSentLine(50), thanks + u"에서 20명의 전송 결과를 받지 못했습니다."_s,
-                              kDayPassed};
+                              resent ? ResentLine(50) : RestSentLine(50),
+                              thanks + u"에서 20명의 전송 결과를 받지 못했습니다."_s, kDayPassed};
         QCOMPARE(ShownTexts(), QStringList{box.join(u'\r')});
         Start(QDateTime(QDate(2007, 3, 12), QTime(8, 5)));
         QVERIFY(m_shown.isEmpty());
@@ -2922,8 +2960,8 @@ private slots:
         QCOMPARE(held.size(), 50);
         for (const QStringList& pages : held) {
             QStringList greeting = pages;
-            greeting.removeIf([](const QString& page) { return !kAlikeTwoPages.contains(page); });
-            QCOMPARE(greeting.join(QString()), kAlikeTwoPages);
+            greeting.removeIf([&](const QString& page) { return !message.contains(page); });
+            QCOMPARE(greeting.join(QString()), message);
         }
     }
 
