@@ -1111,6 +1111,47 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
+    // A two-page greeting alike to 150: page 1's first packet (the first
+    // hundred) is answered "9", then not at all, and declined late after the
+    // box; the second is accepted, and page 2 of its fifty declined. Before
+    // the next start one contact of each is deleted: the box names the one
+    // holding page 1 apart from the one holding nothing, and says that
+    // nothing more goes to either; the others get what they are owed.
+    void outOfReachHoldingPartAndNothingIsTold() {
+        BirthdaySetup(kAlikeTwoPages, 150);
+        QByteArray first, second;
+        int sendings = 0;
+        m_afterRun = [&] { AnswerAfterTheSending(first, NotAccepted(first, '3')); };
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) first = f;
+            if (f == first) return sendings++ == 0 ? NotAccepted(f, '9') : QByteArray();
+            if (!kAlikeTwoPages.startsWith(Records(f).at(0).second)) return NotAccepted(f, '3');
+            second = f;
+            return Acceptance(f);
+        });
+        QCOMPARE(ShownTexts(), QStringList{(QStringList{InPartLine(100)} << kProgramSendsRests).join(u'\r')});
+        // One contact holding nothing, one holding page 1.
+        const QString none = Records(first).at(0).first, inPart = Records(second).at(0).first;
+        QSqlQuery q(gDBCon());
+        q.prepare(u"DELETE FROM tblMyMdb WHERE Layer = 0 AND replace(handphone, '-', '') IN (?, ?)"_s);
+        q.addBindValue(none);
+        q.addBindValue(inPart);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.numRowsAffected(), 2);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QCOMPARE(ShownTexts(),
+                 (QStringList{(CutLines(1, 1) << u"대상에서 빠져 더 전송하지 않습니다."_s).join(u'\r'),
+                              ResentLine(99)}));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(m_shown.isEmpty());
+        QVERIFY(PagesSent(3).isEmpty());
+        const QHash<QString, QStringList> held = PagesHeld();
+        QCOMPARE(held.size(), 149);
+        QVERIFY(!held.contains(none));
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            QCOMPARE(it->join(QString()), it.key() == inPart ? Records(second).at(0).second : kAlikeTwoPages);
+    }
+
     // A two-page greeting cut between its pages; before the next start some
     // of the contacts it began can no longer be reached (their number
     // removed, or the contact deleted). The others get page 2; the user is
