@@ -2412,16 +2412,43 @@ private slots:
     // the box says what is sent once it is enabled again; with it disabled
     // later starts send and say nothing, and once enabled the start sends
     // what the date owes.
+    void disabledRuleIsNotPromisedARestart_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("secondRule"); // 감사인사, alike, whose wait the cut comes in
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<int>("owed"); // numbers the start after the rule is enabled sends to
+        const QString enableFirst =
+            u"자동발송을 사용하도록 설정한 후 발송일에 프로그램을 다시 시작하면 자동으로 "
+            "전송하고 알려 드립니다."_s;
+        const QString dayPassing = u"발송일이 지나면 더 전송하지 않습니다."_s;
+        QTest::newRow("one page") << kOnePage << false
+                                  << (UnknownLines({40})
+                                      << u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분은 "_s +
+                                             enableFirst
+                                      << dayPassing)
+                                  << 10;
+        QString thanks = InPartLine(50);
+        thanks.replace(u"생일축하"_s, u"감사인사"_s);
+        QTest::newRow("two pages, the rest held back")
+            << kAlikeTwoPages << true
+            << QStringList{InPartLine(50), thanks,
+                           u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분과 앞부분이 전송된 것이 "
+                           "확인된 메시지의 나머지는 "_s +
+                               enableFirst,
+                           dayPassing}
+            << 0;
+    }
     void disabledRuleIsNotPromisedARestart() {
-        BirthdaySetup(kOnePage);
-        StartCutAfterAnUnansweredPacket(QDate(2007, 3, 9), u"close"_s, false, false);
+        QFETCH(QString, message);
+        QFETCH(bool, secondRule);
+        QFETCH(QStringList, told);
+        QFETCH(int, owed);
+        BirthdaySetup(message);
+        if (secondRule) AddThanksRule(message);
+        StartCutAfterAnUnansweredPacket(QDate(2007, 3, 9), secondRule ? u"DSC"_s : u"close"_s, false, false);
         QVERIFY(SetRuleUseFlags(gUserID, {{u"생일축하"_s, false}}));
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
-        const QStringList ruleOff{
-            u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분은 자동발송을 사용하도록 설정한 후 "
-            "발송일에 프로그램을 다시 시작하면 자동으로 전송하고 알려 드립니다."_s,
-            u"발송일이 지나면 더 전송하지 않습니다."_s};
-        QCOMPARE(ShownTexts(), QStringList{(UnknownLines({40}) << ruleOff).join(u'\r')});
+        QCOMPARE(ShownTexts(), QStringList{told.join(u'\r')});
         QVERIFY(PagesSent(2).isEmpty());
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         QVERIFY(m_shown.isEmpty());
@@ -2429,8 +2456,8 @@ private slots:
         QVERIFY(SetRuleUseFlags(gUserID, {{u"생일축하"_s, true}}));
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 15)));
         QVERIFY(m_shown.isEmpty());
-        QCOMPARE(PagesSent(4).size(), 10);
-        EachHeldOnce([](const QString& number) { return MessageOf(kOnePage, number); });
+        QCOMPARE(PagesSent(4).size(), owed);
+        if (!secondRule) EachHeldOnce([](const QString& number) { return MessageOf(kOnePage, number); });
     }
 
     // The record of results not told cannot be read, or its mark cleared,
