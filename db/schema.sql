@@ -228,7 +228,12 @@ CREATE TABLE tblAutoSendPending (
 -- it is 1 or 2); 0 once an answer showed the server holds it; 3 when that
 -- answer came after the user was told the rest of the message did not go:
 -- held, and the start whose end tells that the rest went since sets it to
--- 0. Rows kept before version 5 count as held.
+-- 0 (also set when a page sent again is told held while the rest of its
+-- message did not go yet). After a page told not known was shown not held:
+-- 4, not handed over, to go again and be told; 5 sent again, not known
+-- yet; 6 sent again and held, until a box tells it; 7 sent again and shown
+-- not held once more (as 4, but a late acceptance restores 5, not 2).
+-- Rows kept before version 5 count as held.
 CREATE TABLE tblAutoSendTarget (
     User_ID TEXT COLLATE NOCASE NOT NULL,
     SendName TEXT NOT NULL,

@@ -28,6 +28,84 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The cases in which an automatic box ends with what the program will do of
+// the contacts its lines name; ClosingLines gives each its line(s).
+enum class Closing {
+    // Results not known, of a day not passed: a late answer may show parts
+    // not sent (they go again), or the start held (the rest goes); with the
+    // rule not enabled, only once it is.
+    LateResults,
+    LateResultsAndRests,
+    Rests,
+    LateResultsRuleOff,
+    LateResultsAndRestsRuleOff,
+    RestsRuleOff,
+    // The day has passed: nothing more goes.
+    PassedDate,
+    // The rule no longer reaches contacts that hold the first part(s), that
+    // hold nothing, or both.
+    OutOfReachRest,
+    OutOfReachWhole,
+    OutOfReachBoth,
+    // The rule was deleted, the same three.
+    DeletedRest,
+    DeletedWhole,
+    DeletedBoth,
+    // Nothing of the date went: its merge values cannot be read.
+    Unmerged,
+};
+
+// The one table of closing lines: each says what the program does in its
+// case, and nothing it does not.
+QStringList ClosingLines(Closing c) {
+    const QString notSent = u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분은 "_s;
+    const QString notSentAndRests =
+        u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분과 앞부분이 전송된 것이 확인된 메시지의 나머지는 "_s;
+    const QString rests = u"전송되지 않은 메시지의 나머지는 "_s;
+    const QString restart = u"발송일에 프로그램을 다시 시작하면 자동으로 전송하고 알려 드립니다."_s;
+    const QString enableFirst = u"자동발송을 사용하도록 설정한 후 "_s;
+    const QString dayPassing = u"발송일이 지나면 더 전송하지 않습니다."_s;
+    switch (c) {
+    case Closing::LateResults:
+        return {notSent + restart, dayPassing};
+    case Closing::LateResultsAndRests:
+        return {notSentAndRests + restart, dayPassing};
+    case Closing::Rests:
+        return {rests + restart, dayPassing};
+    case Closing::LateResultsRuleOff:
+        return {notSent + enableFirst + restart, dayPassing};
+    case Closing::LateResultsAndRestsRuleOff:
+        return {notSentAndRests + enableFirst + restart, dayPassing};
+    case Closing::RestsRuleOff:
+        return {rests + enableFirst + restart, dayPassing};
+    case Closing::PassedDate:
+        return {u"발송일이 지나 전송하지 않습니다."_s};
+    case Closing::OutOfReachRest:
+        return {u"대상에서 빠져 나머지를 전송하지 않습니다."_s};
+    case Closing::OutOfReachWhole:
+        return {u"대상에서 빠져 전송하지 않습니다."_s};
+    case Closing::OutOfReachBoth:
+        return {u"대상에서 빠져 더 전송하지 않습니다."_s};
+    case Closing::DeletedRest:
+        return {u"자동발송이 삭제되어 나머지를 전송하지 않습니다."_s};
+    case Closing::DeletedWhole:
+        return {u"자동발송이 삭제되어 전송하지 않습니다."_s};
+    case Closing::DeletedBoth:
+        return {u"자동발송이 삭제되어 더 전송하지 않습니다."_s};
+    case Closing::Unmerged:
+        return {u"주소록 정보를 읽을 수 없어 전송하지 않았습니다."_s,
+                u"발송일까지 프로그램을 다시 시작하면 다시 전송합니다."_s};
+    }
+    return {};
+}
+
+// The case of a box naming contacts left without their whole message, by
+// what they hold: the first of three cases for those holding the first
+// part(s) alone, the second for those holding nothing, the third for both.
+Closing ByHolding(const NotWholeCounts& counts, Closing inPart, Closing none, Closing both) {
+    return counts.none == 0 ? inPart : counts.inPart == 0 ? none : both;
+}
+
 // The first lines of a box telling what the contacts of a rule's date left
 // without their whole message hold: the first part(s), or nothing.
 QStringList CutLines(const QString& name, const QString& sendDate, const NotWholeCounts& counts) {
@@ -57,54 +135,64 @@ QString NoteLine(const QString& name, const QString& sendDate, int count) {
     return u"자동발송 '"_s + name + u"'의 "_s + sendDate + u" 발송에서 "_s + QString::number(count);
 }
 
-// The lines that tell the dates' contacts, each in one line of what it
-// holds, per rule and date: results not known (the start not known held, the
-// rest not sent; the start held, a later page not known, the rest after it
-// not sent; the start held, the later part not known; the message not
-// known), then the rest sent after a box said it had not gone and the
-// message sent again after a box told it not known; and, after any result
-// not known of dates not passed, what the program will do of them by
-// itself. None for no date (or none read).
+// The lines that tell one date's contacts, each in one line of what it
+// holds: results not known (the start not known held, the rest not sent;
+// the start held, a later page not known, the rest after it not sent; the
+// start held, the later part not known; the message not known), then what
+// went since a box told them otherwise: the rest sent after a box said it
+// had not gone, the message sent again after a box told it not known (in
+// part: the rest after it not sent; once the day has passed the box of
+// passed dates counts those with the contacts holding the first part).
+QStringList DateLines(const UntoldDate& d, bool passed) {
+    QStringList lines;
+    const auto add = [&](int count, const QString& text) {
+        if (count > 0) lines << NoteLine(d.name, d.sendDate, count) + text;
+    };
+    add(d.startNotKnown, u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다."_s);
+    add(d.laterNotKnownRestBack, u"명은 메시지 앞부분은 전송되었으나 그다음 부분의 전송 결과를 받지 "
+                                 "못했고, 나머지는 전송되지 않았습니다."_s);
+    add(d.laterNotKnown, u"명은 메시지 앞부분은 전송되었으나 나머지 부분의 전송 결과를 받지 못했습니다."_s);
+    add(d.notKnown, u"명의 전송 결과를 받지 못했습니다."_s);
+    const auto addSent = [&](int count, const QString& before, const QString& after) {
+        if (count > 0)
+            lines << u"자동발송 '"_s + d.name + u"'의 "_s + d.sendDate + u" 발송에서 앞서 "_s + before +
+                         QString::number(count) + after;
+    };
+    const QString toldNotKnown = u"전송 결과를 받지 못했다고 안내한 "_s;
+    addSent(d.restSent, u"나머지가 전송되지 않았다고 안내한 "_s,
+            u"명은 메시지 앞부분이 전송된 것이 확인되어 나머지를 전송하였습니다."_s);
+    addSent(d.resentWhole, toldNotKnown, u"명은 전송되지 않은 것이 확인되어 메시지를 전송하였습니다."_s);
+    addSent(d.resentRest, toldNotKnown,
+            u"명은 메시지 뒷부분이 전송되지 않은 것이 확인되어 나머지를 전송하였습니다."_s);
+    if (!passed)
+        addSent(int(d.resentInPart.size()), toldNotKnown,
+                u"명은 전송되지 않은 것이 확인되어 메시지 앞부분을 전송하였고, 나머지는 전송되지 "
+                "않았습니다."_s);
+    return lines;
+}
+
+// The lines that tell the dates' contacts (DateLines), per rule and date,
+// and, for dates not passed, what the program will do by itself of those
+// whose result is not known or whose rest did not go (ClosingLines). None
+// for no date (or none read).
 QStringList UnknownLines(const std::optional<QList<UntoldDate>>& dates, bool passed) {
     QStringList lines;
     if (!dates) return lines;
-    bool notKnown = false;
+    bool notKnown = false, rests = false, ruleOff = false;
     for (const UntoldDate& d : *dates) {
-        const auto add = [&](int count, const QString& text) {
-            if (count > 0) lines << NoteLine(d.name, d.sendDate, count) + text;
-        };
-        // The rest waits for an answer that shows the page before it held (a
-        // later page alone would reach them as a fragment).
-        add(d.startNotKnown,
-            u"명은 메시지 앞부분의 전송 결과를 받지 못했고, 나머지는 전송되지 않았습니다."_s);
-        add(d.laterNotKnownRestBack, u"명은 메시지 앞부분은 전송되었으나 그다음 부분의 전송 결과를 받지 "
-                                     "못했고, 나머지는 전송되지 않았습니다."_s);
-        add(d.laterNotKnown,
-            u"명은 메시지 앞부분은 전송되었으나 나머지 부분의 전송 결과를 받지 못했습니다."_s);
-        add(d.notKnown, u"명의 전송 결과를 받지 못했습니다."_s);
-        // What went since a box told these contacts otherwise.
-        const QString told = u" 발송에서 앞서 "_s;
-        const auto addSent = [&](int count, const QString& before, const QString& after) {
-            if (count > 0)
-                lines << u"자동발송 '"_s + d.name + u"'의 "_s + d.sendDate + told + before +
-                             QString::number(count) + after;
-        };
-        addSent(d.restSent, u"나머지가 전송되지 않았다고 안내한 "_s,
-                u"명은 메시지 앞부분이 전송된 것이 확인되어 나머지를 전송하였습니다."_s);
-        addSent(d.resentWhole, u"전송 결과를 받지 못했다고 안내한 "_s,
-                u"명은 전송되지 않은 것이 확인되어 메시지를 전송하였습니다."_s);
-        addSent(d.resentRest, u"전송 결과를 받지 못했다고 안내한 "_s,
-                u"명은 메시지 뒷부분이 전송되지 않은 것이 확인되어 나머지를 전송하였습니다."_s);
+        lines << DateLines(d, passed);
+        const bool owes = d.AnyNotKnown() || d.AnyRestHeldBack();
         notKnown = notKnown || d.AnyNotKnown();
+        rests = rests || d.AnyRestHeldBack();
+        ruleOff = ruleOff || (owes && !d.ruleEnabled);
     }
-    // What the program does of them by itself, and when: nothing is left
-    // for the user to send again. Once the day has passed nothing more goes,
-    // which the box of passed dates says itself.
-    if (notKnown && !passed)
-        lines << u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분은 발송일에 프로그램을 다시 "
-                 "시작하면 자동으로 전송하고 알려 드립니다."_s
-              << u"발송일이 지나면 더 전송하지 않고, 수신자별로 전송된 부분을 알려 드립니다."_s;
-    return lines;
+    // Once the day has passed nothing more goes, which the box of passed
+    // dates says itself.
+    if (passed || !(notKnown || rests)) return lines;
+    static const Closing kPromise[2][3] = {
+        {Closing::LateResults, Closing::LateResultsAndRests, Closing::Rests},
+        {Closing::LateResultsRuleOff, Closing::LateResultsAndRestsRuleOff, Closing::RestsRuleOff}};
+    return lines << ClosingLines(kPromise[ruleOff ? 1 : 0][!rests ? 0 : notKnown ? 1 : 2]);
 }
 
 // The dates' results not known are about to be told in a box: nothing of
@@ -117,7 +205,7 @@ void MarkTold(const QString& userId, const std::optional<QList<UntoldDate>>& dat
     if (!dates || IsEnding()) return;
     for (const UntoldDate& d : *dates) {
         QSqlError error;
-        if (MarkUnknownTold(userId, d.name, d.sendDate, &error)) continue;
+        if (MarkUnknownTold(userId, d.name, d.sendDate, d.resentInPart, &error)) continue;
         WriteLog(LogPrefix(d.name, d.sendDate) + u"the results told as not known stay to be told again: "_s +
                  DatabaseErrorText(error));
     }
@@ -135,9 +223,7 @@ void TellStartNotes(StartNotes& notes, const QString& userId, const QDate& today
     if (untold)
         untold->removeIf([&](const UntoldDate& d) { return kept.stopped.contains({d.name, d.sendDate}); });
     QStringList lines = UnknownLines(untold, false);
-    if (!kept.unsent.isEmpty())
-        lines << kept.unsent << u"주소록 정보를 읽을 수 없어 전송하지 않았습니다."_s
-              << u"발송일까지 프로그램을 다시 시작하면 다시 전송합니다."_s;
+    if (!kept.unsent.isEmpty()) lines << kept.unsent << ClosingLines(Closing::Unmerged);
     if (lines.isEmpty()) return;
     MarkTold(userId, untold);
     MsgInfo(lines.join(u'\r'));
@@ -169,9 +255,11 @@ std::optional<int> PresentMessagePages(const QString& userId, const QString& nam
 
 // Whether a contact an earlier start began can be sent the rest of its
 // message now, at number: only where its first pages went (a record that
-// kept no number cannot tell, and goes by the contact).
+// kept no number cannot tell, and goes by the contact). One that holds
+// nothing (its pages were shown not held) gets the whole message wherever
+// the rule reaches it.
 bool SameNumber(const HandedOverMessage& begun, const QString& number) {
-    return begun.number.isEmpty() || begun.number == number;
+    return begun.lastPage == 0 || begun.number.isEmpty() || begun.number == number;
 }
 
 int Quantity(const QHash<int, HandedOverMessage>& handed, const QList<RuleMessage>& messages);
@@ -234,7 +322,7 @@ void BuildBatch(const QList<RuleMessage>& messages, const QHash<int, HandedOverM
         const bool begun = found != handed.cend();
         if (begun && !SameNumber(*found, m.number)) continue;
         const HandedOverMessage h = begun ? *found : HandedOverMessage();
-        const QString message = !h.message.isEmpty() ? h.message : m.text;
+        const QString message = h.lastPage > 0 && !h.message.isEmpty() ? h.message : m.text;
         auto item = std::make_shared<clsSendObject>();
         item->SetSendTime(moment);
         item->SetSendTarget(m.number);
@@ -297,7 +385,9 @@ void TellOutOfReach(const QString& name, const QString& sendDate, AutoSendDateSt
     WriteLog(LogPrefix(name, sendDate) + QString::number(counts.Total()) +
              u" contacts the rule no longer reaches did not get the rest of their message ("_s +
              QString::number(counts.inPart) + u" hold its first part)"_s);
-    MsgInfo((CutLines(name, sendDate, counts) << u"대상에서 빠져 나머지를 전송하지 않습니다."_s).join(u'\r'));
+    MsgInfo((CutLines(name, sendDate, counts) << ClosingLines(ByHolding(
+                 counts, Closing::OutOfReachRest, Closing::OutOfReachWhole, Closing::OutOfReachBoth)))
+                .join(u'\r'));
 }
 
 // AutoSendRule for a date that stands as state; what the start's end tells
@@ -415,7 +505,7 @@ void ClosePassedAutoSendDates(const QString& userId, const QDate& today) {
     const bool nothingMore = notKnown || !lines.isEmpty();
     lines << UnknownLines(untold, true);
     if (lines.isEmpty()) return;
-    if (nothingMore) lines.append(u"발송일이 지나 전송하지 않습니다."_s);
+    if (nothingMore) lines << ClosingLines(Closing::PassedDate);
     MarkTold(userId, untold);
     MsgInfo(lines.join(u'\r'));
 }
@@ -424,11 +514,17 @@ std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& 
     const std::optional<QList<PendingAutoSendDate>> dates = PendingDatesOf(userId, name, error);
     if (!dates) return std::nullopt;
     QStringList lines;
+    NotWholeCounts all;
     for (const PendingAutoSendDate& d : *dates) {
         const std::optional<NotWholeCounts> owed = NotWhole(userId, d, error);
         if (!owed) return std::nullopt;
         lines << CutLines(d.name, d.sendDate, *owed);
+        all.inPart += owed->inPart;
+        all.none += owed->none;
     }
+    if (all.Total() > 0)
+        lines << ClosingLines(
+            ByHolding(all, Closing::DeletedRest, Closing::DeletedWhole, Closing::DeletedBoth));
     return lines;
 }
 

@@ -49,11 +49,12 @@ using AutoSendDispatch =
 // reaches there (changed conditions, a number no longer valid or changed,
 // the contact deleted) cannot get the rest: once the date closes, the user
 // is told how many in one box (one whose earlier page is not known held is
-// counted with the results not known instead), those that hold the first
-// part(s) apart from those that hold nothing ("자동발송 '<rule>'의
-// <date> 발송이 중단되어 <n>명에게는 메시지 앞부분만 전송되었고, 나머지는
-// 전송되지 않았습니다." and "…<n>명에게 메시지가 전송되지 못했습니다."), then
-// "대상에서 빠져 나머지를 전송하지 않습니다.", and the log keeps it.
+// counted with the results not known instead; one whose pages an answer
+// showed not held holds nothing), those that hold the first part(s) apart
+// from those that hold nothing ("자동발송 '<rule>'의 <date> 발송이 중단되어
+// <n>명에게는 메시지 앞부분만 전송되었고, 나머지는 전송되지 않았습니다." and
+// "…<n>명에게 메시지가 전송되지 못했습니다."), then what the program does
+// of them (the closing line of its case, below), and the log keeps it.
 // A page that left, answered or not, is never sent again, unless the
 // server said it holds none of it (a refusal, an MCR result digit that is
 // no acceptance naming others or none: 8, a "9" that stood, any other; also
@@ -90,10 +91,12 @@ using AutoSendDispatch =
 //   결과를 받지 못했고, 나머지는 전송되지 않았습니다." or, the whole handed
 //   over, "…<n>명은 메시지 앞부분은 전송되었으나 나머지 부분의 전송 결과를
 //   받지 못했습니다."), then what the program does of them by itself and
-//   when, so that nothing is left for the user to send again: "늦게 도착한
-//   전송 결과로 전송되지 않은 것이 확인된 부분은 발송일에 프로그램을 다시
-//   시작하면 자동으로 전송하고 알려 드립니다." and "발송일이 지나면 더
-//   전송하지 않고, 수신자별로 전송된 부분을 알려 드립니다.". The
+//   when, so that nothing is left for the user to send again (the closing
+//   lines, one table of cases in the code: parts a late answer shows not
+//   sent go again, and, when a rest was held back, the rest of a message
+//   whose start a late answer shows held, at a start of the send day, and
+//   once the rule is enabled again when it is not; then "발송일이 지나면 더
+//   전송하지 않습니다."). The
 //   record keeps such pages marked untold (an answer that shows them held
 //   clears the mark, one that takes them back takes the mark with them)
 //   until a box is about to tell them (marked told as it shows, so that an
@@ -111,8 +114,13 @@ using AutoSendDispatch =
 //   showed not held, and to whom it went again since: "자동발송 '<rule>'의
 //   <date> 발송에서 앞서 전송 결과를 받지 못했다고 안내한 <n>명은 전송되지
 //   않은 것이 확인되어 메시지를 전송하였습니다." (from a later page: "…<n>명은
-//   메시지 뒷부분이 전송되지 않은 것이 확인되어 나머지를 전송하였습니다."),
-//   kept and counted as the rest sent above;
+//   메시지 뒷부분이 전송되지 않은 것이 확인되어 나머지를 전송하였습니다.";
+//   its start sent again, the rest not yet: "…<n>명은 전송되지 않은 것이
+//   확인되어 메시지 앞부분을 전송하였고, 나머지는 전송되지 않았습니다.",
+//   whose rest, when it goes, is told as the rest sent above), kept and
+//   counted as the rest sent above, whatever the packets of the sending
+//   met ("9", no answer, a decline, a late answer): a result not known of
+//   it is told by the lines of results not known;
 // - a date nothing of which went (its merge values cannot be read) whose
 //   pending mark could not be written either: no record names it at a later
 //   start, and it goes only if a start by its day finds the values:
@@ -143,8 +151,9 @@ void ClosePassedAutoSendDates(const QString& userId, const QDate& today);
 // that hold its first part(s) and those that hold nothing ("자동발송
 // '<rule>'의 <date> 발송이 중단되어 <n>명에게는 메시지 앞부분만
 // 전송되었고, 나머지는 전송되지 않았습니다.", "…<n>명에게 메시지가 전송되지
-// 못했습니다."). Nothing, with the database's error in *error, when the
-// record cannot be read.
+// 못했습니다."), then the closing line of the rule deleted for what they hold
+// (none without such dates). Nothing, with the database's error in *error,
+// when the record cannot be read.
 std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& name,
                                           QSqlError* error = nullptr);
 

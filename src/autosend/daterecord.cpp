@@ -100,28 +100,46 @@ bool EachPage(const QString& sql, const QList<HandedOverPage>& pages,
 
 } // namespace
 
+bool NotHeld(int untold) {
+    return untold == int(PageResult::NotHeldToldNotKnown) || untold == int(PageResult::NotHeldAfterResend);
+}
+
+namespace {
+
+// The marks NotHeld names, for a statement's IN list.
+QString NotHeldMarks() {
+    return u"%1, %2"_s.arg(int(PageResult::NotHeldToldNotKnown)).arg(int(PageResult::NotHeldAfterResend));
+}
+
+} // namespace
+
 bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error) {
     return EachPage(
         // A page an answer took back after a box had told it not known keeps
-        // that the user is to be told it went again.
+        // that the user is to be told it went again; held after all, it
+        // stands as before its take-back.
         u"INSERT INTO tblAutoSendTarget (User_ID, SendName, SendDate, ID, Page, SendTime, Layer, "
         "Message, HandPhone, Untold) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (User_ID, SendName, "
         "SendDate, ID, Page) DO UPDATE SET SendTime = excluded.SendTime, Layer = excluded.Layer, Message = "
-        "excluded.Message, HandPhone = excluded.HandPhone, Untold = CASE WHEN Untold = %1 AND "
-        "excluded.Untold = %2 THEN (CASE WHEN ? THEN %4 ELSE %3 END) ELSE excluded.Untold END"_s
-            .arg(int(PageResult::NotHeldToldNotKnown))
-            .arg(int(PageResult::NotKnownUntold))
-            .arg(int(PageResult::ResentNotKnown))
-            .arg(int(PageResult::NotKnownTold)),
+        "excluded.Message, HandPhone = excluded.HandPhone, Untold = CASE WHEN Untold = %1 AND ? THEN %2 "
+        "WHEN Untold IN (%3) THEN %4 ELSE excluded.Untold END"_s.arg(int(PageResult::NotHeldToldNotKnown))
+            .arg(int(PageResult::NotKnownTold))
+            .arg(NotHeldMarks())
+            .arg(int(PageResult::ResentNotKnown)),
         pages,
         [&](const HandedOverPage& p) {
-            return QVariantList{userId,   name,
-                                sendDate, p.contactId,
-                                p.page,   p.sendTime,
-                                p.layer,  p.message,
-                                p.number, int(p.untold ? PageResult::NotKnownUntold : PageResult::Held),
-                                p.again};
+            return QVariantList{userId,
+                                name,
+                                sendDate,
+                                p.contactId,
+                                p.page,
+                                p.sendTime,
+                                p.layer,
+                                p.message,
+                                p.number,
+                                int(p.untold ? PageResult::NotKnownUntold : PageResult::Held),
+                                p.step == HandOverStep::HeldAfterAll};
         },
         error);
 }
@@ -145,16 +163,17 @@ bool EachPageRow(const QString& change, const QString& userId, const QString& na
 
 bool ForgetHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error) {
-    // A page a box told not known stays, marked not held, so that the start
-    // that sends it again tells the user; any other goes.
-    return EachPageRow(u"UPDATE tblAutoSendTarget SET Untold = %1 WHERE Untold IN (%2, %3, %4) AND"_s
+    // A page a box told not known stays, marked not held (and whether it
+    // had been sent again), so that the start that sends it again tells the
+    // user; any other goes.
+    return EachPageRow(u"UPDATE tblAutoSendTarget SET Untold = CASE WHEN Untold = %1 THEN %2 ELSE %3 END "
+                       "WHERE Untold IN (%1, %4, %5) AND"_s.arg(int(PageResult::NotKnownTold))
                            .arg(int(PageResult::NotHeldToldNotKnown))
-                           .arg(int(PageResult::NotKnownTold))
+                           .arg(int(PageResult::NotHeldAfterResend))
                            .arg(int(PageResult::ResentNotKnown))
                            .arg(int(PageResult::ResentHeld)),
                        userId, name, sendDate, pages, error) &&
-           EachPageRow(u"DELETE FROM tblAutoSendTarget WHERE Untold <> %1 AND"_s.arg(
-                           int(PageResult::NotHeldToldNotKnown)),
+           EachPageRow(u"DELETE FROM tblAutoSendTarget WHERE Untold NOT IN (%1) AND"_s.arg(NotHeldMarks()),
                        userId, name, sendDate, pages, error);
 }
 
@@ -167,13 +186,12 @@ bool SettleHandedOver(const QString& userId, const QString& name, const QString&
     return EachPage(
         u"UPDATE tblAutoSendTarget SET Untold = CASE WHEN Untold = %1 AND ? THEN %2 WHEN Untold IN (%3, "
         "%4) THEN %4 ELSE %5 END WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND ID = ? AND Page = ? "
-        "AND "
-        "Untold <> %6"_s.arg(int(PageResult::NotKnownTold))
+        "AND Untold NOT IN (%6)"_s.arg(int(PageResult::NotKnownTold))
             .arg(int(PageResult::HeldRestToldNotSent))
             .arg(int(PageResult::ResentNotKnown))
             .arg(int(PageResult::ResentHeld))
             .arg(int(PageResult::Held))
-            .arg(int(PageResult::NotHeldToldNotKnown)),
+            .arg(NotHeldMarks()),
         pages,
         [&](const HandedOverPage& p) {
             auto count = pageCounts.constFind(p.message);
@@ -211,85 +229,90 @@ QString RestWentAfter(const QString& t) {
            u".SendDate AND l.ID = "_s + t + u".ID AND l.Page > "_s + t + u".Page)"_s;
 }
 
-// The values of PageResult that UntoldDates reads, bound by name.
-void BindPageResults(QSqlQuery& q) {
-    q.bindValue(u":untold"_s, int(PageResult::NotKnownUntold));
-    q.bindValue(u":told"_s, int(PageResult::NotKnownTold));
-    q.bindValue(u":restToldNotSent"_s, int(PageResult::HeldRestToldNotSent));
-    q.bindValue(u":notHeld"_s, int(PageResult::NotHeldToldNotKnown));
-    q.bindValue(u":resentNotKnown"_s, int(PageResult::ResentNotKnown));
-    q.bindValue(u":resentHeld"_s, int(PageResult::ResentHeld));
+// The marks UntoldDates reads, each bound once by its name.
+const QList<QPair<QString, PageResult>> kUntoldMarks = {
+    {u"untold"_s, PageResult::NotKnownUntold},
+    {u"told"_s, PageResult::NotKnownTold},
+    {u"restToldNotSent"_s, PageResult::HeldRestToldNotSent},
+    {u"notHeld"_s, PageResult::NotHeldToldNotKnown},
+    {u"notHeldAgain"_s, PageResult::NotHeldAfterResend},
+    {u"resentNotKnown"_s, PageResult::ResentNotKnown},
+    {u"resentHeld"_s, PageResult::ResentHeld}};
+
+// Per contact of userId's dates whose date the condition on t.SendDate,
+// bound to :day, selects, with something to tell (an untold page, a page
+// sent again after a box told it not known, or a rest sent after a box
+// said it had not gone): what it holds, and whether its rule is enabled.
+// Pages marked not held are not handed over.
+QString UntoldSql(const QString& condition) {
+    QStringList marks;
+    for (const auto& [name, mark] : kUntoldMarks)
+        marks << u":"_s + name + u" AS "_s + name;
+    return u"WITH r AS (SELECT "_s + marks.join(u", "_s) +
+           u") SELECT t.SendName AS name, t.SendDate AS sendDate, t.ID AS id, "
+           "max(CASE WHEN t.Untold NOT IN (r.notHeld, r.notHeldAgain) THEN t.Page END) AS lastPage, "
+           "max(t.Message) AS message, max(t.Untold IN (r.untold, r.resentNotKnown)) AS anyUntold, "
+           "min(CASE WHEN t.Untold IN (r.untold, r.told, r.resentNotKnown) THEN t.Page END) AS "
+           "firstNotKnown, "
+           "min(CASE WHEN t.Untold = r.resentHeld THEN t.Page END) AS firstResent, "
+           "coalesce((SELECT max(a.UseFlag) <> 0 FROM tblAutoSend a WHERE a.User_ID = t.User_ID AND "
+           "a.SendName = t.SendName), 0) AS enabled FROM tblAutoSendTarget t, r WHERE t.User_ID = :user AND "_s +
+           condition +
+           u" GROUP BY t.SendName, t.SendDate, t.ID HAVING anyUntold = 1 OR firstResent IS NOT NULL OR "
+           "max(t.Page) > min(CASE WHEN t.Untold = r.restToldNotSent THEN t.Page END) "
+           "ORDER BY (SELECT min(a.rowid) FROM tblAutoSend a WHERE a.User_ID = t.User_ID AND "
+           "a.SendName = t.SendName), t.SendName, t.SendDate"_s;
 }
 
-// userId's dates whose date the condition on t.SendDate, bound to :day,
-// selects, with contacts to tell: an untold page (counted by what the
-// contact holds: whether a page before its first page not known is held,
-// and whether its message went whole; a record kept without the message
-// counts as whole), a rest sent after a box said it had not gone, or a page
-// sent again after a box had told it not known and an answer showed it not
-// held. A page not held is not handed over.
+// Counts the contact of q's row in d by what it holds. A later page goes
+// only once every page before it is known held: a first page not known past
+// page 1 has its start held. A record kept without the message counts as
+// whole.
+void CountContact(const QSqlQuery& q, UntoldDate& d) {
+    const QString message = q.value(u"message"_s).toString();
+    const bool whole = message.isEmpty() || q.value(u"lastPage"_s).toInt() >= PageCount(message);
+    if (q.value(u"anyUntold"_s).toInt() != 0) {
+        const bool startHeld = q.value(u"firstNotKnown"_s).toInt() > 1;
+        ++(startHeld ? (whole ? d.laterNotKnown : d.laterNotKnownRestBack)
+                     : (whole ? d.notKnown : d.startNotKnown));
+        return;
+    }
+    // Nothing of it is not known: what went since a box told it.
+    const QVariant firstResent = q.value(u"firstResent"_s);
+    if (firstResent.isNull()) {
+        ++d.restSent;
+    } else if (!whole) {
+        d.resentInPart.append(q.value(u"id"_s).toInt());
+    } else {
+        ++(firstResent.toInt() > 1 ? d.resentRest : d.resentWhole);
+    }
+}
+
+// userId's dates with contacts to tell (UntoldSql), each counted once.
 std::optional<QList<UntoldDate>> UntoldDates(const QString& userId, const QString& condition,
                                              const QString& day) {
     QSqlQuery q(gDBCon());
     q.setForwardOnly(true);
-    // The marks, bound by name once each in r.
-    const QString sql =
-        u"WITH r AS (SELECT :untold AS untold, :told AS told, :restToldNotSent AS restToldNotSent, "
-        ":notHeld AS notHeld, :resentNotKnown AS resentNotKnown, :resentHeld AS resentHeld) "
-        "SELECT t.SendName AS name, t.SendDate AS sendDate, "
-        "max(CASE WHEN t.Untold <> r.notHeld THEN t.Page END) AS lastPage, max(t.Message) AS message, "
-        "max(t.Untold IN (r.untold, r.resentNotKnown)) AS anyUntold, "
-        "min(CASE WHEN t.Untold IN (r.untold, r.told, r.resentNotKnown) THEN t.Page END) AS firstNotKnown, "
-        "min(CASE WHEN t.Untold = r.resentHeld THEN t.Page END) AS firstResent "
-        "FROM tblAutoSendTarget t, r WHERE t.User_ID = :user AND "_s +
-        condition +
-        u" GROUP BY t.SendName, t.SendDate, t.ID HAVING anyUntold = 1 OR firstResent IS NOT NULL OR "
-        "max(t.Page) > min(CASE WHEN t.Untold = r.restToldNotSent THEN t.Page END) "
-        "ORDER BY (SELECT min(a.rowid) FROM tblAutoSend a WHERE a.User_ID = t.User_ID AND "
-        "a.SendName = t.SendName), t.SendName, t.SendDate"_s;
-    bool ok = q.prepare(sql);
+    bool ok = q.prepare(UntoldSql(condition));
     if (ok) {
-        BindPageResults(q);
+        for (const auto& [name, mark] : kUntoldMarks)
+            q.bindValue(u":"_s + name, int(mark));
         q.bindValue(u":user"_s, userId);
         q.bindValue(u":day"_s, day);
         ok = q.exec();
     }
-    if (!ok) {
-        WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
-        return std::nullopt;
-    }
-    const QSqlRecord columns = q.record();
-    const int nameColumn = columns.indexOf(u"name"_s), dateColumn = columns.indexOf(u"sendDate"_s),
-              lastPageColumn = columns.indexOf(u"lastPage"_s), messageColumn = columns.indexOf(u"message"_s),
-              untoldColumn = columns.indexOf(u"anyUntold"_s),
-              firstNotKnownColumn = columns.indexOf(u"firstNotKnown"_s),
-              firstResentColumn = columns.indexOf(u"firstResent"_s);
     QList<UntoldDate> dates;
-    while (q.next()) {
-        const QString name = q.value(nameColumn).toString();
-        const QString sendDate = q.value(dateColumn).toString();
-        if (dates.isEmpty() || dates.constLast().name != name || dates.constLast().sendDate != sendDate)
-            dates.append({name, sendDate});
-        UntoldDate& d = dates.last();
-        const QString message = q.value(messageColumn).toString();
-        const bool whole = message.isEmpty() || q.value(lastPageColumn).toInt() >= PageCount(message);
-        if (q.value(untoldColumn).toInt() == 0) {
-            // Nothing of it is not known: what went since a box told it.
-            const QVariant firstResent = q.value(firstResentColumn);
-            if (firstResent.isNull())
-                ++d.restSent;
-            else
-                ++(firstResent.toInt() > 1 ? d.resentRest : d.resentWhole);
-            continue;
+    while (ok && q.next()) {
+        const QString name = q.value(u"name"_s).toString(), sendDate = q.value(u"sendDate"_s).toString();
+        if (dates.isEmpty() || dates.constLast().name != name || dates.constLast().sendDate != sendDate) {
+            dates.append(UntoldDate());
+            dates.last().name = name;
+            dates.last().sendDate = sendDate;
         }
-        // A later page goes only once every page before it is known held:
-        // a first page not known past page 1 has its start held.
-        if (q.value(firstNotKnownColumn).toInt() > 1)
-            ++(whole ? d.laterNotKnown : d.laterNotKnownRestBack);
-        else
-            ++(whole ? d.notKnown : d.startNotKnown);
+        dates.last().ruleEnabled = q.value(u"enabled"_s).toInt() != 0;
+        CountContact(q, dates.last());
     }
-    if (q.lastError().isValid()) {
+    if (!ok || q.lastError().isValid()) {
         WriteLog(u"[AutoSend][Failed]◀ "_s + q.lastError().text());
         return std::nullopt;
     }
@@ -306,25 +329,37 @@ std::optional<QList<UntoldDate>> UntoldDatesFrom(const QString& userId, const QS
     return UntoldDates(userId, u"t.SendDate >= :day"_s, day);
 }
 
-bool MarkUnknownTold(const QString& userId, const QString& name, const QString& sendDate, QSqlError* error) {
+bool MarkUnknownTold(const QString& userId, const QString& name, const QString& sendDate,
+                     const QList<int>& resentInPart, QSqlError* error) {
+    const QString where = u" WHERE User_ID = ? AND SendName = ? AND SendDate = ? AND "_s;
+    const QVariantList date{userId, name, sendDate};
     return RunAutoSendChange(
         [&](QSqlError* failure) {
+            // A contact told its start went again while its rest did not is
+            // told so when the rest goes, as one told the rest did not go.
+            QSqlQuery q(gDBCon());
+            for (const int id : resentInPart)
+                if (!RunAutoSendStatement(q,
+                                          u"UPDATE tblAutoSendTarget SET Untold = %1"_s.arg(
+                                              int(PageResult::HeldRestToldNotSent)) +
+                                              where +
+                                              u"ID = ? AND Untold = %1"_s.arg(int(PageResult::ResentHeld)),
+                                          date + QVariantList{id}, failure))
+                    return false;
             return ExecuteAutoSendStatement(
-                       u"UPDATE tblAutoSendTarget SET Untold = %1 WHERE User_ID = ? AND SendName = ? AND "
-                       "SendDate = ? AND "_s.arg(int(PageResult::Held)) +
+                       u"UPDATE tblAutoSendTarget SET Untold = %1"_s.arg(int(PageResult::Held)) + where +
                            RestWentAfter(u"tblAutoSendTarget"_s),
-                       {userId, name, sendDate}, failure) &&
+                       date, failure) &&
                    ExecuteAutoSendStatement(
-                       u"UPDATE tblAutoSendTarget SET Untold = %1 WHERE User_ID = ? AND SendName = ? AND "
-                       "SendDate = ? AND Untold IN (%2, %3)"_s.arg(int(PageResult::NotKnownTold))
-                           .arg(int(PageResult::NotKnownUntold))
-                           .arg(int(PageResult::ResentNotKnown)),
-                       {userId, name, sendDate}, failure) &&
+                       u"UPDATE tblAutoSendTarget SET Untold = %1"_s.arg(int(PageResult::NotKnownTold)) +
+                           where +
+                           u"Untold IN (%1, %2)"_s.arg(int(PageResult::NotKnownUntold))
+                               .arg(int(PageResult::ResentNotKnown)),
+                       date, failure) &&
                    ExecuteAutoSendStatement(
-                       u"UPDATE tblAutoSendTarget SET Untold = %1 WHERE User_ID = ? AND SendName = ? AND "
-                       "SendDate = ? AND Untold = %2"_s.arg(int(PageResult::Held))
-                           .arg(int(PageResult::ResentHeld)),
-                       {userId, name, sendDate}, failure);
+                       u"UPDATE tblAutoSendTarget SET Untold = %1"_s.arg(int(PageResult::Held)) + where +
+                           u"Untold = %1"_s.arg(int(PageResult::ResentHeld)),
+                       date, failure);
         },
         error);
 }
@@ -343,11 +378,11 @@ std::optional<QHash<int, HandedOverMessage>> HandedOverMessages(const QString& u
         return std::nullopt;
     QHash<int, HandedOverMessage> handed;
     while (q.next()) {
-        // A page an answer showed not held was not handed over.
-        if (q.value(4).toInt() == int(PageResult::NotHeldToldNotKnown)) continue;
+        // A page an answer showed not held was not handed over: a contact
+        // with no other page holds nothing (lastPage 0).
         HandedOverMessage& h = handed[q.value(0).toInt()];
         // Pages come in order: a page right after the run continues it.
-        if (q.value(1).toInt() == h.lastPage + 1) {
+        if (!NotHeld(q.value(4).toInt()) && q.value(1).toInt() == h.lastPage + 1) {
             ++h.lastPage;
             const int result = q.value(4).toInt();
             if (result == int(PageResult::NotKnownUntold) || result == int(PageResult::NotKnownTold) ||
@@ -482,6 +517,7 @@ SendingRecord::SendingRecord(const QString& userId, const QString& name, const Q
 QSqlError SendingRecord::operator()(const PacketHandOver& packet) {
     switch (packet.step) {
     case HandOverStep::Leaving:
+    case HandOverStep::HeldAfterAll:
         return Record(packet);
     case HandOverStep::TakenBack:
         return TakeBack(packet);
@@ -498,9 +534,8 @@ QList<HandedOverPage> SendingRecord::Pages(const PacketHandOver& packet) const {
         const Owed& o = m_owed.at(position - 1);
         // Until an answer settles it, whether the server holds the page is
         // not known.
-        const int page = o.firstPage + packet.page - 1;
-        pages.append({o.contactId, page, packet.sendTime, layer, o.message, o.number, true,
-                      m_takenBack.contains({o.contactId, page})});
+        pages.append({o.contactId, o.firstPage + packet.page - 1, packet.sendTime, layer, o.message, o.number,
+                      true, packet.step});
     }
     return pages;
 }
@@ -523,8 +558,6 @@ QSqlError SendingRecord::Record(const PacketHandOver& packet) {
 
 QSqlError SendingRecord::TakeBack(const PacketHandOver& packet) {
     const QList<HandedOverPage> pages = Pages(packet);
-    for (const HandedOverPage& p : pages)
-        m_takenBack.insert({p.contactId, p.page});
     QSqlError error;
     // During the sending the date is pending already; after it, a late
     // answer may take back pages of a date closed as done: they are owed.

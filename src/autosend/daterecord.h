@@ -73,9 +73,11 @@ struct HandedOverPage {
     // Whether the server holds the page is not known (no answer has settled
     // it yet) and the user has not been told so.
     bool untold = false;
-    // Recorded again by the sending that took it back (an acceptance that
-    // came late): what the record said of it before stands again.
-    bool again = false;
+    // Why it is recorded: it leaves (for the first time, or once more after
+    // an answer took it back), or an answer that came late shows the server
+    // holds it after all, and what the record said of it before the take-back
+    // stands again.
+    HandOverStep step = HandOverStep::Leaving;
 };
 
 // What tblAutoSendTarget.Untold says of a page: the server is known to hold
@@ -85,12 +87,15 @@ struct HandedOverPage {
 // known, that the rest of its message did not go: the rest may go now, and
 // the start that sends it tells the user so (until then the page keeps this
 // mark).
-// Three more follow a page told not known that an answer then showed the
+// Four more follow a page told not known that an answer then showed the
 // server holds none of: the page is not handed over (it goes again at a later
 // start of its day, readers pass its row over as they would a missing one),
 // and the user, told its result was not known, is to be told when it goes;
 // sent again, its result not known yet; sent again and held, which the
-// start's box tells (until then the page keeps this mark).
+// start's box tells (until then the page keeps this mark); sent again and
+// shown not held once more, which differs from the first only in what a late
+// acceptance of it restores: sent again, not told not known.
+// Marks 0 to 6 mean in a file of an earlier version what they mean here.
 enum class PageResult {
     Held = 0,
     NotKnownUntold = 1,
@@ -99,12 +104,17 @@ enum class PageResult {
     NotHeldToldNotKnown = 4,
     ResentNotKnown = 5,
     ResentHeld = 6,
+    NotHeldAfterResend = 7,
 };
 
+// Whether a mark says the server holds none of the page (it is not handed
+// over).
+bool NotHeld(int untold);
+
 // Records pages of userId's rule name for sendDate as handed over. A page
-// taken back after a box told it not known is sent again (ResentNotKnown),
-// unless the sending that took it back records it again (an acceptance that
-// came late): then it stands as told not known again.
+// taken back after a box told it not known that leaves is sent again
+// (ResentNotKnown); held after all (a late acceptance), it stands again as
+// before its take-back: told not known, or sent again.
 bool RecordHandedOver(const QString& userId, const QString& name, const QString& sendDate,
                       const QList<HandedOverPage>& pages, QSqlError* error = nullptr);
 
@@ -148,9 +158,17 @@ struct UntoldDate {
     // held); no page of it is not known.
     int resentWhole = 0;
     int resentRest = 0;
+    // The same, sent again in part: the rest after it did not go (it waits
+    // for a later start of the day). The contacts' IDs.
+    QList<int> resentInPart;
+    // Whether the rule is enabled: only then does a start send what the date
+    // still owes.
+    bool ruleEnabled = false;
 
     // Whether a count is of results not known.
     bool AnyNotKnown() const { return notKnown + startNotKnown + laterNotKnown + laterNotKnownRestBack > 0; }
+    // Whether contacts named wait for the rest of their message.
+    bool AnyRestHeldBack() const { return startNotKnown + laterNotKnownRestBack + resentInPart.size() > 0; }
 };
 
 // userId's dates with such contacts whose send date is earlier than day
@@ -160,12 +178,14 @@ struct UntoldDate {
 std::optional<QList<UntoldDate>> UntoldDatesBefore(const QString& userId, const QString& day);
 std::optional<QList<UntoldDate>> UntoldDatesFrom(const QString& userId, const QString& day);
 
-// The user has been told the date's unknown results and the rests sent after
-// a box said they had not gone: none of its pages waits to be told any more
-// (those not known stay so). False, logged (and the database's error in
-// *error), when the marks cannot be cleared: a later start tells them again.
+// The user has been told the date's unknown results, the rests sent after
+// a box said they had not gone and the messages sent again: none of its
+// pages waits to be told any more (those not known stay so); the contacts of
+// resentInPart were told the rest of their message did not go. False,
+// logged (and the database's error in *error), when the marks cannot be
+// cleared: a later start tells them again.
 bool MarkUnknownTold(const QString& userId, const QString& name, const QString& sendDate,
-                     QSqlError* error = nullptr);
+                     const QList<int>& resentInPart = {}, QSqlError* error = nullptr);
 
 // What a contact was handed over of its message for a date.
 struct HandedOverMessage {
@@ -295,8 +315,6 @@ private:
     bool m_rowStands;
     bool m_quantityKept = false;
     const QList<Owed> m_owed;
-    // The pages (contact, page) this sending took back.
-    QSet<QPair<int, int>> m_takenBack;
 };
 
 // The date after the dispatch came back (not ending, the batch recorded).

@@ -235,7 +235,7 @@ RuleStoreResult DeleteRule(const QString& userId, const QString& name) {
     if (!deleted.ok || cut->isEmpty()) return deleted;
     for (const QString& line : *cut)
         WriteLog(u"[AutoSend] the rule was deleted: "_s + line);
-    deleted.notice = cut->join(u'\r') + u'\r' + u"자동발송이 삭제되어 나머지를 전송하지 않습니다."_s;
+    deleted.notice = cut->join(u'\r');
     return deleted;
 }
 

@@ -113,9 +113,11 @@ RuleStoreResult ChangeRule(const RuleEditorValues& values, const QString& userId
 // Delete: the rule and its detail rows in one transaction. When a date of
 // the rule was cut with contacts holding part of their message, the notice
 // tells them per date ("자동발송 '<rule>'의 <date> 발송이 중단되어 <n>명에게
-// 메시지가 전송되지 못했습니다.", then "자동발송이 삭제되어 나머지를 전송하지
-// 않습니다."), and the log keeps it; a record that cannot be read stops the
-// delete with the database's error.
+// 메시지가 전송되지 못했습니다.", then what the program does of them:
+// "자동발송이 삭제되어 나머지를 전송하지 않습니다." for those holding part,
+// "…삭제되어 전송하지 않습니다." for those holding nothing, "…삭제되어 더
+// 전송하지 않습니다." for both), and the log keeps it; a record that cannot
+// be read stops the delete with the database's error.
 RuleStoreResult DeleteRule(const QString& userId, const QString& name);
 // The on/off boxes of the list in one transaction.
 RuleStoreResult SaveUseFlags(const QString& userId, const QList<QPair<QString, bool>>& flags);

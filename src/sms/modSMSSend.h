@@ -146,6 +146,11 @@ enum class HandOverStep {
     // reply naming them): what was handed over is settled, no longer in
     // doubt.
     Settled,
+    // They had been taken back, and an answer of their packet that comes
+    // late (an acceptance, or a reply naming them) shows the server holds
+    // them after all: nothing leaves; record them as handed over again, as
+    // they stood before the take-back. Their Settled follows.
+    HeldAfterAll,
 };
 
 // The recipients of one packet: the page position it carries, that page's
@@ -170,15 +175,15 @@ struct PacketHandOver {
 //   (built after a refusal, or with the connection down), nor when nothing
 //   is recorded (a balance refusal, a sending under way, an empty batch).
 //   Also for the recipients of a packet sent once more after a take-back,
-//   with their failed copies written again, just before it leaves again;
-//   and for recipients taken back whom an answer of their packet shows held
-//   after all (an acceptance, or a reply naming them, that comes late), with
-//   their failed copies written again just before the reply's rows are
-//   marked (the acknowledgement clears those it names).
+//   with their failed copies written again, just before it leaves again.
+// - HeldAfterAll: for recipients taken back whom an answer of their packet
+//   shows held after all (an acceptance, or a reply naming them, that comes
+//   late), with their failed copies written again just before the reply's
+//   rows are marked (the acknowledgement clears those it names).
 // - Settled: for the recipients an answer shows held (an acceptance, or a reply
 //   naming them) whose hold was not known or was taken back, in the
-//   transaction of that answer's record (after their Leaving, when they had
-//   been taken back), before the reply's rows are marked.
+//   transaction of that answer's record (after their HeldAfterAll, when they
+//   had been taken back), before the reply's rows are marked.
 // - TakenBack: when an answer of the packet is taken that does not accept
 //   it (a refusal, a result digit 8 before the program ends, any other
 //   digit, a "9") while no acceptance of it came and no other sending of it

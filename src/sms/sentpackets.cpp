@@ -87,7 +87,8 @@ bool SendingLedger::RecordAgain(int page, const QString& sendTime, const QList<S
         };
         SendRecorder recorder;
         recorder.BeginPacket();
-        QSqlError error = handOver(back, HandOverStep::Leaving);
+        QSqlError error =
+            handOver(back, again == Again::Held ? HandOverStep::HeldAfterAll : HandOverStep::Leaving);
         if (!error.isValid()) error = handOver(settled, HandOverStep::Settled);
         if (!error.isValid() && reopen) {
             QList<int> layers;

@@ -217,7 +217,10 @@ QString RestSentLine(int count) {
 // The box of a date whose contacts the rule no longer reaches after a cut
 // between pages: none holding nothing, inPart its first part(s).
 QString OutOfReachBox(int none, int inPart = 0) {
-    return (CutLines(none, inPart) << u"대상에서 빠져 나머지를 전송하지 않습니다."_s).join(u'\r');
+    const QString closing = none == 0     ? u"대상에서 빠져 나머지를 전송하지 않습니다."_s
+                            : inPart == 0 ? u"대상에서 빠져 전송하지 않습니다."_s
+                                          : u"대상에서 빠져 더 전송하지 않습니다."_s;
+    return (CutLines(none, inPart) << closing).join(u'\r');
 }
 // What follows the counts of results not known of a day not passed: what
 // the program does of them by itself, and when; no resend is left to the
@@ -225,7 +228,13 @@ QString OutOfReachBox(int none, int inPart = 0) {
 const QString kProgramSendsItself =
     u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분은 발송일에 프로그램을 다시 시작하면 자동으로 "
     "전송하고 알려 드립니다.\r"
-    "발송일이 지나면 더 전송하지 않고, 수신자별로 전송된 부분을 알려 드립니다."_s;
+    "발송일이 지나면 더 전송하지 않습니다."_s;
+// The same when contacts named wait for the rest of their message: a late
+// answer that shows their start held lets it go.
+const QString kProgramSendsRests =
+    u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분과 앞부분이 전송된 것이 확인된 메시지의 나머지는 "
+    "발송일에 프로그램을 다시 시작하면 자동으로 전송하고 알려 드립니다.\r"
+    "발송일이 지나면 더 전송하지 않습니다."_s;
 // The line that tells how many contacts, told before that their results
 // were not received, were sent their message once it was found not held.
 QString ResentLine(int count) {
@@ -644,6 +653,21 @@ class TestAutoSendPeer : public QObject {
         if (!gDBCon().isOpen()) QVERIFY(OpenDatabase());
     }
 
+    // A start at now whose packet numbered target is answered "9" and its
+    // second sending not at all (the box tells its results not known), every
+    // other packet accepted; once the sending is over, a decline of it comes
+    // late: the server holds none of it.
+    void StartNineThenSilenceDeclinedLate(const QDateTime& now, int target = 1) {
+        QByteArray first;
+        int sendings = 0;
+        m_afterRun = [&] { AnswerAfterTheSending(first, NotAccepted(first, '3')); };
+        Start(now, [&](const QByteArray& f, int packet) {
+            if (packet == target) first = f;
+            if (f != first) return Acceptance(f);
+            return sendings++ == 0 ? NotAccepted(f, '9') : QByteArray();
+        });
+    }
+
     static int Count(const QString& sql) {
         QSqlQuery q(gDBCon());
         if (!q.exec(sql) || !q.next()) return -1;
@@ -1050,6 +1074,82 @@ private slots:
             return MessageOf(first.contains(number) ? before : after, number);
         });
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // Page 1 answered "9", its second sending not at all (the box tells the
+    // results not known), then declined late: the server holds none of it.
+    // Before the next start of the day one contact is deleted and another's
+    // birthday moved. That start sends the others their message again and
+    // tells it; the two, holding nothing, are told in the out-of-reach box;
+    // later starts say nothing more.
+    void notHeldContactsOutOfReachAreTold_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one page") << u"생일을 축하합니다"_s;
+        QTest::newRow("two pages alike") << kAlikeTwoPages;
+    }
+    void notHeldContactsOutOfReachAreTold() {
+        QFETCH(QString, message);
+        BirthdaySetup(message);
+        StartNineThenSilenceDeclinedLate(QDateTime(QDate(2007, 3, 9), QTime(8, 0)));
+        QCOMPARE(ShownTexts().size(), 1);
+        QSqlQuery q(gDBCon());
+        QVERIFY2(q.exec(u"DELETE FROM tblMyMdb WHERE Layer = 0 AND Name = '생일01'"_s),
+                 qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(u"UPDATE tblMyMdb SET birthday = '1980-04-10' WHERE Layer = 0 AND Name = '생일02'"_s),
+                 qPrintable(q.lastError().text()));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QCOMPARE(ShownTexts(), (QStringList{OutOfReachBox(2), ResentLine(48)}));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QCOMPARE(ShownTexts(), QStringList());
+        Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
+        QCOMPARE(ShownTexts(), QStringList());
+        QCOMPARE(PagesSent(3).size(), 0);
+        const QHash<QString, QStringList> held = PagesHeld();
+        QCOMPARE(held.size(), 48);
+        for (int i = 3; i <= 50; ++i)
+            QCOMPARE(held.value(BirthdayNumber(i)).join(QString()), message);
+        QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+    }
+
+    // A two-page greeting alike to 150: page 1's first packet (the first
+    // hundred) is answered "9", then not at all, and declined late after the
+    // box; the second is accepted, and page 2 of its fifty declined. Before
+    // the next start one contact of each is deleted: the box names the one
+    // holding page 1 apart from the one holding nothing, and says that
+    // nothing more goes to either; the others get what they are owed.
+    void outOfReachHoldingPartAndNothingIsTold() {
+        BirthdaySetup(kAlikeTwoPages, 150);
+        QByteArray first, second;
+        int sendings = 0;
+        m_afterRun = [&] { AnswerAfterTheSending(first, NotAccepted(first, '3')); };
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) first = f;
+            if (f == first) return sendings++ == 0 ? NotAccepted(f, '9') : QByteArray();
+            if (!kAlikeTwoPages.startsWith(Records(f).at(0).second)) return NotAccepted(f, '3');
+            second = f;
+            return Acceptance(f);
+        });
+        QCOMPARE(ShownTexts(), QStringList{(QStringList{InPartLine(100)} << kProgramSendsRests).join(u'\r')});
+        // One contact holding nothing, one holding page 1.
+        const QString none = Records(first).at(0).first, inPart = Records(second).at(0).first;
+        QSqlQuery q(gDBCon());
+        q.prepare(u"DELETE FROM tblMyMdb WHERE Layer = 0 AND replace(handphone, '-', '') IN (?, ?)"_s);
+        q.addBindValue(none);
+        q.addBindValue(inPart);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.numRowsAffected(), 2);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QCOMPARE(ShownTexts(),
+                 (QStringList{(CutLines(1, 1) << u"대상에서 빠져 더 전송하지 않습니다."_s).join(u'\r'),
+                              ResentLine(99)}));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(m_shown.isEmpty());
+        QVERIFY(PagesSent(3).isEmpty());
+        const QHash<QString, QStringList> held = PagesHeld();
+        QCOMPARE(held.size(), 149);
+        QVERIFY(!held.contains(none));
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            QCOMPARE(it->join(QString()), it.key() == inPart ? Records(second).at(0).second : kAlikeTwoPages);
     }
 
     // A two-page greeting cut between its pages; before the next start some
@@ -1569,18 +1669,23 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>(
             "cutBefore"); // the packet before which a disconnect notice comes; 0: with the last answer
-        QTest::addColumn<int>("none");   // contacts told they hold nothing
-        QTest::addColumn<int>("inPart"); // contacts told they hold page 1 alone; no box with none
-        QTest::newRow("two pages, cut inside page 2") << kTwoPages << 5 << 0 << 30;
-        QTest::newRow("two pages, forty hold page 1 and ten nothing") << kTwoPages << 3 << 10 << 40;
-        QTest::newRow("one page, cut after packet 1") << kOnePage << 2 << 30 << 0;
-        QTest::newRow("one page, every contact whole before the cut") << kOnePage << 0 << 0 << 0;
+        QTest::addColumn<int>("none");        // contacts told they hold nothing
+        QTest::addColumn<int>("inPart");      // contacts told they hold page 1 alone; no box with none
+        QTest::addColumn<QString>("closing"); // what the program does of them: nothing more goes
+        QTest::newRow("two pages, cut inside page 2")
+            << kTwoPages << 5 << 0 << 30 << u"자동발송이 삭제되어 나머지를 전송하지 않습니다."_s;
+        QTest::newRow("two pages, forty hold page 1 and ten nothing")
+            << kTwoPages << 3 << 10 << 40 << u"자동발송이 삭제되어 더 전송하지 않습니다."_s;
+        QTest::newRow("one page, cut after packet 1")
+            << kOnePage << 2 << 30 << 0 << u"자동발송이 삭제되어 전송하지 않습니다."_s;
+        QTest::newRow("one page, every contact whole before the cut") << kOnePage << 0 << 0 << 0 << QString();
     }
     void deletingARuleWithACutDateTellsIt() {
         QFETCH(QString, message);
         QFETCH(int, cutBefore);
         QFETCH(int, none);
         QFETCH(int, inPart);
+        QFETCH(QString, closing);
         const int told = none + inPart;
         BirthdaySetup(message);
         if (cutBefore > 0)
@@ -1609,9 +1714,7 @@ private slots:
             Release(window.pctDelete);
         }
         QStringList expected{u"정말 삭제하시겠습니까?"_s};
-        if (told > 0)
-            expected << (CutLines(none, inPart) << u"자동발송이 삭제되어 나머지를 전송하지 않습니다."_s)
-                            .join(u'\r');
+        if (told > 0) expected << (CutLines(none, inPart) << closing).join(u'\r');
         QCOMPARE(boxes.texts(), expected);
         QVERIFY(!ReadSendRule(gUserID, u"생일축하"_s));
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget"_s), 0);
@@ -1998,6 +2101,105 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
     }
 
+    // Start 1: the first page's packet is answered "9", its second sending
+    // not at all (the box tells the results not known), and a decline comes
+    // late: the server holds none of it. Start 2 of the day sends it again,
+    // and the packet of that page meets what second says ('9', '0'
+    // accepted, '-' no answer, per sending); late2, a late answer after it
+    // ('3' a decline, '0' an acceptance). Each start after tells, once, what
+    // the contacts now hold, or that it is not known; start 3 of the day
+    // and the next day then what is left; what each number holds at the
+    // server is what the lines said.
+    void sentAgainIsToldWhateverItMeets_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("page"); // the page whose packet meets all this
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<char>("late2");
+        QTest::addColumn<QStringList>("told2");
+        QTest::addColumn<QStringList>("told3");
+        QTest::addColumn<int>("pagesHeld"); // pages each number holds at the end
+        const QString onePage = u"생일을 축하합니다"_s;
+        const QStringList resent{ResentLine(50)};
+        const QStringList notKnown{(UnknownLines({50}) << kProgramSendsItself).join(u'\r')};
+        QTest::newRow("one page, accepted at once")
+            << onePage << 1 << QByteArray("0") << char(0) << resent << QStringList() << 1;
+        QTest::newRow("one page, 9 then accepted")
+            << onePage << 1 << QByteArray("90") << char(0) << resent << QStringList() << 1;
+        QTest::newRow("two pages, 9 then accepted")
+            << kAlikeTwoPages << 1 << QByteArray("90") << char(0) << resent << QStringList() << 2;
+        QTest::newRow("one page, 9 then no answer")
+            << onePage << 1 << QByteArray("9-") << char(0) << notKnown << QStringList() << 1;
+        // Declined again: it keeps its mark, and the start that sends it
+        // tells it.
+        QTest::newRow("one page, declined again")
+            << onePage << 1 << QByteArray("3") << char(0) << QStringList() << resent << 1;
+        QTest::newRow("one page, 9 then no answer, a late decline")
+            << onePage << 1 << QByteArray("9-") << '3' << notKnown << resent << 1;
+        QTest::newRow("two pages, 9 then no answer")
+            << kAlikeTwoPages << 1 << QByteArray("9-") << char(0)
+            << QStringList{(QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r')} << QStringList()
+            << 1;
+        QTest::newRow("two pages, 9 then no answer, a late acceptance")
+            << kAlikeTwoPages << 1 << QByteArray("9-") << '0'
+            << QStringList{(QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r')}
+            << QStringList{RestSentLine(50)} << 2;
+        QTest::newRow("two pages, 9 then no answer, a late decline")
+            << kAlikeTwoPages << 1 << QByteArray("9-") << '3'
+            << QStringList{(QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r')} << resent << 2;
+        // Page 1 held; page 2's packet meets it all.
+        QTest::newRow("page 2, 9 then accepted")
+            << kAlikeTwoPages << 2 << QByteArray("90") << char(0)
+            << QStringList{u"자동발송 '생일축하'의 2007-03-10 발송에서 앞서 전송 결과를 받지 못했다고 안내한 "
+                           "50명은 메시지 뒷부분이 전송되지 않은 것이 확인되어 나머지를 전송하였습니다."_s}
+            << QStringList() << 2;
+        QTest::newRow("page 2, no answer twice")
+            << kAlikeTwoPages << 2 << QByteArray("--") << char(0)
+            << QStringList{(QStringList{RestNotKnownLine(50)} << kProgramSendsItself).join(u'\r')}
+            << QStringList() << 2;
+    }
+    void sentAgainIsToldWhateverItMeets() {
+        QFETCH(QString, message);
+        QFETCH(int, page);
+        QFETCH(QByteArray, second);
+        QFETCH(char, late2);
+        QFETCH(QStringList, told2);
+        QFETCH(QStringList, told3);
+        QFETCH(int, pagesHeld);
+        BirthdaySetup(message);
+        StartNineThenSilenceDeclinedLate(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), page);
+        QCOMPARE(ShownTexts().size(), 1);
+        QByteArray again;
+        if (late2 != 0)
+            m_afterRun = [&] {
+                AnswerAfterTheSending(again, late2 == '0' ? Acceptance(again) : NotAccepted(again, late2));
+            };
+        // Packet 1 of the start is answered as second says, per sending,
+        // every other packet at once.
+        int sendings = 0;
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) again = f;
+            if (f != again) return Acceptance(f);
+            const char answer = sendings < second.size() ? second.at(sendings) : '-';
+            ++sendings;
+            return answer == '-' ? QByteArray() : answer == '0' ? Acceptance(f) : NotAccepted(f, answer);
+        });
+        QVERIFY(!m_ended);
+        QCOMPARE(Records(again).size(), 50);
+        QCOMPARE(ShownTexts(), told2);
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QCOMPARE(ShownTexts(), told3);
+        Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
+        QCOMPARE(ShownTexts(), QStringList());
+        QCOMPARE(PagesSent(4).size(), 0);
+        // What each number holds: the pages the lines said, each once.
+        const QHash<QString, QStringList> held = PagesHeld();
+        QCOMPARE(held.size(), 50);
+        for (const QStringList& pages : held) {
+            QCOMPARE(pages.size(), pagesHeld);
+            QVERIFY2(message.startsWith(pages.join(QString())), qPrintable(pages.join(u'|')));
+        }
+    }
+
     // A packet neither of whose sendings is ever answered may be held by
     // the server or not: it counts as held (no start sends those pages
     // again, nor the later pages that did not go: they would come alone),
@@ -2053,7 +2255,9 @@ private slots:
         } else {
             const QStringList told = inPart > 0 ? QStringList{InPartLine(inPart)} : QStringList();
             QCOMPARE(m_shown.size(), 1);
-            QCOMPARE(m_shown.at(0).text, (told + UnknownLines(unknown) << kProgramSendsItself).join(u'\r'));
+            QCOMPARE(m_shown.at(0).text,
+                     (told + UnknownLines(unknown) << (inPart > 0 ? kProgramSendsRests : kProgramSendsItself))
+                         .join(u'\r'));
             QCOMPARE(m_shown.at(0).title, u"확인"_s);
             QCOMPARE(m_shown.at(0).icon, MsgIcon::Information);
         }
@@ -2163,6 +2367,99 @@ private slots:
             });
     }
 
+    // A two-page greeting whose first page a box told not known and a late
+    // decline showed not held goes again at the next start of the day; its
+    // first page goes unanswered (its second stays back) and is accepted
+    // late, while the next rule's packet waits. The box says the start went
+    // and the rest did not, and that the rest goes at a start of the day;
+    // the start after sends it and tells it; the next day says nothing.
+    void resentStartWithItsRestHeldBackIsTold() {
+        BirthdaySetup(kAlikeTwoPages);
+        StartNineThenSilenceDeclinedLate(QDateTime(QDate(2007, 3, 9), QTime(8, 0)));
+        QCOMPARE(ShownTexts(), QStringList{(QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r')});
+        const QString thanks = u"감사합니다"_s;
+        AddThanksRule(thanks);
+        QByteArray again;
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) again = f;
+            if (f == again) return QByteArray();
+            AnswerLate(again, Acceptance(again));
+            return Acceptance(f);
+        });
+        QCOMPARE(m_wire.size(), 5); // start 1: page 1 twice; start 2: page 1 twice, 감사인사's packet
+        QCOMPARE(
+            ShownTexts(),
+            QStringList{u"자동발송 '생일축하'의 2007-03-10 발송에서 앞서 전송 결과를 받지 못했다고 안내한 "
+                        "50명은 전송되지 않은 것이 확인되어 메시지 앞부분을 전송하였고, 나머지는 전송되지 "
+                        "않았습니다.\r전송되지 않은 메시지의 나머지는 발송일에 프로그램을 다시 시작하면 "
+                        "자동으로 전송하고 알려 드립니다.\r발송일이 지나면 더 전송하지 않습니다."_s});
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QCOMPARE(ShownTexts(), QStringList{RestSentLine(50)});
+        QCOMPARE(PagesSent(3).size(), 50);
+        Start(QDateTime(QDate(2007, 3, 11), QTime(8, 0)));
+        QVERIFY(m_shown.isEmpty());
+        QVERIFY(PagesSent(4).isEmpty());
+        const QHash<QString, QStringList> held = PagesHeld();
+        QCOMPARE(held.size(), 50);
+        for (QStringList pages : held) {
+            QCOMPARE(pages.removeAll(thanks), 1);
+            QCOMPARE(pages.join(QString()), kAlikeTwoPages);
+        }
+    }
+
+    // Results not known that a cut start left untold, told by the next
+    // start while the rule is not enabled: nothing of the rule goes then, so
+    // the box says what is sent once it is enabled again; with it disabled
+    // later starts send and say nothing, and once enabled the start sends
+    // what the date owes.
+    void disabledRuleIsNotPromisedARestart_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("secondRule"); // 감사인사, alike, whose wait the cut comes in
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<int>("owed"); // numbers the start after the rule is enabled sends to
+        const QString enableFirst =
+            u"자동발송을 사용하도록 설정한 후 발송일에 프로그램을 다시 시작하면 자동으로 "
+            "전송하고 알려 드립니다."_s;
+        const QString dayPassing = u"발송일이 지나면 더 전송하지 않습니다."_s;
+        QTest::newRow("one page") << kOnePage << false
+                                  << (UnknownLines({40})
+                                      << u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분은 "_s +
+                                             enableFirst
+                                      << dayPassing)
+                                  << 10;
+        QString thanks = InPartLine(50);
+        thanks.replace(u"생일축하"_s, u"감사인사"_s);
+        QTest::newRow("two pages, the rest held back")
+            << kAlikeTwoPages << true
+            << QStringList{InPartLine(50), thanks,
+                           u"늦게 도착한 전송 결과로 전송되지 않은 것이 확인된 부분과 앞부분이 전송된 것이 "
+                           "확인된 메시지의 나머지는 "_s +
+                               enableFirst,
+                           dayPassing}
+            << 0;
+    }
+    void disabledRuleIsNotPromisedARestart() {
+        QFETCH(QString, message);
+        QFETCH(bool, secondRule);
+        QFETCH(QStringList, told);
+        QFETCH(int, owed);
+        BirthdaySetup(message);
+        if (secondRule) AddThanksRule(message);
+        StartCutAfterAnUnansweredPacket(QDate(2007, 3, 9), secondRule ? u"DSC"_s : u"close"_s, false, false);
+        QVERIFY(SetRuleUseFlags(gUserID, {{u"생일축하"_s, false}}));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 5)));
+        QCOMPARE(ShownTexts(), QStringList{told.join(u'\r')});
+        QVERIFY(PagesSent(2).isEmpty());
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
+        QVERIFY(m_shown.isEmpty());
+        QVERIFY(PagesSent(3).isEmpty());
+        QVERIFY(SetRuleUseFlags(gUserID, {{u"생일축하"_s, true}}));
+        Start(QDateTime(QDate(2007, 3, 9), QTime(8, 15)));
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(PagesSent(4).size(), owed);
+        if (!secondRule) EachHeldOnce([](const QString& number) { return MessageOf(kOnePage, number); });
+    }
+
     // The record of results not told cannot be read, or its mark cleared,
     // at the start after the cut (a renamed table; a trigger refusing the
     // change of a told contact's page): the start says nothing it cannot
@@ -2270,7 +2567,8 @@ private slots:
         QCOMPARE(m_shown.size(), 1);
         const bool twoPages = message == kAlikeTwoPages;
         const QStringList told = twoPages ? QStringList{InPartLine(50)} : UnknownLines({50});
-        QCOMPARE(m_shown.at(0).text, (told + QStringList{kProgramSendsItself}).join(u'\r'));
+        QCOMPARE(m_shown.at(0).text,
+                 (told + QStringList{twoPages ? kProgramSendsRests : kProgramSendsItself}).join(u'\r'));
         QVERIFY(PagesSent(2).isEmpty());
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 10)));
         QVERIFY(!m_ended);
@@ -2333,7 +2631,7 @@ private slots:
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 1 AND Untold = 0"_s),
                  accepted ? 50 : 0);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = 2"_s), accepted ? 50 : 0);
-        const QString told = (QStringList{InPartLine(50)} << kProgramSendsItself).join(u'\r');
+        const QString told = (QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r');
         if (late) {
             QCOMPARE(m_shown.size(), 1);
             QCOMPARE(m_shown.at(0).text, told);
@@ -2378,7 +2676,7 @@ private slots:
                                            // "day passed"
         QTest::addColumn<QList<QStringList>>("shown"); // per start, first to fourth, its boxes
         QTest::addColumn<int>("sent");                 // numbers the next start sends to
-        const QString heldBack = (QStringList{InPartLine(50)} << kProgramSendsItself).join(u'\r');
+        const QString heldBack = (QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r');
         const QString afterTheBox = u"after the box"_s;
         QTest::newRow("page 1 accepted late, the rest accepted at the next start")
             << kAlikeTwoPages << afterTheBox << u"accepted"_s
@@ -2516,7 +2814,10 @@ private slots:
             Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page = %1 AND Untold IN (1, 2)"_s.arg(page)),
             contacts);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendTarget WHERE Page > %1"_s.arg(page)), 0);
-        const QStringList told{(QStringList{line} << kProgramSendsItself).join(u'\r')};
+        // The rest after a page not known waits for it.
+        const bool restBack = line.endsWith(u"나머지는 전송되지 않았습니다."_s);
+        const QStringList told{
+            (QStringList{line} << (restBack ? kProgramSendsRests : kProgramSendsItself)).join(u'\r')};
         // A cut start shows only the box of its ending.
         if (cut)
             QVERIFY(!ShownTexts().contains(told.first()));
@@ -2570,7 +2871,7 @@ private slots:
             Start(QDateTime(day, QTime(8, 0)), [](const QByteArray&, int) { return QByteArray(); });
             QVERIFY(!m_ended);
             QCOMPARE(ShownTexts(),
-                     QStringList{(QStringList{InPartLine(50)} << kProgramSendsItself).join(u'\r')});
+                     QStringList{(QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r')});
         } else {
             Start(QDateTime(day, QTime(8, 0)), {}, DisconnectBefore(2));
             QVERIFY(m_ended);
@@ -2582,6 +2883,49 @@ private slots:
         QCOMPARE(ShownTexts(), shown);
         QCOMPARE(m_wire.size(), wire);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        Start(QDateTime(day.addDays(1), QTime(8, 5)));
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(m_wire.size(), wire);
+    }
+
+    // A message told not known and found not held goes again at the next
+    // start of its day, meets a "9" and then no answer; that start is cut
+    // by a disconnect notice in a later rule's wait, before its box. The
+    // next day's box tells its result not known, once, with the later
+    // rule's.
+    // With two pages, its second held back, the box counts it once, with
+    // its rest not sent, not also as holding the first part.
+    void resentNotKnownIsToldAtThePassedDate_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("line"); // 생일축하's line
+        QTest::newRow("one page") << u"생일을 축하합니다"_s << UnknownLines({50}).first();
+        QTest::newRow("two pages alike") << kAlikeTwoPages << InPartLine(50);
+    }
+    void resentNotKnownIsToldAtThePassedDate() {
+        QFETCH(QString, message);
+        QFETCH(QString, line);
+        const QString onePage = u"생일을 축하합니다"_s;
+        BirthdaySetup(message);
+        const QDate day(2007, 3, 10);
+        StartNineThenSilenceDeclinedLate(QDateTime(day, QTime(8, 0)));
+        QCOMPARE(ShownTexts().size(), 1);
+        AddThanksRule(onePage);
+        QByteArray again;
+        int sendings = 0;
+        Start(QDateTime(day, QTime(8, 5)), [&](const QByteArray& f, int packet) {
+            if (packet == 1) again = f;
+            if (f == again) return sendings++ == 0 ? NotAccepted(f, '9') : QByteArray();
+            m_peer->send(kDisconnect);
+            return QByteArray();
+        });
+        QVERIFY(m_ended);
+        QVERIFY(OpenDatabase());
+        QCOMPARE(Records(again).size(), 50);
+        const qsizetype wire = m_wire.size();
+        Start(QDateTime(day.addDays(1), QTime(8, 0)));
+        QString thanks = UnknownLines({50}).first();
+        thanks.replace(u"생일축하"_s, u"감사인사"_s);
+        QCOMPARE(ShownTexts(), (QStringList{(QStringList{line, thanks, kDayPassed}).join(u'\r')}));
         Start(QDateTime(day.addDays(1), QTime(8, 5)));
         QVERIFY(m_shown.isEmpty());
         QCOMPARE(m_wire.size(), wire);
@@ -2620,22 +2964,36 @@ private slots:
     }
 
     // Page 1 of a greeting alike is accepted late, after the box that said
-    // the rest did not go; the next start sends the rest, then is cut in a
-    // later rule's wait before its end could say so. Days later the
+    // the rest did not go (or, resent, a greeting told not known is declined
+    // late); the next start sends the rest (the greeting again), then is cut
+    // in a later rule's wait before its end could say so. Days later the
     // start-up's purge of old dates keeps the date (its line is owed), and
     // the next start tells it once, with the passed date's box.
+    void purgeKeepsAnOwedRestSentLine_data() {
+        QTest::addColumn<bool>("resent");
+        QTest::newRow("the rest sent") << false;
+        QTest::newRow("the greeting sent again") << true;
+    }
     void purgeKeepsAnOwedRestSentLine() {
-        BirthdaySetup(kAlikeTwoPages);
-        QByteArray page1;
-        m_afterRun = [&] { AnswerAfterTheSending(page1, Acceptance(page1)); };
-        Start(QDateTime(QDate(2007, 3, 8), QTime(8, 0)), [&](const QByteArray& f, int packet) {
-            if (packet == 1) page1 = f;
-            return f == page1 ? QByteArray() : Acceptance(f);
-        });
+        QFETCH(bool, resent);
+        const QString message = resent ? u"생일을 축하합니다"_s : kAlikeTwoPages;
+        BirthdaySetup(message);
+        if (resent) {
+            StartNineThenSilenceDeclinedLate(QDateTime(QDate(2007, 3, 8), QTime(8, 0)));
+            QCOMPARE(ShownTexts().size(), 1);
+        } else {
+            QByteArray page1;
+            m_afterRun = [&] { AnswerAfterTheSending(page1, Acceptance(page1)); };
+            Start(QDateTime(QDate(2007, 3, 8), QTime(8, 0)), [&](const QByteArray& f, int packet) {
+                if (packet == 1) page1 = f;
+                return f == page1 ? QByteArray() : Acceptance(f);
+            });
+            QCOMPARE(ShownTexts(),
+                     QStringList{(QStringList{InPartLine(50)} << kProgramSendsRests).join(u'\r')});
+        }
         QVERIFY(!m_ended);
-        QCOMPARE(ShownTexts(), QStringList{(QStringList{InPartLine(50)} << kProgramSendsItself).join(u'\r')});
-        // The next start: page 2 accepted, then a later rule's packet cut by a
-        // disconnect notice in its wait.
+        // The next start: what is owed accepted, then a later rule's packet
+        // cut by a disconnect notice in its wait.
         AddThanksRule(kOnePage);
         Start(QDateTime(QDate(2007, 3, 9), QTime(8, 0)), [&](const QByteArray& f, int packet) {
             if (packet == 1) return Acceptance(f);
@@ -2643,13 +3001,13 @@ private slots:
             return QByteArray();
         });
         QVERIFY(m_ended);
-        QVERIFY(m_shown.isEmpty() || !ShownTexts().join(QString()).contains(u"나머지를 전송하였습니다"_s));
+        QVERIFY(m_shown.isEmpty() || !ShownTexts().join(QString()).contains(u"전송하였습니다"_s));
         QVERIFY(OpenDatabase());
-        // Page 2 went to the fifty (and the later rule's page to them).
+        // It went to the fifty (and the later rule's page to them).
         const QHash<QString, QStringList> second = PagesSent(2, 2);
         QCOMPARE(second.size(), 50);
         for (const QStringList& pages : second)
-            QVERIFY2(kAlikeTwoPages.endsWith(pages.first()), qPrintable(pages.join(u'|')));
+            QVERIFY2(message.endsWith(pages.first()), qPrintable(pages.join(u'|')));
 
         Clock::SetNow(QDateTime(QDate(2007, 3, 12), QTime(8, 0)));
         QVERIFY(PurgeAutoSendLog());
@@ -2659,8 +3017,8 @@ private slots:
         // first unanswered) is told with it.
         const QString thanks = u"자동발송 '감사인사'의 2007-03-10 발송"_s;
         const QStringList box{thanks + u"이 중단되어 30명에게 메시지가 전송되지 못했습니다."_s,
-                              RestSentLine(50), thanks + u"에서 20명의 전송 결과를 받지 못했습니다."_s,
-                              kDayPassed};
+                              resent ? ResentLine(50) : RestSentLine(50),
+                              thanks + u"에서 20명의 전송 결과를 받지 못했습니다."_s, kDayPassed};
         QCOMPARE(ShownTexts(), QStringList{box.join(u'\r')});
         Start(QDateTime(QDate(2007, 3, 12), QTime(8, 5)));
         QVERIFY(m_shown.isEmpty());
@@ -2670,8 +3028,8 @@ private slots:
         QCOMPARE(held.size(), 50);
         for (const QStringList& pages : held) {
             QStringList greeting = pages;
-            greeting.removeIf([](const QString& page) { return !kAlikeTwoPages.contains(page); });
-            QCOMPARE(greeting.join(QString()), kAlikeTwoPages);
+            greeting.removeIf([&](const QString& page) { return !message.contains(page); });
+            QCOMPARE(greeting.join(QString()), message);
         }
     }
 
@@ -2691,7 +3049,7 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("shown"); // the next start's boxes
         QTest::addColumn<int>("sent");          // numbers the next start sends to
-        const QStringList told{(QStringList{InPartLine(3)} << kProgramSendsItself).join(u'\r')};
+        const QStringList told{(QStringList{InPartLine(3)} << kProgramSendsRests).join(u'\r')};
         const QString renumber = u"UPDATE tblMyMdb SET handphone = '010-5999-0001' WHERE Name = '생일01'"_s;
         QTest::newRow("number changed") << true << renumber << told << 0;
         QTest::newRow("number removed")

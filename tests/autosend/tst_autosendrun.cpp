@@ -602,7 +602,7 @@ private slots:
         if (acceptedLate) {
             // Recorded again, then held, as the engine writes an acceptance
             // of recipients taken back.
-            packet.step = HandOverStep::Leaving;
+            packet.step = HandOverStep::HeldAfterAll;
             QCOMPARE(kept(packet).text(), QString());
             packet.step = HandOverStep::Settled;
             QCOMPARE(kept(packet).text(), QString());

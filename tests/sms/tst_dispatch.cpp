@@ -238,6 +238,8 @@ QString StepName(HandOverStep step) {
         return u"taken back"_s;
     case HandOverStep::Settled:
         return u"settled"_s;
+    case HandOverStep::HeldAfterAll:
+        return u"held after all"_s;
     }
     return {};
 }
@@ -1671,7 +1673,7 @@ private slots:
         QCOMPARE(Count(u"tblFailMsg"_s), 0);
         m_peer->send(Scr(t0, Range(1, 20)));
         WaitUntilClientRead(*m_peer);
-        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"leaving"_s, u"settled"_s}));
+        QCOMPARE(steps, (QStringList{u"leaving"_s, u"taken back"_s, u"held after all"_s, u"settled"_s}));
         QCOMPARE(Accepted(T0).size(), 20);
         QCOMPARE(Count(u"tblFailMsg"_s), 0);
     }
@@ -1889,7 +1891,7 @@ private slots:
             steps << StepName(packet.step);
             for (const auto& [position, layer] : packet.recipients) {
                 const int key = position * 10 + packet.page;
-                if (packet.step == HandOverStep::Leaving)
+                if (packet.step == HandOverStep::Leaving || packet.step == HandOverStep::HeldAfterAll)
                     recorded.insert(key);
                 else if (packet.step == HandOverStep::TakenBack)
                     recorded.remove(key);

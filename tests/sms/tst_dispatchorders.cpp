@@ -1416,6 +1416,7 @@ class TestDispatchOrders : public QObject {
                 const BatchPage page{position, packet.page};
                 switch (packet.step) {
                 case HandOverStep::Leaving:
+                case HandOverStep::HeldAfterAll:
                     record->insert(page, false);
                     break;
                 case HandOverStep::Settled:
