@@ -81,13 +81,14 @@ int WriteKeys(const QStringList& args) {
     return 0;
 }
 
-// Watches Path being opened: a writer that waits for the lock opens its
-// file again and again.
+// Watches a file being opened, whether or not it is there yet: a writer
+// that waits for the lock opens its file again and again.
 class OpenWatch {
 public:
     explicit OpenWatch(const QString& path)
         : m_fd(inotify_init1(IN_CLOEXEC)),
-          m_watch(inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN)) {}
+          m_watch(inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(path).path()).constData(), IN_OPEN)),
+          m_name(QFile::encodeName(QFileInfo(path).fileName())) {}
     ~OpenWatch() { ::close(m_fd); }
     OpenWatch(const OpenWatch&) = delete;
     OpenWatch& operator=(const OpenWatch&) = delete;
@@ -95,12 +96,21 @@ public:
     // Returns once somebody opened it since the watch began.
     bool waitForOpen() const {
         alignas(inotify_event) char events[4096];
-        return ::read(m_fd, events, sizeof events) > 0;
+        for (;;) {
+            const ssize_t n = ::read(m_fd, events, sizeof events);
+            if (n <= 0) return false;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0 && m_name == event->name) return true;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
     }
 
 private:
     int m_fd;
     int m_watch;
+    QByteArray m_name;
 };
 
 // Also as a second program: "--lock File" holds the file's write lock as a
