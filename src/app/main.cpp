@@ -4,7 +4,8 @@
 // book, history, mail, automatic sending, labels, account) and the ending's closing
 // of the windows; then the login dialog. The program ends only through
 // EndProgram: closing the last window (the main window hidden in the tray)
-// must not end it.
+// must not end it. A write past a file-size limit (ulimit -f) fails with its
+// reason, as on a full disk, instead of ending the program.
 #include "addressbook/frmDetailAdd.h"
 #include "addressbook/frmRegistAdd.h"
 #include "autosend/autosendrun.h"
@@ -17,6 +18,7 @@
 #include "mail/frmSearchMail.h"
 #include "platform/msgbox_gui.h"
 #include "platform/qttranslation.h"
+#include "platform/sizelimit.h"
 #include "platform/units.h"
 #include "search/frmItemSet.h"
 #include "search/frmSearchAdd.h"
@@ -37,6 +39,7 @@
 #include <QWidget>
 
 int main(int argc, char* argv[]) {
+    IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle());
     InitAppPath();

@@ -28,25 +28,34 @@ QSqlQuery Prepared(const QString& sql) {
     return q;
 }
 
+SenderSetError DatabaseError(const QSqlError& error) {
+    return {false, error.nativeErrorCode().toInt(), DatabaseErrorText(error), QString()};
+}
+
 // Runs the set's statement and writes its logo path, both or neither: a
 // path the settings file cannot take (read-only, a full disk) takes the row
-// back, Error naming the file and why. A path the file already holds needs
-// no write.
+// back, Error naming the file and why; a commit the database refuses takes
+// the path back. A path the file already holds needs no write.
 bool RunWithLogo(QSqlQuery& q, const QString& name, const QString& logoPath, SenderSetError* error) {
-    const auto refused = [error](const QString& reason, bool settingsFile = false) {
-        if (error) *error = {settingsFile, reason};
+    const auto refused = [error](const SenderSetError& why) {
+        if (error) *error = why;
         return false;
     };
     DbTransaction txn;
-    if (!txn.isActive()) return refused(DatabaseErrorText(gDBCon().lastError()));
-    if (!q.exec()) return refused(DatabaseErrorText(q.lastError()));
+    if (!txn.isActive()) return refused(DatabaseError(gDBCon().lastError()));
+    if (!q.exec()) return refused(DatabaseError(q.lastError()));
+    // Holds the settings file until the commit is known, so that taking the
+    // path back loses no other program's write.
+    const QString file = SenderSetsIniFile();
+    IniWrite logo(file);
     const QString key = LogoKey(name);
-    QString why;
-    if (GetIniValue(SenderSetsIniFile(), kSection, key) != logoPath &&
-        !SetIniValue(SenderSetsIniFile(), kSection, key, logoPath, &why))
-        return refused(SenderSetsIniFile() + u": "_s + why, true);
+    IniError why;
+    if (GetIniValue(file, kSection, key) != logoPath && !logo.set(kSection, key, logoPath, &why))
+        return refused({true, why.code, file + u": "_s + why.reason, QString()});
     if (txn.commit()) return true;
-    return refused(DatabaseErrorText(gDBCon().lastError()));
+    SenderSetError failed = DatabaseError(gDBCon().lastError());
+    if (!logo.undo(&why)) failed.notPutBack = file + u": "_s + why.reason;
+    return refused(failed);
 }
 
 void ReportFailure(const QString& told, const QString& reason) {
@@ -62,6 +71,8 @@ QString SenderSetSaveFailedText(const SenderSetError& error) {
         lines << u"설정 파일에 로고 경로를 쓰지 못했습니다."_s
               << u"설정 파일에 쓸 수 있게 한 후 다시 저장하십시오."_s;
     lines << error.reason;
+    if (!error.notPutBack.isEmpty())
+        lines << u"설정 파일을 되돌리지 못해 로고 경로만 바뀌었습니다."_s << error.notPutBack;
     return lines.join(u'\r');
 }
 
@@ -137,7 +148,8 @@ SenderSetSave SaveSenderSet(const QString& userId, const SenderSet& set, const Q
         MsgResult::Yes)
         return {};
     const auto failed = [](const SenderSetError& error) {
-        ReportFailure(SenderSetSaveFailedText(error), error.reason);
+        ReportFailure(SenderSetSaveFailedText(error),
+                      error.notPutBack.isEmpty() ? error.reason : error.reason + u" / "_s + error.notPutBack);
         return SenderSetSave{Outcome::Failed, QString(), false};
     };
     for (;;) {

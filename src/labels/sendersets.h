@@ -41,15 +41,25 @@ enum class SetLookup { Absent, Present, Failed };
 SetLookup FindSenderSet(const QString& userId, const QString& name, QString* error = nullptr);
 
 // Why a set was not stored: the database's text, or, when the settings file
-// did not take the set's logo path, that file and its reason ("<file>: <why>").
+// did not take the set's logo path, that file and its reason ("<file>:
+// <why>").
 struct SenderSetError {
     bool settingsFile = false;
+    // What refused, so that causes can be told apart: the settings file's
+    // error number (IniError::code), else the database's result code
+    // (SQLite's; its low byte is the primary code, 5 busy, 13 full).
+    int code = 0;
     QString reason;
+    // When the database refused the set after its logo path was written and
+    // the settings file could not be put back: that file and why ("<file>:
+    // <why>"); the file then holds the new path. Empty otherwise.
+    QString notPutBack;
 };
 // The box of a save that failed: what was not stored, why, and what to do.
 QString SenderSetSaveFailedText(const SenderSetError& error);
 
-// The set's row and its logo path together, or neither.
+// The set's row and its logo path together, or neither, whichever step
+// fails (the commit included).
 bool InsertSenderSet(const QString& userId, const QString& name, const SenderSet& set,
                      const QString& logoPath, SenderSetError* error = nullptr);
 // Rewrites every row of that name and the name's logo path.

@@ -3,7 +3,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 #include <QThread>
 
 #include <fcntl.h>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -95,13 +95,11 @@ QString Unquote(const QString& value) {
     return value;
 }
 
-QByteArray ReadWithoutBom(const QString& fileName, bool* hadBom = nullptr) {
+QByteArray ReadWithoutBom(const QString& fileName) {
     QFile f(fileName);
     QByteArray data;
     if (f.open(QIODevice::ReadOnly)) data = f.readAll();
-    const bool bom = data.startsWith(kBom);
-    if (bom) data.remove(0, kBom.size());
-    if (hadBom) *hadBom = bom;
+    if (data.startsWith(kBom)) data.remove(0, kBom.size());
     return data;
 }
 
@@ -143,13 +141,14 @@ public:
     // True once this program holds the file; else Why says why not. The wait
     // starts again whenever another write ends (a new lock file is held):
     // only a write that holds the file the whole wait makes this one fail.
-    bool take(QString* why) {
+    bool take(IniError* why) {
         QDeadlineTimer deadline(kLockWaitMs);
         struct stat lastHeld {};
         for (int pause = 1;; pause = std::min(pause * 2, 4)) {
             const int fd = ::open(m_path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
             if (fd < 0) {
-                *why = u"잠금 파일을 만들지 못했습니다: "_s + SystemReason(errno);
+                const int err = errno;
+                *why = {err, u"잠금 파일을 만들지 못했습니다: "_s + SystemReason(err)};
                 return false;
             }
             struct stat held {};
@@ -167,15 +166,16 @@ public:
             const bool stated = ::fstat(fd, &held) == 0;
             ::close(fd);
             if (err != EWOULDBLOCK && err != EINTR) {
-                *why = u"잠금 파일을 잠그지 못했습니다: "_s + SystemReason(err);
+                *why = {err, u"잠금 파일을 잠그지 못했습니다: "_s + SystemReason(err)};
                 return false;
             }
             if (stated && !SameFile(held, lastHeld)) {
                 lastHeld = held;
                 deadline.setRemainingTime(kLockWaitMs);
             } else if (deadline.hasExpired()) {
-                *why = u"다른 프로그램이 이 파일에 쓰는 중이며 %1초를 기다려도 끝나지 않았습니다."_s.arg(
-                    kLockWaitMs / 1000);
+                *why = {EBUSY,
+                        u"다른 프로그램이 이 파일에 쓰는 중이며 %1초를 기다려도 끝나지 않았습니다."_s.arg(
+                            kLockWaitMs / 1000)};
                 return false;
             }
             QThread::msleep(pause);
@@ -193,58 +193,76 @@ private:
     int m_fd = -1;
 };
 
-} // namespace
-
-void SetIniBeforeReplace(std::function<void(const QString& fileName)> hook) {
-    BeforeReplace() = std::move(hook);
+bool Failed(IniError* error, int code, const QString& reason) {
+    if (error) *error = {code, reason};
+    return false;
 }
 
-QString GetIniValue(const QString& fileName, const QString& section, const QString& key) {
-    if (section.isEmpty() || key.isEmpty()) return QString();
-    const QString wantSection = section.trimmed();
-    const QString wantKey = key.trimmed();
-    bool inSection = false;
-    bool sectionSeen = false;
-    for (const Line& line : SplitLines(ReadWithoutBom(fileName))) {
-        const Parsed p = ParseLine(line.text);
-        if (p.kind == Kind::Section) {
-            // Only the first section of that name is read.
-            if (sectionSeen) return QString();
-            inSection = SameName(p.name, wantSection);
-            sectionSeen = inSection;
-        } else if (p.kind == Kind::Entry && inSection && SameName(p.name, wantKey)) {
-            return Unquote(p.value);
-        }
+bool FailedBy(IniError* error, int code) {
+    return Failed(error, code, SystemReason(code));
+}
+
+// The file as it is: its bytes and mode; nothing when there is none. False
+// when it is there but cannot be read (a read that fails is no empty file).
+bool ReadCurrent(const QByteArray& path, std::optional<QByteArray>* bytes, mode_t* mode, IniError* error) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        return FailedBy(error, errno);
     }
-    return QString();
+    QByteArray data;
+    struct stat st {};
+    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    char buffer[16384];
+    while (err == 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        data.append(buffer, n);
+    }
+    ::close(fd);
+    if (err != 0) return FailedBy(error, err);
+    *bytes = data;
+    *mode = st.st_mode & 07777;
+    return true;
 }
 
-bool SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
-                 QString* error) {
-    const auto fail = [error](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    const QString wantSection = section.trimmed();
-    const QString wantKey = key.trimmed();
-    if (wantSection.isEmpty() || wantKey.isEmpty() || HasLineBreak(section) || HasLineBreak(key) ||
-        HasLineBreak(value) || wantKey.contains(u'=') || wantSection.contains(u']'))
-        return fail(u"이름이나 값을 설정 한 줄로 쓸 수 없습니다."_s);
-    // Whoever runs the program (an administrator too) keeps off a file made
-    // read-only: its mode grants no one a write. (WriteUser is not a mode
-    // bit: it says whether this user may write, which an administrator may.)
-    constexpr QFileDevice::Permissions kAnyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (QFile::exists(fileName) && !(QFile::permissions(fileName) & kAnyWrite))
-        return fail(u"읽기 전용 파일입니다."_s);
+// Writes Bytes into a new file Temp beside the settings, with Mode when
+// given, and sees them reach the disk: a short write or a full disk is
+// known, with its reason, before the file could take the settings' place.
+bool WriteBeside(const QByteArray& temp, const QByteArray& bytes, std::optional<mode_t> mode,
+                 IniError* error) {
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return FailedBy(error, errno);
+    int err = mode && ::fchmod(fd, *mode) != 0 ? errno : 0;
+    for (qsizetype done = 0; err == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n > 0) done += n;
+    }
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0) return true;
+    ::unlink(temp.constData());
+    return FailedBy(error, err);
+}
 
-    // Held from the read to the rename, so no other write comes between.
-    WriteLock lock(fileName);
-    QString why;
-    if (!lock.take(&why)) return fail(why);
+// Temp takes File's place (FileName is File as the caller named it).
+bool TakePlace(const QByteArray& temp, const QByteArray& file, const QString& fileName, IniError* error) {
+    if (BeforeReplace()) BeforeReplace()(fileName);
+    if (::rename(temp.constData(), file.constData()) == 0) return true;
+    const int err = errno;
+    ::unlink(temp.constData());
+    return FailedBy(error, err);
+}
 
-    bool hadBom = false;
-    QList<Line> lines = SplitLines(ReadWithoutBom(fileName, &hadBom));
+// The file's text with Key of Section set to Value, as SetIniValue says.
+QByteArray WithValue(const QByteArray& current, const QString& wantSection, const QString& wantKey,
+                     const QString& value) {
+    const bool hadBom = current.startsWith(kBom);
+    QList<Line> lines = SplitLines(hadBom ? current.mid(kBom.size()) : current);
     // New lines end as the file's first line does; a new file uses LF.
     const QByteArray eol = (!lines.isEmpty() && lines.first().end == "\r\n") ? "\r\n"_ba : "\n"_ba;
     const QByteArray entry = (wantKey + u"="_s + value).toUtf8();
@@ -285,21 +303,130 @@ bool SetIniValue(const QString& fileName, const QString& section, const QString&
     if (hadBom) out += kBom;
     for (const Line& line : lines)
         out += line.text + line.end;
+    return out;
+}
 
-    QSaveFile f(fileName);
-    // Unbuffered, each write reaches the file at once: a short one is known,
-    // with its reason, before the commit could put a cut file in place.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
-    for (qsizetype done = 0; done < out.size();) {
-        const qint64 written = f.write(out.constData() + done, out.size() - done);
-        if (written <= 0) {
-            const QString why = f.errorString();
-            f.cancelWriting();
-            return fail(why);
+} // namespace
+
+void SetIniBeforeReplace(std::function<void(const QString& fileName)> hook) {
+    BeforeReplace() = std::move(hook);
+}
+
+QString GetIniValue(const QString& fileName, const QString& section, const QString& key) {
+    if (section.isEmpty() || key.isEmpty()) return QString();
+    const QString wantSection = section.trimmed();
+    const QString wantKey = key.trimmed();
+    bool inSection = false;
+    bool sectionSeen = false;
+    for (const Line& line : SplitLines(ReadWithoutBom(fileName))) {
+        const Parsed p = ParseLine(line.text);
+        if (p.kind == Kind::Section) {
+            // Only the first section of that name is read.
+            if (sectionSeen) return QString();
+            inSection = SameName(p.name, wantSection);
+            sectionSeen = inSection;
+        } else if (p.kind == Kind::Entry && inSection && SameName(p.name, wantKey)) {
+            return Unquote(p.value);
         }
-        done += written;
     }
-    if (BeforeReplace()) BeforeReplace()(fileName);
-    if (!f.commit()) return fail(f.errorString());
+    return QString();
+}
+
+struct IniWrite::State {
+    QString fileName;
+    QByteArray path;
+    WriteLock lock;
+    bool written = false;
+    // The file as it was, when there was one: its mode, and a second name
+    // of it (it then needs no room to come back), or where no second name
+    // can be made (a file system without them), its bytes.
+    std::optional<mode_t> mode;
+    QByteArray kept;
+    QByteArray bytes;
+
+    explicit State(const QString& file) : fileName(file), path(QFile::encodeName(file)), lock(file) {}
+    ~State() {
+        if (!kept.isEmpty()) ::unlink(kept.constData());
+    }
+};
+
+IniWrite::IniWrite(const QString& fileName) : m(std::make_unique<State>(fileName)) {}
+
+IniWrite::~IniWrite() = default;
+
+bool IniWrite::set(const QString& section, const QString& key, const QString& value, IniError* error) {
+    Q_ASSERT_X(!m->written, "IniWrite::set", "one write per IniWrite");
+    const QString wantSection = section.trimmed();
+    const QString wantKey = key.trimmed();
+    if (wantSection.isEmpty() || wantKey.isEmpty() || HasLineBreak(section) || HasLineBreak(key) ||
+        HasLineBreak(value) || wantKey.contains(u'=') || wantSection.contains(u']'))
+        return Failed(error, EINVAL, u"이름이나 값을 설정 한 줄로 쓸 수 없습니다."_s);
+
+    // Held from the read to the rename (and on to the end, for an undo), so
+    // no other write comes between.
+    IniError why;
+    if (!m->lock.take(&why)) return Failed(error, why.code, why.reason);
+    // What a write that was killed left beside the file goes.
+    const QByteArray temp = m->path + ".new";
+    const QByteArray kept = m->path + ".old";
+    ::unlink(temp.constData());
+    ::unlink(kept.constData());
+    std::optional<QByteArray> current;
+    mode_t mode = 0;
+    if (!ReadCurrent(m->path, &current, &mode, error)) return false;
+    // Whoever runs the program (an administrator too) keeps off a file made
+    // read-only: its mode grants no one a write. Its mode counts as it is
+    // once this write holds the file, not as it was before a wait.
+    if (current && !(mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        return Failed(error, EACCES, u"읽기 전용 파일입니다."_s);
+
+    if (!WriteBeside(temp, WithValue(current.value_or(QByteArray()), wantSection, wantKey, value),
+                     current ? std::optional<mode_t>(mode) : std::nullopt, error))
+        return false;
+    if (current) {
+        m->mode = mode;
+        if (::link(m->path.constData(), kept.constData()) == 0)
+            m->kept = kept;
+        else
+            m->bytes = *current;
+    }
+    if (!TakePlace(temp, m->path, m->fileName, error)) {
+        if (!m->kept.isEmpty()) ::unlink(m->kept.constData());
+        m->kept.clear();
+        return false;
+    }
+    m->written = true;
     return true;
+}
+
+bool IniWrite::undo(IniError* error) {
+    if (!m->written) return true;
+    if (!m->mode) {
+        // The write made the file: it goes.
+        if (::unlink(m->path.constData()) != 0) return FailedBy(error, errno);
+    } else if (!m->kept.isEmpty()) {
+        if (BeforeReplace()) BeforeReplace()(m->fileName);
+        if (::rename(m->kept.constData(), m->path.constData()) != 0) return FailedBy(error, errno);
+        m->kept.clear();
+    } else {
+        const QByteArray temp = m->path + ".new";
+        if (!WriteBeside(temp, m->bytes, m->mode, error) || !TakePlace(temp, m->path, m->fileName, error))
+            return false;
+    }
+    m->written = false;
+    return true;
+}
+
+bool SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
+                 IniError* error) {
+    IniWrite write(fileName);
+    return write.set(section, key, value, error);
+}
+
+bool SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
+                 QString* error) {
+    IniError why;
+    if (SetIniValue(fileName, section, key, value, &why)) return true;
+    if (error) *error = why.reason;
+    return false;
 }

@@ -9,12 +9,22 @@
 
 #include "labels/sendersets.h"
 #include "platform/inifile.h"
+#include "platform/sizelimit.h"
+#include "shell/apppath.h"
 #include "shell/database.h"
 #include "shell/writelog.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <sys/resource.h>
+
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,6 +41,11 @@ const QString kSaveFailed = u"발신자주소를 저장하지 못했습니다."_
 const QString kSettingsUnwritten = u"발신자주소를 저장하지 못했습니다.\r"
                                    "설정 파일에 로고 경로를 쓰지 못했습니다.\r"
                                    "설정 파일에 쓸 수 있게 한 후 다시 저장하십시오.\r%1: "_s;
+// The box of a save refused at its commit whose logo path the settings
+// file could not take back ("%1" stands for the file).
+const QString kNotPutBack = u"발신자주소를 저장하지 못했습니다.\r"
+                            "FOREIGN KEY constraint failed\r"
+                            "설정 파일을 되돌리지 못해 로고 경로만 바뀌었습니다.\r%1: "_s;
 const QString kDelete = u"정말로 삭제하시겠습니까?"_s;
 const QString kDeleteFailed = u"발신자주소를 삭제하지 못했습니다."_s;
 
@@ -66,6 +81,11 @@ QStringList LogoLines(const QString& iniFile) {
         if (inSection && !text.isEmpty()) lines << text;
     }
     return lines;
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString LogText() {
@@ -133,6 +153,7 @@ private slots:
     void save();
     void remove_data();
     void remove();
+    void sizeLimitAtTheCommit();
 
 private:
     TestHome* m_home = nullptr;
@@ -213,6 +234,7 @@ void tst_sendersets::readSets() {
 
 void tst_sendersets::save_data() {
     QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("logo");      // the typed logo path
     QTest::addColumn<QString>("refuse");    // the statement a trigger aborts, or "settings file" read-only
     QTest::addColumn<QStringList>("shown"); // box and prompt texts in order
     QTest::addColumn<QStringList>("rows");  // tblDM after the save
@@ -228,56 +250,79 @@ void tst_sendersets::save_data() {
     const QString oldLogo = u"IMG_본사=/pics/old.png"_s;
     const QString newLogo = u"=/pics/new logo.png"_s;
 
-    QTest::newRow("yes, a new name") << QStringList{u"Yes"_s, u"=지점 1"_s} << QString()
+    QTest::newRow("yes, a new name") << QStringList{u"Yes"_s, u"=지점 1"_s} << kTypedLogo << QString()
                                      << QStringList{kSave, kName}
                                      << QStringList{base, other, u"지점 1|"_s + typed}
                                      << QStringList{oldLogo, u"IMG_지점_1"_s + newLogo} << O::Inserted
                                      << u"지점 1"_s << true;
     QTest::newRow("a name in use, yes: updated without regard to the user's case")
-        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s} << QString() << QStringList{kSave, kName, kDuplicate}
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s} << kTypedLogo << QString()
+        << QStringList{kSave, kName, kDuplicate}
         << QStringList{u"본사|김철수|부산 해운대구 'A' 빌딩|612-020|U1"_s, other}
         << QStringList{u"IMG_본사"_s + newLogo} << O::Updated << u"본사"_s << true;
     QTest::newRow("a name in use, no, then a new name")
-        << QStringList{u"Yes"_s, u"=본사"_s, u"No"_s, u"=창고"_s} << QString()
+        << QStringList{u"Yes"_s, u"=본사"_s, u"No"_s, u"=창고"_s} << kTypedLogo << QString()
         << QStringList{kSave, kName, kDuplicate, kName} << QStringList{base, other, u"창고|"_s + typed}
         << QStringList{oldLogo, u"IMG_창고"_s + newLogo} << O::Inserted << u"창고"_s << true;
     QTest::newRow("a name in use, cancel")
-        << QStringList{u"Yes"_s, u"=본사"_s, u"Cancel"_s} << QString()
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Cancel"_s} << kTypedLogo << QString()
         << QStringList{kSave, kName, kDuplicate} << QStringList{base, other} << QStringList{oldLogo}
         << O::NotStored << QString() << true;
     QTest::newRow("no to the first question")
-        << QStringList{u"No"_s} << QString() << QStringList{kSave} << QStringList{base, other}
+        << QStringList{u"No"_s} << kTypedLogo << QString() << QStringList{kSave} << QStringList{base, other}
         << QStringList{oldLogo} << O::NotStored << QString() << false;
     QTest::newRow("a cancelled prompt stores the name \"\"")
-        << QStringList{u"Yes"_s, u"^"_s} << QString() << QStringList{kSave, kName}
+        << QStringList{u"Yes"_s, u"^"_s} << kTypedLogo << QString() << QStringList{kSave, kName}
         << QStringList{base, other, u"|"_s + typed} << QStringList{oldLogo, u"IMG_"_s + newLogo}
         << O::Inserted << QString() << true;
     QTest::newRow("a name with a quote")
-        << QStringList{u"Yes"_s, u"=O'Neil"_s} << QString() << QStringList{kSave, kName}
+        << QStringList{u"Yes"_s, u"=O'Neil"_s} << kTypedLogo << QString() << QStringList{kSave, kName}
         << QStringList{base, other, u"O'Neil|"_s + typed} << QStringList{oldLogo, u"IMG_O'Neil"_s + newLogo}
         << O::Inserted << u"O'Neil"_s << true;
     const QString refused = kSaveFailed + u"\rno room for sets"_s;
     QTest::newRow("the insert refused")
-        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << u"INSERT"_s << QStringList{kSave, kName, refused}
-        << QStringList{base, other} << QStringList{oldLogo} << O::Failed << QString() << false;
+        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << kTypedLogo << u"INSERT"_s
+        << QStringList{kSave, kName, refused} << QStringList{base, other} << QStringList{oldLogo} << O::Failed
+        << QString() << false;
     QTest::newRow("the update refused")
-        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << u"UPDATE"_s
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << kTypedLogo << u"UPDATE"_s
         << QStringList{kSave, kName, kDuplicate, refused} << QStringList{base, other} << QStringList{oldLogo}
         << O::Failed << QString() << false;
     // The row and its logo path go together: a settings file that cannot
     // take the path leaves the table as it was.
     QTest::newRow("a new name, the settings file read-only")
-        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << u"settings file"_s
+        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << kTypedLogo << u"settings file"_s
         << QStringList{kSave, kName, kSettingsUnwritten} << QStringList{base, other} << QStringList{oldLogo}
         << O::Failed << QString() << false;
     QTest::newRow("a name in use, the settings file read-only")
-        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << u"settings file"_s
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << kTypedLogo << u"settings file"_s
         << QStringList{kSave, kName, kDuplicate, kSettingsUnwritten} << QStringList{base, other}
         << QStringList{oldLogo} << O::Failed << QString() << false;
+    // ... and the database refusing the last step, its commit: the logo path
+    // already written goes back, byte for byte; when even that fails, the
+    // box says so.
+    const QString atCommit = kSaveFailed + u"\rFOREIGN KEY constraint failed"_s;
+    QTest::newRow("a new name, refused at the commit")
+        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << kTypedLogo << u"INSERT at the commit"_s
+        << QStringList{kSave, kName, atCommit} << QStringList{base, other} << QStringList{oldLogo}
+        << O::Failed << QString() << false;
+    QTest::newRow("a name in use, refused at the commit")
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << kTypedLogo << u"UPDATE at the commit"_s
+        << QStringList{kSave, kName, kDuplicate, atCommit} << QStringList{base, other} << QStringList{oldLogo}
+        << O::Failed << QString() << false;
+    QTest::newRow("a name in use, its logo removed, refused at the commit")
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << QString() << u"UPDATE at the commit"_s
+        << QStringList{kSave, kName, kDuplicate, atCommit} << QStringList{base, other} << QStringList{oldLogo}
+        << O::Failed << QString() << false;
+    QTest::newRow("a new name, refused at the commit, the settings file not put back")
+        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << kTypedLogo << u"INSERT at the commit, not put back"_s
+        << QStringList{kSave, kName, kNotPutBack} << QStringList{base, other} << QStringList() << O::Failed
+        << QString() << false;
 }
 
 void tst_sendersets::save() {
     QFETCH(QStringList, answers);
+    QFETCH(QString, logo);
     QFETCH(QString, refuse);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, rows);
@@ -286,35 +331,70 @@ void tst_sendersets::save() {
     QFETCH(QString, name);
     QFETCH(bool, settled);
 
+    const QString settings = m_home->iniFile();
     const bool readOnly = refuse == u"settings file"_s;
-    if (readOnly)
+    const bool atCommit = refuse.contains(u" at the commit"_s);
+    const bool notPutBack = refuse.endsWith(u"not put back"_s);
+    const auto unhook = qScopeGuard([] { SetIniBeforeReplace({}); });
+    if (readOnly) {
+        QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else if (atCommit) {
+        // The statement goes through; its trigger leaves a reference to no
+        // row, which only the commit checks.
+        QVERIFY(ExecSql(u"PRAGMA foreign_keys = ON"_s));
+        QVERIFY(ExecSql(u"CREATE TABLE held (id INTEGER PRIMARY KEY)"_s));
         QVERIFY(
-            QFile::setPermissions(m_home->iniFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    else if (!refuse.isEmpty())
+            ExecSql(u"CREATE TABLE refs (id INTEGER REFERENCES held (id) DEFERRABLE INITIALLY DEFERRED)"_s));
+        QVERIFY(
+            ExecSql(u"CREATE TRIGGER refuse AFTER %1 ON tblDM BEGIN INSERT INTO refs VALUES (1); END"_s.arg(
+                refuse.section(u' ', 0, 0))));
+        // The file taken back is made a folder just before: it cannot be.
+        if (notPutBack)
+            SetIniBeforeReplace([replaced = 0](const QString& fileName) mutable {
+                if (++replaced < 2) return;
+                QVERIFY(QFile::remove(fileName));
+                QVERIFY(QDir().mkdir(fileName));
+            });
+    } else if (!refuse.isEmpty()) {
         QVERIFY(ExecSql(
             u"CREATE TRIGGER refuse BEFORE %1 ON tblDM BEGIN SELECT RAISE(ABORT, 'no room for sets'); END"_s
                 .arg(refuse)));
+    }
+    const QByteArray before = Bytes(settings);
+    const QFileDevice::Permissions mode = QFile::permissions(settings);
     MsgBoxRecorder boxes;
     Script(boxes, answers);
-    const SenderSetSave saved = SaveSenderSet(u"u1"_s, kTyped, kTypedLogo);
-    // The box names the settings file; its reason, which follows, is the
-    // writer's own.
-    const QString named = kSettingsUnwritten.arg(m_home->iniFile());
+    const SenderSetSave saved = SaveSenderSet(u"u1"_s, kTyped, logo);
+    // A box that names the settings file is followed by the system's reason.
     QStringList texts = boxes.texts();
-    for (QString& text : texts)
-        if (text.startsWith(named) && text.size() > named.size()) text = kSettingsUnwritten;
+    for (qsizetype i = 0; i < texts.size() && i < shown.size(); ++i) {
+        const QString named = shown.at(i).arg(settings);
+        if (shown.at(i).contains(u"%1"_s) && texts.at(i).startsWith(named) &&
+            texts.at(i).size() > named.size())
+            texts[i] = shown.at(i);
+    }
     QCOMPARE(texts, shown);
     QCOMPARE(boxes.pending(), 0);
     CheckForms(boxes);
     QCOMPARE(Rows(), rows);
-    QCOMPARE(LogoLines(m_home->iniFile()), logos);
+    QCOMPARE(LogoLines(settings), logos);
     QCOMPARE(saved.outcome, outcome);
     QCOMPARE(saved.name, name);
     QCOMPARE(saved.settled, settled);
+    // A save told as failed leaves the settings file as it was, byte for
+    // byte, unless the box says it could not be put back.
+    if (outcome == SenderSetSave::Outcome::Failed && !notPutBack) {
+        QCOMPARE(Bytes(settings), before);
+        QCOMPARE(QFile::permissions(settings), mode);
+    }
+    // Nothing of the write is left beside it.
+    QCOMPARE(QDir(m_home->path()).entryList(QDir::Files),
+             notPutBack ? QStringList() : QStringList{u"tessaro.ini"_s});
     // A refusal leaves the database's own text in the log, or the file the
     // path could not be written to.
-    QCOMPARE(LogText().contains(u"[DM][Failed]◀ no room for sets"_s), !refuse.isEmpty() && !readOnly);
-    QCOMPARE(LogText().contains(u"[DM][Failed]◀ "_s + m_home->iniFile() + u": "_s), readOnly);
+    const QString logged = atCommit ? u"FOREIGN KEY constraint failed"_s : u"no room for sets"_s;
+    QCOMPARE(LogText().contains(u"[DM][Failed]◀ "_s + logged), !refuse.isEmpty() && !readOnly);
+    QCOMPARE(LogText().contains(u"[DM][Failed]◀ "_s + settings + u": "_s), readOnly);
 }
 
 void tst_sendersets::remove_data() {
@@ -351,5 +431,55 @@ void tst_sendersets::remove() {
     QCOMPARE(LogText().contains(u"[DM][Failed]◀ sets are kept"_s), refuse);
 }
 
-QTEST_MAIN(tst_sendersets)
+// A set saved while no file may grow past a few kilobytes (a user's "ulimit
+// -f", as a nearly full disk): the logo path fits the settings file, the
+// database's commit does not. The client started as it starts is not ended
+// by the system's signal: the box says the set was not saved, and the table
+// and the settings file are as they were.
+void tst_sendersets::sizeLimitAtTheCommit() {
+    const QString settings = m_home->iniFile();
+    const QStringList rows = Rows();
+    const QByteArray before = Bytes(settings);
+    // Its last connection closed, the database is whole in its file.
+    CloseDatabase();
+    QProcess saver;
+    saver.start(QCoreApplication::applicationFilePath(), {u"--limit"_s, m_home->path(), u"2048"_s});
+    QVERIFY(saver.waitForFinished(30000));
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+    const QString told = QString::fromUtf8(saver.readAllStandardOutput());
+    QVERIFY2(told.startsWith(kSaveFailed + u'\r') && !told.contains(u"설정 파일"_s), qPrintable(told));
+    QVERIFY(OpenDatabase());
+    QCOMPARE(Rows(), rows);
+    QCOMPARE(Bytes(settings), before);
+}
+
+// This test run again as a second program, started as the client starts:
+// "--limit Home Bytes" opens the database of that program folder, then, while
+// no file may grow past Bytes, saves the typed set under a new name with a
+// new logo; it prints the failure box.
+int SaveUnderALimit(const QStringList& args) {
+    IgnoreFileSizeSignal();
+    gAppPath = args.at(1);
+    if (!OpenDatabase()) return 2;
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(args.at(2).toLongLong());
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+    SetMsgBoxPresenter([](const MsgBoxRequest& box) {
+        if (box.buttons == MsgButtons::OKOnly) std::printf("%s", box.text.toUtf8().constData());
+        return box.buttons == MsgButtons::OKOnly ? MsgResult::OK : MsgResult::Yes;
+    });
+    SetInputBoxPresenter([](const InputBoxRequest&) { return std::optional<QString>(u"지점"_s); });
+    return SaveSenderSet(u"u1"_s, kTyped, kTypedLogo).outcome == SenderSetSave::Outcome::Failed ? 0 : 4;
+}
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args.first() == u"--limit"_s) return SaveUnderALimit(args);
+    tst_sendersets test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sendersets.moc"

@@ -1,6 +1,7 @@
 #include "filesizelimit.h"
 
 #include "platform/inifile.h"
+#include "platform/sizelimit.h"
 #include "timebounds.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,15 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -68,6 +78,68 @@ int WriteKeys(const QStringList& args) {
             return 1;
         }
     }
+    return 0;
+}
+
+// Watches a file being opened, whether or not it is there yet: a writer
+// that waits for the lock opens its file again and again.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path)
+        : m_fd(inotify_init1(IN_CLOEXEC)),
+          m_watch(inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(path).path()).constData(), IN_OPEN)),
+          m_name(QFile::encodeName(QFileInfo(path).fileName())) {}
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool watching() const { return m_fd >= 0 && m_watch >= 0; }
+    // Returns once somebody opened it since the watch began.
+    bool waitForOpen() const {
+        alignas(inotify_event) char events[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, events, sizeof events);
+            if (n <= 0) return false;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0 && m_name == event->name) return true;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    int m_watch;
+    QByteArray m_name;
+};
+
+// Also as a second program: "--lock File" holds the file's write lock as a
+// writing program does, says "holding", and once another write waits for
+// it, makes the file read-only and ends (which lets the lock go).
+int LockThenMakeReadOnly(const QStringList& args) {
+    const QByteArray lock = QFile::encodeName(args.at(1) + u".lock"_s);
+    const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 2;
+    const OpenWatch watch(args.at(1) + u".lock"_s);
+    if (!watch.watching()) return 3;
+    std::printf("holding\n");
+    std::fflush(stdout);
+    if (!watch.waitForOpen()) return 4;
+    return ::chmod(QFile::encodeName(args.at(1)).constData(), 0444) == 0 ? 0 : 5;
+}
+
+// Also as a second program, started as the client starts: "--limit File
+// Bytes" may write no file past Bytes (a user's "ulimit -f") and writes a
+// value longer than that; it prints why the write was not made.
+int WritePastTheLimit(const QStringList& args) {
+    IgnoreFileSizeSignal();
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(args.at(2).toLongLong());
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    QString why;
+    if (SetIniValue(args.at(1), u"A"_s, u"k"_s, QString(args.at(2).toInt() * 2, u'x'), &why)) return 3;
+    std::printf("%s\n", qPrintable(why));
     return 0;
 }
 
@@ -396,6 +468,102 @@ private slots:
         }
     }
 
+    // A write taken back leaves the file as it was, byte for byte and with
+    // its mode (a file it made goes again), also where the old file cannot
+    // be kept under a second name and its bytes are written back. Until it
+    // ends it holds the file: another program's write waits and is kept.
+    void undoPutsTheFileBack_data() {
+        QTest::addColumn<QByteArray>("before"); // null: no file
+        QTest::addColumn<QString>("hinder");    // "second name", "another write" or empty
+        const QByteArray text = "\xEF\xBB\xBF; top\r\n[A]\r\nk=1\r\n";
+        QTest::newRow("a file") << text << QString();
+        QTest::newRow("no file") << QByteArray() << QString();
+        QTest::newRow("no second name to keep it") << text << u"second name"_s;
+        QTest::newRow("another program writes meanwhile") << text << u"another write"_s;
+    }
+    void undoPutsTheFileBack() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, hinder);
+        const QByteArray path = QFile::encodeName(file());
+        if (!before.isNull()) {
+            WriteAll(file(), before);
+            QCOMPARE(::chmod(path.constData(), 0640), 0);
+        }
+        const QString kept = file() + u".old"_s;
+        const auto removeAll = qScopeGuard([&] { QDir(kept).removeRecursively(); });
+        if (hinder == u"second name"_s) QVERIFY(QDir().mkdir(kept));
+        std::unique_ptr<QProcess> other;
+        {
+            IniWrite write(file());
+            QVERIFY(write.set(u"A"_s, u"k"_s, u"2"_s));
+            QCOMPARE(GetIniValue(file(), u"A"_s, u"k"_s), u"2"_s);
+            if (hinder == u"another write"_s) {
+                const OpenWatch watch(file() + u".lock"_s);
+                QVERIFY(watch.watching());
+                other = StartSelf({u"--write"_s, file(), u"S"_s, u"w"_s, u"1"_s});
+                QVERIFY(other->waitForStarted());
+                other->write("go\n");
+                QVERIFY(other->waitForBytesWritten());
+                QVERIFY(watch.waitForOpen());
+            }
+            QVERIFY(write.undo());
+            if (before.isNull()) {
+                QVERIFY(!QFile::exists(file()));
+            } else {
+                QCOMPARE(ReadAll(file()), before);
+                struct stat mode {};
+                QCOMPARE(::stat(path.constData(), &mode), 0);
+                QCOMPARE(mode.st_mode & 07777, 0640u);
+            }
+        }
+        if (other) {
+            QVERIFY(other->waitForFinished(ScaledMs(30000)));
+            QCOMPARE(other->exitCode(), 0);
+            QCOMPARE(ReadAll(file()), before + "[S]\r\nw0=0\r\n");
+        }
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files),
+                 before.isNull() ? QStringList() : QStringList{u"tessaro.ini"_s});
+    }
+
+    // The file's mode is what counts once the write holds the file: one
+    // made read-only while the write waited for another is left as it is.
+    void readOnlyWhileWaiting() {
+        const QByteArray before = "[A]\nk=1\n";
+        WriteAll(file(), before);
+        const std::unique_ptr<QProcess> holder = StartSelf({u"--lock"_s, file()});
+        const auto end = qScopeGuard([&holder, this] {
+            holder->kill();
+            holder->waitForFinished();
+            QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner);
+        });
+        QVERIFY(holder->waitForReadyRead(ScaledMs(30000)));
+        QCOMPARE(holder->readLine(), QByteArray("holding\n"));
+        QString error;
+        QVERIFY(!SetIniValue(file(), u"A"_s, u"k"_s, u"2"_s, &error));
+        QCOMPARE(error, u"읽기 전용 파일입니다."_s);
+        QVERIFY(holder->waitForFinished(ScaledMs(30000)));
+        QCOMPARE(holder->exitCode(), 0);
+        QCOMPARE(ReadAll(file()), before);
+        struct stat mode {};
+        QCOMPARE(::stat(QFile::encodeName(file()).constData(), &mode), 0);
+        QCOMPARE(mode.st_mode & 07777, 0444u);
+    }
+
+    // Under a file-size limit the client started as it starts is not ended
+    // by the system's signal: the write fails with its reason, as on a full
+    // disk, and the file stays as it was.
+    void sizeLimitFailsTheWrite() {
+        const QByteArray before = "[A]\nk=1\n";
+        WriteAll(file(), before);
+        const std::unique_ptr<QProcess> writer = StartSelf({u"--limit"_s, file(), u"64"_s});
+        QVERIFY(writer->waitForFinished(ScaledMs(30000)));
+        QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer->exitCode(), 0);
+        QCOMPARE(writer->readAllStandardOutput(), QByteArray("File too large\n"));
+        QCOMPARE(ReadAll(file()), before);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{u"tessaro.ini"_s});
+    }
+
     void writeIntoMissingFolderCreatesNothing() {
         const QString path = m_dir.filePath(u"nofolder/tessaro.ini"_s);
         QString error;
@@ -411,6 +579,8 @@ int main(int argc, char* argv[]) {
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 3 && args.first() == u"--hold"_s) return HoldFile(args);
     if (args.size() == 5 && args.first() == u"--write"_s) return WriteKeys(args);
+    if (args.size() == 2 && args.first() == u"--lock"_s) return LockThenMakeReadOnly(args);
+    if (args.size() == 3 && args.first() == u"--limit"_s) return WritePastTheLimit(args);
     TestIniFile test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
