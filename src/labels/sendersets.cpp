@@ -16,9 +16,13 @@ namespace {
 
 const QString kSection = u"DM_IMAGE"_s;
 
-bool Run(QSqlQuery& q, QString* error) {
+SenderSetError DatabaseRefusal(const QSqlError& error) {
+    return {false, DatabaseErrorText(error), CauseOfDatabaseError(error)};
+}
+
+bool Run(QSqlQuery& q, SenderSetError* error) {
     if (q.exec()) return true;
-    if (error) *error = DatabaseErrorText(q.lastError());
+    if (error) *error = DatabaseRefusal(q.lastError());
     return false;
 }
 
@@ -33,20 +37,21 @@ QSqlQuery Prepared(const QString& sql) {
 // back, Error naming the file and why. A path the file already holds needs
 // no write.
 bool RunWithLogo(QSqlQuery& q, const QString& name, const QString& logoPath, SenderSetError* error) {
-    const auto refused = [error](const QString& reason, bool settingsFile = false) {
-        if (error) *error = {settingsFile, reason};
+    const auto refused = [error](const SenderSetError& why) {
+        if (error) *error = why;
         return false;
     };
     DbTransaction txn;
-    if (!txn.isActive()) return refused(DatabaseErrorText(gDBCon().lastError()));
-    if (!q.exec()) return refused(DatabaseErrorText(q.lastError()));
+    if (!txn.isActive()) return refused(DatabaseRefusal(gDBCon().lastError()));
+    if (!Run(q, error)) return false;
     const QString key = LogoKey(name);
     QString why;
+    FailureCause cause = FailureCause::Other;
     if (GetIniValue(SenderSetsIniFile(), kSection, key) != logoPath &&
-        !SetIniValue(SenderSetsIniFile(), kSection, key, logoPath, &why))
-        return refused(SenderSetsIniFile() + u": "_s + why, true);
+        !SetIniValue(SenderSetsIniFile(), kSection, key, logoPath, &why, &cause))
+        return refused({true, SenderSetsIniFile() + u": "_s + why, cause});
     if (txn.commit()) return true;
-    return refused(DatabaseErrorText(gDBCon().lastError()));
+    return refused(DatabaseRefusal(gDBCon().lastError()));
 }
 
 void ReportFailure(const QString& told, const QString& reason) {
@@ -58,9 +63,11 @@ void ReportFailure(const QString& told, const QString& reason) {
 
 QString SenderSetSaveFailedText(const SenderSetError& error) {
     QStringList lines{u"발신자주소를 저장하지 못했습니다."_s};
-    if (error.settingsFile)
-        lines << u"설정 파일에 로고 경로를 쓰지 못했습니다."_s
-              << u"설정 파일에 쓸 수 있게 한 후 다시 저장하십시오."_s;
+    if (error.settingsFile) lines << u"설정 파일에 로고 경로를 쓰지 못했습니다."_s;
+    const QString told =
+        FailureCauseLines(error.cause, error.settingsFile ? FailedFile::Settings : FailedFile::Database,
+                          u"다시 저장하십시오."_s);
+    if (!told.isEmpty()) lines << told;
     lines << error.reason;
     return lines.join(u'\r');
 }
@@ -98,7 +105,7 @@ std::optional<SenderSet> ReadSenderSet(const QString& userId, const QString& nam
     return SenderSet{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
 }
 
-SetLookup FindSenderSet(const QString& userId, const QString& name, QString* error) {
+SetLookup FindSenderSet(const QString& userId, const QString& name, SenderSetError* error) {
     QSqlQuery q = Prepared(u"SELECT 1 FROM tblDM WHERE User_ID = ? AND SendName = ? LIMIT 1"_s);
     q.addBindValue(userId);
     q.addBindValue(name);
@@ -124,7 +131,7 @@ bool UpdateSenderSet(const QString& userId, const QString& name, const SenderSet
     return RunWithLogo(q, name, logoPath, error);
 }
 
-bool DeleteSenderSet(const QString& userId, const QString& name, QString* error) {
+bool DeleteSenderSet(const QString& userId, const QString& name, SenderSetError* error) {
     QSqlQuery q = Prepared(u"DELETE FROM tblDM WHERE User_ID = ? AND SendName = ?"_s);
     q.addBindValue(userId);
     q.addBindValue(name);
@@ -144,7 +151,7 @@ SenderSetSave SaveSenderSet(const QString& userId, const SenderSet& set, const Q
         // A cancelled prompt gives the name "", which is stored as it is.
         const QString name = InputBox(u"발신자주소를 입력하시오"_s, u"발송명 입력"_s);
         SenderSetError error;
-        const SetLookup found = FindSenderSet(userId, name, &error.reason);
+        const SetLookup found = FindSenderSet(userId, name, &error);
         if (found == SetLookup::Failed) return failed(error);
         if (found == SetLookup::Absent) {
             if (!InsertSenderSet(userId, name, set, logoPath, &error)) return failed(error);
@@ -167,8 +174,9 @@ bool AskDeleteSenderSet(const QString& userId, const QString& name) {
     if (MsgBox(u"정말로 삭제하시겠습니까?"_s, MsgButtons::YesNo, MsgIcon::Question, u"확인"_s) !=
         MsgResult::Yes)
         return false;
-    QString error;
+    SenderSetError error;
     if (DeleteSenderSet(userId, name, &error)) return true;
-    ReportFailure(u"발신자주소를 삭제하지 못했습니다.\r"_s + error, error);
+    const QString told = FailureCauseLines(error.cause, FailedFile::Database, u"다시 삭제하십시오."_s);
+    ReportFailure(u"발신자주소를 삭제하지 못했습니다.\r"_s + told + u'\r' + error.reason, error.reason);
     return false;
 }

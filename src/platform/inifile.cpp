@@ -140,15 +140,18 @@ public:
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
 
-    // True once this program holds the file; else Why says why not. The wait
-    // starts again whenever another write ends (a new lock file is held):
-    // only a write that holds the file the whole wait makes this one fail.
-    bool take(QString* why) {
+    // True once this program holds the file; else Why says why not and Err
+    // is the system's error number (EWOULDBLOCK: held past the wait). The
+    // wait starts again whenever another write ends (a new lock file is
+    // held): only a write that holds the file the whole wait makes this one
+    // fail.
+    bool take(QString* why, int* err) {
         QDeadlineTimer deadline(kLockWaitMs);
         struct stat lastHeld {};
         for (int pause = 1;; pause = std::min(pause * 2, 4)) {
             const int fd = ::open(m_path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
             if (fd < 0) {
+                *err = errno;
                 *why = u"잠금 파일을 만들지 못했습니다: "_s + SystemReason(errno);
                 return false;
             }
@@ -163,17 +166,19 @@ public:
                 ::close(fd); // removed by its last holder: take the new one
                 continue;
             }
-            const int err = errno;
+            const int locked = errno;
             const bool stated = ::fstat(fd, &held) == 0;
             ::close(fd);
-            if (err != EWOULDBLOCK && err != EINTR) {
-                *why = u"잠금 파일을 잠그지 못했습니다: "_s + SystemReason(err);
+            if (locked != EWOULDBLOCK && locked != EINTR) {
+                *err = locked;
+                *why = u"잠금 파일을 잠그지 못했습니다: "_s + SystemReason(locked);
                 return false;
             }
             if (stated && !SameFile(held, lastHeld)) {
                 lastHeld = held;
                 deadline.setRemainingTime(kLockWaitMs);
             } else if (deadline.hasExpired()) {
+                *err = EWOULDBLOCK;
                 *why = u"다른 프로그램이 이 파일에 쓰는 중이며 %1초를 기다려도 끝나지 않았습니다."_s.arg(
                     kLockWaitMs / 1000);
                 return false;
@@ -220,9 +225,10 @@ QString GetIniValue(const QString& fileName, const QString& section, const QStri
 }
 
 bool SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
-                 QString* error) {
-    const auto fail = [error](const QString& why) {
+                 QString* error, FailureCause* cause) {
+    const auto fail = [error, cause](const QString& why, FailureCause told = FailureCause::Other) {
         if (error) *error = why;
+        if (cause) *cause = told;
         return false;
     };
     const QString wantSection = section.trimmed();
@@ -236,12 +242,13 @@ bool SetIniValue(const QString& fileName, const QString& section, const QString&
     constexpr QFileDevice::Permissions kAnyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (QFile::exists(fileName) && !(QFile::permissions(fileName) & kAnyWrite))
-        return fail(u"읽기 전용 파일입니다."_s);
+        return fail(u"읽기 전용 파일입니다."_s, FailureCause::ReadOnly);
 
     // Held from the read to the rename, so no other write comes between.
     WriteLock lock(fileName);
     QString why;
-    if (!lock.take(&why)) return fail(why);
+    int lockErr = 0;
+    if (!lock.take(&why, &lockErr)) return fail(why, CauseOfErrno(lockErr));
 
     bool hadBom = false;
     QList<Line> lines = SplitLines(ReadWithoutBom(fileName, &hadBom));
@@ -289,17 +296,26 @@ bool SetIniValue(const QString& fileName, const QString& section, const QString&
     QSaveFile f(fileName);
     // Unbuffered, each write reaches the file at once: a short one is known,
     // with its reason, before the commit could put a cut file in place.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
+    // The system's error number is taken at once, before anything else can
+    // change it.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const int err = errno;
+        return fail(f.errorString(), CauseOfErrno(err));
+    }
     for (qsizetype done = 0; done < out.size();) {
         const qint64 written = f.write(out.constData() + done, out.size() - done);
         if (written <= 0) {
+            const int err = errno;
             const QString why = f.errorString();
             f.cancelWriting();
-            return fail(why);
+            return fail(why, CauseOfErrno(err));
         }
         done += written;
     }
     if (BeforeReplace()) BeforeReplace()(fileName);
-    if (!f.commit()) return fail(f.errorString());
+    if (!f.commit()) {
+        const int err = errno;
+        return fail(f.errorString(), CauseOfErrno(err));
+    }
     return true;
 }

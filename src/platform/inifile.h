@@ -3,6 +3,8 @@
 // lines, UTF-8 on disk. Section and key names compare without regard to ASCII
 // case; other characters (Hangul) compare as they are.
 
+#include "platform/failurecause.h"
+
 #include <QString>
 
 #include <functional>
@@ -26,9 +28,10 @@ QString GetIniValue(const QString& fileName, const QString& section, const QStri
 // left as it is. A name or value holding a line break is not written (it
 // would add lines of its own). True once the file holds the value; false
 // when nothing was written, Error (when given) then saying why: in Korean
-// where the reason is this program's own, as the system gives it otherwise.
+// where the reason is this program's own, as the system gives it otherwise;
+// Cause (when given) then says what kind of failure it was.
 bool SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
-                 QString* error = nullptr);
+                 QString* error = nullptr, FailureCause* cause = nullptr);
 
 // For tests: called with FileName by every write once the new text is
 // written beside the file, just before it takes the file's place (the write

@@ -3,6 +3,7 @@
 // and the delete, each checked in the table rows (read with SQL), the settings
 // file's text and the log.
 
+#include "lockholder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
 #include "uiactions.h"
@@ -13,8 +14,11 @@
 #include "shell/writelog.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,7 +34,13 @@ const QString kSaveFailed = u"발신자주소를 저장하지 못했습니다."_
 // the file's reason ("%1" stands for the file).
 const QString kSettingsUnwritten = u"발신자주소를 저장하지 못했습니다.\r"
                                    "설정 파일에 로고 경로를 쓰지 못했습니다.\r"
+                                   "설정 파일이나 그 폴더가 읽기 전용입니다.\r"
                                    "설정 파일에 쓸 수 있게 한 후 다시 저장하십시오.\r%1: "_s;
+// What follows the first line of a box whose database refused the change
+// itself (a trigger), and one whose database another program holds.
+const QString kRefusedLine = u"데이타베이스가 요청을 처리하지 못했습니다."_s;
+const QString kBusyLines = u"다른 프로그램이 데이타베이스를 사용하는 중입니다.\r"
+                           "그 프로그램의 작업이 끝난 후 다시 %1하십시오.\rdatabase is locked"_s;
 const QString kDelete = u"정말로 삭제하시겠습니까?"_s;
 const QString kDeleteFailed = u"발신자주소를 삭제하지 못했습니다."_s;
 
@@ -256,7 +266,7 @@ void tst_sendersets::save_data() {
         << QStringList{u"Yes"_s, u"=O'Neil"_s} << QString() << QStringList{kSave, kName}
         << QStringList{base, other, u"O'Neil|"_s + typed} << QStringList{oldLogo, u"IMG_O'Neil"_s + newLogo}
         << O::Inserted << u"O'Neil"_s << true;
-    const QString refused = kSaveFailed + u"\rno room for sets"_s;
+    const QString refused = kSaveFailed + u'\r' + kRefusedLine + u"\rno room for sets"_s;
     QTest::newRow("the insert refused")
         << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << u"INSERT"_s << QStringList{kSave, kName, refused}
         << QStringList{base, other} << QStringList{oldLogo} << O::Failed << QString() << false;
@@ -274,6 +284,28 @@ void tst_sendersets::save_data() {
         << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << u"settings file"_s
         << QStringList{kSave, kName, kDuplicate, kSettingsUnwritten} << QStringList{base, other}
         << QStringList{oldLogo} << O::Failed << QString() << false;
+    // Each cause told as it is, with what to do ("<ini>" stands for the
+    // settings file).
+    QTest::newRow("a new name, the settings file's lock held by another program")
+        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << u"settings busy"_s
+        << QStringList{kSave, kName,
+                       u"발신자주소를 저장하지 못했습니다.\r설정 파일에 로고 경로를 쓰지 못했습니다.\r"
+                       "다른 프로그램이 설정 파일에 쓰는 중입니다.\r그 프로그램이 쓰기를 마친 후 다시 "
+                       "저장하십시오.\r<ini>: 다른 프로그램이 이 파일에 쓰는 중이며 5초를 기다려도 끝나지 "
+                       "않았습니다."_s}
+        << QStringList{base, other} << QStringList{oldLogo} << O::Failed << QString() << false;
+    QTest::newRow("a new name, the database written by another program")
+        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << u"database busy"_s
+        << QStringList{kSave, kName, kSaveFailed + u'\r' + kBusyLines.arg(u"저장"_s)}
+        << QStringList{base, other} << QStringList{oldLogo} << O::Failed << QString() << false;
+    QTest::newRow("a name in use, the database full")
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << u"database full"_s
+        << QStringList{kSave, kName, kDuplicate,
+                       kSaveFailed +
+                           u"\r디스크가 가득 찼거나 파일 크기 제한에 걸려 데이타베이스 파일에 쓸 수 "
+                           u"없습니다.\r"
+                           "디스크에 빈 공간을 만든 후 다시 저장하십시오.\rdatabase or disk is full"_s}
+        << QStringList{base, other} << QStringList{oldLogo} << O::Failed << QString() << false;
 }
 
 void tst_sendersets::save() {
@@ -287,10 +319,32 @@ void tst_sendersets::save() {
     QFETCH(bool, settled);
 
     const bool readOnly = refuse == u"settings file"_s;
-    if (readOnly)
+    const bool settingsFile = readOnly || refuse == u"settings busy"_s;
+    const bool trigger = refuse == u"INSERT"_s || refuse == u"UPDATE"_s;
+    std::optional<IniLockHolder> holder;
+    const auto otherEnds = qScopeGuard([] { QSqlDatabase::removeDatabase(u"other"_s); });
+    QSqlDatabase other;
+    if (readOnly) {
         QVERIFY(
             QFile::setPermissions(m_home->iniFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    else if (!refuse.isEmpty())
+    } else if (refuse == u"settings busy"_s) {
+        holder.emplace(m_home->iniFile() + u".lock"_s);
+        QVERIFY(holder->holding());
+    } else if (refuse == u"database busy"_s) {
+        // Another program on the same folder in the middle of its write.
+        other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+        other.setDatabaseName(m_home->databaseFile());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(u"BEGIN IMMEDIATE"_s));
+    } else if (refuse == u"database full"_s) {
+        // The database may grow by a page or two; the change needs more.
+        QVERIFY(ExecSql(u"CREATE TABLE pad (x)"_s));
+        QVERIFY(ExecSql(u"CREATE TRIGGER grow AFTER UPDATE ON tblDM BEGIN "
+                        "INSERT INTO pad VALUES (zeroblob(100000)); END"_s));
+        const int pages = QueryInt(u"PRAGMA page_count"_s);
+        QVERIFY(pages > 0);
+        QVERIFY(ExecSql(u"PRAGMA max_page_count = %1"_s.arg(pages + 2)));
+    } else if (trigger)
         QVERIFY(ExecSql(
             u"CREATE TRIGGER refuse BEFORE %1 ON tblDM BEGIN SELECT RAISE(ABORT, 'no room for sets'); END"_s
                 .arg(refuse)));
@@ -303,6 +357,10 @@ void tst_sendersets::save() {
     QStringList texts = boxes.texts();
     for (QString& text : texts)
         if (text.startsWith(named) && text.size() > named.size()) text = kSettingsUnwritten;
+    for (QString& text : shown)
+        text.replace(u"<ini>"_s, m_home->iniFile());
+    if (other.isOpen()) QSqlQuery(other).exec(u"ROLLBACK"_s);
+    other.close();
     QCOMPARE(texts, shown);
     QCOMPARE(boxes.pending(), 0);
     CheckForms(boxes);
@@ -313,8 +371,8 @@ void tst_sendersets::save() {
     QCOMPARE(saved.settled, settled);
     // A refusal leaves the database's own text in the log, or the file the
     // path could not be written to.
-    QCOMPARE(LogText().contains(u"[DM][Failed]◀ no room for sets"_s), !refuse.isEmpty() && !readOnly);
-    QCOMPARE(LogText().contains(u"[DM][Failed]◀ "_s + m_home->iniFile() + u": "_s), readOnly);
+    QCOMPARE(LogText().contains(u"[DM][Failed]◀ no room for sets"_s), trigger);
+    QCOMPARE(LogText().contains(u"[DM][Failed]◀ "_s + m_home->iniFile() + u": "_s), settingsFile);
 }
 
 void tst_sendersets::remove_data() {
@@ -327,7 +385,9 @@ void tst_sendersets::remove_data() {
     QTest::newRow("yes") << QStringList{u"Yes"_s} << false << QStringList{kDelete} << true << 0;
     QTest::newRow("no") << QStringList{u"No"_s} << false << QStringList{kDelete} << false << 1;
     QTest::newRow("refused") << QStringList{u"Yes"_s, u"OK"_s} << true
-                             << QStringList{kDelete, kDeleteFailed + u"\rsets are kept"_s} << false << 1;
+                             << QStringList{kDelete,
+                                            kDeleteFailed + u'\r' + kRefusedLine + u"\rsets are kept"_s}
+                             << false << 1;
 }
 
 void tst_sendersets::remove() {
