@@ -329,7 +329,7 @@ bool frmSendSet::Refused(const std::optional<RuleRefusal>& refusal) {
 }
 
 void frmSendSet::ShowStoreFailure(const RuleStoreResult& result) {
-    MsgInfo(DatabaseErrorText(result.error));
+    MsgInfo(DatabaseFailureText(result.error));
 }
 
 int frmSendSet::ListRowOf(const QString& name) const {

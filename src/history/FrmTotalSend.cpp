@@ -114,9 +114,10 @@ void FrmTotalSend::ClearFigures() {
         box->clear();
 }
 
-void FrmTotalSend::TellNoFigures(StatFailure failure, const QDate& missing, const QString& reason) {
+void FrmTotalSend::TellNoFigures(StatFailure failure, const QDate& missing, const QString& reason,
+                                 FailureCause cause) {
     ClearFigures();
-    MsgInfo(StatFailureText(failure, false, missing, reason));
+    MsgInfo(StatFailureText(failure, false, missing, reason, cause));
 }
 
 void FrmTotalSend::ShowData() {
@@ -169,14 +170,14 @@ void FrmTotalSend::pctSearch_Release() {
     // day is shown, whatever ended the download.
     const QDate missing = StatFirstMissing(DtpDate1->date(), DtpDate2->date(), download.through);
     if (missing.isValid()) {
-        TellNoFigures(download.failure, missing, download.reason);
+        TellNoFigures(download.failure, missing, download.reason, download.cause);
         return;
     }
     ShowData();
     // The range's days are all stored, but the user pressed for a download
     // that did not run: told why.
     if (download.failure == StatFailure::SettingsUnwritten)
-        MsgInfo(StatFailureText(download.failure, false, {}, download.reason));
+        MsgInfo(StatFailureText(download.failure, false, {}, download.reason, download.cause));
 }
 
 void FrmTotalSend::pctPrt_Release() {

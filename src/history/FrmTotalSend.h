@@ -83,7 +83,8 @@ private:
     void ClearFigures();
     // Empties the grid and the boxes, then tells the user why (Failure, the
     // first day without figures, the database's Reason).
-    void TellNoFigures(StatFailure failure, const QDate& missing, const QString& reason);
+    void TellNoFigures(StatFailure failure, const QDate& missing, const QString& reason,
+                       FailureCause cause = FailureCause::Other);
 
     std::unique_ptr<Ui::FrmTotalSend> ui;
     bool m_downloading = false;

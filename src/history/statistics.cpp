@@ -47,7 +47,8 @@ public:
 
     DownloadNamed(const QString& userId, const QDate& from) : m_userId(userId) {
         QString why;
-        if (SetIniValue(SettingsPath(), kDownloadSection, userId, from.toString(u"yyyy-MM-dd"_s), &why))
+        if (SetIniValue(SettingsPath(), kDownloadSection, userId, from.toString(u"yyyy-MM-dd"_s), &why,
+                        &m_cause))
             return;
         m_error = SettingsPath() + u": "_s + why;
         WriteLog(u"[STQ] no download: the settings file cannot name it: "_s + m_error);
@@ -55,6 +56,7 @@ public:
 
     // Empty once the name is written; otherwise the file and why not.
     const QString& Error() const { return m_error; }
+    FailureCause Cause() const { return m_cause; }
 
     // The days are right. A name that cannot be taken away stays, and the
     // next download asks again from its day.
@@ -68,6 +70,7 @@ public:
 private:
     QString m_userId;
     QString m_error;
+    FailureCause m_cause = FailureCause::Other;
 };
 
 } // namespace
@@ -209,6 +212,7 @@ PartsRead ReadParts(const QByteArray& packet, const QDate& first, const QDate& l
         if (!received.stored) {
             outcome.failure = StatFailure::NotStored;
             outcome.reason = received.reason;
+            outcome.cause = received.cause;
             read.lastCame = received.endFlag == u"E"_s || SetAsideRest(part);
             break;
         }
@@ -251,6 +255,7 @@ StatDownload DownloadStatistics() {
     if (!named.Error().isEmpty()) {
         outcome.failure = StatFailure::SettingsUnwritten;
         outcome.reason = named.Error();
+        outcome.cause = named.Cause();
         return outcome;
     }
     outcome.requested = true;
@@ -370,7 +375,8 @@ QString EndedBecause(StatFailure failure, const QString& reason) {
 
 } // namespace
 
-QString StatFailureText(StatFailure failure, bool printing, const QDate& missing, const QString& reason) {
+QString StatFailureText(StatFailure failure, bool printing, const QDate& missing, const QString& reason,
+                        FailureCause cause) {
     QStringList lines;
     const auto noFigures = [&lines, printing, &missing] {
         lines << missing.toString(u"yyyy-MM-dd"_s) + u"부터의 통계가 없습니다."_s
@@ -380,9 +386,11 @@ QString StatFailureText(StatFailure failure, bool printing, const QDate& missing
     if (failure == StatFailure::SettingsUnwritten) {
         lines << u"설정 파일에 쓰지 못해 서버에 통계를 요청하지 않았습니다."_s;
         if (missing.isValid()) noFigures();
-        lines << (printing ? u"설정 파일에 쓸 수 있게 한 후 다시 조회하고 출력하십시오."_s
-                           : u"설정 파일에 쓸 수 있게 한 후 다시 조회하십시오."_s)
-              << reason;
+        const QString told =
+            FailureCauseLines(cause, FailedFile::Settings,
+                              printing ? u"다시 조회하고 출력하십시오."_s : u"다시 조회하십시오."_s);
+        if (!told.isEmpty()) lines << told;
+        lines << reason;
         return lines.join(u'\r');
     }
     if (failure == StatFailure::Unread) {
@@ -396,7 +404,11 @@ QString StatFailureText(StatFailure failure, bool printing, const QDate& missing
               : failure == StatFailure::NotStored ? u"서버에서 받은 통계를 모두 저장하지 못했습니다."_s
                                                   : u"서버에서 통계를 모두 받지 못했습니다."_s);
     noFigures();
-    if (!printing)
+    if (failure == StatFailure::NotStored && cause != FailureCause::Other)
+        // The database could not take them for a cause the user can mend.
+        lines << FailureCauseLines(cause, FailedFile::Database,
+                                   printing ? u"다시 조회한 후 출력하십시오."_s : u"다시 조회하십시오."_s);
+    else if (!printing)
         lines << u"잠시후 다시 조회하십시오."_s;
     else if (notSearched)
         lines << u"조회한 후 출력하십시오."_s;

@@ -4,6 +4,7 @@
 // tblStatistics, one row per day and user; the statistics window and its
 // printout list the stored rows of a range.
 
+#include "platform/failurecause.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -36,6 +37,7 @@ struct StatDownload {
     StatFailure failure = StatFailure::None; // ended it before its last day
     QString
         reason; // the database's, with NotStored or Unread; the settings file and why with SettingsUnwritten
+    FailureCause cause = FailureCause::Other; // what kind of failure the reason tells
     // Every day up to this one holds the server's figures: yesterday after a
     // download that ended with its last part, otherwise the day before the
     // first day missing (the next download asks from it). Invalid when Unread.
@@ -127,7 +129,8 @@ QString StatOverallRate(const StatRange& range);
 // what ended the download, from which day the range has no figures, that
 // they are not shown or printed, that 조회 is to be pressed again (before
 // 출력), and the reason.
-QString StatFailureText(StatFailure failure, bool printing, const QDate& missing, const QString& reason);
+QString StatFailureText(StatFailure failure, bool printing, const QDate& missing, const QString& reason,
+                        FailureCause cause = FailureCause::Other);
 
 // What 조회 (or, Printing, 출력) tells of a range whose First day comes
 // after its Last: no period, so no figures.

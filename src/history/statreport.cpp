@@ -146,7 +146,7 @@ StatPrintout StatisticsPrintout(const QDate& first, const QDate& last, const Sta
     }
     const QDate missing = StatFirstMissing(first, last, known.through);
     if (missing.isValid()) {
-        out.refusal = StatFailureText(known.failure, true, missing, known.reason);
+        out.refusal = StatFailureText(known.failure, true, missing, known.reason, known.cause);
         return out;
     }
     const StatRange range = ReadStatistics(gUserID, first, last, StatOrder::OldestFirst);

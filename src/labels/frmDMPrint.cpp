@@ -366,7 +366,11 @@ bool frmDMPrint::SaveSenderSet() {
         cmbSendName->setCurrentIndex(selected);
     }
     if (saved.settled) SenderChanged = false;
-    return saved.outcome != SenderSetSave::Outcome::Failed;
+    if (saved.outcome != SenderSetSave::Outcome::Failed) return true;
+    // Its box closed, the window that keeps what was typed is the one in
+    // front, whatever was shown while the save was asked for.
+    BringForward(this);
+    return false;
 }
 
 void frmDMPrint::cmbSendName_Click() {

@@ -16,9 +16,13 @@ namespace {
 
 const QString kSection = u"DM_IMAGE"_s;
 
-bool Run(QSqlQuery& q, QString* error) {
+SenderSetError DatabaseRefusal(const QSqlError& error) {
+    return {false, DatabaseErrorText(error), CauseOfDatabaseError(error), QString()};
+}
+
+bool Run(QSqlQuery& q, SenderSetError* error) {
     if (q.exec()) return true;
-    if (error) *error = DatabaseErrorText(q.lastError());
+    if (error) *error = DatabaseRefusal(q.lastError());
     return false;
 }
 
@@ -26,10 +30,6 @@ QSqlQuery Prepared(const QString& sql) {
     QSqlQuery q(gDBCon());
     q.prepare(sql);
     return q;
-}
-
-SenderSetError DatabaseError(const QSqlError& error) {
-    return {false, error.nativeErrorCode().toInt(), DatabaseErrorText(error), QString()};
 }
 
 // Runs the set's statement and writes its logo path, both or neither: a
@@ -42,8 +42,8 @@ bool RunWithLogo(QSqlQuery& q, const QString& name, const QString& logoPath, Sen
         return false;
     };
     DbTransaction txn;
-    if (!txn.isActive()) return refused(DatabaseError(gDBCon().lastError()));
-    if (!q.exec()) return refused(DatabaseError(q.lastError()));
+    if (!txn.isActive()) return refused(DatabaseRefusal(gDBCon().lastError()));
+    if (!Run(q, error)) return false;
     // Holds the settings file until the commit is known, so that taking the
     // path back loses no other program's write.
     const QString file = SenderSetsIniFile();
@@ -51,9 +51,9 @@ bool RunWithLogo(QSqlQuery& q, const QString& name, const QString& logoPath, Sen
     const QString key = LogoKey(name);
     IniError why;
     if (GetIniValue(file, kSection, key) != logoPath && !logo.set(kSection, key, logoPath, &why))
-        return refused({true, why.code, file + u": "_s + why.reason, QString()});
+        return refused({true, file + u": "_s + why.reason, CauseOfErrno(why.code), QString()});
     if (txn.commit()) return true;
-    SenderSetError failed = DatabaseError(gDBCon().lastError());
+    SenderSetError failed = DatabaseRefusal(gDBCon().lastError());
     if (!logo.undo(&why)) failed.notPutBack = file + u": "_s + why.reason;
     return refused(failed);
 }
@@ -67,9 +67,11 @@ void ReportFailure(const QString& told, const QString& reason) {
 
 QString SenderSetSaveFailedText(const SenderSetError& error) {
     QStringList lines{u"발신자주소를 저장하지 못했습니다."_s};
-    if (error.settingsFile)
-        lines << u"설정 파일에 로고 경로를 쓰지 못했습니다."_s
-              << u"설정 파일에 쓸 수 있게 한 후 다시 저장하십시오."_s;
+    if (error.settingsFile) lines << u"설정 파일에 로고 경로를 쓰지 못했습니다."_s;
+    const QString told =
+        FailureCauseLines(error.cause, error.settingsFile ? FailedFile::Settings : FailedFile::Database,
+                          u"다시 저장하십시오."_s);
+    if (!told.isEmpty()) lines << told;
     lines << error.reason;
     if (!error.notPutBack.isEmpty())
         lines << u"설정 파일을 되돌리지 못해 로고 경로만 바뀌었습니다."_s << error.notPutBack;
@@ -109,7 +111,7 @@ std::optional<SenderSet> ReadSenderSet(const QString& userId, const QString& nam
     return SenderSet{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
 }
 
-SetLookup FindSenderSet(const QString& userId, const QString& name, QString* error) {
+SetLookup FindSenderSet(const QString& userId, const QString& name, SenderSetError* error) {
     QSqlQuery q = Prepared(u"SELECT 1 FROM tblDM WHERE User_ID = ? AND SendName = ? LIMIT 1"_s);
     q.addBindValue(userId);
     q.addBindValue(name);
@@ -135,7 +137,7 @@ bool UpdateSenderSet(const QString& userId, const QString& name, const SenderSet
     return RunWithLogo(q, name, logoPath, error);
 }
 
-bool DeleteSenderSet(const QString& userId, const QString& name, QString* error) {
+bool DeleteSenderSet(const QString& userId, const QString& name, SenderSetError* error) {
     QSqlQuery q = Prepared(u"DELETE FROM tblDM WHERE User_ID = ? AND SendName = ?"_s);
     q.addBindValue(userId);
     q.addBindValue(name);
@@ -156,7 +158,7 @@ SenderSetSave SaveSenderSet(const QString& userId, const SenderSet& set, const Q
         // A cancelled prompt gives the name "", which is stored as it is.
         const QString name = InputBox(u"발신자주소를 입력하시오"_s, u"발송명 입력"_s);
         SenderSetError error;
-        const SetLookup found = FindSenderSet(userId, name, &error.reason);
+        const SetLookup found = FindSenderSet(userId, name, &error);
         if (found == SetLookup::Failed) return failed(error);
         if (found == SetLookup::Absent) {
             if (!InsertSenderSet(userId, name, set, logoPath, &error)) return failed(error);
@@ -179,8 +181,9 @@ bool AskDeleteSenderSet(const QString& userId, const QString& name) {
     if (MsgBox(u"정말로 삭제하시겠습니까?"_s, MsgButtons::YesNo, MsgIcon::Question, u"확인"_s) !=
         MsgResult::Yes)
         return false;
-    QString error;
+    SenderSetError error;
     if (DeleteSenderSet(userId, name, &error)) return true;
-    ReportFailure(u"발신자주소를 삭제하지 못했습니다.\r"_s + error, error);
+    const QString told = FailureCauseLines(error.cause, FailedFile::Database, u"다시 삭제하십시오."_s);
+    ReportFailure(u"발신자주소를 삭제하지 못했습니다.\r"_s + told + u'\r' + error.reason, error.reason);
     return false;
 }

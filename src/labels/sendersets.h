@@ -6,6 +6,8 @@
 // The table has no key: a user keeps one row per name because the save asks
 // before it overwrites one.
 
+#include "platform/failurecause.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,27 +36,23 @@ QStringList SenderSetNames(const QString& userId);
 // The first set of that name, or nothing.
 std::optional<SenderSet> ReadSenderSet(const QString& userId, const QString& name);
 
-// Single statements. Each returns false when the database refused it, with the
-// driver's text in *error; a set's logo path is written only after its row was
-// stored.
-enum class SetLookup { Absent, Present, Failed };
-SetLookup FindSenderSet(const QString& userId, const QString& name, QString* error = nullptr);
-
 // Why a set was not stored: the database's text, or, when the settings file
-// did not take the set's logo path, that file and its reason ("<file>:
-// <why>").
+// did not take the set's logo path, that file and its reason ("<file>: <why>");
+// and the kind of failure.
 struct SenderSetError {
     bool settingsFile = false;
-    // What refused, so that causes can be told apart: the settings file's
-    // error number (IniError::code), else the database's result code
-    // (SQLite's; its low byte is the primary code, 5 busy, 13 full).
-    int code = 0;
     QString reason;
+    FailureCause cause = FailureCause::Other;
     // When the database refused the set after its logo path was written and
     // the settings file could not be put back: that file and why ("<file>:
     // <why>"); the file then holds the new path. Empty otherwise.
     QString notPutBack;
 };
+
+// Single statements. Each returns false when the database refused it, with
+// why in *error; a set's logo path is written only after its row was stored.
+enum class SetLookup { Absent, Present, Failed };
+SetLookup FindSenderSet(const QString& userId, const QString& name, SenderSetError* error = nullptr);
 // The box of a save that failed: what was not stored, why, and what to do.
 QString SenderSetSaveFailedText(const SenderSetError& error);
 
@@ -66,7 +64,7 @@ bool InsertSenderSet(const QString& userId, const QString& name, const SenderSet
 bool UpdateSenderSet(const QString& userId, const QString& name, const SenderSet& set,
                      const QString& logoPath, SenderSetError* error = nullptr);
 // Deletes every row of that name; the logo path stays in the settings file.
-bool DeleteSenderSet(const QString& userId, const QString& name, QString* error = nullptr);
+bool DeleteSenderSet(const QString& userId, const QString& name, SenderSetError* error = nullptr);
 
 // The save offer of changed sender inputs: "발신자주소를 저장하시겠습니까?", then
 // the name prompt; a name in use asks "발신자주소가 중복됩니다. 저장하시겠습니까?"
@@ -85,6 +83,6 @@ struct SenderSetSave {
 SenderSetSave SaveSenderSet(const QString& userId, const SenderSet& set, const QString& logoPath);
 
 // The delete of a chosen set after "정말로 삭제하시겠습니까?". True when the rows
-// went; a failure shows "발신자주소를 삭제하지 못했습니다." with the driver's text,
-// and logs it.
+// went; a failure shows "발신자주소를 삭제하지 못했습니다." with its cause, what to
+// do and the driver's text, and logs it.
 bool AskDeleteSenderSet(const QString& userId, const QString& name);

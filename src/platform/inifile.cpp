@@ -424,9 +424,10 @@ bool SetIniValue(const QString& fileName, const QString& section, const QString&
 }
 
 bool SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
-                 QString* error) {
+                 QString* error, FailureCause* cause) {
     IniError why;
     if (SetIniValue(fileName, section, key, value, &why)) return true;
     if (error) *error = why.reason;
+    if (cause) *cause = CauseOfErrno(why.code);
     return false;
 }

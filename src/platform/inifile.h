@@ -3,6 +3,8 @@
 // lines, UTF-8 on disk. Section and key names compare without regard to ASCII
 // case; other characters (Hangul) compare as they are.
 
+#include "platform/failurecause.h"
+
 #include <QString>
 
 #include <functional>
@@ -41,8 +43,10 @@ struct IniError {
 // given) then saying why.
 bool SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
                  IniError* error);
+// As above, with the reason's text in Error and what kind of failure it was
+// in Cause (when given).
 bool SetIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
-                 QString* error = nullptr);
+                 QString* error = nullptr, FailureCause* cause = nullptr);
 
 // One write of a settings file that can be taken back, for a value that goes
 // with a change elsewhere (a database row) or not at all. From its write to

@@ -88,17 +88,18 @@ StrPart RecvSTR(int index, const QDate& first, const QDate& last) {
     // in whole or not at all, and the download asks for it again.
     // The log says what failed, with the database's Reason and what came of
     // it; the reason goes to the requester.
-    const auto notStored = [&](const QString& what, const QString& reason, const QString& after = {}) {
+    const auto notStored = [&](const QString& what, const QSqlError& error, const QString& after = {}) {
+        const QString reason = DatabaseErrorText(error);
         WriteLog(u"[STR] "_s + what + reason + after);
         WriteLog(u"[STR] the part could not be stored"_s);
         transaction.rollback();
         part.stored = false;
         part.reason = reason;
+        part.cause = CauseOfDatabaseError(error);
         return part;
     };
     if (!transaction.isActive())
-        return notStored(u"the part's transaction could not begin: "_s,
-                         DatabaseErrorText(gDBCon().lastError()));
+        return notStored(u"the part's transaction could not begin: "_s, gDBCon().lastError());
     // A day already stored (a duplicated part, a late part of an earlier
     // request) is replaced, so each day is stored once per user. The removal
     // and the insert of a day are one step: when either fails, the day keeps
@@ -129,7 +130,7 @@ StrPart RecvSTR(int index, const QDate& first, const QDate& last) {
             continue;
         }
         const QString lost = u"day "_s + day + u" could not be stored: "_s;
-        if (!savepoint.exec()) return notStored(lost, DatabaseErrorText(savepoint.lastError()));
+        if (!savepoint.exec()) return notStored(lost, savepoint.lastError());
         remove.addBindValue(gUserID);
         remove.addBindValue(day);
         bool stored = remove.exec();
@@ -150,29 +151,28 @@ StrPart RecvSTR(int index, const QDate& first, const QDate& last) {
             // RAISE(ROLLBACK), a full disk), the savepoint with it: the
             // part's earlier days are undone.
             if (!rollbackTo.exec())
-                return notStored(lost, reason, u"; the part's transaction was rolled back"_s);
+                return notStored(lost, error, u"; the part's transaction was rolled back"_s);
             // Undone alone, the day has the row it had before, if any: a
             // day stored earlier keeps its figures; a day without one is
             // missing.
             kept.addBindValue(gUserID);
             kept.addBindValue(day);
             if (!kept.exec())
-                return notStored(lost, reason,
+                return notStored(lost, error,
                                  u"; its stored row could not be read: "_s +
                                      DatabaseErrorText(kept.lastError()));
             const bool hadRow = kept.next();
             const QSqlError readError = kept.lastError();
             kept.finish();
             if (readError.isValid())
-                return notStored(lost, reason,
+                return notStored(lost, error,
                                  u"; its stored row could not be read: "_s + DatabaseErrorText(readError));
-            if (!hadRow) return notStored(lost, reason);
+            if (!hadRow) return notStored(lost, error);
             WriteLog(u"[STR] day "_s + day + u" not stored, a row it had is kept: "_s + reason);
         }
-        if (!release.exec()) return notStored(lost, DatabaseErrorText(release.lastError()));
+        if (!release.exec()) return notStored(lost, release.lastError());
     }
-    if (!transaction.commit())
-        return notStored(u"the part could not be committed: "_s, DatabaseErrorText(gDBCon().lastError()));
+    if (!transaction.commit()) return notStored(u"the part could not be committed: "_s, gDBCon().lastError());
     return part;
 }
 

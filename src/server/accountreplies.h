@@ -8,6 +8,7 @@
 // reply and made sure it is not a refusal; only RecvRGR is also handed a
 // refusal, and removes it all the same.
 
+#include "platform/failurecause.h"
 #include "server/replies.h"
 
 #include <QDate>
@@ -34,6 +35,7 @@ struct StrPart {
     // The earliest of the part's days that are real days within the period
     // asked for, stored or not; empty when it has none.
     QString firstDay;
+    FailureCause cause = FailureCause::Other; // what kind of failure left it not stored
 };
 
 // One part of the daily statistics asked for the days First to Last: each

@@ -148,7 +148,7 @@ bool SaveUserSettings(const UserSettingsInput& input) {
     if (!StoreSettingsRow(input, autoDel, &error)) {
         // Nothing stored: the settings in force stay, and the window stays
         // open with what was typed.
-        MsgInfo(DatabaseErrorText(error));
+        MsgInfo(DatabaseFailureText(error));
         return false;
     }
 

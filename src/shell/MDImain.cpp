@@ -350,7 +350,12 @@ void MDImain::closeEvent(QCloseEvent* event) {
             LogOut();
             break;
         case MsgResult::No:
-            CloseAllForm(true);
+            // A window that stays (its save failed, its box told why) is in
+            // front with what was typed: the main window stays with it.
+            if (!CloseAllForm(true)) {
+                event->ignore();
+                return;
+            }
             // Without a notification area the window is minimised instead,
             // so that it is never out of reach.
             if (Tray->IsShown())

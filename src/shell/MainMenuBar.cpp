@@ -68,7 +68,8 @@ public:
             name, caption,
             [window, closeWork] {
                 IdleCount = 0;
-                if (closeWork) CloseAllForm(false);
+                // A work window that stays (its save failed) stays in front.
+                if (closeWork && !CloseAllForm(false)) return;
                 ShowWindow(window());
             },
             [window] { return IsWindowRegistered(window()); });

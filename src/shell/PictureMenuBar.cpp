@@ -99,7 +99,8 @@ void PictureMenuBar::pctMenu_Release(int index) {
     if (index < 0 || index >= kItems) return;
     // The button has already reset the idle counter and shown picture 2i + 1.
     if (const auto window = WindowOf(index)) {
-        if (window->closeWork) CloseAllForm(false);
+        // A work window that stays (its save failed) stays in front.
+        if (window->closeWork && !CloseAllForm(false)) return;
         ShowWindow(window->name);
         return;
     }

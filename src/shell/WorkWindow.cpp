@@ -117,6 +117,21 @@ QWidget* ShowWindow(const QString& name) {
     return form;
 }
 
+void BringForward(QWidget* form) {
+    if (!form) return;
+    const auto it = Catalogue().constFind(form->objectName());
+    MDImain* main = MainWindow();
+    if (it == Catalogue().cend() || FindForm(form->objectName()) != form) {
+        ShowOnItsOwn(form);
+        return;
+    }
+    ShowWindow(form->objectName());
+    if (it->kind == FormKind::Work && main) {
+        main->raise();
+        main->activateWindow();
+    }
+}
+
 void RegisterShellWindows() {
     if (!IsWindowRegistered(u"frmAbout"_s)) RegisterWindow<frmAbout>();
 }

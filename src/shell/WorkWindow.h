@@ -49,6 +49,12 @@ QStringList RegisteredWindows(FormKind kind);
 // The caller closes the work windows first where its action says so.
 QWidget* ShowWindow(const QString& name);
 
+// Makes a loaded window the one in front, as after a save that failed (its
+// box closed): a registered window is shown as ShowWindow shows it, a work
+// window over a start pane shown meanwhile and its main window made the
+// active window; any other window is raised and activated.
+void BringForward(QWidget* form);
+
 // The windows of this subsystem that the menus open (the About window).
 // Called by the main window's load; calling it again changes nothing.
 void RegisterShellWindows();

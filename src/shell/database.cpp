@@ -1,5 +1,6 @@
 #include "shell/database.h"
 
+#include "platform/failurecause.h"
 #include "platform/msgbox.h"
 #include "shell/apppath.h"
 #include "shell/keptquery.h"
@@ -234,4 +235,13 @@ void DbTransaction::rollback() {
 QString DatabaseErrorText(const QSqlError& error) {
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+QString DatabaseFailureText(const QSqlError& error, const QString& retry) {
+    return FailureCauseLines(CauseOfDatabaseError(error), FailedFile::Database, retry) + u'\r' +
+           DatabaseErrorText(error);
+}
+
+QString DatabaseFailureText(const QSqlError& error) {
+    return DatabaseFailureText(error, u"다시 저장하십시오."_s);
 }

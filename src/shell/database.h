@@ -30,6 +30,12 @@ bool IsUniqueViolation(const QSqlError& err);
 // The text a failure shows: the database's own message, else the driver's.
 QString DatabaseErrorText(const QSqlError& error);
 
+// What a box tells of a failure: the cause and what to do in Korean
+// (FailureCauseLines, ending with Retry), then DatabaseErrorText on its own
+// line.
+QString DatabaseFailureText(const QSqlError& error, const QString& retry);
+QString DatabaseFailureText(const QSqlError& error); // retry: "다시 저장하십시오."
+
 // One transaction on gDBCon(): begun on construction, committed by commit(),
 // rolled back when it goes out of scope uncommitted. Transactions do not nest:
 // beginning one while another is open is a programming error (asserted in

@@ -15,9 +15,9 @@ FolderNode gSelNode;
 QString gInputName;
 
 namespace {
+// The box's text: the cause in Korean and what to do, then the database's.
 QString Describe(const QSqlError& e) {
-    const QString text = e.text().trimmed();
-    return text.isEmpty() ? u"데이타베이스 오류"_s : text;
+    return DatabaseFailureText(e);
 }
 
 // Shows each collected failure in a plain box, once no transaction is open.

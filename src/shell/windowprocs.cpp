@@ -2,6 +2,7 @@
 
 #include "platform/units.h"
 #include "shell/PictureButton.h"
+#include "shell/WorkWindow.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -97,7 +98,10 @@ bool UnloadForm(QWidget* form) {
         return form->close();
     }
     QPointer<QWidget> guard(form);
-    if (!form->close()) return false;
+    if (!form->close()) {
+        if (guard && guard->isVisible()) BringForward(guard);
+        return false;
+    }
     // The close handling may have changed the registry: look the entry up again.
     for (FormEntry& entry : Registry())
         if (guard && entry.form == guard) entry.unloaded = true;
@@ -119,7 +123,8 @@ void SetFormFont(QWidget* window) {
     window->setFont(font);
 }
 
-void CloseAllForm(bool all) {
+bool CloseAllForm(bool all) {
+    bool closed = true;
     QList<FormEntry> snapshot;
     for (const FormEntry& entry : Registry())
         if (IsLive(entry)) snapshot.append(entry);
@@ -128,8 +133,9 @@ void CloseAllForm(bool all) {
         const QString name = entry.form->objectName();
         if (name == "MDImain"_L1 || name == "frmSocket"_L1) continue;
         if (!all && entry.kind != FormKind::Work) continue;
-        UnloadForm(entry.form); // a window that refuses stays
+        if (!UnloadForm(entry.form)) closed = false; // a window that refuses stays
     }
+    return closed;
 }
 
 namespace {

@@ -29,7 +29,9 @@ std::optional<FormKind> FormKindOf(const QWidget* form);
 // Loaded windows in the order they were loaded.
 QList<QWidget*> LoadedForms();
 // Closes the window (its own close handling runs; it may refuse) and deletes
-// it. True when it is unloaded.
+// it. True when it is unloaded. A window that refuses (a save that failed
+// keeps it with what was typed) is brought forward and made the active one,
+// so that nothing shown meanwhile stays over it.
 bool UnloadForm(QWidget* form);
 
 // The one instance of window class F, loaded (constructed and registered with
@@ -51,8 +53,10 @@ void SetFormFont(QWidget* window);
 
 // all true: unloads every loaded window except MDImain and frmSocket (modal
 // dialogs included: their exec returns). all false: unloads the work windows.
-// A window that refuses to close stays loaded.
-void CloseAllForm(bool all);
+// A window that refuses to close stays loaded, in front. False when one
+// stayed: what was to follow the close (another work window, hiding the main
+// window) must not go over it.
+bool CloseAllForm(bool all);
 
 // Busy pointer, and the window's push buttons, menu actions, text boxes and
 // picture buttons disabled (masked fields, combo boxes, grids and options

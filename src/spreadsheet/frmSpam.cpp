@@ -208,7 +208,7 @@ void frmSpam::pctInput_Release() {
         return;
     }
     if (inserted.status == SpamInsertStatus::Failed) {
-        MsgPlain(DatabaseErrorText(inserted.error));
+        MsgPlain(DatabaseFailureText(inserted.error));
         return;
     }
 
@@ -302,7 +302,7 @@ void frmSpam::pctRecord_Release() {
     }
     const SpamImportResult result = RegisterSpamNumbers(numbers);
     if (!result.ok) {
-        MsgPlain(DatabaseErrorText(result.error));
+        MsgPlain(DatabaseFailureText(result.error));
         return;
     }
 

@@ -9,6 +9,7 @@
 #include "ScriptedPeer.h"
 #include "endrecorder.h"
 #include "filesizelimit.h"
+#include "lockholder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
 #include "uiactions.h"
@@ -157,11 +158,18 @@ QString InfoBox(const QString& text) {
 const QString kNotAllStored = u"서버에서 받은 통계를 모두 저장하지 못했습니다."_s;
 const QString kNotAll = u"서버에서 통계를 모두 받지 못했습니다."_s;
 
+// What a box says of a database another program holds past the wait, in
+// place of "잠시후 다시 조회하십시오.".
+const QString kBusyAdvice = u"다른 프로그램이 데이타베이스를 사용하는 중입니다.\r"
+                            "그 프로그램의 작업이 끝난 후 다시 조회하십시오."_s;
+
 // The box of a search that leaves the range's days from Missing on without
-// figures: what ended the download (Headline), that day, and Reason.
-QString NotShown(const QString& headline, const QString& missing, const QString& reason) {
+// figures: what ended the download (Headline), that day, what to do, and
+// Reason.
+QString NotShown(const QString& headline, const QString& missing, const QString& reason,
+                 const QString& advice = u"잠시후 다시 조회하십시오."_s) {
     return InfoBox(headline + u'\r' + missing + u"부터의 통계가 없습니다.\r"_s +
-                   u"통계가 완전하지 않아 표시하지 않습니다.\r잠시후 다시 조회하십시오.\r"_s + reason);
+                   u"통계가 완전하지 않아 표시하지 않습니다.\r"_s + advice + u'\r' + reason);
 }
 
 // The box of a printout refused for the same.
@@ -791,8 +799,9 @@ private slots:
         QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
         QVERIFY(!poll.isActive());
         QCOMPARE(StoredDays(), QStringList{});
+        // The box names the cause and what to do in place of "잠시후".
         QCOMPARE(Told(*m_boxes),
-                 QStringList{NotShown(kNotAllStored, u"2024-02-01"_s, u"database is locked"_s)});
+                 QStringList{NotShown(kNotAllStored, u"2024-02-01"_s, u"database is locked"_s, kBusyAdvice)});
         QCOMPARE(GridRows(w->FG), QStringList{});
         QFile log(gLogFile);
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -861,8 +870,10 @@ private slots:
             QCOMPARE(Boxes(w), kNinetyDayBoxes);
             return;
         }
+        // A lock names its cause and what to do.
         QCOMPARE(Told(*m_boxes),
-                 QStringList{NotShown(kNotAllStored, QString::fromLatin1(NinetyDay(stored)), reason)});
+                 QStringList{NotShown(kNotAllStored, QString::fromLatin1(NinetyDay(stored)), reason,
+                                      lockMs > 0 ? kBusyAdvice : u"잠시후 다시 조회하십시오."_s)});
         QCOMPARE(GridRows(w->FG), QStringList{});
         QCOMPARE(Boxes(w), kNoFigures);
 
@@ -1231,30 +1242,35 @@ private slots:
         QCOMPARE(named(), after);
     }
 
-    // A settings file that cannot take the download's name (read-only, or no
-    // room left for it) stops the download before it starts: nothing is asked
-    // of the server and the box says that the settings file could not be
-    // written, naming it, and why. A range past the last day stored shows
-    // and prints no figures; one ending on it is shown. Once the file can be
-    // written, the search asks for the days.
+    // A settings file that cannot take the download's name (read-only, no
+    // room left for it, or written by another program past the wait) stops
+    // the download before it starts: nothing is asked of the server and the
+    // box says that the settings file could not be written, what happened
+    // and what to do, naming the file, and why. A range past the last day
+    // stored shows and prints no figures; one ending on it is shown. Once the
+    // file can be written, the search asks for the days.
     void anUnwritableSettingsFileAsksNothing_data() {
-        QTest::addColumn<bool>("full");       // no room left, else read-only
+        QTest::addColumn<QString>("how");     // read-only, full, held
         QTest::addColumn<QDate>("last");      // of the range, from 2024-02-01
         QTest::addColumn<QString>("missing"); // empty: the range is shown
         QTest::addColumn<QString>("reason");
         const QString readOnly = u"읽기 전용 파일입니다."_s;
         QTest::newRow("read-only, a range past the last day stored")
-            << false << QDate(2024, 3, 10) << u"2024-03-06"_s << readOnly;
+            << u"read-only"_s << QDate(2024, 3, 10) << u"2024-03-06"_s << readOnly;
         QTest::newRow("read-only, a range ending on the last day stored")
-            << false << QDate(2024, 3, 5) << QString() << readOnly;
+            << u"read-only"_s << QDate(2024, 3, 5) << QString() << readOnly;
         QTest::newRow("no room left, a range past the last day stored")
-            << true << QDate(2024, 3, 10) << u"2024-03-06"_s << u"File too large"_s;
+            << u"full"_s << QDate(2024, 3, 10) << u"2024-03-06"_s << u"File too large"_s;
+        QTest::newRow("another program writing it, a range past the last day stored")
+            << u"held"_s << QDate(2024, 3, 10) << u"2024-03-06"_s
+            << u"다른 프로그램이 이 파일에 쓰는 중이며 5초를 기다려도 끝나지 않았습니다."_s;
     }
     void anUnwritableSettingsFileAsksNothing() {
-        QFETCH(bool, full);
+        QFETCH(QString, how);
         QFETCH(QDate, last);
         QFETCH(QString, missing);
         QFETCH(QString, reason);
+        const bool full = how == u"full"_s;
         const QString settings = m_home->iniFile();
         const auto settingsText = [&settings] {
             QFile f(settings);
@@ -1265,8 +1281,12 @@ private slots:
             if (!missing.isEmpty())
                 text += missing + u"부터의 통계가 없습니다.\r통계가 완전하지 않아 "_s +
                         (printing ? u"출력하지 않습니다.\r"_s : u"표시하지 않습니다.\r"_s);
-            text += printing ? u"설정 파일에 쓸 수 있게 한 후 다시 조회하고 출력하십시오.\r"_s
-                             : u"설정 파일에 쓸 수 있게 한 후 다시 조회하십시오.\r"_s;
+            text += how == u"read-only"_s ? u"설정 파일이나 그 폴더가 읽기 전용입니다.\r"
+                                            "설정 파일에 쓸 수 있게 한 후 "_s
+                    : full ? u"디스크가 가득 찼거나 파일 크기 제한에 걸려 설정 파일에 쓸 수 없습니다.\r"
+                             "디스크에 빈 공간을 만든 후 "_s
+                           : u"다른 프로그램이 설정 파일에 쓰는 중입니다.\r그 프로그램이 쓰기를 마친 후 "_s;
+            text += printing ? u"다시 조회하고 출력하십시오.\r"_s : u"다시 조회하십시오.\r"_s;
             return InfoBox(text + settings + u": "_s + reason);
         };
         Store({{"u1", "2024-02-20", 50, 2, 1, 47}, {"u1", "2024-03-05", 5, 0, 0, 5}});
@@ -1275,13 +1295,18 @@ private slots:
         w->DtpDate1->setDate(QDate(2024, 2, 1));
         w->DtpDate2->setDate(last);
         m_boxes->expect(MsgResult::OK);
+        std::optional<IniLockHolder> holder;
         {
             std::optional<FileSizeLimit> noRoom;
-            if (full)
+            if (full) {
                 noRoom.emplace(before.size());
-            else
+            } else if (how == u"held"_s) {
+                holder.emplace(settings + u".lock"_s);
+                QVERIFY(holder->holding());
+            } else {
                 QVERIFY(
                     QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            }
             Release(w->pctSearch);
         }
         QCOMPARE(Told(*m_boxes), QStringList{told(false)});
@@ -1309,6 +1334,7 @@ private slots:
         // The file writable again: the search asks from the day after the
         // last stored.
         QVERIFY(QFile::setPermissions(settings, writable));
+        holder.reset();
         m_boxes->clear();
         m_peer->answer("STQ", Part('E', {Record("2024-03-06", 6, 0, 0, 6)}));
         Release(w->pctSearch);

@@ -3,6 +3,7 @@
 // deleted; the logo box with its file dialog; the option lists and the
 // quantity; the clear button and the window's close.
 
+#include "ScriptedPeer.h"
 #include "endrecorder.h"
 #include "filechoices.h"
 #include "filesizelimit.h"
@@ -12,10 +13,13 @@
 #include "testhome.h"
 #include "uiactions.h"
 
+#include "history/frmSearchSend.h"
 #include "labels/frmDMPrint.h"
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "platform/inifile.h"
+#include "server/connection.h"
+#include "server/frmSocket.h"
 #include "server/globals.h"
 #include "shell/MDImain.h"
 #include "shell/PictureButton.h"
@@ -26,6 +30,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +38,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
@@ -52,10 +59,13 @@ const QString kSave = u"발신자주소를 저장하시겠습니까?"_s;
 const QString kName = u"발신자주소를 입력하시오"_s;
 const QString kDelete = u"정말로 삭제하시겠습니까?"_s;
 // The box of a save whose logo path the settings file did not take, up to
-// the file's reason: the file is named after these lines.
+// its cause: then what to do, and the file named with its reason.
 const QString kSettingsUnwritten = u"발신자주소를 저장하지 못했습니다.\r"
-                                   "설정 파일에 로고 경로를 쓰지 못했습니다.\r"
-                                   "설정 파일에 쓸 수 있게 한 후 다시 저장하십시오.\r"_s;
+                                   "설정 파일에 로고 경로를 쓰지 못했습니다.\r"_s;
+const QString kReadOnlyLines = u"설정 파일이나 그 폴더가 읽기 전용입니다.\r"
+                               "설정 파일에 쓸 수 있게 한 후 다시 저장하십시오.\r"_s;
+const QString kFullLines = u"디스크가 가득 찼거나 파일 크기 제한에 걸려 설정 파일에 쓸 수 없습니다.\r"
+                           "디스크에 빈 공간을 만든 후 다시 저장하십시오.\r"_s;
 
 // The user's choice in a list: the list opened, the item reached with the
 // keys and taken with Enter.
@@ -137,6 +147,8 @@ private slots:
     void clearWithoutSets();
     void failedSaveKeepsTheTyped_data();
     void failedSaveKeepsTheTyped();
+    void keptWindowInFront_data();
+    void keptWindowInFront();
     void unload_data();
     void unload();
     void unloadWhileEnding();
@@ -190,6 +202,9 @@ void tst_labeloptions::cleanup() {
     delete m_main;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     UnregisterWindow(u"frmDMPrint"_s);
+    UnregisterWindow(u"frmSearchSend"_s);
+    frmSocket::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete m_files;
     m_files = nullptr;
     delete m_boxes;
@@ -641,7 +656,8 @@ void tst_labeloptions::failedSaveKeepsTheTyped() {
         QCOMPARE(m_boxes->texts().mid(0, 2), (QStringList{kSave, kName}));
         QCOMPARE(m_boxes->boxes().size(), 2);
         const MsgBoxRequest told = m_boxes->boxes().last();
-        const QString named = kSettingsUnwritten + settings + u": "_s;
+        const QString named =
+            kSettingsUnwritten + (cause == u"full"_s ? kFullLines : kReadOnlyLines) + settings + u": "_s;
         QVERIFY2(told.text.startsWith(named) && told.text.size() > named.size(), qPrintable(told.text));
         QCOMPARE(told.buttons, MsgButtons::OKOnly);
         QCOMPARE(told.icon, MsgIcon::Information);
@@ -675,6 +691,88 @@ void tst_labeloptions::failedSaveKeepsTheTyped() {
         QCOMPARE(Inputs(), u"이순신|부산 중구|___-___"_s);
         QVERIFY(!m_w->chkLogo->isChecked());
     }
+}
+
+void tst_labeloptions::keptWindowInFront_data() {
+    QTest::addColumn<QString>("road");
+    QTest::newRow("닫기") << u"닫기"_s;
+    QTest::newRow("the window's close keys") << u"Ctrl+F4"_s;
+    QTest::newRow("the main window closed, 아니요") << u"main window"_s;
+    QTest::newRow("another set") << u"보내는 사람"_s;
+    QTest::newRow("the menu: another work window") << u"menu"_s;
+}
+
+// A save that fails on the way out of the screen (the settings file
+// read-only, its box answered on the screen by Enter) keeps the screen as
+// the one in front: the active window of the work area, over the start
+// pane, with everything typed, whichever road led to the save. Closing the
+// main window and answering 아니요 leaves the main window up with it, and a
+// menu's other work window does not open over it.
+void tst_labeloptions::keptWindowInFront() {
+    QFETCH(QString, road);
+    ScriptedPeer peer;
+    frmSocket::Load();
+    ConnectServer(peer.host(), peer.port());
+    QTRY_VERIFY(IsConnected());
+    RegisterSearchSendWindow();
+    StoreSets();
+    Open();
+    ClickNode(m_w->TV, 2);
+    const int listed = m_w->FG->Rows();
+    Retype(m_w->txtSenderName, u"김철수"_s);
+    Retype(m_w->txtAddress, u"부산 해운대구"_s);
+    const QString typed = u"김철수|부산 해운대구|100-011"_s;
+    QCOMPARE(Inputs(), typed);
+    auto* frame = qobject_cast<QMdiSubWindow*>(m_w->parentWidget());
+    QVERIFY(frame);
+    const auto inFront = [this] {
+        const QPoint centre = m_w->FG->mapToGlobal(m_w->FG->rect().center());
+        QWidget* shown = m_main->childAt(m_main->mapFromGlobal(centre));
+        return shown && (shown == m_w || m_w->isAncestorOf(shown));
+    };
+    QVERIFY(inFront());
+    QVERIFY(QFile::setPermissions(m_home->iniFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    if (road == u"main window"_s) m_boxes->expect(MsgResult::No);
+    m_boxes->expect(MsgResult::Yes);
+    m_boxes->expectText(u"새 세트"_s);
+    m_boxes->expectKey(Qt::Key_Return);
+    if (road == u"닫기"_s) {
+        Release(m_w->pctExit);
+    } else if (road == u"Ctrl+F4"_s) {
+        m_w->txtAddress->setFocus();
+        QTest::keyClick(m_w->txtAddress, Qt::Key_F4, Qt::ControlModifier);
+    } else if (road == u"main window"_s) {
+        // What Alt+F4 asks of the window.
+        m_main->close();
+    } else if (road == u"보내는 사람"_s) {
+        PickItem(m_w->cmbSendName, 1);
+    } else {
+        QAction* item = m_main->MainMenu->findChild<QAction*>(u"mnuSearch_Send"_s);
+        QVERIFY(item && item->isEnabled());
+        item->trigger();
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_boxes->pending(), 0);
+    QVERIFY2(m_boxes->texts().last().startsWith(kSettingsUnwritten + kReadOnlyLines),
+             qPrintable(m_boxes->texts().last()));
+    QVERIFY(IsFormLoaded(u"frmDMPrint"_s));
+    QVERIFY(!IsFormLoaded(u"frmSearchSend"_s));
+    QVERIFY(m_main->isVisible());
+    QVERIFY(!m_main->isMinimized());
+    QVERIFY(!m_main->pctMain->isVisible());
+    QCOMPARE(m_main->MDIClient->activeSubWindow(), frame);
+    QVERIFY(frame->isVisible() && m_w->isVisible());
+    QVERIFY(inFront());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_main));
+    QCOMPARE(Inputs(), typed);
+    QCOMPARE(m_w->FG->Rows(), listed);
+    QVERIFY(m_w->SenderChanged);
+    // Typing goes on in the screen.
+    m_w->txtAddress->setFocus();
+    QTest::keyClicks(m_w->txtAddress, u" 1F"_s);
+    QCOMPARE(m_w->txtAddress->text(), u"부산 해운대구 1F"_s);
 }
 
 void tst_labeloptions::unload_data() {

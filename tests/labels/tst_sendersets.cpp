@@ -3,6 +3,7 @@
 // and the delete, each checked in the table rows (read with SQL), the settings
 // file's text and the log.
 
+#include "lockholder.h"
 #include "msgboxrecorder.h"
 #include "testhome.h"
 #include "uiactions.h"
@@ -25,6 +26,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,12 +42,19 @@ const QString kSaveFailed = u"발신자주소를 저장하지 못했습니다."_
 // the file's reason ("%1" stands for the file).
 const QString kSettingsUnwritten = u"발신자주소를 저장하지 못했습니다.\r"
                                    "설정 파일에 로고 경로를 쓰지 못했습니다.\r"
+                                   "설정 파일이나 그 폴더가 읽기 전용입니다.\r"
                                    "설정 파일에 쓸 수 있게 한 후 다시 저장하십시오.\r%1: "_s;
 // The box of a save refused at its commit whose logo path the settings
 // file could not take back ("%1" stands for the file).
 const QString kNotPutBack = u"발신자주소를 저장하지 못했습니다.\r"
+                            "데이타베이스가 요청을 처리하지 못했습니다.\r"
                             "FOREIGN KEY constraint failed\r"
                             "설정 파일을 되돌리지 못해 로고 경로만 바뀌었습니다.\r%1: "_s;
+// What follows the first line of a box whose database refused the change
+// itself (a trigger), and one whose database another program holds.
+const QString kRefusedLine = u"데이타베이스가 요청을 처리하지 못했습니다."_s;
+const QString kBusyLines = u"다른 프로그램이 데이타베이스를 사용하는 중입니다.\r"
+                           "그 프로그램의 작업이 끝난 후 다시 %1하십시오.\rdatabase is locked"_s;
 const QString kDelete = u"정말로 삭제하시겠습니까?"_s;
 const QString kDeleteFailed = u"발신자주소를 삭제하지 못했습니다."_s;
 
@@ -279,7 +288,7 @@ void tst_sendersets::save_data() {
         << QStringList{u"Yes"_s, u"=O'Neil"_s} << kTypedLogo << QString() << QStringList{kSave, kName}
         << QStringList{base, other, u"O'Neil|"_s + typed} << QStringList{oldLogo, u"IMG_O'Neil"_s + newLogo}
         << O::Inserted << u"O'Neil"_s << true;
-    const QString refused = kSaveFailed + u"\rno room for sets"_s;
+    const QString refused = kSaveFailed + u'\r' + kRefusedLine + u"\rno room for sets"_s;
     QTest::newRow("the insert refused")
         << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << kTypedLogo << u"INSERT"_s
         << QStringList{kSave, kName, refused} << QStringList{base, other} << QStringList{oldLogo} << O::Failed
@@ -301,7 +310,7 @@ void tst_sendersets::save_data() {
     // ... and the database refusing the last step, its commit: the logo path
     // already written goes back, byte for byte; when even that fails, the
     // box says so.
-    const QString atCommit = kSaveFailed + u"\rFOREIGN KEY constraint failed"_s;
+    const QString atCommit = kSaveFailed + u'\r' + kRefusedLine + u"\rFOREIGN KEY constraint failed"_s;
     QTest::newRow("a new name, refused at the commit")
         << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << kTypedLogo << u"INSERT at the commit"_s
         << QStringList{kSave, kName, atCommit} << QStringList{base, other} << QStringList{oldLogo}
@@ -318,6 +327,28 @@ void tst_sendersets::save_data() {
         << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << kTypedLogo << u"INSERT at the commit, not put back"_s
         << QStringList{kSave, kName, kNotPutBack} << QStringList{base, other} << QStringList() << O::Failed
         << QString() << false;
+    // Each cause told as it is, with what to do ("<ini>" stands for the
+    // settings file).
+    QTest::newRow("a new name, the settings file's lock held by another program")
+        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << kTypedLogo << u"settings busy"_s
+        << QStringList{kSave, kName,
+                       u"발신자주소를 저장하지 못했습니다.\r설정 파일에 로고 경로를 쓰지 못했습니다.\r"
+                       "다른 프로그램이 설정 파일에 쓰는 중입니다.\r그 프로그램이 쓰기를 마친 후 다시 "
+                       "저장하십시오.\r<ini>: 다른 프로그램이 이 파일에 쓰는 중이며 5초를 기다려도 끝나지 "
+                       "않았습니다."_s}
+        << QStringList{base, other} << QStringList{oldLogo} << O::Failed << QString() << false;
+    QTest::newRow("a new name, the database written by another program")
+        << QStringList{u"Yes"_s, u"=지점"_s, u"OK"_s} << kTypedLogo << u"database busy"_s
+        << QStringList{kSave, kName, kSaveFailed + u'\r' + kBusyLines.arg(u"저장"_s)}
+        << QStringList{base, other} << QStringList{oldLogo} << O::Failed << QString() << false;
+    QTest::newRow("a name in use, the database full")
+        << QStringList{u"Yes"_s, u"=본사"_s, u"Yes"_s, u"OK"_s} << kTypedLogo << u"database full"_s
+        << QStringList{kSave, kName, kDuplicate,
+                       kSaveFailed +
+                           u"\r디스크가 가득 찼거나 파일 크기 제한에 걸려 데이타베이스 파일에 쓸 수 "
+                           u"없습니다.\r"
+                           "디스크에 빈 공간을 만든 후 다시 저장하십시오.\rdatabase or disk is full"_s}
+        << QStringList{base, other} << QStringList{oldLogo} << O::Failed << QString() << false;
 }
 
 void tst_sendersets::save() {
@@ -335,9 +366,31 @@ void tst_sendersets::save() {
     const bool readOnly = refuse == u"settings file"_s;
     const bool atCommit = refuse.contains(u" at the commit"_s);
     const bool notPutBack = refuse.endsWith(u"not put back"_s);
+    const bool settingsFile = readOnly || refuse == u"settings busy"_s;
+    const bool trigger = refuse == u"INSERT"_s || refuse == u"UPDATE"_s;
     const auto unhook = qScopeGuard([] { SetIniBeforeReplace({}); });
+    std::optional<IniLockHolder> holder;
+    const auto otherEnds = qScopeGuard([] { QSqlDatabase::removeDatabase(u"other"_s); });
+    QSqlDatabase other;
     if (readOnly) {
         QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else if (refuse == u"settings busy"_s) {
+        holder.emplace(settings + u".lock"_s);
+        QVERIFY(holder->holding());
+    } else if (refuse == u"database busy"_s) {
+        // Another program on the same folder in the middle of its write.
+        other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+        other.setDatabaseName(m_home->databaseFile());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(u"BEGIN IMMEDIATE"_s));
+    } else if (refuse == u"database full"_s) {
+        // The database may grow by a page or two; the change needs more.
+        QVERIFY(ExecSql(u"CREATE TABLE pad (x)"_s));
+        QVERIFY(ExecSql(u"CREATE TRIGGER grow AFTER UPDATE ON tblDM BEGIN "
+                        "INSERT INTO pad VALUES (zeroblob(100000)); END"_s));
+        const int pages = QueryInt(u"PRAGMA page_count"_s);
+        QVERIFY(pages > 0);
+        QVERIFY(ExecSql(u"PRAGMA max_page_count = %1"_s.arg(pages + 2)));
     } else if (atCommit) {
         // The statement goes through; its trigger leaves a reference to no
         // row, which only the commit checks.
@@ -355,7 +408,7 @@ void tst_sendersets::save() {
                 QVERIFY(QFile::remove(fileName));
                 QVERIFY(QDir().mkdir(fileName));
             });
-    } else if (!refuse.isEmpty()) {
+    } else if (trigger) {
         QVERIFY(ExecSql(
             u"CREATE TRIGGER refuse BEFORE %1 ON tblDM BEGIN SELECT RAISE(ABORT, 'no room for sets'); END"_s
                 .arg(refuse)));
@@ -367,12 +420,16 @@ void tst_sendersets::save() {
     const SenderSetSave saved = SaveSenderSet(u"u1"_s, kTyped, logo);
     // A box that names the settings file is followed by the system's reason.
     QStringList texts = boxes.texts();
+    for (QString& text : shown)
+        text.replace(u"<ini>"_s, settings);
     for (qsizetype i = 0; i < texts.size() && i < shown.size(); ++i) {
         const QString named = shown.at(i).arg(settings);
         if (shown.at(i).contains(u"%1"_s) && texts.at(i).startsWith(named) &&
             texts.at(i).size() > named.size())
             texts[i] = shown.at(i);
     }
+    if (other.isOpen()) QSqlQuery(other).exec(u"ROLLBACK"_s);
+    other.close();
     QCOMPARE(texts, shown);
     QCOMPARE(boxes.pending(), 0);
     CheckForms(boxes);
@@ -387,14 +444,16 @@ void tst_sendersets::save() {
         QCOMPARE(Bytes(settings), before);
         QCOMPARE(QFile::permissions(settings), mode);
     }
-    // Nothing of the write is left beside it.
-    QCOMPARE(QDir(m_home->path()).entryList(QDir::Files),
-             notPutBack ? QStringList() : QStringList{u"tessaro.ini"_s});
+    // Nothing of the write is left beside it (the lock file of another
+    // program that held it may stay: the next write removes it).
+    QStringList beside = QDir(m_home->path()).entryList(QDir::Files);
+    beside.removeAll(u"tessaro.ini.lock"_s);
+    QCOMPARE(beside, notPutBack ? QStringList() : QStringList{u"tessaro.ini"_s});
     // A refusal leaves the database's own text in the log, or the file the
     // path could not be written to.
     const QString logged = atCommit ? u"FOREIGN KEY constraint failed"_s : u"no room for sets"_s;
-    QCOMPARE(LogText().contains(u"[DM][Failed]◀ "_s + logged), !refuse.isEmpty() && !readOnly);
-    QCOMPARE(LogText().contains(u"[DM][Failed]◀ "_s + settings + u": "_s), readOnly);
+    QCOMPARE(LogText().contains(u"[DM][Failed]◀ "_s + logged), trigger || atCommit);
+    QCOMPARE(LogText().contains(u"[DM][Failed]◀ "_s + settings + u": "_s), settingsFile);
 }
 
 void tst_sendersets::remove_data() {
@@ -407,7 +466,9 @@ void tst_sendersets::remove_data() {
     QTest::newRow("yes") << QStringList{u"Yes"_s} << false << QStringList{kDelete} << true << 0;
     QTest::newRow("no") << QStringList{u"No"_s} << false << QStringList{kDelete} << false << 1;
     QTest::newRow("refused") << QStringList{u"Yes"_s, u"OK"_s} << true
-                             << QStringList{kDelete, kDeleteFailed + u"\rsets are kept"_s} << false << 1;
+                             << QStringList{kDelete,
+                                            kDeleteFailed + u'\r' + kRefusedLine + u"\rsets are kept"_s}
+                             << false << 1;
 }
 
 void tst_sendersets::remove() {

@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTest>
@@ -343,24 +345,43 @@ void tst_frmUserSet::secondClickDuringTheWaitSendsNothing() {
 
 void tst_frmUserSet::failedSaveKeepsEverything_data() {
     QTest::addColumn<QString>("rowBefore"); // the user's tblUser row before the save, "" for none
-    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("trigger");   // "" for another program writing the database
+    QTest::addColumn<QString>("told");
+    const QString refused = u"데이타베이스가 요청을 처리하지 못했습니다.\rsettings refused"_s;
     QTest::newRow("the row's update refused")
         << u"user1|010-1111-2222|5||1"_s
-        << u"CREATE TRIGGER refuse BEFORE UPDATE ON tblUser BEGIN SELECT RAISE(ABORT, 'settings refused'); END"_s;
+        << u"CREATE TRIGGER refuse BEFORE UPDATE ON tblUser BEGIN SELECT RAISE(ABORT, 'settings refused'); END"_s
+        << refused;
     // The first save inserts the row, then the root folder: the row goes too.
     QTest::newRow("the root folder of a first save refused")
         << QString()
-        << u"CREATE TRIGGER refuse BEFORE INSERT ON tblMyMdb BEGIN SELECT RAISE(ABORT, 'settings refused'); END"_s;
+        << u"CREATE TRIGGER refuse BEFORE INSERT ON tblMyMdb BEGIN SELECT RAISE(ABORT, 'settings refused'); END"_s
+        << refused;
+    // A second client on the same program folder in the middle of its write.
+    QTest::newRow("the database written by another program")
+        << u"user1|010-1111-2222|5||1"_s << QString()
+        << u"다른 프로그램이 데이타베이스를 사용하는 중입니다.\r그 프로그램의 작업이 끝난 후 다시 "
+           "저장하십시오.\rdatabase is locked"_s;
 }
 
 void tst_frmUserSet::failedSaveKeepsEverything() {
     QFETCH(QString, rowBefore);
     QFETCH(QString, trigger);
+    QFETCH(QString, told);
     QSqlQuery q(gDBCon());
     if (!rowBefore.isEmpty())
         QVERIFY(q.exec(u"INSERT INTO tblUser(User_Id, CallBackNumber, AutoDel, SendResultNo, UserField) "
                        u"VALUES ('user1', '010-1111-2222', 5, '', 1)"_s));
-    QVERIFY(q.exec(trigger));
+    const auto otherEnds = qScopeGuard([] { QSqlDatabase::removeDatabase(u"other"_s); });
+    QSqlDatabase other;
+    if (trigger.isEmpty()) {
+        other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+        other.setDatabaseName(gDBCon().databaseName());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(u"BEGIN IMMEDIATE"_s));
+    } else {
+        QVERIFY(q.exec(trigger));
+    }
     frmUserSet* w = Form<frmUserSet>();
     w->show();
     QTest::keyClicks(w->txtPassWord, u"pass1"_s);
@@ -370,7 +391,9 @@ void tst_frmUserSet::failedSaveKeepsEverything() {
     MsgBoxRecorder rec;
     rec.expect(MsgResult::OK);
     Click(w->pctSave);
-    QCOMPARE(rec.texts(), QStringList{u"settings refused"_s});
+    if (other.isOpen()) QSqlQuery(other).exec(u"ROLLBACK"_s);
+    other.close();
+    QCOMPARE(rec.texts(), QStringList{told});
     QCOMPARE(rec.boxes().at(0).icon, MsgIcon::Information);
     QCOMPARE(rec.boxes().at(0).title, u"확인"_s);
     QTest::qWait(0);

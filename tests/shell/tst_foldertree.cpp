@@ -315,7 +315,8 @@ void TestFolderTree::failureShownAfterCommit() {
     SetMsgBoxPresenter(std::move(previous));
 
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].text.contains(u"refused by test"_s), qPrintable(shown[0].text));
+    // What happened in Korean, then the database's own text.
+    QCOMPARE(shown[0].text, u"데이타베이스가 요청을 처리하지 못했습니다.\rrefused by test"_s);
     QCOMPARE(shown[0].buttons, MsgButtons::OKOnly);
     QCOMPARE(shown[0].icon, MsgIcon::None);
     QVERIFY(transactionFree);

@@ -261,7 +261,8 @@ private slots:
             << u"01711112222"_s << u""_s << false << QStringList{QString::fromUtf16(SpamText::kSearchEmpty)}
             << u"017-1111-2222"_s << true << u"10"_s << before;
         QTest::newRow("another database failure shows its text")
-            << u"01711112222"_s << u"123"_s << true << QStringList{u"tblSpam is closed for the test"_s}
+            << u"01711112222"_s << u"123"_s << true
+            << QStringList{u"데이타베이스가 요청을 처리하지 못했습니다.\rtblSpam is closed for the test"_s}
             << u"017-1111-2222"_s << false << u"10"_s << before;
     }
     void registerOne() {
@@ -734,7 +735,8 @@ private slots:
         w.cboMobile->setCurrentIndex(8);
         boxes.expect(MsgResult::OK);
         Press(w.pctRecord);
-        QCOMPARE(boxes.texts(), QStringList{u"no 017 numbers today"_s});
+        QCOMPARE(boxes.texts(),
+                 QStringList{u"데이타베이스가 요청을 처리하지 못했습니다.\rno 017 numbers today"_s});
         QCOMPARE(boxes.boxes()[0].icon, MsgIcon::None);
         QCOMPARE(Stored(), QStringList{}); // the rows before the failure are rolled back
         QCOMPARE(w.vsSpam->Rows(), 1);     // nothing refreshed
