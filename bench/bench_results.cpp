@@ -21,10 +21,10 @@
 //   result does not grow with the page (one that visits its whole page makes
 //   it about 4x);
 // - the ratio of the full frames (992 a push) at most 1.05x that of the
-//   pushes of 500, and that at most 1.05x the one of pushes of 100 to one
-//   page: the work per row does not grow with the push (its rows close
-//   together are written in one statement, whose work per row must not
-//   grow with the run).
+//   pushes of 500, that at most 1.05x the one of pushes of 100 to one page,
+//   and that at most 1.05x the one of pushes of 20: the work per row does not
+//   grow with the push (its rows close together are written in one
+//   statement, whose work per row must not grow with the run).
 // The exit status is 1 when one is over, when a count is missing (valgrind
 // not found) or when the pushes leave a page's counts other than its results.
 // The database is a copy of the program folder's template, which the build
@@ -63,6 +63,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -361,18 +362,13 @@ int CountInstructions() {
                 // Once first, uncounted: the statements' first preparation
                 // and what the program sets up once are not the work of a
                 // result.
+                const auto work = pushes ? PushAll : UpdateAll;
                 fixture.ResetPages(run.firstPage, run.pages);
-                if (pushes)
-                    PushAll(run);
-                else
-                    UpdateAll(run);
+                work(run);
                 fixture.ResetPages(run.firstPage, run.pages);
                 CALLGRIND_START_INSTRUMENTATION;
                 CALLGRIND_ZERO_STATS;
-                if (pushes)
-                    PushAll(run);
-                else
-                    UpdateAll(run);
+                work(run);
                 const std::string dump = name + (pushes ? " pushes" : " rows");
                 CALLGRIND_DUMP_STATS_AT(dump.c_str());
                 CALLGRIND_STOP_INSTRUMENTATION;
@@ -465,13 +461,14 @@ bool InstructionsHold(const std::map<std::string, double>& counted) {
         atMost(std::string(shape.name) + ": ratio at " + std::to_string(large) + " / at " +
                    std::to_string(small),
                over(ratio(shape, large), ratio(shape, small)), 1.1);
-    const Shape &by500 = kShapes[1], &by992 = kShapes[2], &by100 = kShapes[3];
-    for (const int size : kCountedSizes) {
-        atMost("pushes of 992 / of 500, ratio at " + std::to_string(size),
-               over(ratio(by992, size), ratio(by500, size)), 1.05);
-        atMost("pushes of 500 / of 100, ratio at " + std::to_string(size),
-               over(ratio(by500, size), ratio(by100, size)), 1.05);
-    }
+    // Each push size against the next smaller one.
+    const Shape *by20 = &kShapes[0], *by500 = &kShapes[1], *by992 = &kShapes[2], *by100 = &kShapes[3];
+    const std::pair<const Shape*, const Shape*> larger[] = {{by992, by500}, {by500, by100}, {by100, by20}};
+    for (const int size : kCountedSizes)
+        for (const auto& [a, b] : larger)
+            atMost("pushes of " + std::to_string(a->pushSize) + " / of " + std::to_string(b->pushSize) +
+                       ", ratio at " + std::to_string(size),
+                   over(ratio(*a, size), ratio(*b, size)), 1.05);
     return ok;
 }
 
