@@ -2,20 +2,31 @@
 // baselines that update the same tblSendNo rows and nothing else: one UPDATE
 // prepared once on the connection and kept, as the program keeps its own
 // statements, run once per result with the push's page bound once, in one
-// transaction per push. Results come in pushes of 20 (a page of 20 each), of
-// 500 (two per page of 1,000, a frame holding at most 992), and of 100 to one
-// page as large as the run (10,000 or 40,000 recipients), 10,000 and 40,000
-// results of each. The last is the one a push that visits its whole page
-// fails: its work per result grows with the page. Each run starts from rows
-// as the answers to their packets leave them (accepted, no copies) and times
-// the pushes and the baseline by turns, by this thread's processor time, the
-// best of several runs. Checks: the pushes take at most 1.25x the baseline
-// at both sizes (a read of each row besides its write takes more), and
-// that ratio at 40,000 at most 2x the one at 10,000: the pushes' work per
-// result grows with the page no more than the baseline's (each ratio is
-// timed by turns, so a load that changes between the two sizes weighs on
-// neither; a push whose work grows with its page makes it about 4x). The
-// exit status is 1 when one is over.
+// transaction per push (the write the pushes' runs replaced). Results come in
+// pushes of 20 (a page of 20 each), of 500 (two per page of 1,000), of 992
+// (a full frame, one per page of 992) and of 100 to one page as large as the
+// run.
+//
+// Figures: each shape at 10,000 and 40,000 results, the pushes and the
+// baseline timed by turns by this thread's processor time, the best of
+// several runs ("over_updates", "us_per_result").
+//
+// Checks, on instructions counted by callgrind (this program runs itself
+// under valgrind with --count-instructions; a count does not move with the
+// machine's load), each shape at 2,000 and 8,000 results:
+// - the pushes take at most 0.9x the baseline's instructions in pushes of
+//   20, 0.6x in larger ones: writing their rows one statement each, as the
+//   baseline does, takes 1.2x to 1.5x at every shape;
+// - the ratio at 8,000 at most 1.1x the one at 2,000: the pushes' work per
+//   result does not grow with the page (one that visits its whole page makes
+//   it about 4x);
+// - the ratio of the full frames (992 a push) at most 1.05x that of the
+//   pushes of 500, that at most 1.05x the one of pushes of 100 to one page,
+//   and that at most 1.05x the one of pushes of 20: the work per row does not
+//   grow with the push (its rows close together are written in one
+//   statement, whose work per row must not grow with the run).
+// The exit status is 1 when one is over, when a count is missing (valgrind
+// not found) or when the pushes leave a page's counts other than its results.
 // The database is a copy of the program folder's template, which the build
 // makes from db/schema.sql (TESSARO_APP_TEMPLATE, else build/template beside this
 // executable's folder).
@@ -34,17 +45,25 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -119,8 +138,10 @@ public:
     }
 
     // Pages firstPage .. firstPage + pages - 1 of recipients each, written
-    // as the dispatch engine writes them.
-    void AddPages(int firstPage, int pages, int recipients) {
+    // as the dispatch engine writes them, those not written yet.
+    void NeedPages(int firstPage, int pages, int recipients) {
+        int& written = m_written[firstPage];
+        if (written >= pages) return;
         DbTransaction tx;
         QSqlQuery send(gDBCon()), no(gDBCon());
         send.prepare(u"INSERT INTO tblSend (User_Id, SendTime, SendMsg, SendLevel, TotCount, ResultFlag, "
@@ -128,7 +149,7 @@ public:
                      "VALUES ('u1', ?, 'bench', '1', ?, '0', 0, ?, 0, ?, '')"_s);
         no.prepare(u"INSERT INTO tblSendNo (User_ID, SendTime, Layer, \"Return\", HandPhone, ReturnCode) "
                    "VALUES ('u1', ?, ?, '2', ?, '')"_s);
-        for (int p = firstPage; p < firstPage + pages; ++p) {
+        for (int p = firstPage + written; p < firstPage + pages; ++p) {
             const QString t = PageTime(p);
             send.addBindValue(t);
             send.addBindValue(recipients);
@@ -142,7 +163,11 @@ public:
                 no.exec();
             }
         }
-        tx.commit();
+        if (!tx.commit()) {
+            std::fprintf(stderr, "pages not written\n");
+            std::exit(1);
+        }
+        written = pages;
     }
 
     // The rows of those pages back as the answers to their packets leave
@@ -171,29 +196,11 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::map<int, int> m_written; // pages written from each first page
 };
-
-// The pages of each size: 2,000 of 20 from page 0, 40 of 1,000 from page
-// 10,000; a run of 10,000 results takes the first quarter of them. One page
-// of 10,000 and one of 40,000 from page 20,000, for the runs of that size.
-constexpr int kSmallFirst = 0;
-constexpr int kLargeFirst = 10'000;
-constexpr int kWholeFirst = 20'000;
-
-int WholePage(int results) {
-    return results == 10'000 ? kWholeFirst : kWholeFirst + 1;
-}
 
 Fixture& TheFixture() {
     static Fixture f;
-    static bool filled = false;
-    if (!filled) {
-        f.AddPages(kSmallFirst, 2'000, 20);
-        f.AddPages(kLargeFirst, 40, 1'000);
-        f.AddPages(WholePage(10'000), 1, 10'000);
-        f.AddPages(WholePage(40'000), 1, 40'000);
-        filled = true;
-    }
     return f;
 }
 
@@ -223,14 +230,29 @@ Fixture& TheFixture() {
     tx.commit();
 }
 
-// state.range(0) results for pages of pageSize from firstPage, in pushes of
-// pushSize, by turns with the baseline. Counters: "over_updates", the
-// pushes' time over the baseline's; "us_per_result", the pushes' time per
-// result in microseconds.
-void ResultPushes(benchmark::State& state, int firstPage, int pageSize, int pushSize) {
-    Fixture& fixture = TheFixture();
-    const int results = int(state.range(0));
-    const int pages = results / pageSize;
+// How results come: in pushes of pushSize to pages of pageSize from
+// firstPage, or (pageSize 0) to one page as large as the run, a page of its
+// own for each size.
+struct Shape {
+    const char* name;
+    int firstPage;
+    int pageSize;
+    int pushSize;
+    double limit; // of the pushes' instructions over the baseline's
+};
+constexpr Shape kShapes[] = {
+    {"BM_SrrPagesOf20", 0, 20, 20, 0.9},
+    {"BM_SrrPagesOf1000", 10'000, 1'000, 500, 0.6},
+    {"BM_SrrFullFrames", 20'000, 992, 992, 0.6},
+    {"BM_SrrOnePage", 30'000, 0, 100, 0.6},
+};
+
+// The pushes of about `results` results of a shape, on pages written for
+// them.
+struct Run {
+    int firstPage = 0;
+    int pages = 0;
+    int pageSize = 0;
     struct Push {
         QString sendTime;
         int first;
@@ -238,96 +260,231 @@ void ResultPushes(benchmark::State& state, int firstPage, int pageSize, int push
         QByteArray frame;
     };
     QList<Push> pushes;
-    for (int p = firstPage; p < firstPage + pages; ++p)
-        for (int first = 1; first <= pageSize; first += pushSize) {
-            const int count = std::min(pushSize, pageSize - first + 1);
-            pushes.append({PageTime(p), first, count, Srr(PageTime(p), first, count)});
+    int results() const { return pages * pageSize; }
+};
+
+// The pages of about `results` results of a shape, without their pushes.
+Run Pages(const Shape& shape, int results) {
+    Run run;
+    run.pageSize = shape.pageSize == 0 ? results : shape.pageSize;
+    run.firstPage = shape.pageSize == 0 ? shape.firstPage + results : shape.firstPage;
+    run.pages = results / run.pageSize;
+    return run;
+}
+
+Run Pushes(const Shape& shape, int results) {
+    Run run = Pages(shape, results);
+    TheFixture().NeedPages(run.firstPage, run.pages, run.pageSize);
+    for (int p = run.firstPage; p < run.firstPage + run.pages; ++p)
+        for (int first = 1; first <= run.pageSize; first += shape.pushSize) {
+            const int count = std::min(shape.pushSize, run.pageSize - first + 1);
+            run.pushes.append({PageTime(p), first, count, Srr(PageTime(p), first, count)});
         }
-    double pushSeconds = 0;
-    double baselineSeconds = 0;
-    for (auto _ : state) {
-        fixture.ResetPages(firstPage, pages);
-        Timed(pushSeconds, [&] {
-            for (const Push& push : std::as_const(pushes))
-                ApplyFrame(push.frame);
-        });
-        fixture.ResetPages(firstPage, pages);
-        Timed(baselineSeconds, [&] {
-            for (const Push& push : std::as_const(pushes))
-                UpdateRows(push.sendTime, push.first, push.count);
-        });
-    }
-    // The pushes' last run must have left its rows as the results say.
-    const QString last = PageTime(firstPage + pages - 1);
+    return run;
+}
+
+[[gnu::noinline]] void PushAll(const Run& run) {
+    for (const Run::Push& push : run.pushes)
+        ApplyFrame(push.frame);
+}
+
+[[gnu::noinline]] void UpdateAll(const Run& run) {
+    for (const Run::Push& push : run.pushes)
+        UpdateRows(push.sendTime, push.first, push.count);
+}
+
+// Whether the pushes of the run, applied last, left its last page's counts
+// as its results say.
+bool CountsHold(const Run& run) {
     QSqlQuery check(gDBCon());
     check.prepare(
         u"SELECT ErrCount, CancelCount, SendCount FROM tblSend WHERE User_Id = 'u1' AND SendTime = ?"_s);
-    check.addBindValue(last);
-    fixture.ResetPages(firstPage, pages);
-    for (const Push& push : std::as_const(pushes))
-        ApplyFrame(push.frame);
+    check.addBindValue(PageTime(run.firstPage + run.pages - 1));
     int failed = 0, cancelled = 0;
-    for (int k = 1; k <= pageSize; ++k) {
+    for (int k = 1; k <= run.pageSize; ++k) {
         if (k % 13 == 0)
             ++cancelled;
         else if (k % 10 == 0)
             ++failed;
     }
-    if (!check.exec() || !check.next() || check.value(0).toInt() != failed ||
-        check.value(1).toInt() != cancelled || check.value(2).toInt() != pageSize - failed - cancelled)
-        return state.SkipWithError("the page's counts are not those of its results");
-    if (baselineSeconds > 0) state.counters["over_updates"] = pushSeconds / baselineSeconds;
-    state.counters["us_per_result"] = pushSeconds * 1e6 / (double(results) * double(state.iterations()));
+    return check.exec() && check.next() && check.value(0).toInt() == failed &&
+           check.value(1).toInt() == cancelled && check.value(2).toInt() == run.pageSize - failed - cancelled;
 }
 
-void BM_SrrPagesOf20(benchmark::State& state) {
-    ResultPushes(state, kSmallFirst, 20, 20);
-}
-void BM_SrrPagesOf1000(benchmark::State& state) {
-    ResultPushes(state, kLargeFirst, 1'000, 500);
-}
-void BM_SrrOnePage(benchmark::State& state) {
-    const int results = int(state.range(0));
-    ResultPushes(state, WholePage(results), results, 100);
+// state.range(0) results of the shape, by turns with the baseline. Counters:
+// "over_updates", the pushes' time over the baseline's; "us_per_result", the
+// pushes' time per result in microseconds.
+void ResultPushes(benchmark::State& state, const Shape& shape) {
+    Fixture& fixture = TheFixture();
+    const Run run = Pushes(shape, int(state.range(0)));
+    double pushSeconds = 0;
+    double baselineSeconds = 0;
+    for (auto _ : state) {
+        fixture.ResetPages(run.firstPage, run.pages);
+        Timed(pushSeconds, [&] { PushAll(run); });
+        fixture.ResetPages(run.firstPage, run.pages);
+        Timed(baselineSeconds, [&] { UpdateAll(run); });
+    }
+    fixture.ResetPages(run.firstPage, run.pages);
+    PushAll(run);
+    if (!CountsHold(run)) return state.SkipWithError("the page's counts are not those of its results");
+    if (baselineSeconds > 0) state.counters["over_updates"] = pushSeconds / baselineSeconds;
+    state.counters["us_per_result"] =
+        pushSeconds * 1e6 / (double(run.results()) * double(state.iterations()));
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_SrrPagesOf20)->Apply(Sizes);
-BENCHMARK(BM_SrrPagesOf1000)->Apply(Sizes);
-BENCHMARK(BM_SrrOnePage)->Apply(Sizes);
+const bool kRegistered = [] {
+    for (const Shape& shape : kShapes)
+        benchmark::RegisterBenchmark(shape.name, [&shape](benchmark::State& state) {
+            ResultPushes(state, shape);
+        })->Apply(Sizes);
+    return true;
+}();
 
-// The best ratio to the baseline at 40,000 over that at 10,000, of one
-// benchmark.
-bool Flat(const RatioReporter& reporter, const std::string& name, double limit) {
-    const auto& over = reporter.counters.find("over_updates");
-    const std::string small = name + "/10000", large = name + "/40000";
-    if (over == reporter.counters.end() || !over->second.contains(small) || !over->second.contains(large) ||
-        over->second.at(small) <= 0) {
-        std::printf("%s: growth not measured\n", name.c_str());
-        return false;
+// The sizes whose instructions are counted.
+constexpr int kCountedSizes[] = {2'000, 8'000};
+const char* const kCountArgument = "--count-instructions";
+
+// Under callgrind, started with its instrumentation off: each shape's pushes
+// and baseline at each counted size, each dumped under its own name
+// ("<shape>/<size> pushes", "… rows") with the instructions of that work
+// alone. 1 when a page's counts are not those of its results.
+int CountInstructions() {
+    Fixture& fixture = TheFixture();
+    for (const Shape& shape : kShapes)
+        for (const int size : kCountedSizes) {
+            const Run run = Pushes(shape, size);
+            const std::string name = std::string(shape.name) + '/' + std::to_string(size);
+            for (const bool pushes : {true, false}) {
+                // Once first, uncounted: the statements' first preparation
+                // and what the program sets up once are not the work of a
+                // result.
+                const auto work = pushes ? PushAll : UpdateAll;
+                fixture.ResetPages(run.firstPage, run.pages);
+                work(run);
+                fixture.ResetPages(run.firstPage, run.pages);
+                CALLGRIND_START_INSTRUMENTATION;
+                CALLGRIND_ZERO_STATS;
+                work(run);
+                const std::string dump = name + (pushes ? " pushes" : " rows");
+                CALLGRIND_DUMP_STATS_AT(dump.c_str());
+                CALLGRIND_STOP_INSTRUMENTATION;
+                if (pushes && !CountsHold(run)) {
+                    std::fprintf(stderr, "%s: the page's counts are not those of its results\n",
+                                 name.c_str());
+                    return 1;
+                }
+            }
+        }
+    return 0;
+}
+
+// This program run under callgrind counting instructions: the instructions
+// of each dump by its name, none when it could not run.
+std::map<std::string, double> CountedInstructions() {
+    const QString valgrind = QStandardPaths::findExecutable(u"valgrind"_s);
+    if (valgrind.isEmpty()) {
+        std::printf("instructions not counted: valgrind not found\n");
+        return {};
     }
-    const double ratio = over->second.at(large) / over->second.at(small);
-    std::printf("%s: ratio to the baseline at 40,000 / at 10,000 = %.2f (limit %g)\n", name.c_str(), ratio,
-                limit);
-    return ratio <= limit;
+    QTemporaryDir dir;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(valgrind,
+                {u"--tool=callgrind"_s, u"--instr-atstart=no"_s, u"--compress-strings=no"_s,
+                 u"--compress-pos=no"_s, u"-q"_s, u"--callgrind-out-file="_s + dir.path() + u"/ir.%p"_s,
+                 QCoreApplication::applicationFilePath(), QString::fromLatin1(kCountArgument)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::printf("instructions not counted: the counting run failed\n");
+        return {};
+    }
+    std::map<std::string, double> counted;
+    for (const QFileInfo& file : QDir(dir.path()).entryInfoList({u"ir.*"_s}, QDir::Files)) {
+        QFile f(file.filePath());
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray trigger = "desc: Trigger: Client Request: ", totals = "totals: ";
+        std::string name;
+        double instructions = -1;
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine().trimmed();
+            if (line.startsWith(trigger))
+                name = line.mid(trigger.size()).toStdString();
+            else if (line.startsWith(totals))
+                instructions = line.mid(totals.size()).split(' ').constFirst().toDouble();
+        }
+        if (!name.empty() && instructions >= 0) counted[name] = instructions;
+    }
+    return counted;
+}
+
+// Checks the counted instructions (see the top of this file). False when one
+// is over its limit or missing.
+bool InstructionsHold(const std::map<std::string, double>& counted) {
+    bool ok = true;
+    // The pushes' instructions over the baseline's, of a shape at a size.
+    const auto ratio = [&](const Shape& shape, int size) -> std::optional<double> {
+        const std::string name = std::string(shape.name) + '/' + std::to_string(size);
+        const auto pushes = counted.find(name + " pushes"), rows = counted.find(name + " rows");
+        if (pushes == counted.end() || rows == counted.end() || rows->second <= 0) return {};
+        return pushes->second / rows->second;
+    };
+    const auto atMost = [&](const std::string& what, std::optional<double> value, double limit) {
+        if (!value) {
+            std::printf("%s: not counted\n", what.c_str());
+            ok = false;
+            return;
+        }
+        std::printf("%s = %.3f (limit %g)\n", what.c_str(), *value, limit);
+        ok &= *value <= limit;
+    };
+    for (const Shape& shape : kShapes)
+        for (const int size : kCountedSizes) {
+            const std::string name = std::string(shape.name) + '/' + std::to_string(size);
+            const Run run = Pages(shape, size);
+            const auto perResult = [&](const char* side) {
+                const auto at = counted.find(name + side);
+                return at == counted.end() ? 0.0 : at->second / run.results();
+            };
+            std::printf("%s: %d results, instructions per result: pushes %.0f, rows one by one %.0f\n",
+                        name.c_str(), run.results(), perResult(" pushes"), perResult(" rows"));
+            atMost(name + " pushes / rows one by one, instructions", ratio(shape, size), shape.limit);
+        }
+    const auto over = [](std::optional<double> a, std::optional<double> b) -> std::optional<double> {
+        if (!a || !b || *b <= 0) return {};
+        return *a / *b;
+    };
+    constexpr int small = kCountedSizes[0], large = kCountedSizes[1];
+    for (const Shape& shape : kShapes)
+        atMost(std::string(shape.name) + ": ratio at " + std::to_string(large) + " / at " +
+                   std::to_string(small),
+               over(ratio(shape, large), ratio(shape, small)), 1.1);
+    // Each push size against the next smaller one.
+    const Shape *by20 = &kShapes[0], *by500 = &kShapes[1], *by992 = &kShapes[2], *by100 = &kShapes[3];
+    const std::pair<const Shape*, const Shape*> larger[] = {{by992, by500}, {by500, by100}, {by100, by20}};
+    for (const int size : kCountedSizes)
+        for (const auto& [a, b] : larger)
+            atMost("pushes of " + std::to_string(a->pushSize) + " / of " + std::to_string(b->pushSize) +
+                       ", ratio at " + std::to_string(size),
+                   over(ratio(*a, size), ratio(*b, size)), 1.05);
+    return ok;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && std::string(argv[1]) == kCountArgument) return CountInstructions();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    bool ok = true;
-    for (const char* name : {"BM_SrrPagesOf20", "BM_SrrPagesOf1000", "BM_SrrOnePage"}) {
-        for (const char* size : {"/10000", "/40000"})
-            ok &= CounterAtMost(reporter, std::string(name) + size, "over_updates", 1.25);
-        ok &= Flat(reporter, name, 2.0);
-    }
+    bool ok = reporter.failed.empty();
+    for (const std::string& name : reporter.failed)
+        std::printf("%s: failed\n", name.c_str());
+    ok &= InstructionsHold(CountedInstructions());
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

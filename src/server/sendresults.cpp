@@ -487,45 +487,46 @@ bool WriteRowsOneByOne(const QString& sendTime, const QList<ResultRecord>& recor
 
 // Writes a run of rows close together (ascending, each once) in one
 // statement: a walk of the page's key from the run's first number to its
-// last, each row taking its status and code from texts laid out by number
-// from the first (a character a status, two a code), the numbers not named
-// passed over by a byte mask. False, with nothing written, when a status is
-// not one character a text can hold in place (none, more, or the character
-// that ends a text) or when the statement fails; the rows are then left for
-// the caller to write one by one.
+// last, each row taking its status and code from a record of three bytes (a
+// status byte, two code bytes) laid out by number from the first in one
+// blob. A row's bytes are read at their place in the blob, with nothing
+// before them read, so the work per row does not grow with the run (a text
+// would be walked character by character up to the place). The numbers not
+// named, their status byte 0, are passed over. False, with nothing written,
+// when a status is not one ASCII character other than byte 0 or when the
+// statement fails; the rows are then left for the caller to write one by
+// one.
 bool WriteRun(const QString& sendTime, const QList<ResultRecord>& records, bool useDetail, NamedRow* first,
               NamedRow* end, int* found) {
-    static const QString statusesName = u":statuses"_s, codesName = u":codes"_s, fromName = u":from"_s,
-                         firstName = u":first"_s, lastName = u":last"_s, namedName = u":named"_s;
+    static const QString recordsName = u":records"_s, fromName = u":from"_s, firstName = u":first"_s,
+                         lastName = u":last"_s;
+    // The bytes read are stored as texts, as every other writer stores them.
     static const QString run =
-        u"UPDATE tblSendNo SET \"Return\" = substr(:statuses, Layer - :from + 1, 1), "
-        "ReturnCode = substr(:codes, 2 * (Layer - :from) + 1, 2) "
+        u"UPDATE tblSendNo SET \"Return\" = CAST(substr(:records, 3 * (Layer - :from) + 1, 1) AS TEXT), "
+        "ReturnCode = CAST(substr(:records, 3 * (Layer - :from) + 2, 2) AS TEXT) "
         "WHERE User_ID = :user AND SendTime = :page AND Layer BETWEEN :first AND :last"_s;
-    static const QString runPassingOver = run + u" AND substr(:named, Layer - :from + 1, 1) = x'01'"_s;
+    static const QString runPassingOver =
+        run + u" AND substr(:records, 3 * (Layer - :from) + 1, 1) <> x'00'"_s;
+    constexpr qint64 width = 3;
     const qint64 from = first->layer, span = (end - 1)->layer - from + 1;
-    const bool passesOver = span != end - first;
-    QString statuses(span, u' '), codes(2 * span, u' ');
-    QByteArray named;
-    if (passesOver) named = QByteArray(span, '\0');
+    QByteArray laidOut(width * span, '\0');
     for (const NamedRow* row = first; row != end; ++row) {
         const ResultRecord& r = records.at(row->record);
-        if (r.status.size() != 1 || r.status.front().isNull() || r.status.front().isSurrogate()) return false;
-        const qint64 at = row->layer - from;
-        statuses[at] = r.status.front();
+        if (r.status.size() != 1 || r.status.front().isNull() || r.status.front().unicode() > 0x7f)
+            return false;
         const QString code = DeliveryCode(r.status, r.detail, useDetail);
-        codes[2 * at] = code.at(0);
-        codes[2 * at + 1] = code.at(1);
-        if (passesOver) named[at] = '\1';
+        char* at = laidOut.data() + width * (row->layer - from);
+        at[0] = char(r.status.front().unicode());
+        at[1] = char(code.at(0).unicode());
+        at[2] = char(code.at(1).unicode());
     }
-    Statement update(passesOver ? runPassingOver : run);
+    Statement update(span != end - first ? runPassingOver : run);
     update.bind(kUserName, gUserID);
     update.bind(kPageName, sendTime);
-    update.bind(statusesName, statuses);
-    update.bind(codesName, codes);
+    update.bind(recordsName, laidOut);
     update.bind(fromName, from);
     update.bind(firstName, from);
     update.bind(lastName, (end - 1)->layer);
-    if (passesOver) update.bind(namedName, named);
     if (!update.exec()) return false;
     *found += update.affected();
     for (NamedRow* row = first; row != end; ++row)

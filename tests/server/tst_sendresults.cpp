@@ -456,6 +456,42 @@ private slots:
             << record(1, "2", "05") + record(2, QByteArray(1, '\0'), "00") + record(3, "3", "00")
             << u"1=2/03 2="_s + QChar(0) +
                    u"/01 3=3/01 4=1/00 5=1/00 6=1/00 7=1/00 8=1/00 9=1/00 10=1/00 | T10 E1 C1 S8 rt="_s;
+        // A status byte outside ASCII (a lead byte without its pair, read as
+        // a blank) is stored as it reads, counts nowhere, and the page is
+        // recounted.
+        QTest::newRow("a status byte outside ASCII in a run")
+            << u"1111111111"_s << record(1, "2", "05") + record(2, "\xB0", "00") + record(3, "3", "00")
+            << u"1=2/03 2= /01 3=3/01 4=1/00 5=1/00 6=1/00 7=1/00 8=1/00 9=1/00 10=1/00 | "
+               "T10 E1 C1 S8 rt="_s;
+        // A full frame: 992 results naming rows one after another, each of
+        // its own place in one run, the last rows of the page not named.
+        struct Result {
+            const char* status;
+            const char* detail;
+            const char* stored;
+        };
+        const auto resultOf = [](int layer) -> Result {
+            if (layer % 13 == 0) return {"3", "00", "3/01"};
+            if (layer % 10 == 0) return {"2", "05", "2/03"};
+            if (layer % 7 == 0) return {"2", "04", "2/02"};
+            return {"1", "00", "1/00"};
+        };
+        const QString before(1'000, u'1');
+        QString rows;
+        QByteArray full;
+        int failed = 0, cancelled = 0;
+        for (int layer = 1; layer <= before.size(); ++layer) {
+            const Result r = layer <= 992 ? resultOf(layer) : Result{"1", "00", "1/00"};
+            if (layer <= 992) {
+                full += record(layer, r.status, r.detail);
+                failed += *r.status == '2';
+                cancelled += *r.status == '3';
+            }
+            rows += u"%1=%2 "_s.arg(layer).arg(QLatin1StringView(r.stored));
+        }
+        QTest::newRow("a full frame of 992 results in one run")
+            << before << full
+            << rows + u"| T1000 E%1 C%2 S%3 rt="_s.arg(failed).arg(cancelled).arg(1'000 - failed - cancelled);
     }
     void resultsForRowsCloseTogether() {
         QFETCH(QString, before);
@@ -481,6 +517,12 @@ private slots:
                                 QByteArray::number(records.size() / 10).rightJustified(3, '0') + records;
         Arrive(QByteArray::number(body.size() + 4).rightJustified(4, '0') + body);
         QCOMPARE(SendPageState(u"u1"_s, page), state + u" | copies -"_s);
+        // Stored as texts, as every other writer of the rows stores them.
+        QSqlQuery types(gDBCon());
+        QVERIFY(types.exec(u"SELECT COUNT(*) FROM tblSendNo "
+                           "WHERE typeof(\"Return\") <> 'text' OR typeof(ReturnCode) <> 'text'"_s));
+        QVERIFY(types.next());
+        QCOMPARE(types.value(0).toInt(), 0);
         QCOMPARE(PageState(u"u1"_s), kFresh);
         QVERIFY(!LogText().contains(u"[DB]"_s));
     }
