@@ -5,7 +5,7 @@
 // prepared statement in one transaction. Both are timed by turns by this
 // thread's processor time (the server answers on this thread, alike for
 // both; a wait for the socket costs neither), the median of seven runs. The
-// mailing reads about 2.3-2.5x its baseline, on a machine loaded well past
+// mailing reads about 2.2-2.7x its baseline, on a machine loaded well past
 // its cores too; the check fails over 3.5x. Writing and waiting for each
 // base64 line on its own reads about 10x.
 #include "benchsupport.h"

@@ -4,7 +4,7 @@
 //   about 5x);
 //   the batch of a text with "[성명]" within 6x of those calls plus one SELECT
 //   of the 10,000 names (about 4-4.3x; each contact's values read on their
-//   own, about 78x);
+//   own, about 80-95x);
 //   RecipientLists::Add of 10,000 numbers within 4x of appending them to three
 //   lists unchecked (about 2.1-2.5x; a walk of the lists for duplicates,
 //   about 50x).

@@ -3,7 +3,7 @@
 // own fields ticked, into the window's grid, against reading the same
 // contacts, their folder names and value rows through one prepared statement
 // into a plain vector. Both are timed by turns by this thread's processor
-// time, the median of eleven runs: the listing reads about 0.9-1.0x, on a
+// time, the median of eleven runs: the listing reads about 0.85-1.1x, on a
 // machine loaded well past its cores too, and reading each contact's value
 // row on its own about 2.7x; the check fails over 1.5x. The exit status is 1
 // when over.

@@ -5,7 +5,7 @@
 // Both are timed by turns by this thread's processor time (the peer answers
 // on this thread, alike for both; a wait for the socket costs neither), the
 // median of fifteen runs. The streaming (read, encode, write, wait for the
-// socket) reads about 2.7-3.6x its baseline, on a machine loaded well past
+// socket) reads about 2.7-3.8x its baseline, on a machine loaded well past
 // its cores too; the check fails over 5x. Encoding each line on its own
 // reads about 7x.
 #include "benchsupport.h"
