@@ -470,12 +470,6 @@ void RecordRuns(benchmark::internal::Benchmark* b) {
     b->Arg(10'000)->Arg(40'000)->Iterations(1)->Repetitions(21)->Unit(benchmark::kMillisecond);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The median over the runs of one benchmark at both sizes of each run's
 // recording time over its own inserts' time: false when over the limit or
 // not measured. The two sides of a run meet the same load, so their ratio

@@ -2,7 +2,11 @@
 // run: index entry 0 over 20,000 contacts with every column box and seven
 // own fields ticked, into the window's grid, against reading the same
 // contacts, their folder names and value rows through one prepared statement
-// into a plain vector (at most 3x). The exit status is 1 when over.
+// into a plain vector. Both are timed by turns by this thread's processor
+// time, the median of eleven runs: the listing reads about 0.85-1.1x, on a
+// machine loaded well past its cores too, and reading each contact's value
+// row on its own about 2.7x; the check fails over 1.5x. The exit status is 1
+// when over.
 //
 // Run from the build folder: bench/bench_searchlist.
 
@@ -34,44 +38,41 @@ constexpr int kFolders = 20;
 
 frmSearchAdd* gForm = nullptr;
 
-void BM_ListByIndexIntoGrid(benchmark::State& state) {
-    for (auto _ : state) {
-        gForm->ListByIndex(0);
-        benchmark::DoNotOptimize(gForm->FG->Rows());
-    }
-    if (gForm->FG->Rows() != kContacts + 1 || gForm->FG->Cols() != 26)
-        state.SkipWithError("wrong grid shape");
-}
-BENCHMARK(BM_ListByIndexIntoGrid)->Unit(benchmark::kMillisecond);
-
-// The same contacts with their folder names and value rows, one statement.
-void BM_ListByIndexIntoVector(benchmark::State& state) {
+// The same contacts with their folder names and value rows, one statement,
+// into a plain vector.
+size_t ListIntoVector() {
     struct Row {
         std::vector<QString> cells;
     };
-    for (auto _ : state) {
-        std::vector<Row> rows;
-        QSqlQuery q(gDBCon());
-        q.setForwardOnly(true);
-        q.prepare(
-            u"SELECT m.*, p.Name, v.field0, v.field1, v.field2, v.field3, v.field4, v.field5, v.field6 "
-            "FROM tblMyMdb m LEFT JOIN tblMyMdb p ON p.ID = m.pID LEFT JOIN tblFieldValue v ON v.ID = m.ID "
-            "WHERE m.Layer = 0 AND m.User_ID = ? ORDER BY m.pID, m.Name COLLATE NOCASE, "
-            "m.sex IS NOT NULL, m.sex DESC, m.phone1"_s);
-        q.addBindValue(gUserID);
-        q.exec();
-        const int columns = q.record().count();
-        while (q.next()) {
-            Row row;
-            row.cells.reserve(size_t(columns));
-            for (int c = 0; c < columns; ++c)
-                row.cells.push_back(q.value(c).toString());
-            rows.push_back(std::move(row));
-        }
-        benchmark::DoNotOptimize(rows.size());
+    std::vector<Row> rows;
+    QSqlQuery q(gDBCon());
+    q.setForwardOnly(true);
+    q.prepare(u"SELECT m.*, p.Name, v.field0, v.field1, v.field2, v.field3, v.field4, v.field5, v.field6 "
+              "FROM tblMyMdb m LEFT JOIN tblMyMdb p ON p.ID = m.pID LEFT JOIN tblFieldValue v ON v.ID = m.ID "
+              "WHERE m.Layer = 0 AND m.User_ID = ? ORDER BY m.pID, m.Name COLLATE NOCASE, "
+              "m.sex IS NOT NULL, m.sex DESC, m.phone1"_s);
+    q.addBindValue(gUserID);
+    q.exec();
+    const int columns = q.record().count();
+    while (q.next()) {
+        Row row;
+        row.cells.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c)
+            row.cells.push_back(q.value(c).toString());
+        rows.push_back(std::move(row));
     }
+    return rows.size();
 }
-BENCHMARK(BM_ListByIndexIntoVector)->Unit(benchmark::kMillisecond);
+
+void BM_GridOverVector(benchmark::State& state) {
+    size_t listed = 0;
+    ByTurns(
+        state, [] {}, [] { gForm->ListByIndex(0); }, [&] { listed = ListIntoVector(); });
+    if (gForm->FG->Rows() != kContacts + 1 || gForm->FG->Cols() != 26)
+        state.SkipWithError("wrong grid shape");
+    if (listed != kContacts) state.SkipWithError("wrong number of rows read");
+}
+BENCHMARK(BM_GridOverVector)->Iterations(11)->Unit(benchmark::kMillisecond);
 
 bool Seed() {
     DbTransaction tx;
@@ -142,6 +143,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     gForm = nullptr;
     form.reset();
-    return Ratio(reporter, "BM_ListByIndexIntoGrid", "BM_ListByIndexIntoVector", 3) ? EXIT_SUCCESS
-                                                                                    : EXIT_FAILURE;
+    return CounterAtMost(reporter, "BM_GridOverVector", "over_baseline", 1.5) ? EXIT_SUCCESS : EXIT_FAILURE;
 }

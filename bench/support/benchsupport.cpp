@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 
+#include "mail/clsSMTP.h"
 #include "shell/apppath.h"
 #include "shell/database.h"
 
@@ -59,6 +60,13 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 bool Ratio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline,
            double limit, RatioTime time) {
     const std::map<std::string, double>& times =
@@ -91,6 +99,41 @@ bool CounterAtMost(const RatioReporter& reporter, const std::string& benchmark, 
 
 void UseBuiltWorkbookReader() {
     if (qEnvironmentVariableIsEmpty("TESSARO_XLSREAD")) qputenv("TESSARO_XLSREAD", TESSARO_BUILT_XLSREAD);
+}
+
+namespace {
+
+// Waits, running events, until socket has a whole line or is closed, then
+// reads what came; false when no line came.
+bool ReadReply(QTcpSocket& socket) {
+    while (!socket.canReadLine() && socket.state() != QAbstractSocket::UnconnectedState)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !socket.readAll().isEmpty();
+}
+
+} // namespace
+
+bool BareDialogue(quint16 port, const QList<QByteArray>& commands, const QByteArray& message) {
+    constexpr qsizetype kGroup = 1024 * 74;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    bool ok = ReadReply(socket);
+    for (const QByteArray& command : commands) {
+        socket.write(command);
+        ok = ok && ReadReply(socket);
+    }
+    for (qsizetype at = 0; at < message.size(); at += kGroup) {
+        const qsizetype size = qMin(kGroup, message.size() - at);
+        while (socket.bytesToWrite() + size > clsSMTP::kUnsentBound &&
+               socket.state() == QAbstractSocket::ConnectedState)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        socket.write(message.constData() + at, size);
+    }
+    ok = ok && ReadReply(socket);
+    socket.write("QUIT\r\n");
+    ok = ok && ReadReply(socket);
+    socket.abort();
+    return ok;
 }
 
 namespace {

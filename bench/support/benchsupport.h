@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 // A temporary program folder holding Database/MyMdb.db copied from the built
 // template (TESSARO_APP_TEMPLATE, or template/ beside the benchmark's folder) and
@@ -72,6 +73,45 @@ template <typename Work> void Timed(double& total, Work&& work) {
     total += now() - start;
 }
 
+// The median of values; 0 when there are none.
+double Median(std::vector<double> values);
+
+// Runs Measured and its Baseline once each in every iteration of State, each
+// after Prepare (not timed), and times both by this thread's processor time
+// (Timed): what other processes do hardly changes it, where it can stretch
+// the time a run takes several times over. The baseline goes first in every
+// other iteration, so that a change of the machine's load in the course of a
+// run weighs on both sides alike, and each iteration's two sides, meeting
+// the same load, give one ratio. Counters: "over_baseline", the median of
+// those ratios; "measured_ms" and "baseline_ms", the median time of each side.
+template <typename Prepare, typename Measured, typename Baseline>
+void ByTurns(benchmark::State& state, Prepare&& prepare, Measured&& measured, Baseline&& baseline) {
+    std::vector<double> measuredTimes;
+    std::vector<double> baselineTimes;
+    std::vector<double> ratios;
+    bool baselineFirst = false;
+    for (auto _ : state) {
+        double m = 0;
+        double b = 0;
+        const auto timeBaseline = [&] {
+            prepare();
+            Timed(b, baseline);
+        };
+        if (baselineFirst) timeBaseline();
+        prepare();
+        Timed(m, measured);
+        if (!baselineFirst) timeBaseline();
+        baselineFirst = !baselineFirst;
+        measuredTimes.push_back(m * 1e3);
+        baselineTimes.push_back(b * 1e3);
+        if (b > 0) ratios.push_back(m / b);
+    }
+    if (ratios.empty()) return state.SkipWithError("baseline not timed");
+    state.counters["over_baseline"] = Median(ratios);
+    state.counters["measured_ms"] = Median(measuredTimes);
+    state.counters["baseline_ms"] = Median(baselineTimes);
+}
+
 // Prints measured / baseline against the limit; false when over it or when
 // either was not measured or failed its check.
 bool Ratio(const RatioReporter& reporter, const std::string& measured, const std::string& baseline,
@@ -85,6 +125,14 @@ bool CounterAtMost(const RatioReporter& reporter, const std::string& benchmark, 
 // Points ReadFirstSheet at the workbook reader program of this build, unless
 // TESSARO_XLSREAD already names one.
 void UseBuiltWorkbookReader();
+
+// One SMTP dialogue over a bare loopback socket with the peer at port, as
+// plainly as a client can hold it, events run while it waits as the client
+// runs them: the greeting; each command line (CR LF included) written and
+// its reply line read; message (ending "\r\n.\r\n") written in groups of 1,024
+// lines of 72 characters, no more than clsSMTP::kUnsentBound unsent at once,
+// and its reply; QUIT and its reply. False when a wait ended without a reply.
+bool BareDialogue(quint16 port, const QList<QByteArray>& commands, const QByteArray& message);
 
 // An SMTP server in the process that answers every command at once and
 // throws the message away, counting the bytes it receives; with SMTP off it
