@@ -179,6 +179,31 @@ CountBy ChooseCount(Rows rows, const QList<qint64>& layers) {
     return span == layers.size() ? CountBy::Walk : CountBy::WalkPassingOver;
 }
 
+// The names a walk binds besides the page's: its first and last numbers,
+// and the number from which its bytes (one or more a number) are laid out.
+const QString kFirstName = u":first"_s;
+const QString kLastName = u":last"_s;
+const QString kFromName = u":from"_s;
+
+// The rows of tblSendNo (row: its alias with the dot, or empty) that a walk
+// of the page's key from :first to :last reads: what the count and the
+// write of a run share.
+QString WalkCondition(const QString& row) {
+    return row + u"User_ID = :user AND "_s + row + u"SendTime = :page AND "_s + row +
+           u"Layer BETWEEN :first AND :last"_s;
+}
+
+// Binds what WalkCondition names for a walk of the page sendTime from first
+// to last, and, when the statement lays out bytes by number (laidOut), the
+// number they start from, first.
+void BindWalk(Statement& walk, const QString& sendTime, qint64 first, qint64 last, bool laidOut) {
+    walk.bind(kUserName, gUserID);
+    walk.bind(kPageName, sendTime);
+    walk.bind(kFirstName, first);
+    walk.bind(kLastName, last);
+    if (laidOut) walk.bind(kFromName, first);
+}
+
 // The statement of each way of counting, in the order of CountBy.
 const QString& CountSql(CountBy by) {
     static const std::array<QString, 5> sql = [] {
@@ -190,9 +215,7 @@ const QString& CountSql(CountBy by) {
             "COUNT(CASE WHEN n.\"Return\" = '2' THEN 1 END), COUNT(CASE WHEN n.\"Return\" = '3' THEN 1 END), "_s;
         const QString copiesLeft =
             u"EXISTS (SELECT 1 FROM tblFailMsg WHERE User_ID = :copyUser AND SendTime = :copyPage) "_s;
-        const QString walk = counts + copiesLeft +
-                             u"FROM tblSendNo n WHERE n.User_ID = :user AND n.SendTime = :page "
-                             "AND n.Layer BETWEEN :first AND :last"_s;
+        const QString walk = counts + copiesLeft + u"FROM tblSendNo n WHERE "_s + WalkCondition(u"n."_s);
         // A CROSS JOIN keeps the listed numbers first.
         const QString byKey =
             u" CROSS JOIN tblSendNo n ON n.User_ID = :user AND n.SendTime = :page AND n.Layer = j.value"_s;
@@ -220,23 +243,20 @@ QByteArray NamedMask(const QList<qint64>& layers) {
 // Binds what the count's statement names: the page, and the named numbers
 // as its way of counting reads them.
 void BindCount(Statement& count, CountBy by, const QString& sendTime, const QList<qint64>& layers) {
-    static const QString copyUser = u":copyUser"_s, copyPage = u":copyPage"_s, first = u":first"_s,
-                         last = u":last"_s, named = u":named"_s, from = u":from"_s, list = u":layers"_s;
-    count.bind(kUserName, gUserID);
-    count.bind(kPageName, sendTime);
+    static const QString copyUser = u":copyUser"_s, copyPage = u":copyPage"_s, named = u":named"_s,
+                         list = u":layers"_s;
+    if (by == CountBy::Walk || by == CountBy::WalkPassingOver) {
+        const bool passingOver = by == CountBy::WalkPassingOver;
+        BindWalk(count, sendTime, layers.constFirst(), layers.constLast(), passingOver);
+        if (passingOver) count.bind(named, NamedMask(layers));
+    } else {
+        count.bind(kUserName, gUserID);
+        count.bind(kPageName, sendTime);
+    }
     if (by == CountBy::Page) return;
     count.bind(copyUser, gUserID);
     count.bind(copyPage, sendTime);
-    if (by == CountBy::ByKey || by == CountBy::ByKeyWithCopies) {
-        count.bind(list, JsonNumberList(layers));
-        return;
-    }
-    count.bind(first, layers.constFirst());
-    count.bind(last, layers.constLast());
-    if (by == CountBy::WalkPassingOver) {
-        count.bind(named, NamedMask(layers));
-        count.bind(from, layers.constFirst());
-    }
+    if (by == CountBy::ByKey || by == CountBy::ByKeyWithCopies) count.bind(list, JsonNumberList(layers));
 }
 
 // The page's rows that rows names (layers, each once; in ascending order for
@@ -498,13 +518,12 @@ bool WriteRowsOneByOne(const QString& sendTime, const QList<ResultRecord>& recor
 // one.
 bool WriteRun(const QString& sendTime, const QList<ResultRecord>& records, bool useDetail, NamedRow* first,
               NamedRow* end, int* found) {
-    static const QString recordsName = u":records"_s, fromName = u":from"_s, firstName = u":first"_s,
-                         lastName = u":last"_s;
+    static const QString recordsName = u":records"_s;
     // The bytes read are stored as texts, as every other writer stores them.
     static const QString run =
         u"UPDATE tblSendNo SET \"Return\" = CAST(substr(:records, 3 * (Layer - :from) + 1, 1) AS TEXT), "
-        "ReturnCode = CAST(substr(:records, 3 * (Layer - :from) + 2, 2) AS TEXT) "
-        "WHERE User_ID = :user AND SendTime = :page AND Layer BETWEEN :first AND :last"_s;
+        "ReturnCode = CAST(substr(:records, 3 * (Layer - :from) + 2, 2) AS TEXT) WHERE "_s +
+        WalkCondition(QString());
     static const QString runPassingOver =
         run + u" AND substr(:records, 3 * (Layer - :from) + 1, 1) <> x'00'"_s;
     constexpr qint64 width = 3;
@@ -521,12 +540,8 @@ bool WriteRun(const QString& sendTime, const QList<ResultRecord>& records, bool 
         at[2] = char(code.at(1).unicode());
     }
     Statement update(span != end - first ? runPassingOver : run);
-    update.bind(kUserName, gUserID);
-    update.bind(kPageName, sendTime);
+    BindWalk(update, sendTime, from, (end - 1)->layer, true);
     update.bind(recordsName, laidOut);
-    update.bind(fromName, from);
-    update.bind(firstName, from);
-    update.bind(lastName, (end - 1)->layer);
     if (!update.exec()) return false;
     *found += update.affected();
     for (NamedRow* row = first; row != end; ++row)
