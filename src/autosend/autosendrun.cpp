@@ -490,7 +490,8 @@ void ClosePassedAutoSendDates(const QString& userId, const QDate& today) {
             WriteLog(LogPrefix(d.name, d.sendDate) + u"the date has passed; "_s +
                      QString::number(owed->Total()) + u" of "_s + QString::number(d.quantity) +
                      u" contacts did not get their message ("_s + QString::number(owed->inPart) +
-                     u" hold its first part)"_s);
+                     u" hold its first part; "_s + QString::number(owed->notKnown) +
+                     u" whose result is not known are not counted)"_s);
             // Every contact got its whole message (the sending was cut after
             // its last page): closed without a word.
             lines << CutLines(d.name, d.sendDate, *owed);
@@ -540,6 +541,7 @@ std::optional<NotWholeCounts> NotWhole(const QString& userId, const PendingAutoS
     int served = 0;
     NotWholeCounts counts;
     for (const HandedOverMessage& h : *handed) {
+        if (h.notKnown) ++counts.notKnown;
         if (Whole(h, *presentPages) || h.notKnown)
             ++served;
         else if (h.lastPage > 0)

@@ -162,6 +162,9 @@ std::optional<QStringList> CutDatesOfRule(const QString& userId, const QString& 
 struct NotWholeCounts {
     int inPart = 0;
     int none = 0;
+    // Contacts whose result is not known (whether the server holds a page
+    // of theirs): not among those above, which are known not to hold it all.
+    int notKnown = 0;
     int Total() const { return inPart + none; }
 };
 

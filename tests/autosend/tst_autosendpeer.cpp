@@ -2850,18 +2850,24 @@ private slots:
     void passedDateCountsNotKnownOnce_data() {
         QTest::addColumn<QString>("first");     // "told", "cut in a later rule", "page 1 held (control)"
         QTest::addColumn<QStringList>("shown"); // the next day's boxes
+        QTest::addColumn<QString>("logged");    // the log's count of 생일축하's passed date
         QString thanks = InPartLine(50);
         thanks.replace(u"생일축하"_s, u"감사인사"_s);
-        QTest::newRow("told at the start's end") << u"told"_s << QStringList();
+        const QString notKnown = u"0 of 50 contacts did not get their message (0 hold its first part; 50 "
+                                 "whose result is not known are not counted)"_s;
+        QTest::newRow("told at the start's end") << u"told"_s << QStringList() << notKnown;
         QTest::newRow("left untold by a cut in a later rule's wait")
             << u"cut in a later rule"_s
-            << QStringList{(QStringList{InPartLine(50), thanks} << kDayPassed).join(u'\r')};
+            << QStringList{(QStringList{InPartLine(50), thanks} << kDayPassed).join(u'\r')} << notKnown;
         QTest::newRow("page 1 held, cut before page 2 (control)")
-            << u"page 1 held (control)"_s << QStringList{PassedBox(0, 50)};
+            << u"page 1 held (control)"_s << QStringList{PassedBox(0, 50)}
+            << u"50 of 50 contacts did not get their message (50 hold its first part; 0 whose result is not "
+               "known are not counted)"_s;
     }
     void passedDateCountsNotKnownOnce() {
         QFETCH(QString, first);
         QFETCH(QStringList, shown);
+        QFETCH(QString, logged);
         BirthdaySetup(kAlikeTwoPages);
         const QDate day(2007, 3, 10);
         if (first == u"cut in a later rule"_s) {
@@ -2883,6 +2889,12 @@ private slots:
         QCOMPARE(ShownTexts(), shown);
         QCOMPARE(m_wire.size(), wire);
         QCOMPARE(Count(u"SELECT count(*) FROM tblAutoSendPending"_s), 0);
+        // The log does not count contacts whose result is not known as
+        // having got their message.
+        QFile log(gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll())
+                    .contains(u"[AutoSend] 생일축하 2007-03-10: the date has passed; "_s + logged));
         Start(QDateTime(day.addDays(1), QTime(8, 5)));
         QVERIFY(m_shown.isEmpty());
         QCOMPARE(m_wire.size(), wire);
