@@ -17,7 +17,7 @@ namespace {
 const QString kSection = u"DM_IMAGE"_s;
 
 SenderSetError DatabaseRefusal(const QSqlError& error) {
-    return {false, DatabaseErrorText(error), CauseOfDatabaseError(error), QString()};
+    return {false, DatabaseErrorText(error), DatabaseFailureCause(error), QString()};
 }
 
 bool Run(QSqlQuery& q, SenderSetError* error) {

@@ -95,7 +95,7 @@ StrPart RecvSTR(int index, const QDate& first, const QDate& last) {
         transaction.rollback();
         part.stored = false;
         part.reason = reason;
-        part.cause = CauseOfDatabaseError(error);
+        part.cause = DatabaseFailureCause(error);
         return part;
     };
     if (!transaction.isActive())

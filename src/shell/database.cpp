@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <iterator>
 #include <memory>
@@ -201,6 +204,32 @@ DbTransaction::~DbTransaction() {
     rollback();
 }
 
+namespace {
+
+// The SQLite connection under a connection of Qt's driver; null otherwise.
+sqlite3* SqliteHandle(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.driver()) return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// What the last commit that failed met, which its error as the driver
+// gives it leaves out: the database's result code and the system's error
+// number, read before its rollback.
+struct CommitFailure {
+    QString text;
+    int code = 0;
+    int systemError = 0;
+};
+
+CommitFailure& LastCommitFailure() {
+    static CommitFailure failure;
+    return failure;
+}
+
+} // namespace
+
 bool DbTransaction::commit() {
     if (!m_active) return false;
     if (m_generation != connectionGeneration) {
@@ -217,6 +246,9 @@ bool DbTransaction::commit() {
     // commit's: the rollback goes through a statement of its own, whose
     // error (SQLite may have rolled the transaction back itself, as on a full
     // disk: "no transaction is active") does not replace it.
+    if (sqlite3* const handle = SqliteHandle(db))
+        LastCommitFailure() = {db.lastError().databaseText(), sqlite3_extended_errcode(handle),
+                               sqlite3_system_errno(handle)};
     m_active = false;
     QSqlQuery(db).exec(u"ROLLBACK"_s);
     transactionOpen = false;
@@ -237,8 +269,31 @@ QString DatabaseErrorText(const QSqlError& error) {
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
+FailureCause DatabaseFailureCause(const QSqlError& error) {
+    FailureCause cause = CauseOfDatabaseError(error);
+    sqlite3* const db = SqliteHandle(gDBCon());
+    if (cause != FailureCause::Other || !db) return cause;
+    bool isCode = false;
+    int code = error.nativeErrorCode().toInt(&isCode);
+    int systemError = sqlite3_system_errno(db);
+    // The driver passes on no code for a commit that failed: the commit
+    // kept it (DbTransaction::commit).
+    const CommitFailure& commit = LastCommitFailure();
+    if (!isCode) {
+        if (commit.text.isEmpty() || commit.text != error.databaseText()) return cause;
+        code = commit.code;
+        systemError = commit.systemError;
+        cause = CauseOfDatabaseError(
+            QSqlError(QString(), error.databaseText(), QSqlError::UnknownError, QString::number(code)));
+    }
+    // A write the system refused: its error number says why (a file-size
+    // limit, EFBIG, is an I/O error to the database).
+    if (cause == FailureCause::Other && (code & 0xff) == SQLITE_IOERR) cause = CauseOfErrno(systemError);
+    return cause;
+}
+
 QString DatabaseFailureText(const QSqlError& error, const QString& retry) {
-    return FailureCauseLines(CauseOfDatabaseError(error), FailedFile::Database, retry) + u'\r' +
+    return FailureCauseLines(DatabaseFailureCause(error), FailedFile::Database, retry) + u'\r' +
            DatabaseErrorText(error);
 }
 

@@ -3,6 +3,8 @@
 // Database/MyMdb.db under the program folder. Every statement binds its values
 // as parameters; a query is a local QSqlQuery on gDBCon().
 
+#include "platform/failurecause.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -29,6 +31,12 @@ bool IsUniqueViolation(const QSqlError& err);
 
 // The text a failure shows: the database's own message, else the driver's.
 QString DatabaseErrorText(const QSqlError& error);
+
+// What kind of failure a statement of gDBCon() met (CauseOfDatabaseError).
+// An I/O error is told by the system's error number behind it, read at once
+// after the failure: a file-size limit (EFBIG), which the database reports
+// as an I/O error, is a full disk to the user.
+FailureCause DatabaseFailureCause(const QSqlError& error);
 
 // What a box tells of a failure: the cause and what to do in Korean
 // (FailureCauseLines, ending with Retry), then DatabaseErrorText on its own

@@ -510,6 +510,11 @@ void tst_sendersets::sizeLimitAtTheCommit() {
     QCOMPARE(saver.exitCode(), 0);
     const QString told = QString::fromUtf8(saver.readAllStandardOutput());
     QVERIFY2(told.startsWith(kSaveFailed + u'\r') && !told.contains(u"설정 파일"_s), qPrintable(told));
+    // The database reports the limit as an I/O error; the box tells it as
+    // what it is, a file that may not grow.
+    QVERIFY2(told.contains(
+                 u"\r디스크가 가득 찼거나 파일 크기 제한에 걸려 데이타베이스 파일에 쓸 수 없습니다.\r"_s),
+             qPrintable(told));
     QVERIFY(OpenDatabase());
     QCOMPARE(Rows(), rows);
     QCOMPARE(Bytes(settings), before);
