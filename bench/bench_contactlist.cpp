@@ -3,14 +3,19 @@
 // - ListByIndex(0) over every folder for a user with 20,000 contacts in 200
 //   folders (another user's 20,000 rows in the file), filling FG, beside one
 //   joined query read into a vector and written into a plain QTableWidget
-//   (row count set once): at most 2x;
+//   (row count set once): at most 2x; it reads about 0.8-0.95x;
 // - the multi-delete of 5,000 ticked contacts with field rows in
 //   frmRegistAdd2 (DeleteContacts: a savepoint per contact in one
 //   transaction), beside deleting them with two prepared statements in one
-//   transaction: at most 3x; the window's whole action, which lists the
-//   remaining contacts again, is printed beside it.
-// Prints each ratio at the end; the exit status is 1 when one is over its
-// limit.
+//   transaction: at most 3x; it reads about 0.9-1.15x, and a read of each contact
+//   before its delete about 9x. The window's whole action, which lists the
+//   remaining contacts again, is printed beside it (about 2.9x), not held to
+//   the limit.
+// Each is timed by turns with its baseline by this thread's processor time,
+// the median of 21 runs (11 for the deletes, whose tables are restored before
+// each side); the figures hold on a machine loaded well past its cores too
+// (load 27-33 on 8 cores). Prints each ratio at the end; the exit status is 1
+// when the list or the delete is over its limit.
 //
 // Run from the build folder: bench/bench_contactlist.
 
@@ -199,8 +204,12 @@ template <typename Measured> void AgainstTwoStatements(benchmark::State& state, 
 
 // The window's whole action, its list of the remaining contacts included.
 void BM_MultiDelete(benchmark::State& state) {
-    AgainstTwoStatements(state, [](const QList<int>&) { gWindow->pctSelectDel_Release(); });
-    if (gWindow->FG->Rows() != kContacts - kDeleted + 1) state.SkipWithError("wrong count after the delete");
+    bool listed = true;
+    AgainstTwoStatements(state, [&listed](const QList<int>&) {
+        gWindow->pctSelectDel_Release();
+        listed = listed && gWindow->FG->Rows() == kContacts - kDeleted + 1;
+    });
+    if (!listed) state.SkipWithError("wrong count after the delete");
 }
 BENCHMARK(BM_MultiDelete)->Iterations(11)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,7 @@
 //   statement into a plain vector (at most 5x; it reads about 1.3-1.6x);
 // - adding 10,000 marked rows into empty lists, beside adding 1,000 (10x the
 //   rows may take at most 20x the time: it reads about 9.2-10.5x; a walk of
-//   the rows marked so far for each row, about 18-21x and more);
+//   the rows marked so far for each row, about 40-43x);
 // - OK handing 10,000 entries to the composer's lists, beside appending the
 //   same rows to a plain QStandardItemModel (at most 3x; it reads about
 //   0.7-0.8x).

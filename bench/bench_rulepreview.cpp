@@ -5,7 +5,7 @@
 // pass: within 2x. Both are timed by turns by this thread's processor time,
 // the median of 21 runs: the preview reads about 1.1-1.2x, on a machine
 // loaded well past its cores too (load 37-38 on 8 cores), and reading each
-// recipient's row again for its line, about SLOWx. The exit status is 1 when
+// recipient's row again for its line, about 3.7x. The exit status is 1 when
 // over.
 //
 // Run from the build folder: bench/bench_rulepreview (the database template

@@ -7,7 +7,7 @@
 //   reading the cells in process and filling a plain QTableWidget with their
 //   texts in one pass (row count set once): at most 2x; it reads about
 //   1.45-1.75x, on a machine loaded well past its cores too (load 31-37 on
-//   8 cores), and a reader writing each cell on its own about SLOWx;
+//   8 cores), and a reader writing each cell on its own about 2.9x;
 // - ReadFirstSheet against reading the cells in process into the same rows
 //   of texts: the cost of the child process alone, shown, not held to a
 //   limit.
