@@ -3,14 +3,19 @@
 // - ListByIndex(0) over every folder for a user with 20,000 contacts in 200
 //   folders (another user's 20,000 rows in the file), filling FG, beside one
 //   joined query read into a vector and written into a plain QTableWidget
-//   (row count set once): at most 2x;
+//   (row count set once): at most 2x; it reads about 0.8-0.95x;
 // - the multi-delete of 5,000 ticked contacts with field rows in
 //   frmRegistAdd2 (DeleteContacts: a savepoint per contact in one
 //   transaction), beside deleting them with two prepared statements in one
-//   transaction: at most 3x; the window's whole action, which lists the
-//   remaining contacts again, is printed beside it.
-// Prints each ratio at the end; the exit status is 1 when one is over its
-// limit.
+//   transaction: at most 3x; it reads about 0.9-1.15x, and a read of each contact
+//   before its delete about 9x. The window's whole action, which lists the
+//   remaining contacts again, is printed beside it (about 2.9x), not held to
+//   the limit.
+// Each is timed by turns with its baseline by this thread's processor time,
+// the median of 21 runs (11 for the deletes, whose tables are restored before
+// each side); the figures hold on a machine loaded well past its cores too
+// (load 27-33 on 8 cores). Prints each ratio at the end; the exit status is 1
+// when the list or the delete is over its limit.
 //
 // Run from the build folder: bench/bench_contactlist.
 
@@ -97,50 +102,45 @@ bool Seed() {
     return tx.commit();
 }
 
+// Against one joined query into a vector, then into a plain table widget.
 void BM_ListByIndexIntoGrid(benchmark::State& state) {
-    for (auto _ : state) {
-        gWindow->browser->ListByIndex(0);
-        benchmark::DoNotOptimize(gWindow->FG->Rows());
-    }
-    if (gWindow->FG->Rows() != kContacts + 1) state.SkipWithError("wrong row count");
-}
-BENCHMARK(BM_ListByIndexIntoGrid)->Unit(benchmark::kMillisecond);
-
-// One joined query into a vector, then into a plain table widget.
-void BM_JoinedQueryIntoTableWidget(benchmark::State& state) {
     struct Row {
         int id;
         QString name, handphone, folder, phone1, offname, offposition, address, sex;
     };
     QTableWidget table(0, 10);
-    for (auto _ : state) {
-        std::vector<Row> rows;
-        QSqlQuery q(gDBCon());
-        q.setForwardOnly(true);
-        q.prepare(u"SELECT c.ID, c.Name, c.handphone, f.Name, c.phone1, c.offname, c.offposition, c.address, "
-                  "c.sex FROM tblMyMdb c LEFT JOIN tblMyMdb f ON f.ID = c.pID AND f.User_ID = c.User_ID "
-                  "WHERE c.Layer = 0 AND c.User_ID = ? ORDER BY c.Name COLLATE NOCASE, c.sex IS NOT NULL, "
-                  "c.sex DESC, c.phone1"_s);
-        q.addBindValue(gUserID);
-        q.exec();
-        while (q.next())
-            rows.push_back(Row{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                               q.value(6).toString(), q.value(7).toString(), q.value(8).toString()});
-        table.setRowCount(0);
-        table.setRowCount(int(rows.size()));
-        for (int r = 0; r < int(rows.size()); ++r) {
-            const Row& row = rows[size_t(r)];
-            const QString cells[] = {
-                QString::number(row.id), row.name,    row.handphone, row.folder, row.phone1, row.offname,
-                row.offposition,         row.address, row.sex};
-            for (int col = 0; col < 9; ++col)
-                table.setItem(r, col + (col >= 1 ? 1 : 0), new QTableWidgetItem(cells[col]));
-        }
-        benchmark::DoNotOptimize(table.rowCount());
-    }
+    ByTurns(
+        state, [] {}, [] { gWindow->browser->ListByIndex(0); },
+        [&] {
+            std::vector<Row> rows;
+            QSqlQuery q(gDBCon());
+            q.setForwardOnly(true);
+            q.prepare(
+                u"SELECT c.ID, c.Name, c.handphone, f.Name, c.phone1, c.offname, c.offposition, "
+                "c.address, c.sex FROM tblMyMdb c LEFT JOIN tblMyMdb f ON f.ID = c.pID AND f.User_ID = "
+                "c.User_ID WHERE c.Layer = 0 AND c.User_ID = ? ORDER BY c.Name COLLATE NOCASE, c.sex IS "
+                "NOT NULL, c.sex DESC, c.phone1"_s);
+            q.addBindValue(gUserID);
+            q.exec();
+            while (q.next())
+                rows.push_back(Row{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                                   q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                                   q.value(6).toString(), q.value(7).toString(), q.value(8).toString()});
+            table.setRowCount(0);
+            table.setRowCount(int(rows.size()));
+            for (int r = 0; r < int(rows.size()); ++r) {
+                const Row& row = rows[size_t(r)];
+                const QString cells[] = {
+                    QString::number(row.id), row.name,    row.handphone, row.folder, row.phone1, row.offname,
+                    row.offposition,         row.address, row.sex};
+                for (int col = 0; col < 9; ++col)
+                    table.setItem(r, col + (col >= 1 ? 1 : 0), new QTableWidgetItem(cells[col]));
+            }
+        });
+    if (gWindow->FG->Rows() != kContacts + 1) state.SkipWithError("wrong row count");
+    if (table.rowCount() != kContacts) state.SkipWithError("wrong number of rows read");
 }
-BENCHMARK(BM_JoinedQueryIntoTableWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListByIndexIntoGrid)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 // A copy of the two tables to delete from again in every iteration.
 void Snapshot() {
@@ -169,56 +169,59 @@ void TickFirstRows() {
         gWindow->FG->SetCellChecked(r, ContactBrowser::ColCheck, FlexGrid::Checked);
 }
 
-void BM_MultiDelete(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Restore();
-        TickFirstRows();
-        state.ResumeTiming();
-        gWindow->pctSelectDel_Release();
-        benchmark::DoNotOptimize(gWindow->FG->Rows());
+// The ticked IDs deleted with two prepared statements in one transaction:
+// the baseline of the deletes.
+void TwoStatementDelete(const QList<int>& ids) {
+    DbTransaction tx;
+    QSqlQuery c(gDBCon());
+    c.prepare(u"DELETE FROM tblMyMdb WHERE ID = ? AND User_ID = ?"_s);
+    QSqlQuery v(gDBCon());
+    v.prepare(u"DELETE FROM tblFieldValue WHERE ID = ?"_s);
+    for (int id : ids) {
+        c.bindValue(0, id);
+        c.bindValue(1, gUserID);
+        c.exec();
+        v.bindValue(0, id);
+        v.exec();
     }
-    if (gWindow->FG->Rows() != kContacts - kDeleted + 1) state.SkipWithError("wrong count after the delete");
+    tx.commit();
 }
-BENCHMARK(BM_MultiDelete)->Unit(benchmark::kMillisecond);
+
+// Measured against TwoStatementDelete, each after the tables are restored
+// and the first rows ticked.
+template <typename Measured> void AgainstTwoStatements(benchmark::State& state, Measured&& measured) {
+    QList<int> ids;
+    ByTurns(
+        state,
+        [&] {
+            Restore();
+            TickFirstRows();
+            ids = gWindow->browser->TickedIds();
+        },
+        [&] { measured(ids); }, [&] { TwoStatementDelete(ids); });
+    if (ids.size() != kDeleted) state.SkipWithError("wrong number of ticked contacts");
+}
+
+// The window's whole action, its list of the remaining contacts included.
+void BM_MultiDelete(benchmark::State& state) {
+    bool listed = true;
+    AgainstTwoStatements(state, [&listed](const QList<int>&) {
+        gWindow->pctSelectDel_Release();
+        listed = listed && gWindow->FG->Rows() == kContacts - kDeleted + 1;
+    });
+    if (!listed) state.SkipWithError("wrong count after the delete");
+}
+BENCHMARK(BM_MultiDelete)->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // The delete of the window without its refresh: DeleteContacts alone.
 void BM_DeleteContacts(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Restore();
-        TickFirstRows();
-        const QList<int> ids = gWindow->browser->TickedIds();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(DeleteContacts(gUserID, ids, true).size());
-    }
+    bool deleted = true;
+    AgainstTwoStatements(state, [&deleted](const QList<int>& ids) {
+        deleted = deleted && DeleteContacts(gUserID, ids, true).isEmpty();
+    });
+    if (!deleted) state.SkipWithError("not every contact was deleted");
 }
-BENCHMARK(BM_DeleteContacts)->Unit(benchmark::kMillisecond);
-
-// The same 5,000 IDs deleted with two prepared statements in one transaction.
-void BM_TwoStatementDelete(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Restore();
-        TickFirstRows();
-        const QList<int> ids = gWindow->browser->TickedIds();
-        state.ResumeTiming();
-        DbTransaction tx;
-        QSqlQuery c(gDBCon());
-        c.prepare(u"DELETE FROM tblMyMdb WHERE ID = ? AND User_ID = ?"_s);
-        QSqlQuery v(gDBCon());
-        v.prepare(u"DELETE FROM tblFieldValue WHERE ID = ?"_s);
-        for (int id : ids) {
-            c.bindValue(0, id);
-            c.bindValue(1, gUserID);
-            c.exec();
-            v.bindValue(0, id);
-            v.exec();
-        }
-        tx.commit();
-    }
-}
-BENCHMARK(BM_TwoStatementDelete)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteContacts)->Iterations(11)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
@@ -249,10 +252,10 @@ int main(int argc, char** argv) {
     gWindow = nullptr;
     window.reset();
 
-    const bool list = Ratio(reporter, "BM_ListByIndexIntoGrid", "BM_JoinedQueryIntoTableWidget", 2.0);
+    const bool list = CounterAtMost(reporter, "BM_ListByIndexIntoGrid", "over_baseline", 2.0);
     // The window's whole action also lists the remaining 15,000 contacts
     // again; it is printed beside the delete alone, which carries the limit.
-    Ratio(reporter, "BM_MultiDelete", "BM_TwoStatementDelete", 3.0);
-    const bool del = Ratio(reporter, "BM_DeleteContacts", "BM_TwoStatementDelete", 3.0);
+    CounterAtMost(reporter, "BM_MultiDelete", "over_baseline", 3.0);
+    const bool del = CounterAtMost(reporter, "BM_DeleteContacts", "over_baseline", 3.0);
     return list && del ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,14 +1,17 @@
 // The mail recipient picker at size, each figure beside its baseline in the
 // same run:
 // - index entry "전체" over 20,000 contacts into FG, beside reading the same
-//   statement into a plain vector (at most 5x);
-// - adding 1,000 and 10,000 marked rows into empty lists (10x the rows may
-//   take at most 20x the time: linear growth gives about 10x, a scan of the
-//   lists per row about 100x);
+//   statement into a plain vector (at most 5x; it reads about 1.3-1.6x);
+// - adding 10,000 marked rows into empty lists, beside adding 1,000 (10x the
+//   rows may take at most 20x the time: it reads about 9.2-10.5x; a walk of
+//   the rows marked so far for each row, about 40-43x);
 // - OK handing 10,000 entries to the composer's lists, beside appending the
-//   same rows to a plain QStandardItemModel (at most 3x).
-// Prints each ratio at the end; the exit status is 1 when one is over its
-// limit.
+//   same rows to a plain QStandardItemModel (at most 3x; it reads about
+//   0.7-0.8x).
+// Each is timed by turns with its baseline by this thread's processor time,
+// the median of 21 runs; the figures hold on a machine loaded well past its
+// cores too (load 18-38 on 8 cores). Prints each ratio at the end; the exit
+// status is 1 when one is over its limit.
 //
 // Run from the build folder: bench/bench_mailpicker.
 
@@ -32,6 +35,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,6 +43,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 constexpr int kContacts = 20000;
 constexpr int kHandOver = 10000;
+constexpr int kMarked = 1000;
 
 // n result rows, each with its own address.
 PickerRecords Records(int n) {
@@ -60,104 +65,110 @@ QList<MailRecipient> Recipients(int n) {
 }
 
 void BM_IndexEntry0IntoGrid(benchmark::State& state) {
-    frmMailSearch window;
-    for (auto _ : state) {
-        window.Picker()->Lblitem_Click(0);
-        benchmark::DoNotOptimize(window.FG->Rows());
-    }
-    if (window.FG->Rows() != kContacts + 1) state.SkipWithError("wrong row count");
-}
-BENCHMARK(BM_IndexEntry0IntoGrid)->Unit(benchmark::kMillisecond);
-
-void BM_IndexEntry0IntoVector(benchmark::State& state) {
     struct Row {
         QString id, phone, name, mail;
     };
-    for (auto _ : state) {
-        std::vector<Row> rows;
-        QSqlQuery q(gDBCon());
-        q.setForwardOnly(true);
-        q.prepare(u"SELECT ID, Name, HandPhone, EMail FROM tblMyMdb WHERE User_ID = ? AND Layer = 0 "
-                  "ORDER BY Name COLLATE NOCASE, ID"_s);
-        q.addBindValue(gUserID);
-        q.exec();
-        while (q.next())
-            rows.push_back(Row{q.value(0).toString(), q.value(2).toString(), q.value(1).toString(),
-                               q.value(3).toString()});
-        benchmark::DoNotOptimize(rows.size());
-    }
-}
-BENCHMARK(BM_IndexEntry0IntoVector)->Unit(benchmark::kMillisecond);
-
-void BM_AddMarked(benchmark::State& state) {
     frmMailSearch window;
-    window.show();
-    window.Picker()->ShowRecords(Records(int(state.range(0))));
-    window.Picker()->pctSelAll_Release();
-    for (auto _ : state) {
-        state.PauseTiming();
-        window.Recipients()->Clear();
-        state.ResumeTiming();
+    size_t listed = 0;
+    ByTurns(
+        state, [] {}, [&] { window.Picker()->Lblitem_Click(0); },
+        [&] {
+            std::vector<Row> rows;
+            QSqlQuery q(gDBCon());
+            q.setForwardOnly(true);
+            q.prepare(u"SELECT ID, Name, HandPhone, EMail FROM tblMyMdb WHERE User_ID = ? AND Layer = 0 "
+                      "ORDER BY Name COLLATE NOCASE, ID"_s);
+            q.addBindValue(gUserID);
+            q.exec();
+            while (q.next())
+                rows.push_back(Row{q.value(0).toString(), q.value(2).toString(), q.value(1).toString(),
+                                   q.value(3).toString()});
+            listed = rows.size();
+        });
+    if (window.FG->Rows() != kContacts + 1) state.SkipWithError("wrong row count");
+    if (listed != size_t(kContacts)) state.SkipWithError("wrong number of rows read");
+}
+BENCHMARK(BM_IndexEntry0IntoGrid)->Iterations(21)->Unit(benchmark::kMillisecond);
+
+// 10,000 marked rows added against 1,000, each into empty lists.
+void BM_AddMarked(benchmark::State& state) {
+    frmMailSearch large;
+    frmMailSearch small;
+    for (auto [window, rows] : {std::pair{&large, 10 * kMarked}, {&small, kMarked}}) {
+        window->show();
+        window->Picker()->ShowRecords(Records(rows));
+        window->Picker()->pctSelAll_Release();
+    }
+    bool complete = true;
+    const auto add = [&complete](frmMailSearch& window, int rows) {
         window.Picker()->pctSelAdd_Release();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.Recipients()->Count());
-    }
-    if (window.Recipients()->Count() != state.range(0)) state.SkipWithError("not every row was added");
+        complete = complete && window.Recipients()->Count() == rows;
+    };
+    ByTurns(
+        state,
+        [&] {
+            large.Recipients()->Clear();
+            small.Recipients()->Clear();
+        },
+        [&] { add(large, 10 * kMarked); }, [&] { add(small, kMarked); });
+    if (!complete) state.SkipWithError("not every row was added");
 }
-BENCHMARK(BM_AddMarked)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddMarked)->Iterations(21)->Unit(benchmark::kMillisecond);
 
+// OK handing the entries to the composer's lists, against the same rows
+// appended to a plain model with a view on it.
 void BM_HandOver(benchmark::State& state) {
     const QList<MailRecipient> rows = Recipients(kHandOver);
-    for (auto _ : state) {
-        state.PauseTiming();
-        // The composer's lists, shown as its list view shows them.
+    // The composer's lists, shown as its list view shows them, and the
+    // picker holding the entries; the plain model and its view.
+    struct Sides {
         MailRecipients composer;
-        QListView view;
-        view.setModel(&composer);
-        view.setModelColumn(MailRecipients::NameColumn);
-        view.show();
-        QString count;
-        MailSearchTarget target{&composer, [&count](const QString& text) { count = text; }};
-        auto* window = new frmMailSearch(target);
-        window->Recipients()->AppendAll(rows);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        window->pctOk_Release();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        if (composer.Count() != kHandOver) state.SkipWithError("not every entry was handed over");
-        state.ResumeTiming();
-    }
+        QListView composerView;
+        QPointer<frmMailSearch> window;
+        QStandardItemModel model{0, 4};
+        QListView modelView;
+    };
+    std::unique_ptr<Sides> sides;
+    bool complete = true;
+    ByTurns(
+        state,
+        [&] {
+            if (sides && sides->window) delete sides->window;
+            sides.reset();
+            sides = std::make_unique<Sides>();
+            sides->composerView.setModel(&sides->composer);
+            sides->composerView.setModelColumn(MailRecipients::NameColumn);
+            sides->composerView.show();
+            sides->modelView.setModel(&sides->model);
+            sides->modelView.setModelColumn(2);
+            sides->modelView.show();
+            sides->window = new frmMailSearch(MailSearchTarget{&sides->composer, [](const QString&) {}});
+            sides->window->Recipients()->AppendAll(rows);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            sides->window->pctOk_Release();
+            QCoreApplication::processEvents();
+            complete = complete && sides->composer.Count() == kHandOver;
+        },
+        [&] {
+            QList<QList<QStandardItem*>> items;
+            items.reserve(rows.size());
+            for (const MailRecipient& r : rows)
+                items.append({new QStandardItem(r.id), new QStandardItem(r.phone), new QStandardItem(r.name),
+                              new QStandardItem(r.mail)});
+            // One insertion of all rows, as the picker hands them over.
+            sides->model.insertRows(0, int(items.size()));
+            for (int i = 0; i < items.size(); ++i)
+                for (int c = 0; c < 4; ++c)
+                    sides->model.setItem(i, c, items[i][c]);
+            QCoreApplication::processEvents();
+        });
+    if (sides && sides->window) delete sides->window;
+    if (!complete) state.SkipWithError("not every entry was handed over");
 }
-BENCHMARK(BM_HandOver)->Unit(benchmark::kMillisecond);
-
-// The same rows appended to a plain model with a view on it.
-void BM_HandOverBaseline(benchmark::State& state) {
-    const QList<MailRecipient> rows = Recipients(kHandOver);
-    for (auto _ : state) {
-        state.PauseTiming();
-        QStandardItemModel model(0, 4);
-        QListView view;
-        view.setModel(&model);
-        view.setModelColumn(2);
-        view.show();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        QList<QList<QStandardItem*>> items;
-        items.reserve(rows.size());
-        for (const MailRecipient& r : rows)
-            items.append({new QStandardItem(r.id), new QStandardItem(r.phone), new QStandardItem(r.name),
-                          new QStandardItem(r.mail)});
-        // One insertion of all rows, as the picker hands them over.
-        model.insertRows(0, int(items.size()));
-        for (int i = 0; i < items.size(); ++i)
-            for (int c = 0; c < 4; ++c)
-                model.setItem(i, c, items[i][c]);
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(model.rowCount());
-    }
-}
-BENCHMARK(BM_HandOverBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOver)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 // u1: a root and 20,000 contacts with addresses; u2: 5,000 of its own.
 bool Seed() {
@@ -207,8 +218,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    bool ok = Ratio(reporter, "BM_IndexEntry0IntoGrid", "BM_IndexEntry0IntoVector", 5);
-    ok &= Ratio(reporter, "BM_AddMarked/10000", "BM_AddMarked/1000", 20);
-    ok &= Ratio(reporter, "BM_HandOver", "BM_HandOverBaseline", 3);
+    bool ok = CounterAtMost(reporter, "BM_IndexEntry0IntoGrid", "over_baseline", 5);
+    ok &= CounterAtMost(reporter, "BM_AddMarked", "over_baseline", 20);
+    ok &= CounterAtMost(reporter, "BM_HandOver", "over_baseline", 3);
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

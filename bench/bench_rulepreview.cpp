@@ -1,6 +1,12 @@
 // The rule window's preview at size: a stored rule matching 10,000 contacts
-// previewed into FG1, against the rule's messages for the same contacts
-// (RuleMessages) added to a FlexGrid in one pass: within 2x.
+// previewed into FG1, against what it is made of done plainly: the rule
+// evaluated on the day (GetAutoSendList, the same read of the database), its
+// messages for the recipients found (RuleMessages) added to a FlexGrid in one
+// pass: within 2x. Both are timed by turns by this thread's processor time,
+// the median of 21 runs: the preview reads about 1.1-1.2x, on a machine
+// loaded well past its cores too (load 37-38 on 8 cores), and reading each
+// recipient's row again for its line, about 3.7x. The exit status is 1 when
+// over.
 //
 // Run from the build folder: bench/bench_rulepreview (the database template
 // is taken from template/Database/MyMdb.db beside bench/, or TESSARO_APP_TEMPLATE).
@@ -26,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,36 +41,37 @@ constexpr int kContacts = 10000;
 const QString kMessage = u"[성명]님 항상 감사드립니다. 좋은 하루 되세요."_s;
 
 frmSendSet* gWindow = nullptr;
-QList<RuleRecipient> gRecipients;
 
+// The preview against what it is made of, done plainly: the stored rule
+// evaluated on the day (the same read of the database), its messages for the
+// recipients found (RuleMessages) and those added to a FlexGrid in one pass.
 void BM_PreviewIntoGrid(benchmark::State& state) {
-    for (auto _ : state) {
-        emit gWindow->pctView[0]->released();
-        benchmark::DoNotOptimize(gWindow->FG1->Rows());
-    }
-    if (gWindow->FG1->Rows() != kContacts + 1) state.SkipWithError("wrong row count");
-}
-BENCHMARK(BM_PreviewIntoGrid)->Unit(benchmark::kMillisecond);
-
-void BM_MessagesIntoGrid(benchmark::State& state) {
     FlexGrid grid;
     grid.SetFixedRows(1);
     grid.SetCols(3);
-    for (auto _ : state) {
-        grid.SetRows(1);
-        const QList<RuleMessage> messages = RuleMessages(gRecipients, kMessage);
-        grid.SetRows(1 + int(messages.size()));
-        int r = 1;
-        for (const RuleMessage& m : messages) {
-            grid.SetTextMatrix(r, 0, m.NAME);
-            grid.SetTextMatrix(r, 1, u"2020-03-15"_s);
-            grid.SetTextMatrix(r, 2, m.text);
-            ++r;
-        }
-        benchmark::DoNotOptimize(grid.Rows());
-    }
+    bool read = true;
+    ByTurns(
+        state, [] {}, [] { emit gWindow->pctView[0]->released(); },
+        [&] {
+            grid.SetRows(1);
+            const std::optional<RuleEvaluation> evaluation = GetAutoSendList(u"2020-03-15"_s, u"전체"_s);
+            read = read && evaluation && !evaluation->refused;
+            if (!evaluation) return;
+            const QList<RuleMessage> messages = RuleMessages(evaluation->recipients, kMessage);
+            grid.SetRows(1 + int(messages.size()));
+            int r = 1;
+            for (const RuleMessage& m : messages) {
+                grid.SetTextMatrix(r, 0, m.NAME);
+                grid.SetTextMatrix(r, 1, u"2020-03-15"_s);
+                grid.SetTextMatrix(r, 2, m.text);
+                ++r;
+            }
+        });
+    if (gWindow->FG1->Rows() != kContacts + 1 || grid.Rows() != kContacts + 1)
+        state.SkipWithError("wrong row count");
+    if (!read) state.SkipWithError("the rule was not evaluated");
 }
-BENCHMARK(BM_MessagesIntoGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewIntoGrid)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 // u1: a root, 10,000 contacts and one rule without conditions.
 bool Seed() {
@@ -119,14 +127,12 @@ int main(int argc, char** argv) {
     window->FG->SetRow(1);
     emit window->FG->Click();
     window->chkView->setChecked(false);
-    const std::optional<RuleEvaluation> evaluation = GetAutoSendList(u"2020-03-15"_s, u"전체"_s);
-    gRecipients = evaluation ? evaluation->recipients : QList<RuleRecipient>{};
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const bool ok = Ratio(reporter, "BM_PreviewIntoGrid", "BM_MessagesIntoGrid", 2.0);
+    const bool ok = CounterAtMost(reporter, "BM_PreviewIntoGrid", "over_baseline", 2.0);
     gWindow = nullptr;
     window.reset();
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;

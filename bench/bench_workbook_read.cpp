@@ -1,11 +1,16 @@
 // Loading a 10,000-row x 6-column workbook, against FreeXL reading the same
 // cells in the benchmark's own process (the client never does: its reads go
-// through the reader program in a child process):
-// - the grid load against reading the cells in process and filling a plain
-//   QTableWidget with their texts in one pass (row count set once);
+// through the reader program in a child process), each timed by turns with
+// its baseline by processor time, this thread's and the reader program's
+// (the children waited for), the median of 21 runs:
+// - the grid load against starting the reader on a file it refuses, then
+//   reading the cells in process and filling a plain QTableWidget with their
+//   texts in one pass (row count set once): at most 2x; it reads about
+//   1.45-1.75x, on a machine loaded well past its cores too (load 31-37 on
+//   8 cores), and a reader writing each cell on its own about 2.9x;
 // - ReadFirstSheet against reading the cells in process into the same rows
-//   of texts: the cost of the child process alone (its start dominates on a
-//   loaded machine), shown, not held to a limit.
+//   of texts: the cost of the child process alone, shown, not held to a
+//   limit.
 
 #include "benchsupport.h"
 #include "firstsheet.h"
@@ -19,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -63,66 +69,65 @@ SheetContent ReadInProcess(const QString& path) {
     return sheet.content;
 }
 
+// Counted by processor time, the reader program's included: the work the
+// client hands it is the client's work. The baseline starts the reader too,
+// on a file it refuses at once, so that both sides pay for a child process
+// (its start and end), which the client pays by design.
 void BM_ReadWorkbookToGrid(benchmark::State& state) {
     const QString path = WorkbookPath();
+    QTemporaryDir dir;
+    const QString refused = dir.filePath(u"refused.xls"_s);
+    QFile file(refused);
+    if (!file.open(QIODevice::WriteOnly) || file.write("not a workbook") < 0 || !file.flush())
+        return state.SkipWithError("could not write the refused file");
     SetFileDialogResponder([path](const FileDialogRequest&) { return path; });
     QWidget window;
     FlexGrid grid(&window);
     grid.SetFixedRows(1);
     grid.SetCols(5);
     grid.SetRows(2);
-    for (auto _ : state) {
-        const WorkbookLoadResult r = ReadWorkbookToGrid(&window, nullptr, &grid, {});
-        if (r != WorkbookLoadResult::Loaded || grid.Rows() != 10002)
-            state.SkipWithError("the workbook did not load");
-        benchmark::DoNotOptimize(grid.Rows());
-    }
-    SetFileDialogResponder(nullptr);
-}
-
-void BM_InProcessIntoTableWidget(benchmark::State& state) {
-    const QString path = WorkbookPath();
     QTableWidget table;
-    for (auto _ : state) {
-        const SheetContent sheet = ReadInProcess(path);
-        if (sheet.status != SheetStatus::Ok || sheet.rows.size() != 10000)
-            state.SkipWithError("the workbook did not read");
-        table.clear();
-        table.setColumnCount(sheet.columns + 1);
-        table.setRowCount(int(sheet.rows.size()));
-        for (int r = 0; r < sheet.rows.size(); ++r) {
-            const QStringList& cells = sheet.rows[r];
-            for (int c = 0; c < cells.size(); ++c)
-                table.setItem(r, c + 1, new QTableWidgetItem(cells[c]));
-        }
-        benchmark::DoNotOptimize(table.rowCount());
-    }
+    bool loaded = true;
+    bool read = true;
+    ByTurns(
+        state, [] {},
+        [&] {
+            const WorkbookLoadResult r = ReadWorkbookToGrid(&window, nullptr, &grid, {});
+            loaded = loaded && r == WorkbookLoadResult::Loaded && grid.Rows() == 10002;
+        },
+        [&] {
+            read = read && ReadFirstSheet(refused).status == SheetStatus::CannotOpen;
+            const SheetContent sheet = ReadInProcess(path);
+            read = read && sheet.status == SheetStatus::Ok && sheet.rows.size() == 10000;
+            table.clear();
+            table.setColumnCount(sheet.columns + 1);
+            table.setRowCount(int(sheet.rows.size()));
+            for (int r = 0; r < sheet.rows.size(); ++r) {
+                const QStringList& cells = sheet.rows[r];
+                for (int c = 0; c < cells.size(); ++c)
+                    table.setItem(r, c + 1, new QTableWidgetItem(cells[c]));
+            }
+        },
+        CpuTime::ThreadAndChildren);
+    SetFileDialogResponder(nullptr);
+    if (!loaded) state.SkipWithError("the workbook did not load");
+    if (!read) state.SkipWithError("the workbook did not read");
 }
 
 void BM_ReadFirstSheet(benchmark::State& state) {
     const QString path = WorkbookPath();
-    for (auto _ : state) {
-        const SheetContent sheet = ReadFirstSheet(path);
-        if (sheet.status != SheetStatus::Ok || sheet.rows.size() != 10000)
-            state.SkipWithError("the workbook did not read");
-        benchmark::DoNotOptimize(sheet.rows.size());
-    }
+    bool read = true;
+    const auto check = [&read](const SheetContent& sheet) {
+        read = read && sheet.status == SheetStatus::Ok && sheet.rows.size() == 10000;
+    };
+    ByTurns(
+        state, [] {}, [&] { check(ReadFirstSheet(path)); }, [&] { check(ReadInProcess(path)); },
+        CpuTime::ThreadAndChildren);
+    if (!read) state.SkipWithError("the workbook did not read");
 }
 
-void BM_ReadInProcess(benchmark::State& state) {
-    const QString path = WorkbookPath();
-    for (auto _ : state) {
-        const SheetContent sheet = ReadInProcess(path);
-        if (sheet.status != SheetStatus::Ok || sheet.rows.size() != 10000)
-            state.SkipWithError("the workbook did not read");
-        benchmark::DoNotOptimize(sheet.rows.size());
-    }
-}
-
-BENCHMARK(BM_ReadWorkbookToGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InProcessIntoTableWidget)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFirstSheet)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWorkbookToGrid)->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFirstSheet)->Iterations(21)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +138,6 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return Ratio(reporter, "BM_ReadWorkbookToGrid", "BM_InProcessIntoTableWidget", 2.0) ? EXIT_SUCCESS
-                                                                                        : EXIT_FAILURE;
+    return CounterAtMost(reporter, "BM_ReadWorkbookToGrid", "over_baseline", 2.0) ? EXIT_SUCCESS
+                                                                                  : EXIT_FAILURE;
 }

@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string_view>
+
+#include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,6 +61,19 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
             keepBest(counters[counter], value.value);
     }
     ConsoleReporter::ReportRuns(runs);
+}
+
+double CpuSeconds(CpuTime what) {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    double seconds = double(t.tv_sec) + t.tv_nsec / 1e9;
+    if (what == CpuTime::ThreadAndChildren) {
+        rusage children{};
+        getrusage(RUSAGE_CHILDREN, &children);
+        for (const timeval& v : {children.ru_utime, children.ru_stime})
+            seconds += double(v.tv_sec) + v.tv_usec / 1e6;
+    }
+    return seconds;
 }
 
 double Median(std::vector<double> values) {

@@ -10,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 #include <map>
 #include <set>
 #include <string>
@@ -59,18 +57,22 @@ public:
 // time it took.
 enum class RatioTime { Real, Processor };
 
-// Adds the processor time Work takes on this thread to Total, in seconds:
-// for a benchmark that times its work and its baseline by turns, so that
-// whatever else the machine does weighs on both alike.
-template <typename Work> void Timed(double& total, Work&& work) {
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + t.tv_nsec / 1e9;
-    };
-    const double start = now();
+// The processor time Timed counts: this thread's alone, or this thread's
+// and that of the child processes waited for meanwhile (work handed to a
+// helper program, such as the workbook reader, is the program's work too).
+enum class CpuTime { Thread, ThreadAndChildren };
+
+// The processor time of what, in seconds, from an arbitrary start.
+double CpuSeconds(CpuTime what);
+
+// Adds the processor time Work takes on this thread (and, by what, in the
+// children waited for meanwhile) to Total, in seconds: for a benchmark that
+// times its work and its baseline by turns, so that whatever else the machine
+// does weighs on both alike.
+template <typename Work> void Timed(double& total, Work&& work, CpuTime what = CpuTime::Thread) {
+    const double start = CpuSeconds(what);
     work();
-    total += now() - start;
+    total += CpuSeconds(what) - start;
 }
 
 // The median of values; 0 when there are none.
@@ -84,8 +86,10 @@ double Median(std::vector<double> values);
 // run weighs on both sides alike, and each iteration's two sides, meeting
 // the same load, give one ratio. Counters: "over_baseline", the median of
 // those ratios; "measured_ms" and "baseline_ms", the median time of each side.
+// What names the processor time counted (Timed).
 template <typename Prepare, typename Measured, typename Baseline>
-void ByTurns(benchmark::State& state, Prepare&& prepare, Measured&& measured, Baseline&& baseline) {
+void ByTurns(benchmark::State& state, Prepare&& prepare, Measured&& measured, Baseline&& baseline,
+             CpuTime what = CpuTime::Thread) {
     std::vector<double> measuredTimes;
     std::vector<double> baselineTimes;
     std::vector<double> ratios;
@@ -95,11 +99,11 @@ void ByTurns(benchmark::State& state, Prepare&& prepare, Measured&& measured, Ba
         double b = 0;
         const auto timeBaseline = [&] {
             prepare();
-            Timed(b, baseline);
+            Timed(b, baseline, what);
         };
         if (baselineFirst) timeBaseline();
         prepare();
-        Timed(m, measured);
+        Timed(m, measured, what);
         if (!baselineFirst) timeBaseline();
         baselineFirst = !baselineFirst;
         measuredTimes.push_back(m * 1e3);
