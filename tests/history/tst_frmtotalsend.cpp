@@ -162,6 +162,10 @@ const QString kNotAll = u"서버에서 통계를 모두 받지 못했습니다."
 // place of "잠시후 다시 조회하십시오.".
 const QString kBusyAdvice = u"다른 프로그램이 데이타베이스를 사용하는 중입니다.\r"
                             "그 프로그램의 작업이 끝난 후 다시 조회하십시오."_s;
+// ... and of a database that cannot grow (a full disk, a file-size limit).
+const QString kFullAdvice =
+    u"디스크가 가득 찼거나 파일 크기 제한에 걸려 데이타베이스 파일에 쓸 수 없습니다.\r"
+    "디스크에 빈 공간을 만든 후 다시 조회하십시오."_s;
 
 // The box of a search that leaves the range's days from Missing on without
 // figures: what ended the download (Headline), that day, what to do, and
@@ -737,8 +741,11 @@ private slots:
         }
         QCOMPARE(m_peer->frames(), QList<QByteArray>{kAllDays});
         QCOMPARE(storedDays(), stored);
+        // A file that may not grow is told as what it is, though the database
+        // reports an I/O error.
         QCOMPARE(Told(*m_boxes),
-                 QStringList{NotShown(kNotAllStored, DayAfter(stored, u"2024-02-01"_s), reason)});
+                 QStringList{NotShown(kNotAllStored, DayAfter(stored, u"2024-02-01"_s), reason,
+                                      diskFills ? kFullAdvice : u"잠시후 다시 조회하십시오."_s)});
         QCOMPARE(GridRows(w->FG), QStringList{});
         QCOMPARE(Boxes(w), kNoFigures);
         QVERIFY(!w->DownloadRunning());
