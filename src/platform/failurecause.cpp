@@ -30,7 +30,10 @@ FailureCause CauseOfErrno(int err) {
 FailureCause CauseOfDatabaseError(const QSqlError& error) {
     bool isCode = false;
     const int code = error.nativeErrorCode().toInt(&isCode);
-    if (!isCode) return FailureCause::Other;
+    return isCode ? CauseOfDatabaseCode(code) : FailureCause::Other;
+}
+
+FailureCause CauseOfDatabaseCode(int code) {
     // An extended code carries its primary code in its low byte.
     switch (code & 0xff) {
     case 3: // SQLITE_PERM

@@ -29,6 +29,8 @@ FailureCause CauseOfErrno(int err);
 // SQLITE_FULL full, SQLITE_BUSY and SQLITE_LOCKED busy, SQLITE_CANTOPEN and
 // SQLITE_NOTFOUND missing.
 FailureCause CauseOfDatabaseError(const QSqlError& error);
+// The same, of SQLite's result code itself.
+FailureCause CauseOfDatabaseCode(int code);
 
 // The lines told of a write of File that failed for Cause, joined by "\r":
 // what happened, then what to do, ending with Retry ("다시 저장하십시오.").

@@ -283,8 +283,7 @@ FailureCause DatabaseFailureCause(const QSqlError& error) {
         if (commit.text.isEmpty() || commit.text != error.databaseText()) return cause;
         code = commit.code;
         systemError = commit.systemError;
-        cause = CauseOfDatabaseError(
-            QSqlError(QString(), error.databaseText(), QSqlError::UnknownError, QString::number(code)));
+        cause = CauseOfDatabaseCode(code);
     }
     // A write the system refused: its error number says why (a file-size
     // limit, EFBIG, is an I/O error to the database).
